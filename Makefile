@@ -1,0 +1,33 @@
+# Everyday commands.  `make run` builds and starts the program in this
+# terminal; `make test` builds the sanitizer build and runs every test.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all deps build run test bench install clean
+
+all: build
+
+deps:
+	@bash tools/deps.sh
+
+build: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQD_TESTS=OFF
+	cmake --build build -j $(JOBS)
+
+run: build
+	./build/qddefine
+
+test: deps
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DQD_SANITIZE=ON -DQD_TESTS=ON
+	cmake --build build-test -j $(JOBS)
+	ctest --test-dir build-test --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQD_TESTS=OFF -DQD_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+	./build-bench/bench/qdbench
+
+install: build
+	cmake --install build
+
+clean:
+	rm -rf build build-test build-bench

@@ -1,0 +1,32 @@
+// The small buffered sequential file layer used by keystroke files, the
+// start-up playback file and the type command.
+#pragma once
+
+#include <cstdint>
+
+namespace macros {
+
+// File control block (16 bytes on DOS; here the buffer is a pointer).
+struct Fcb {
+  int16_t handle = -1;
+  uint8_t* buffer = nullptr;
+  int16_t size = 0;     // buffer size in bytes
+  int16_t next = 1;     // next position in the buffer, 1-based
+  int16_t bytes = 0;    // bytes in the buffer when reading
+  int32_t offset = 0;   // file offset of the buffer's first byte
+};
+
+// mode 0 create new, 1 read, 2 write replacing, 3 read/write; access is the
+// DOS open mode.  Status 0, 10, 20, 30, 40, 50 as documented in the routine.
+void fcbopn(const char* name, Fcb& fcb, uint8_t* buffer, int size, int mode, int access,
+            int& status);
+void readb(Fcb& fcb, uint8_t* buf, int count, int& status);
+void writeb(Fcb& fcb, const uint8_t* buf, int count, int& status);
+// Puts one byte; returns 0 or non-zero when writing the full buffer failed.
+int putcf(Fcb& fcb, uint8_t byte);
+// Close for writing: appends 26, flushes, closes; status 0 or 1.
+void fcbclw(Fcb& fcb, int& status);
+// Plain close; 0 or -1.
+int fcbclo(Fcb& fcb);
+
+}  // namespace macros

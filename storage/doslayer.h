@@ -1,0 +1,53 @@
+// The thin layer over the DOS file services used by the engine and the rest
+// of the program: open, create, read, write, seek, close and delete by handle
+// or name, keeping the last DOS failure in DOSERR; fixed-length record
+// transfer; and file-name parsing.
+#pragma once
+
+#include <cstdint>
+
+namespace storage {
+
+struct DosErr {
+  int16_t version = 0;
+  int16_t unused1[2] = {};
+  int16_t code = 0;
+  int16_t extended = 0;
+  int16_t cls = 0;
+  int16_t action = 0;
+  int16_t locus = 0;
+  int16_t unused2[2] = {};
+  int16_t flag = 0;
+};
+extern DosErr DOSERR;
+
+// The mode the engine opens every database file in: read/write, deny all.
+inline constexpr int kDbMode = 0x12;
+
+int dopen(const char* name, int mode);    // handle or -DOS error
+int dcreat(const char* name, int attr);   // handle or -DOS error
+int dclose(int handle);                   // 0 or -1
+int dread(int handle, void* buf, int count);
+int dwrite(int handle, const void* buf, int count);
+int32_t dseek(int handle, int32_t offset, int method);  // low word 0 on failure
+int ddelet(const char* name);             // 0 or -1
+
+// Records a failure with DOS error `code` in DOSERR (used by the routines
+// above and by other Parts that call the host directly).
+void dos_fail(int code);
+
+// Blank-padded names of up to 80 characters.
+void hdlopn(const char* name, int& handle, int mode, int& status);
+void hdlmak(const char* name, int& handle, int mode, int& status);
+void rioclo(int handle, int& status);
+void rdelf(char* name, int& status);
+void rioin(int handle, int recno, void* buf, int reclen, int& status);
+void rioout(int handle, int recno, const void* buf, int reclen, int& status);
+
+void parsf(const char* text, int length, char drive[2], char dir[64], char name[8],
+           char ext[4], int& status);
+void defdp(char drive[2], char dir[64]);
+
+void reset_doslayer();
+
+}  // namespace storage

@@ -1,0 +1,44 @@
+// Keyboard input: the raw reader (playback, recording, Ctrl-Break), the key
+// reader (macro replay, translation, rejection) and the field editor.
+#pragma once
+
+#include <cstdint>
+
+namespace ui {
+
+// Key role codes as the program compares them.
+struct KeyCod {
+  int16_t up = 1, down = 2, left = 3, right = 4, shift_tab = 5;
+  int16_t tab = 9, del = 0x7F, ins = 0x100, ctrl_left = 0x101, ctrl_right = 0x102;
+  int16_t f[11] = {0, 0x103, 0x104, 0x105, 0x106, 0x107, 0x108, 0x109, 0x10A, 0x10B, 0x10C};
+  int16_t backspace = 8, space = 32, enter = 13, esc = 27;
+  int16_t home = 0x110, end = 0x111, pgup = 0x10E, pgdn = 0x10F;
+  int16_t spare[2] = {0, 0};
+  int16_t ctrl_x = 24, ctrl_g = 7;
+  int16_t shift_f[11] = {0, 0x112, 0x113, 0x114, 0x115, 0x116, 0x117, 0x118, 0x119, 0x11A, 0x11B};
+};
+extern KeyCod KEYCOD;
+
+inline constexpr int kHelpKey = 0x10C;  // F10
+
+int keyget();
+int cnspin();
+int spchin();
+// Edits a field at the cursor.  `len` in: current length (negative =
+// continue after the text); out: final length.  key out: 0 for Enter.
+// `no_record`: keystrokes typed here are not written to a recording file
+// (password fields).
+void readxx(char* buf, int fieldlen, int& len, int& key, uint8_t attr, int squeeze,
+            bool no_record = false);
+
+// Replay state of macros inside spchin.
+struct Replay {
+  int16_t on = 0, paused = 0, left = 0, next = 0;
+};
+extern Replay REPLAY;
+// True while keystrokes must not be recorded (inside a password field).
+extern bool KBD_NO_RECORD;
+
+void reset_keyboard();
+
+}  // namespace ui

@@ -1,0 +1,41 @@
+// Menus built at run time: numbered and flowing layouts in a double-line box.
+#pragma once
+
+#include <cstdint>
+
+namespace ui {
+
+struct MnuDef {
+  int16_t title_len;
+  int16_t kind;          // 1 flowing, 2 numbered; negative = draw only
+  int16_t count;
+  int16_t item[81];      // item[1..80]: word index of the record in area
+  int16_t area[568];     // packed records: length, row, column, text
+  int16_t area_used;     // words used in area
+  int16_t top_row;
+  int16_t letter_selects;
+  int16_t keys_returned;
+  int16_t first_visible;
+  int16_t last_visible;
+  int16_t widest;
+  int16_t rows_used;
+  int16_t last_row;
+  int16_t window;
+};
+extern MnuDef MNUDEF;
+extern char MNUTTL[80];
+
+void inmenu(const char* title, int title_len, int top_row, int ignored, int keys_returned,
+            int kind, int window);
+void ldmenu(const char* text, int len, int item_number);
+void ldmmsg(int number);
+void l8ndup(const char* name, int& counter);
+// key out: 0 for Enter, 27 for Esc, or the KEYCOD code of the function key.
+void picks(int& choice, int& key, char* text_out);
+void gotoix(int item, int page, int& not_visible);
+int gotocl(int item, int direction);
+void boxer(int rows, const char* title, int title_len);
+
+void reset_menu();
+
+}  // namespace ui

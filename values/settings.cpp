@@ -1,0 +1,83 @@
+// The number, currency, date, time and null settings and their decoding
+// from the byte images of the settings file and the database settings record.
+#include "values/settings.h"
+
+#include <cstring>
+
+#include "values/le.h"
+
+namespace values {
+
+DatFmt DATFMT;
+char DATVOC[kDatVocBytes];
+TimFmt TIMFMT;
+char TIMVOC[kTimVocBytes];
+CurFmt CURFMT;
+char NUMFMT[2];
+NulVal NULVAL;
+
+void decode_datfmt(const uint8_t* p) {
+  int16_t w[19];
+  for (int i = 0; i < 19; ++i) w[i] = get16(p + 2 * i);
+  for (int i = 0; i < 12; ++i) DATFMT.month_len[i] = w[i];
+  DATFMT.day_order = w[12];
+  DATFMT.month_order = w[13];
+  DATFMT.year_order = w[14];
+  DATFMT.pic_len = w[15];
+  DATFMT.month_name_max = w[16];
+  DATFMT.day_name_max = w[17];
+  DATFMT.spare[0] = w[18];
+}
+
+void decode_timfmt(const uint8_t* p) {
+  TIMFMT.hour_order = get16(p);
+  TIMFMT.minute_order = get16(p + 2);
+  TIMFMT.second_order = get16(p + 4);
+  TIMFMT.pic_len = get16(p + 6);
+}
+
+void decode_curfmt(const uint8_t* p) {
+  CURFMT.convention = get16(p);
+  std::memcpy(CURFMT.symbol, p + 2, 4);
+  CURFMT.symbol_len = get16(p + 6);
+  CURFMT.placement = get16(p + 8);
+  CURFMT.decimals = get16(p + 10);
+  CURFMT.spare = get16(p + 12);
+}
+
+void encode_curfmt(uint8_t* p) {
+  put16(p, CURFMT.convention);
+  std::memcpy(p + 2, CURFMT.symbol, 4);
+  put16(p + 6, CURFMT.symbol_len);
+  put16(p + 8, CURFMT.placement);
+  put16(p + 10, CURFMT.decimals);
+  put16(p + 12, CURFMT.spare);
+}
+
+void derive_numfmt() {
+  switch (CURFMT.convention) {
+    case 2: NUMFMT[0] = ','; NUMFMT[1] = '.'; break;
+    case 1: NUMFMT[0] = '.'; NUMFMT[1] = ','; break;
+    default: NUMFMT[0] = ' '; NUMFMT[1] = ','; break;
+  }
+}
+
+void reset_settings() {
+  static const int16_t kMonths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  DATFMT = {};
+  std::memcpy(DATFMT.month_len, kMonths, sizeof kMonths);
+  std::memset(DATVOC, ' ', sizeof DATVOC);
+  TIMFMT = {};
+  std::memset(TIMVOC, ' ', sizeof TIMVOC);
+  CURFMT = {};
+  CURFMT.convention = 2;
+  std::memcpy(CURFMT.symbol, "$   ", 4);
+  CURFMT.symbol_len = 1;
+  CURFMT.decimals = 2;
+  derive_numfmt();
+  const uint8_t num[4] = {0xFF, 0xFF, 0xFF, 0x7F};
+  std::memcpy(NULVAL.numeric, num, 4);
+  std::memcpy(NULVAL.text, "-0- ", 4);
+}
+
+}  // namespace values
