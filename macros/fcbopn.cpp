@@ -1,0 +1,92 @@
+// fcbopn: opens a file of the buffered sequential layer in one of four modes
+// (create new, read, write replacing, read/write) and readies its control
+// block.
+#include <cstring>
+
+#include "host/dos.h"
+#include "macros/bfile.h"
+#include "storage/doslayer.h"
+#include "ui/message.h"
+#include "values/text.h"
+
+namespace macros {
+
+namespace {
+
+constexpr int kNameField = 80;
+
+// Creates `path`, closes it and opens it again with the access code.
+int create_and_open(const char* path, int access) {
+  int h = storage::dcreat(path, 0);
+  if (h < 0) return h;
+  if (storage::dclose(h) != 0) return -host::kErrGeneralFailure;
+  return storage::dopen(path, access);
+}
+
+}  // namespace
+
+void fcbopn(const char* name, Fcb& fcb, uint8_t* buffer, int size, int mode, int access,
+            int& status) {
+  if (mode < 0 || mode > 3) {
+    fcb.handle = -1;
+    status = 50;
+    return;
+  }
+  fcb.buffer = buffer;
+  fcb.size = static_cast<int16_t>(size);
+  fcb.next = 1;
+  fcb.bytes = 0;
+  fcb.offset = 0;
+  fcb.handle = -1;
+
+  // The name is a blank-padded field of up to 80 characters; a shorter
+  // NUL-terminated text is accepted too.  The DOS calls get a NUL-terminated
+  // copy, so the caller's field is never written.
+  int n = name ? values::strnlen_safe(name, kNameField) : 0;
+  n = name ? values::lenb(name, n) : 0;
+  if (n == 0) {
+    status = 10;
+    return;
+  }
+  char path[kNameField + 1];
+  std::memcpy(path, name, static_cast<size_t>(n));
+  path[n] = '\0';
+
+  int h = storage::dopen(path, access);
+  if (h == -host::kErrTooManyOpen) {
+    ui::errmsg(2048);
+    status = 20;
+    return;
+  }
+  const bool exists = h >= 0;
+  if (!exists && mode == 1) {
+    status = 30;
+    return;
+  }
+  if (exists && mode == 0) {
+    storage::dclose(h);
+    status = 40;
+    return;
+  }
+
+  status = 0;
+  if (!exists && mode == 3) status = 30;
+  bool need_create = !exists;
+  if (exists && mode == 2) {
+    status = 40;
+    storage::dclose(h);
+    storage::ddelet(path);
+    need_create = true;
+  }
+  if (need_create) {
+    h = create_and_open(path, access);
+    if (h < 0) {
+      if (h == -host::kErrTooManyOpen) ui::errmsg(2048);
+      status = 20;
+      return;
+    }
+  }
+  fcb.handle = static_cast<int16_t>(h);
+}
+
+}  // namespace macros

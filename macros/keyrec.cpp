@@ -1,0 +1,114 @@
+// keyrec and keypla: starting and stopping keystroke recording and
+// playback from the keyboard (Shift-F7, Shift-F8); start_playback for the
+// file named on the command line; close_recording for shut-down and
+// Ctrl-Break.
+#include "macros/macro.h"
+#include "macros/scrsave.h"
+#include "storage/dbstate.h"
+#include "ui/keyboard.h"
+#include "ui/message.h"
+#include "ui/screen.h"
+#include "values/text.h"
+
+namespace macros {
+
+namespace {
+
+constexpr int kBufferSize = static_cast<int>(sizeof(MacCtl::buffer));
+constexpr int kRecordMode = 2;      // write, replacing
+constexpr int kRecordAccess = 0x31; // write access, others denied reading
+constexpr int kPlayMode = 1;        // read an existing file
+constexpr int kPlayAccess = 0x20;   // read access, others denied writing
+
+// Asks for a file name on a cleared screen and opens it in the mode.
+// Returns the open status, or -1 when no name was given.
+int ask_and_open(int prompt_msg, int mode, int access, bool recording) {
+  MACCTL.prompt = 1;
+  ScreenCopy copy;
+  copy.take();
+  ui::msgshw(prompt_msg);
+  char* name = storage::FSPEC.full;
+  values::blank(name, static_cast<int>(sizeof storage::FSPEC.full));
+  int row = 0, col = 0;
+  ui::getcur(row, col);
+  int fieldlen = 81 - col;
+  if (fieldlen > static_cast<int>(sizeof storage::FSPEC.full))
+    fieldlen = static_cast<int>(sizeof storage::FSPEC.full);
+  int len = 0;
+  int status = -1;
+  try {
+    readch(name, fieldlen, len);
+    if (len > 0) {
+      fcbopn(name, MACCTL.fcb, MACCTL.buffer, kBufferSize, mode, access, status);
+      const bool ok = recording ? (status == 0 || status == 40) : status == 0;
+      if (!ok) {
+        ui::newline();
+        ui::msgshw(status == 10 || status == 15 ? 2003 : 2004);
+        ui::newline();
+        ui::msgshw(2010);
+        ui::cnspin();
+      }
+    }
+  } catch (...) {
+    MACCTL.prompt = 0;
+    throw;
+  }
+  copy.give_back();
+  MACCTL.prompt = 0;
+  return status;
+}
+
+}  // namespace
+
+void keyrec() {
+  if (MACCTL.prompt != 0) return;
+  if (MACCTL.playback & 1) {
+    // The record key came from the playback file itself.
+    MACCTL.playback = 0;
+    fcbclo(MACCTL.fcb);
+    return;
+  }
+  if (MACCTL.recording & 1) {
+    int status = 0;
+    fcbclw(MACCTL.fcb, status);
+    MACCTL.recording = 0;
+    // The end of the recording could not be written: say so rather than
+    // leave a file that looks complete.
+    if (status != 0) ui::errmsg(2009);
+    return;
+  }
+  const int status = ask_and_open(2001, kRecordMode, kRecordAccess, true);
+  if (status == 0 || status == 40) MACCTL.recording = 1;
+}
+
+void keypla() {
+  if ((MACCTL.recording & 1) || MACCTL.prompt != 0) return;
+  MACCTL.prompt = 1;
+  if (MACCTL.playback & 1) fcbclo(MACCTL.fcb);  // the play key came from that file
+  MACCTL.playback = 0;
+  const int status = ask_and_open(2002, kPlayMode, kPlayAccess, false);
+  if (status == 0) MACCTL.playback = 1;
+}
+
+bool start_playback(const char* name80) {
+  // One control block serves both kinds of keystroke file.
+  if (MACCTL.recording & 1) return false;
+  if (MACCTL.playback & 1) {
+    fcbclo(MACCTL.fcb);
+    MACCTL.playback = 0;
+  }
+  int status = 0;
+  fcbopn(name80, MACCTL.fcb, MACCTL.buffer, kBufferSize, kPlayMode, kPlayAccess, status);
+  if (status != 0) return false;
+  MACCTL.playback = 1;
+  return true;
+}
+
+void close_recording() {
+  if ((MACCTL.recording & 1) == 0) return;
+  int status = 0;
+  fcbclw(MACCTL.fcb, status);
+  MACCTL.recording = 0;
+}
+
+}  // namespace macros

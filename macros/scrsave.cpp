@@ -1,0 +1,36 @@
+// ScreenCopy: saving the screen into a pool block and restoring it.
+#include "macros/scrsave.h"
+
+#include "storage/pool.h"
+#include "ui/screen.h"
+
+namespace macros {
+
+namespace {
+constexpr int kScreenWords = 2000;  // 2,000 characters and 2,000 attributes
+}
+
+void ScreenCopy::take() {
+  ui::getcur(row, col);
+  block = 0;
+  storage::nxtblk(block, kScreenWords, 1);
+  uint8_t* p = block != 0 ? storage::blkptr(block) : nullptr;
+  if (p == nullptr || storage::blkbytes(block) < 2 * kScreenWords) {
+    if (block != 0) storage::blkclr(block);
+    block = 0;
+    return;
+  }
+  ui::savscr(p);
+  ui::apxclr(1, 25);
+}
+
+void ScreenCopy::give_back() {
+  if (block != 0) {
+    if (uint8_t* p = storage::blkptr(block)) ui::resscr(p);
+    storage::blkclr(block);
+    block = 0;
+  }
+  ui::setcur(row, col);
+}
+
+}  // namespace macros
