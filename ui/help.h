@@ -23,4 +23,10 @@ int helper(const char code8[8], int row, int col, int clear, char chained[8]);
 
 void reset_help();
 
+// Number of 1,024-byte blocks in the open help file (line records must lie
+// inside it).
+extern int32_t HLPBLOCKS;
+// Most line records one screen may have; a longer chain is cut there.
+inline constexpr int kHelpMaxRecords = 200;
+
 }  // namespace ui

@@ -23,6 +23,9 @@ inline constexpr int kHelpKey = 0x10C;  // F10
 
 int keyget();
 int cnspin();
+// Acts on a non-character result of host::kb_read() (host::kKeyBreak or
+// host::kKeyEnd): closes a recording file and aborts to the main menu.
+[[noreturn]] void keybrk(int code);
 int spchin();
 // Edits a field at the cursor.  `len` in: current length (negative =
 // continue after the text); out: final length.  key out: 0 for Enter.

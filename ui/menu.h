@@ -32,10 +32,25 @@ void ldmmsg(int number);
 void l8ndup(const char* name, int& counter);
 // key out: 0 for Enter, 27 for Esc, or the KEYCOD code of the function key.
 void picks(int& choice, int& key, char* text_out);
+// Puts the cursor on an item.  not_visible in: non-zero = never scroll, only
+// report (out 1 when the item's row is outside the window); 0 = scroll the
+// window to the item (page non-zero: keeping the cursor's screen row).
 void gotoix(int item, int page, int& not_visible);
 int gotocl(int item, int direction);
 void boxer(int rows, const char* title, int title_len);
 
 void reset_menu();
+
+// The packed item records of MNUDEF (items 1..count).
+int mnulen(int item);
+int mnurow(int item);
+int mnucol(int item);
+// Copies the item's text (mnulen bytes) to out.
+void mnutxt(int item, char* out);
+// Draws an item where gotoix puts it: numbered items as "(n)", two blanks
+// and the text; flowing items as their text.  `highlight`: the "(n)" marker
+// (numbered) or the text (flowing) in reverse video, with the cursor left on
+// the digit or the first character.
+void mnudrw(int item, bool highlight);
 
 }  // namespace ui

@@ -1,0 +1,78 @@
+// apxhlp: help for a code.  Saves the screen and the cursor, shows the help
+// screen, follows F10 to the screen it chains to, and puts everything back
+// when any other key is pressed.
+#include <cstring>
+
+#include "host/video.h"
+#include "storage/pool.h"
+#include "ui/help.h"
+#include "ui/keyboard.h"
+#include "ui/message.h"
+#include "ui/screen.h"
+
+namespace ui {
+
+namespace {
+
+// Gives the screen-copy block back also when help is left by the abort to
+// the main menu.
+struct BlockGuard {
+  int block = 0;
+  ~BlockGuard() {
+    if (block) storage::blkclr(block);
+  }
+};
+
+}  // namespace
+
+void apxhlp(const char* code3, int row, int col, int clear) {
+  char key[8];
+  std::memset(key, ' ', sizeof key);
+  std::memcpy(key, code3, 3);
+  char chained[8];
+  std::memcpy(chained, "000     ", 8);
+
+  if (HLPCTL.count == -1) ahopen();
+  if (HLPCTL.count == -1) {
+    msgvar_text(0, HLPCTL.name, HLPCTL.name_len, 2211);
+    errmsg(2211);
+    return;
+  }
+
+  BlockGuard guard;
+  storage::nxtblk(guard.block, 1, 2048);
+  if (guard.block == 0 || storage::blkptr(guard.block) == nullptr) {
+    guard.block = 0;
+    setcur(21, 1);
+    msgshw(2208);
+    anykey();
+    return;
+  }
+
+  int saved_row = 0, saved_col = 0;
+  getcur(saved_row, saved_col);
+  uint8_t shape_start = 0, shape_end = 0;
+  host::get_cursor_shape(&shape_start, &shape_end);
+  savscr(storage::blkptr(guard.block));
+
+  for (;;) {
+    if (helper(key, row, col, clear, chained) != 0) {
+      errmsg(2210);
+      break;
+    }
+    int k = spchin();
+    if (k != kHelpKey) break;
+    if (std::memcmp(chained, "000     ", 8) == 0) {
+      errmsg(2209);
+      break;
+    }
+    std::memcpy(key, chained, 8);
+    resscr(storage::blkptr(guard.block));
+  }
+
+  resscr(storage::blkptr(guard.block));
+  setcur(saved_row, saved_col);
+  host::set_cursor_shape(shape_start, shape_end);
+}
+
+}  // namespace ui

@@ -1,0 +1,161 @@
+// readxx: the field editor.  Edits a blank-padded text field at the cursor
+// with overtype, insert, delete, undo (Ctrl-X) and cursor keys, and returns
+// the length of the text and the key that ended the editing.
+#include <algorithm>
+#include <string>
+
+#include "ui/keyboard.h"
+#include "ui/screen.h"
+#include "values/text.h"
+
+namespace ui {
+
+namespace {
+
+// Sets KBD_NO_RECORD for the life of the editor, also when it is left by
+// the abort to the main menu.
+class NoRecordScope {
+ public:
+  explicit NoRecordScope(bool on) : saved_(KBD_NO_RECORD) {
+    if (on) KBD_NO_RECORD = true;
+  }
+  ~NoRecordScope() { KBD_NO_RECORD = saved_; }
+  NoRecordScope(const NoRecordScope&) = delete;
+  NoRecordScope& operator=(const NoRecordScope&) = delete;
+
+ private:
+  bool saved_;
+};
+
+// True for the keys that end editing and are handed back as they are.
+bool leaves_field(int k) {
+  const KeyCod& kc = KEYCOD;
+  if (k == kc.esc || k == kc.up || k == kc.down || k == kc.tab || k == kc.shift_tab ||
+      k == kc.home || k == kc.end || k == kc.pgup || k == kc.pgdn)
+    return true;
+  for (int i = 1; i <= 10; ++i)
+    if (k == kc.f[i]) return true;
+  for (int i = 1; i <= 9; ++i)
+    if (k == kc.shift_f[i]) return true;
+  return false;
+}
+
+}  // namespace
+
+void readxx(char* buf, int fieldlen, int& len, int& key, uint8_t attr, int squeeze,
+            bool no_record) {
+  NoRecordScope scope(no_record);
+  const KeyCod& kc = KEYCOD;
+  key = 0;
+  if (fieldlen < 0) fieldlen = 0;
+
+  int row = 0, col = 0;
+  getcur(row, col);
+
+  // Redraws positions from..to (1-based, inclusive) of the field.
+  auto draw = [&](int from, int to) {
+    if (from < 1) from = 1;
+    if (to > fieldlen) to = fieldlen;
+    if (from > to) return;
+    setcur(row, col + from - 1);
+    wrtattr(buf, from, to - from + 1, attr);
+  };
+
+  int last = len < 0 ? -len : len;
+  last = std::clamp(last, 0, fieldlen);
+  int pos = len < 0 ? last + 1 : 1;
+  if (pos > fieldlen + 1) pos = fieldlen + 1;
+  values::blank(buf + last, fieldlen - last);
+  const std::string undo(buf, static_cast<size_t>(fieldlen));
+  const int undo_last = last;
+
+  for (;;) {
+    setcur(row, std::min(col + pos - 1, 80));
+    int k = spchin();
+
+    if (k == kc.enter) {
+      key = 0;
+      break;
+    }
+    if (k >= 32 && k <= 255 && k != kc.del) {
+      if (pos > fieldlen) {
+        beep();
+        continue;
+      }
+      buf[pos - 1] = static_cast<char>(k);
+      draw(pos, pos);
+      if (pos > last) last = pos;
+      ++pos;
+    } else if (k == kc.del) {
+      if (last == 0 || pos > last) {
+        beep();
+        continue;
+      }
+      for (int i = pos; i < last; ++i) buf[i - 1] = buf[i];
+      buf[last - 1] = ' ';
+      draw(pos, last);
+      --last;
+    } else if (k == kc.ins) {
+      if (last == 0 || last >= fieldlen) {
+        beep();
+        continue;
+      }
+      if (pos <= last) {
+        for (int i = last; i >= pos; --i) buf[i] = buf[i - 1];
+        buf[pos - 1] = ' ';
+        ++last;
+        draw(pos, last);
+      }
+    } else if (k == kc.backspace) {
+      if (pos <= 1) {
+        beep();
+        continue;
+      }
+      --pos;
+      buf[pos - 1] = ' ';
+      draw(pos, pos);
+      if (pos == last) last = pos - 1;
+    } else if (k == kc.left) {
+      if (pos <= 1) {
+        key = k;
+        break;
+      }
+      --pos;
+    } else if (k == kc.right) {
+      if (pos >= last || pos >= fieldlen) {
+        key = k;
+        break;
+      }
+      ++pos;
+    } else if (k == kc.ctrl_left) {
+      pos = 1;
+    } else if (k == kc.ctrl_right) {
+      pos = std::min(last + 1, fieldlen);
+      if (pos < 1) pos = 1;
+    } else if (k == kc.ctrl_x) {
+      undo.copy(buf, static_cast<size_t>(fieldlen));
+      last = undo_last;
+      draw(1, fieldlen);
+      pos = 1;
+    } else if (k == kc.shift_f[10]) {
+      tgl24();
+    } else if (leaves_field(k)) {
+      key = k;
+      break;
+    } else {
+      beep();
+    }
+  }
+
+  len = values::lenb(buf, fieldlen);
+  if (squeeze == 1 && len > 0) {
+    int n = 0;
+    for (int i = 0; i < len; ++i)
+      if (buf[i] != ' ') buf[n++] = buf[i];
+    values::blank(buf + n, fieldlen - n);
+    draw(1, fieldlen);
+    len = n;
+  }
+}
+
+}  // namespace ui
