@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -30,6 +31,8 @@ enum DosError : int {
   kErrNotSameDevice = 17,
   kErrNoMoreFiles = 18,
   kErrWriteProtect = 19,
+  kErrSeek = 25,
+  kErrWriteFault = 29,
   kErrGeneralFailure = 31,
   kErrSharingViolation = 32,
   kErrLockViolation = 33,
@@ -182,5 +185,17 @@ inline constexpr int kDosVersion = 5;
 // returns (the handler records it; the call then fails).  nullptr = none.
 using CriticalHandler = void (*)(const ExtError&);
 void set_critical_handler(CriticalHandler h);
+
+// The extended-error details (class, suggested action, locus) DOS gives for
+// an error code, for doubles that fail calls themselves.
+ExtError ext_error_for(int code);
+
+// Empties the DOS environment (start-up and tests).
+void reset_dos_env();
+
+// The print spooler PRN output is handed to at close: a list of commands
+// tried in turn (each an argument vector; the next is tried only when one
+// cannot be started).  Default: lp, then lpr.  For tests.
+void set_print_commands(const std::vector<std::vector<std::string>>& cmds);
 
 }  // namespace host

@@ -1,0 +1,105 @@
+// The character devices every directory holds by name: CON (the screen and
+// the keyboard), PRN (collected and handed to the print spooler at close),
+// AUX and NUL (writes vanish, reads end at once).
+#include <string>
+
+#include "host/dos_real.h"
+#include "host/keyboard.h"
+#include "host/video.h"
+
+namespace host {
+namespace dosimpl {
+namespace {
+
+// Printer output kept for one handle is bounded; a program that prints more
+// than this without closing gets a printer failure.
+constexpr size_t kSpoolLimit = 64u * 1024u * 1024u;
+
+// A console line typed but not yet read.
+std::string g_con_pending;
+
+// Reads one line from the keyboard with echo, as DOS's buffered console
+// input does: Backspace edits, Enter ends the line (CR LF), Ctrl-Z ends it
+// with the end-of-file character.  Extended keys are ignored.
+void read_console_line() {
+  std::string line;
+  for (;;) {
+    int c = kb_read();
+    if (c < 0) break;  // Ctrl-Break or the end of headless input
+    if (c == 0) {
+      kb_read();  // the scan code of an extended key
+      continue;
+    }
+    if (c == 13) {
+      line += "\r\n";
+      tty_out(13);
+      tty_out(10);
+      break;
+    }
+    if (c == 26) {
+      line += static_cast<char>(26);
+      break;
+    }
+    if (c == 8) {
+      if (!line.empty()) {
+        line.pop_back();
+        tty_out(8);
+        tty_out(' ');
+        tty_out(8);
+      }
+      continue;
+    }
+    if (c < 32 || line.size() >= 127) continue;
+    line += static_cast<char>(c);
+    tty_out(static_cast<uint8_t>(c));
+  }
+  g_con_pending += line;
+}
+
+}  // namespace
+
+int device_read(Handle& h, uint8_t* buf, int count) {
+  if (h.device != DevKind::Con || count == 0) return 0;
+  if (g_con_pending.empty()) read_console_line();
+  int n = static_cast<int>(g_con_pending.size());
+  if (n > count) n = count;
+  for (int i = 0; i < n; ++i) buf[i] = static_cast<uint8_t>(g_con_pending[i]);
+  g_con_pending.erase(0, static_cast<size_t>(n));
+  return n;
+}
+
+int device_write(Handle& h, const uint8_t* buf, int count) {
+  switch (h.device) {
+    case DevKind::Con:
+      for (int i = 0; i < count; ++i) tty_out(buf[i]);
+      return count;
+    case DevKind::Prn:
+      if (h.spool.size() + static_cast<size_t>(count) > kSpoolLimit)
+        return fail_critical(kErrGeneralFailure, 4);
+      h.spool.append(reinterpret_cast<const char*>(buf),
+                     static_cast<size_t>(count));
+      return count;
+    default:
+      return count;
+  }
+}
+
+int device_close(Handle& h) {
+  if (h.device != DevKind::Prn || h.spool.empty()) return 0;
+  std::string text;
+  text.swap(h.spool);
+  return spool_print(text);
+}
+
+uint16_t device_word(DevKind k) {
+  switch (k) {
+    case DevKind::Con: return 0x80D3;  // console input and output, special
+    case DevKind::Nul: return 0x8084;  // the null device
+    case DevKind::Prn: return 0x80A0;
+    case DevKind::Aux: return 0x80C0;
+    default: return 0;
+  }
+}
+
+}  // namespace dosimpl
+}  // namespace host

@@ -1,0 +1,272 @@
+// The fault-injecting DOS double: forwards every call to an inner Dos and
+// fails (or shortens) the calls that match an armed rule.
+//
+// A rule matches a call of its kind whose name (for name calls: the path,
+// either name of a rename; for handle calls: the name the handle was opened
+// under; for find_next: the pattern of its find_first) contains the rule's
+// filter, compared without case.  The first `skip` matching calls pass, then
+// `times` calls (-1 = every one) are failed.  A failed close still closes
+// the inner handle, as DOS releases a handle whose close reported an error.
+#include "host/faultdos.h"
+
+#include <cctype>
+#include <map>
+
+namespace host {
+
+struct FaultDos::Rule {
+  DosCall call;
+  int error = 0;       // DOS error to return, or 0 for a short transfer
+  int max_bytes = 0;   // short transfers
+  int skip = 0;
+  int times = 1;
+  std::string filter;  // upper case
+};
+
+struct FaultDos::State {
+  Dos* inner = nullptr;
+  std::vector<Rule> rules;
+  std::map<int, int> counts;
+  std::map<int, std::string> handle_names;        // upper case
+  std::map<const FindData*, std::string> finds;   // upper case
+  ExtError last;
+  bool last_ours = false;
+};
+
+namespace {
+
+std::string upper(const std::string& s) {
+  std::string u = s;
+  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+
+}  // namespace
+
+FaultDos::FaultDos(Dos& inner) : st_(new State) { st_->inner = &inner; }
+FaultDos::~FaultDos() { delete st_; }
+
+void FaultDos::fail(DosCall call, int dos_error, int skip, int times,
+                    const std::string& name_filter) {
+  Rule r;
+  r.call = call;
+  r.error = dos_error < 0 ? -dos_error : dos_error;
+  r.skip = skip;
+  r.times = times;
+  r.filter = upper(name_filter);
+  st_->rules.push_back(r);
+}
+
+void FaultDos::short_transfer(DosCall call, int max_bytes, int skip, int times,
+                              const std::string& name_filter) {
+  Rule r;
+  r.call = call;
+  r.error = 0;
+  r.max_bytes = max_bytes < 0 ? 0 : max_bytes;
+  r.skip = skip;
+  r.times = times;
+  r.filter = upper(name_filter);
+  st_->rules.push_back(r);
+}
+
+void FaultDos::clear() {
+  st_->rules.clear();
+  st_->counts.clear();
+  st_->last_ours = false;
+}
+
+int FaultDos::calls(DosCall call) const {
+  auto it = st_->counts.find(static_cast<int>(call));
+  return it == st_->counts.end() ? 0 : it->second;
+}
+
+namespace {
+
+// Counts the call and finds the rule that fires for it (nullptr = none).
+template <class Rule, class State>
+Rule* fire(State* st, DosCall call, const std::string& name1,
+           const std::string& name2 = "") {
+  ++st->counts[static_cast<int>(call)];
+  std::string a = upper(name1), b = upper(name2);
+  for (Rule& r : st->rules) {
+    if (r.call != call || r.times == 0) continue;
+    if (!r.filter.empty() && a.find(r.filter) == std::string::npos &&
+        (b.empty() || b.find(r.filter) == std::string::npos))
+      continue;
+    if (r.skip > 0) {
+      --r.skip;
+      continue;
+    }
+    if (r.times > 0) --r.times;
+    return &r;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+#define QD_FAULT(call, ...)                                     \
+  if (Rule* r = fire<Rule>(st_, call, __VA_ARGS__)) {          \
+    if (r->error) {                                             \
+      st_->last = ext_error_for(r->error);                      \
+      st_->last_ours = true;                                    \
+      return -r->error;                                         \
+    }                                                           \
+  }                                                             \
+  st_->last_ours = false
+
+static std::string handle_name_of(const std::map<int, std::string>& m, int h) {
+  auto it = m.find(h);
+  return it == m.end() ? std::string() : it->second;
+}
+
+int FaultDos::open(const char* path, int mode) {
+  QD_FAULT(DosCall::Open, path ? path : "");
+  int h = st_->inner->open(path, mode);
+  if (h >= 0) st_->handle_names[h] = upper(path ? path : "");
+  return h;
+}
+
+int FaultDos::create(const char* path, int attr) {
+  QD_FAULT(DosCall::Create, path ? path : "");
+  int h = st_->inner->create(path, attr);
+  if (h >= 0) st_->handle_names[h] = upper(path ? path : "");
+  return h;
+}
+
+int FaultDos::close(int handle) {
+  std::string name = handle_name_of(st_->handle_names, handle);
+  if (Rule* r = fire<Rule>(st_, DosCall::Close, name)) {
+    if (r->error) {
+      st_->inner->close(handle);
+      st_->handle_names.erase(handle);
+      st_->last = ext_error_for(r->error);
+      st_->last_ours = true;
+      return -r->error;
+    }
+  }
+  st_->last_ours = false;
+  int rc = st_->inner->close(handle);
+  st_->handle_names.erase(handle);
+  return rc;
+}
+
+int FaultDos::read(int handle, void* buf, int count) {
+  std::string name = handle_name_of(st_->handle_names, handle);
+  if (Rule* r = fire<Rule>(st_, DosCall::Read, name)) {
+    if (r->error) {
+      st_->last = ext_error_for(r->error);
+      st_->last_ours = true;
+      return -r->error;
+    }
+    if (count > r->max_bytes) count = r->max_bytes;
+  }
+  st_->last_ours = false;
+  return st_->inner->read(handle, buf, count);
+}
+
+int FaultDos::write(int handle, const void* buf, int count) {
+  std::string name = handle_name_of(st_->handle_names, handle);
+  if (Rule* r = fire<Rule>(st_, DosCall::Write, name)) {
+    if (r->error) {
+      st_->last = ext_error_for(r->error);
+      st_->last_ours = true;
+      return -r->error;
+    }
+    // A short write moves fewer bytes; a zero count (truncation) stays.
+    if (count > r->max_bytes) {
+      if (r->max_bytes == 0) return 0;
+      count = r->max_bytes;
+    }
+  }
+  st_->last_ours = false;
+  return st_->inner->write(handle, buf, count);
+}
+
+int FaultDos::seek(int handle, int32_t offset, int method, int32_t* newpos) {
+  QD_FAULT(DosCall::Seek, handle_name_of(st_->handle_names, handle));
+  return st_->inner->seek(handle, offset, method, newpos);
+}
+
+int FaultDos::get_ftime(int handle, uint16_t* date, uint16_t* time) {
+  QD_FAULT(DosCall::GetFtime, handle_name_of(st_->handle_names, handle));
+  return st_->inner->get_ftime(handle, date, time);
+}
+
+int FaultDos::set_ftime(int handle, uint16_t date, uint16_t time) {
+  QD_FAULT(DosCall::SetFtime, handle_name_of(st_->handle_names, handle));
+  return st_->inner->set_ftime(handle, date, time);
+}
+
+int FaultDos::device_info(int handle, uint16_t* info) {
+  QD_FAULT(DosCall::DeviceInfo, handle_name_of(st_->handle_names, handle));
+  return st_->inner->device_info(handle, info);
+}
+
+int FaultDos::unlink(const char* path) {
+  QD_FAULT(DosCall::Unlink, path ? path : "");
+  return st_->inner->unlink(path);
+}
+
+int FaultDos::rename(const char* from, const char* to) {
+  QD_FAULT(DosCall::Rename, from ? from : "", to ? to : "");
+  return st_->inner->rename(from, to);
+}
+
+int FaultDos::find_first(const char* pattern, int attr, FindData* fd) {
+  std::string p = pattern ? pattern : "";
+  st_->finds[fd] = upper(p);
+  QD_FAULT(DosCall::FindFirst, p);
+  return st_->inner->find_first(pattern, attr, fd);
+}
+
+int FaultDos::find_next(FindData* fd) {
+  auto it = st_->finds.find(fd);
+  QD_FAULT(DosCall::FindNext, it == st_->finds.end() ? std::string() : it->second);
+  return st_->inner->find_next(fd);
+}
+
+int FaultDos::mkdir(const char* path) {
+  QD_FAULT(DosCall::Mkdir, path ? path : "");
+  return st_->inner->mkdir(path);
+}
+
+int FaultDos::rmdir(const char* path) {
+  QD_FAULT(DosCall::Rmdir, path ? path : "");
+  return st_->inner->rmdir(path);
+}
+
+int FaultDos::chdir(const char* path) {
+  QD_FAULT(DosCall::Chdir, path ? path : "");
+  return st_->inner->chdir(path);
+}
+
+int FaultDos::volume_label(int drive, char label[12]) {
+  QD_FAULT(DosCall::VolumeLabel, std::string());
+  return st_->inner->volume_label(drive, label);
+}
+
+int FaultDos::get_drive() { return st_->inner->get_drive(); }
+
+int FaultDos::set_drive(int drive) {
+  QD_FAULT(DosCall::SetDrive, std::string());
+  return st_->inner->set_drive(drive);
+}
+
+int FaultDos::get_cwd(int drive, char out[64]) {
+  QD_FAULT(DosCall::GetCwd, std::string());
+  return st_->inner->get_cwd(drive, out);
+}
+
+int FaultDos::disk_free(int drive, DiskFree* out) {
+  QD_FAULT(DosCall::DiskFree, std::string());
+  return st_->inner->disk_free(drive, out);
+}
+
+void FaultDos::disk_reset() { st_->inner->disk_reset(); }
+
+ExtError FaultDos::ext_error() {
+  return st_->last_ours ? st_->last : st_->inner->ext_error();
+}
+
+}  // namespace host
