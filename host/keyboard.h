@@ -33,4 +33,13 @@ void kb_push(const unsigned char* bytes, int count);
 // Discards queued input and clears the break and end flags.
 void reset_keyboard();
 
+// Where keys come from; chosen by the session at start-up.
+enum class KeySource {
+  kQueue,     // tests: only what kb_push queued; an empty queue is end of input
+  kStdin,     // headless: standard input, byte for byte
+  kTerminal,  // the terminal, decoded from its escape sequences
+};
+void set_key_source(KeySource source);
+KeySource key_source();
+
 }  // namespace host

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace host {
 
@@ -20,6 +22,20 @@ struct StartResult {
 
 StartResult start(int argc, char** argv);
 void finish();
+
+// The host options of a command line (the words after the program name).
+struct HostOptions {
+  bool headless = false;
+  std::string screen_log;                            // "" = none
+  std::vector<std::pair<char, std::string>> drives;  // --drive X=DIR, in order
+  bool help = false;
+  bool version = false;
+  std::string error;  // a bad option: the message to show ("" = none)
+  std::string tail;   // the DOS command tail
+};
+HostOptions parse_host_options(const std::vector<std::string>& words);
+// The --help text.
+std::string usage_text();
 
 bool headless();
 // Directory that holds the system files of this build or installation
@@ -33,7 +49,10 @@ void restore_break_handler();
 bool break_handler_installed();
 
 // Test support: put the host into headless mode with an in-memory screen
-// and no screen log, drives reset to `c_dir`.
+// and no screen log, drives reset to `c_dir`.  The keyboard reads only what
+// kb_push() queued (kb_read() on an empty queue returns kKeyEnd at once);
+// the screen is cleared.  The system-file directory is mounted on Z: and
+// the DOS PATH set to it, as at a real start.
 void start_for_tests(const std::string& c_dir);
 
 }  // namespace host

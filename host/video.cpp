@@ -1,9 +1,13 @@
 // The 80x25 screen buffer and the cursor, as the BIOS keeps them.  The
 // backends that show the buffer (terminal renderer, screen log) live in
-// their own files and are reached through present().
+// their own files and are reached through present(); both do nothing when
+// they are not in use (tests).
 #include "host/video.h"
 
 #include <cstring>
+
+#include "host/screenlog.h"
+#include "host/terminal.h"
 
 namespace host {
 namespace {
@@ -11,6 +15,7 @@ namespace {
 Cell g_cells[kRows * kCols];
 int g_row = 0, g_col = 0;
 uint8_t g_shape_start = 6, g_shape_end = 7;
+int g_beeps = 0;
 
 bool inside(int r, int c) { return r >= 0 && r < kRows && c >= 0 && c < kCols; }
 
@@ -97,11 +102,26 @@ void tty_out(uint8_t ch) {
   }
 }
 
+void beep() {
+  ++g_beeps;
+  terminal_beep();
+}
+int beep_count() { return g_beeps; }
+
+void present() {
+  terminal_present();
+  screen_log_snapshot();
+}
+
 void reset_video() {
   for (auto& c : g_cells) c = Cell{' ', 7};
   g_row = g_col = 0;
   g_shape_start = 6;
   g_shape_end = 7;
+  g_beeps = 0;
 }
+
+std::string screen_row_utf8(int row) { return row_text(g_cells, row); }
+bool cursor_visible() { return (g_shape_start & 0x20) == 0; }
 
 }  // namespace host

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace host {
 
@@ -41,14 +42,21 @@ void scroll_down(int lines, int top, int left, int bottom, int right, uint8_t at
 // moves left, 13 and 10 move the cursor, others are written in the attribute
 // of the cell under the cursor.
 void tty_out(uint8_t ch);
-// The terminal bell.
+// The terminal bell.  Headless nothing is printed; the rings are counted.
 void beep();
+int beep_count();
 
 // Shows the buffer: redraws changed cells on the terminal, or appends a
 // snapshot to the screen log when headless.
 void present();
 
-// Clears the buffer to blanks in attribute 7, cursor at 0,0 with shape 6-7.
+// Clears the buffer to blanks in attribute 7, cursor at 0,0 with shape 6-7,
+// and sets the bell count to 0.
 void reset_video();
+
+// A row of the buffer as UTF-8 text, trailing blanks removed (for tests).
+std::string screen_row_utf8(int row);
+// True unless bit 5 of the cursor's start line hides it.
+bool cursor_visible();
 
 }  // namespace host
