@@ -15,6 +15,8 @@ extern uint8_t CHRTAB[kChrTabBytes];
 inline const uint8_t* weights() { return CHRTAB + 2; }
 // Table k (0..5) of the six 256-byte character tables.
 inline const uint8_t* chrtable(int k) { return CHRTAB + 2 + 256 * k; }
+// Word 0 of DEFAULT.MSG, the storage engine's flag word.
+inline int16_t chrtab_flags() { return static_cast<int16_t>(CHRTAB[0] | (CHRTAB[1] << 8)); }
 
 // Message counts: MSGBUF[0] = N of QDDEFINE.MSG, MSGBUF[1] = N + 2000 of
 // LIBRARY.MSG.
@@ -41,6 +43,9 @@ const uint8_t* msgexp_attrs();
 void msgshw(int number);
 int msgtxt(char* buf, int number, int maxlen);
 void errmsg(int number);
+// As errmsg, but row 1 shows message `first` followed by message `second`
+// and the key-prompt line is left alone (start-up failures).
+void errmsg2(int first, int second);
 void anykey();
 
 // Variable slots.  `lentype` >= 0: that many characters of text; -15: a

@@ -27,6 +27,10 @@ void wrtext(const char* text, int len);                       // COLORS attribut
 void wrtattr(const char* text, int start, int len, uint8_t attr);  // text+start-1
 void wrrev(const char* text, int len);                        // reversed attribute
 void wrmeth(const char* text, int len, uint8_t attr, bool scroll);  // screen-write method
+// One cell through the screen-write method (rows and columns from 1).
+void putcell(int row, int col, uint8_t ch, uint8_t attr);
+// The screen-write method in force: 0, 1 or 2 (anything else counts as 2).
+int screen_method();
 void apxclr(int first, int last);
 void newline();
 // Whole-screen copy: 2,000 characters then 2,000 attributes.
@@ -37,6 +41,8 @@ uint8_t msgclr(int row);
 uint8_t revatt(uint8_t attr);
 void bld24(int code);
 void bottom();
+// Rewrites row 24 with the key-prompt line on show, keeping the cursor.
+void show24();
 void tgl24();
 void beep();
 // The Ctrl-S pause: when the waiting key is Ctrl-S, take it and wait.

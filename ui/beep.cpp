@@ -1,0 +1,12 @@
+// The beep, when the bell is switched on.
+#include "host/video.h"
+#include "storage/dbstate.h"
+#include "ui/screen.h"
+
+namespace ui {
+
+void beep() {
+  if (storage::DBSTATE.bell_switch != 0) host::beep();
+}
+
+}  // namespace ui
