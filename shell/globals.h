@@ -62,6 +62,11 @@ int parse_command_line(const char* tail, char name80[80]);
 // Reads the hand-over file named in HANDOV (start-up step 14).
 void read_handover();
 
+// The SPCHAR names and value words, and every settings table, as before the
+// settings file is read (names blank; SPCHAR's built-in values).
+void reset_spchar();
+void reset_setting_tables();
+
 void reset_shell();
 
 }  // namespace shell

@@ -1,0 +1,30 @@
+// The program's entry: host start-up, the program proper, host shut-down.
+// The terminal is restored on every way out.
+#include <cstdio>
+#include <exception>
+
+#include "host/keyboard.h"
+#include "host/session.h"
+#include "shell/define.h"
+
+int main(int argc, char** argv) {
+  int code = 0;
+  try {
+    host::StartResult start = host::start(argc, argv);
+    if (start.exit_now) {
+      host::finish();
+      return start.exit_code;
+    }
+    code = shell::define(start.tail.c_str());
+  } catch (const shell::ProgramExit& e) {
+    code = e.code;
+  } catch (const shell::AbortToMainMenu&) {
+    code = host::input_ended() ? 2 : 1;
+  } catch (const std::exception& e) {
+    host::finish();
+    std::fprintf(stderr, "qddefine: %s\n", e.what());
+    return 1;
+  }
+  host::finish();
+  return code;
+}

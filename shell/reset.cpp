@@ -1,0 +1,39 @@
+// reset_all: every subsystem's shared records back to their initial values,
+// so each test starts from a clean program.
+#include "shell/reset.h"
+
+#include "expr/fold.h"
+#include "host/keyboard.h"
+#include "host/video.h"
+#include "macros/macro.h"
+#include "shell/globals.h"
+#include "storage/dbstate.h"
+#include "storage/doslayer.h"
+#include "storage/pool.h"
+#include "ui/help.h"
+#include "ui/keyboard.h"
+#include "ui/menu.h"
+#include "ui/message.h"
+#include "ui/screen.h"
+#include "values/settings.h"
+
+namespace shell {
+
+void reset_all() {
+  host::reset_keyboard();
+  host::reset_video();
+  storage::reset_pool();
+  storage::reset_doslayer();
+  storage::reset_dbstate();
+  values::reset_settings();
+  ui::reset_messages();
+  ui::reset_screen();
+  ui::reset_menu();
+  ui::reset_help();
+  ui::reset_keyboard();
+  macros::reset_macros();
+  expr::reset_fold();
+  reset_shell();
+}
+
+}  // namespace shell

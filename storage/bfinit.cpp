@@ -1,0 +1,43 @@
+// bfinit: obtains the pool memory at start-up and empties the block table.
+#include "host/dos.h"
+#include "shell/define.h"
+#include "storage/pool.h"
+#include "storage/pool_memory.h"
+#include "ui/message.h"
+
+namespace storage {
+
+namespace {
+constexpr int kMinWords = 16384;
+constexpr int kMaxCapacity = 32767;
+constexpr int kStep = 256;
+constexpr int kFloorBytes = 8192;
+}  // namespace
+
+void bfinit() {
+  BUFTAB.capacity = kMinWords;
+  // Ask for the largest block first, then 256 bytes less after each refusal.
+  int32_t largest = host::largest_block();
+  int got = 0;
+  for (int request = kPoolMaxBytes; request > kFloorBytes; request -= kStep) {
+    if (request <= largest) {
+      got = request;
+      break;
+    }
+  }
+  int words = got / 2;
+  POOL = got > 0 ? pool_memory() : nullptr;
+  if (words < kMinWords) {
+    ui::msgvar_int(0, (kMinWords - words) * 2, 2257);
+    ui::errmsg2(2257, 2035);
+    throw shell::ProgramExit{1};
+  }
+  BUFTAB = BufTab{};
+  BUFTAB.capacity = static_cast<int16_t>(words < kMaxCapacity ? words : kMaxCapacity);
+  BUFTAB.top = 1;
+  BUFTAB.highest = 0;
+  BUFTAB.peak = 0;
+  DBSTAT = 0;
+}
+
+}  // namespace storage
