@@ -1,0 +1,138 @@
+// Test environment for the macro and keystroke-file tests: a fresh C: drive
+// in a temporary directory, clean shared records, the system files copied in
+// and loaded, and helpers for keys, files and the screen.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "host/dos.h"
+#include "host/keyboard.h"
+#include "host/session.h"
+#include "host/video.h"
+#include "shell/reset.h"
+#include "storage/pool.h"
+#include "ui/message.h"
+
+namespace qdtest {
+
+inline std::string make_temp_dir() {
+  std::string base = "/tmp";
+  if (const char* t = std::getenv("QD_TEST_TMP")) {
+    std::filesystem::create_directories(t);
+    base = t;
+  }
+  std::string tmpl = base + "/macrosXXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  if (mkdtemp(buf.data()) == nullptr) return "";
+  return std::string(buf.data());
+}
+
+class MacroEnv : public ::testing::Test {
+ protected:
+  std::string dir;
+
+  // Which system files the test needs in its drive.
+  virtual bool wants_messages() const { return true; }
+
+  void SetUp() override {
+    dir = make_temp_dir();
+    ASSERT_FALSE(dir.empty());
+    if (wants_messages()) {
+      for (const char* f : {"DEFAULT.MSG", "LIBRARY.MSG", "QDDEFINE.MSG", "QDDEFINE.HLP"}) {
+        std::filesystem::path src = std::filesystem::path(QD_SYSDIR_BUILD) / f;
+        if (std::filesystem::exists(src))
+          std::filesystem::copy_file(src, std::filesystem::path(dir) / f);
+      }
+    }
+    host::start_for_tests(dir);
+    shell::reset_all();
+    if (storage::POOL == nullptr) storage::bfinit();
+    storage::reset_pool();
+    if (wants_messages()) {
+      int st = 0;
+      ui::dfault(st);
+      ASSERT_EQ(st, 0) << "DEFAULT.MSG";
+      ui::msgprg_load(st, 0);
+      ASSERT_EQ(st, 0) << "message files";
+    }
+  }
+
+  void TearDown() override {
+    host::set_dos(nullptr);
+    host::reset_drives(dir);  // closes every handle
+    host::reset_keyboard();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+
+  // Keys -------------------------------------------------------------------
+  static void push(const std::vector<int>& keys) {
+    std::vector<unsigned char> b;
+    for (int k : keys) b.push_back(static_cast<unsigned char>(k));
+    host::kb_push(b.data(), static_cast<int>(b.size()));
+  }
+  static void push_text(const std::string& s) {
+    host::kb_push(reinterpret_cast<const unsigned char*>(s.data()), static_cast<int>(s.size()));
+  }
+  // True when no key is left waiting.
+  static bool queue_empty() { return !host::kb_hit(); }
+
+  // Files ------------------------------------------------------------------
+  std::string path_of(const std::string& name) const { return dir + "/" + name; }
+  void write_file(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    std::ofstream f(path_of(name), std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::vector<uint8_t> read_file(const std::string& name) const {
+    std::ifstream f(path_of(name), std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  }
+  bool file_exists(const std::string& name) const {
+    return std::filesystem::exists(path_of(name));
+  }
+
+  // Screen (rows and columns from 1) -------------------------------------
+  static std::string row_text(int row) {
+    std::string s;
+    for (int c = 0; c < host::kCols; ++c) s += static_cast<char>(host::read_cell(row - 1, c).ch);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  }
+  static std::string screen_text() {
+    std::string s;
+    for (int r = 1; r <= host::kRows; ++r) s += row_text(r) + "\n";
+    return s;
+  }
+  static std::vector<host::Cell> screen_cells() {
+    const host::Cell* v = host::video_memory();
+    return std::vector<host::Cell>(v, v + host::kRows * host::kCols);
+  }
+  // Expanded text of a message, without trailing blanks.
+  static std::string msg(int number) {
+    char buf[160];
+    int n = ui::msgtxt(buf, number, 160);
+    std::string s(buf, static_cast<size_t>(n < 0 ? 0 : n));
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  }
+  // Takes every free work block of the pool, so routines find none.
+  static void exhaust_pool_blocks() {
+    for (;;) {
+      int b = 0;
+      storage::nxtblk(b, 1, 1);
+      if (b == 0) break;
+    }
+  }
+};
+
+}  // namespace qdtest
