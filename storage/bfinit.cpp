@@ -14,17 +14,18 @@ constexpr int kStep = 256;
 constexpr int kFloorBytes = 8192;
 }  // namespace
 
-void bfinit() {
-  BUFTAB.capacity = kMinWords;
+int pool_request(int32_t largest) {
   // Ask for the largest block first, then 256 bytes less after each refusal.
-  int32_t largest = host::largest_block();
-  int got = 0;
-  for (int request = kPoolMaxBytes; request > kFloorBytes; request -= kStep) {
-    if (request <= largest) {
-      got = request;
-      break;
-    }
-  }
+  for (int request = kPoolMaxBytes; request > kFloorBytes; request -= kStep)
+    if (request <= largest) return request;
+  return 0;
+}
+
+void bfinit() { bfinit_from(host::largest_block()); }
+
+void bfinit_from(int32_t largest) {
+  BUFTAB.capacity = kMinWords;
+  int got = pool_request(largest);
   int words = got / 2;
   POOL = got > 0 ? pool_memory() : nullptr;
   if (words < kMinWords) {
