@@ -209,9 +209,8 @@ void ss3_dispatch(Out& out, std::string_view body, uint8_t final) {
 }
 
 // Parses a CSI or SS3 sequence starting at p (p[0] = Esc).  Returns the
-// bytes used, 0 when it is not complete yet, or -1 when it cannot be
-// completed within the length limit.
-long sequence(Out& out, const unsigned char* p, size_t n) {
+// bytes used, or 0 when it is not complete yet.
+size_t sequence(Out& out, const unsigned char* p, size_t n) {
   bool csi = p[1] == '[';
   size_t i = 2;
   if (csi && n > 2 && p[2] == '[') {  // Linux console F1-F5: CSI [ A..E
@@ -219,24 +218,21 @@ long sequence(Out& out, const unsigned char* p, size_t n) {
     if (p[3] >= 'A' && p[3] <= 'E') out.fkey(p[3] - 'A' + 1, 0);
     return 4;
   }
-  while (i < n && i < kMaxSequence) {
+  for (; i < n; ++i) {
     uint8_t c = p[i];
     bool is_param = c >= 0x30 && c <= 0x3F;
     bool is_inter = c >= 0x20 && c <= 0x2F && c != '$';
-    if (is_param || (csi && is_inter)) {
-      ++i;
-      continue;
-    }
+    if (is_param || (csi && is_inter)) continue;
     std::string_view body(reinterpret_cast<const char*>(p + 2), i - 2);
     if ((c >= 0x40 && c <= 0x7E) || (csi && c == '$')) {
       if (csi) csi_dispatch(out, body, c);
       else ss3_dispatch(out, body, c);
-      return static_cast<long>(i + 1);
+      return i + 1;
     }
     // A byte that cannot belong to a sequence: drop what came before it.
-    return static_cast<long>(i);
+    return i;
   }
-  return i >= kMaxSequence ? -1 : 0;
+  return 0;
 }
 
 size_t escape(Out& out, const unsigned char* p, size_t n, bool paused) {
@@ -247,10 +243,9 @@ size_t escape(Out& out, const unsigned char* p, size_t n, bool paused) {
   }
   uint8_t c = p[1];
   if (c == '[' || c == 'O') {
-    long used = sequence(out, p, n);
-    if (used > 0) return static_cast<size_t>(used);
-    if (used < 0) return n < kMaxSequence ? n : kMaxSequence;  // garbage
+    if (size_t used = sequence(out, p, n)) return used;
     if (!paused) return 0;
+    if (n > kMaxSequence) return n;  // an endless sequence: garbage, dropped
     out.byte(27);  // Esc, then the rest as typed
     return 1;
   }
