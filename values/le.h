@@ -30,4 +30,30 @@ inline void put32(uint8_t* p, int32_t v) {
   p[3] = static_cast<uint8_t>(u >> 24);
 }
 
+// IEEE single and double values stored little-endian.
+inline float getf32(const uint8_t* p) {
+  uint32_t u = static_cast<uint32_t>(get32(p));
+  float f;
+  std::memcpy(&f, &u, sizeof f);
+  return f;
+}
+inline void putf32(uint8_t* p, float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  put32(p, static_cast<int32_t>(u));
+}
+inline double getf64(const uint8_t* p) {
+  uint64_t u = static_cast<uint64_t>(static_cast<uint32_t>(get32(p))) |
+               (static_cast<uint64_t>(static_cast<uint32_t>(get32(p + 4))) << 32);
+  double d;
+  std::memcpy(&d, &u, sizeof d);
+  return d;
+}
+inline void putf64(uint8_t* p, double d) {
+  uint64_t u;
+  std::memcpy(&u, &d, sizeof u);
+  put32(p, static_cast<int32_t>(static_cast<uint32_t>(u)));
+  put32(p + 4, static_cast<int32_t>(static_cast<uint32_t>(u >> 32)));
+}
+
 }  // namespace values

@@ -1,0 +1,127 @@
+// Date text to day number under the date orders of DATFMT: digits make up
+// the components, letters name the month, other characters separate; an
+// era text at the end marks the year.  Two-digit years are read with the
+// pivot 00-68 = 2000-2068, 69-99 = 1969-1999.
+#include <cstring>
+
+#include "expr/lstrng.h"
+#include "storage/pool.h"
+#include "values/dates.h"
+#include "values/settings.h"
+#include "values/text.h"
+
+namespace values {
+
+namespace {
+int order(int16_t o) { return (o >= 1 && o <= 3) ? o : 0; }
+bool is_letter(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || u >= 128;
+}
+bool ends_with(const char* text, int n, const char* era) {
+  int el = lenb(era, 2);
+  return el > 0 && n >= el && expr::wteq(text + n - el, era, el);
+}
+}  // namespace
+
+int datin(const char* text, int len, int32_t& day) {
+  day = 0;
+  storage::DBSTAT = 0;
+  auto fail = [&]() {
+    day = 0;
+    storage::DBSTAT = 23;
+    return 23;
+  };
+  int n = lenb(text, len);
+  int era = 0;
+  if (ends_with(text, n, DATVOC + kVocEraUpTo)) {
+    era = -1;
+    n -= lenb(DATVOC + kVocEraUpTo, 2);
+  } else if (ends_with(text, n, DATVOC + kVocEraAfter)) {
+    era = 1;
+    n -= lenb(DATVOC + kVocEraAfter, 2);
+  }
+  n = lenb(text, n);
+
+  const int dord = order(DATFMT.day_order);
+  const int mord = order(DATFMT.month_order);
+  const bool four = DATFMT.year_order >= 10;
+  const int yord = order(static_cast<int16_t>(four ? DATFMT.year_order - 10 : DATFMT.year_order));
+  const int expected = (dord ? 1 : 0) + (mord ? 1 : 0) + (yord ? 1 : 0);
+  if (expected == 0) return fail();
+
+  // "." and ":" separate only when the picture itself uses them.
+  int plen = DATFMT.pic_len;
+  plen = plen < 0 ? 0 : (plen > kDatePicMax ? kDatePicMax : plen);
+  const bool dot_ok = std::memchr(DATVOC + kVocPicture, '.', static_cast<size_t>(plen)) != nullptr;
+  const bool colon_ok = std::memchr(DATVOC + kVocPicture, ':', static_cast<size_t>(plen)) != nullptr;
+
+  int i = 0;
+  while (i < n && text[i] == ' ') ++i;
+  if (i >= n) return fail();
+  const int first = i;
+  int comp = 1;
+  bool in_sep = false;
+  long val[4] = {0, 0, 0, 0};
+  int ndig[4] = {0, 0, 0, 0};
+  char letters[3] = {' ', ' ', ' '};
+  int nlet = 0;
+  for (; i < n; ++i) {
+    char c = text[i];
+    if (c >= '0' && c <= '9') {
+      in_sep = false;
+      val[comp] = val[comp] * 10 + (c - '0');
+      if (val[comp] > 99999) return fail();
+      ++ndig[comp];
+    } else if (is_letter(c)) {
+      in_sep = false;
+      if (comp != mord) return fail();
+      if (nlet < 3) letters[nlet++] = c;
+    } else {
+      if ((c == '.' && !dot_ok) || (c == ':' && !colon_ok)) return fail();
+      if (i == first) return fail();
+      if (!in_sep) {
+        if (++comp > expected) return fail();
+        in_sep = true;
+      }
+    }
+  }
+  if (comp < expected) return fail();  // a component was left out
+
+  int year;
+  if (yord) {
+    year = static_cast<int>(val[yord]);
+    if (era < 0) year = -year;
+    if (!four && era == 0 && ndig[yord] <= 2) year += year <= 68 ? 2000 : 1900;
+  } else {
+    int m, d;
+    dayymd(qddate(), year, m, d);
+  }
+  if (year < -3999 || year > 9999) return fail();
+
+  int month = 1;
+  if (mord) {
+    if (nlet > 0) {
+      month = 0;
+      for (int k = 1; k <= 12 && month == 0; ++k)
+        if (expr::wteq(letters, DATVOC + kVocMonths + 10 * (k - 1), 3)) month = k;
+      if (month == 0) return fail();
+    } else {
+      if (val[mord] > 12) return fail();
+      month = static_cast<int>(val[mord]);
+    }
+  }
+  if (month < 1 || month > 12) return fail();
+  int mday = 1;
+  if (dord) {
+    if (val[dord] > 31) return fail();
+    mday = static_cast<int>(val[dord]);
+  }
+  // ymdday sets February for this year and refuses an impossible date.
+  int32_t dn = ymdday(year, month, mday);
+  if (dn == 0) return fail();
+  day = dn;
+  return 0;
+}
+
+}  // namespace values

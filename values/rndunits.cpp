@@ -1,0 +1,55 @@
+// Rounding of an amount to whole smallest currency units, once, half away
+// from zero, on the shortest decimal form of the number (the digits that
+// identify it), so 99.995 with two decimals is 10000 units and 0.0049 is 0.
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "values/convert.h"
+
+namespace values {
+namespace {
+
+bool round_digits(const char* buf, const char* end, int decimals, int64_t& units) {
+  bool neg = false;
+  std::string digits;
+  const char* p = buf;
+  if (p < end && *p == '-') {
+    neg = true;
+    ++p;
+  }
+  for (; p < end && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') digits += *p;
+  int exp = (p < end) ? std::atoi(p + 1) : 0;
+  int first = exp + decimals;  // place value of the first digit
+  if (first >= 16) return false;
+  int64_t u = 0;
+  for (int place = first, i = 0; place >= 0; --place, ++i)
+    u = u * 10 + (i < static_cast<int>(digits.size()) ? digits[static_cast<size_t>(i)] - '0' : 0);
+  int r = first + 1;  // index of the digit at place -1
+  if (r >= 0 && r < static_cast<int>(digits.size()) && digits[static_cast<size_t>(r)] >= '5') ++u;
+  if (u >= kCurrencyLimit) return false;
+  units = neg ? -u : u;
+  return true;
+}
+
+}  // namespace
+
+bool rndunits(double amount, int decimals, int64_t& units) {
+  units = 0;
+  if (!std::isfinite(amount)) return false;
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, amount, std::chars_format::scientific);
+  return round_digits(buf, r.ptr, decimals, units);
+}
+
+bool rndunits(float amount, int decimals, int64_t& units) {
+  units = 0;
+  if (!std::isfinite(amount)) return false;
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, amount, std::chars_format::scientific);
+  return round_digits(buf, r.ptr, decimals, units);
+}
+
+}  // namespace values
