@@ -77,11 +77,7 @@ void record_macro(int macro_key, bool quiet) {
   MACTAB.key[entry] = static_cast<int16_t>(macro_key);
   MACTAB.start[entry] = static_cast<int16_t>(start);
   MACTAB.len[entry] = 0;
-  if (!quiet) {
-    ui::newline();
-    ui::msgshw(2007);
-    ui::newline();
-  }
+  if (!quiet) ui::msgshw(2007);
 
   const int define_key = MACTAB.define_key;
   int stored = 0;
@@ -127,7 +123,6 @@ void record_macro(int macro_key, bool quiet) {
     }
     if (full) {
       if (!quiet) {
-        ui::newline();
         ui::msgshw(2118);
         ui::newline();
         ui::msgshw(2010);
@@ -150,9 +145,7 @@ void macdef() {
   if (!quiet) {
     copy.take();
     ui::msgshw(2005);
-    ui::newline();
     ui::msgshw(2006);
-    ui::newline();
   }
   if (ui::keyget() == 0) {
     const int macro_key = ui::keyget();
@@ -160,7 +153,6 @@ void macdef() {
     if (macro_key != MACTAB.define_key) record_macro(macro_key, quiet);
   }
   if (!quiet) {
-    ui::newline();
     ui::msgshw(2008);
     copy.give_back();
   }

@@ -113,16 +113,33 @@ class MacroEnv : public ::testing::Test {
     for (int r = 1; r <= host::kRows; ++r) s += row_text(r) + "\n";
     return s;
   }
-  static std::vector<host::Cell> screen_cells() {
-    const host::Cell* v = host::video_memory();
-    return std::vector<host::Cell>(v, v + host::kRows * host::kCols);
+  // Every cell as character + 256 x attribute, for whole-screen compares.
+  static std::vector<int> screen_cells() {
+    std::vector<int> v;
+    for (int r = 0; r < host::kRows; ++r)
+      for (int c = 0; c < host::kCols; ++c) {
+        host::Cell cell = host::read_cell(r, c);
+        v.push_back(cell.ch + 256 * cell.attr);
+      }
+    return v;
   }
-  // Expanded text of a message, without trailing blanks.
+  static void put_cells(const std::vector<int>& v) {
+    for (int r = 0; r < host::kRows; ++r)
+      for (int c = 0; c < host::kCols; ++c) {
+        int x = v[static_cast<size_t>(r * host::kCols + c)];
+        host::write_cell(r, c, static_cast<uint8_t>(x & 0xFF), static_cast<uint8_t>(x >> 8));
+      }
+  }
+  // Expanded text of a message as it shows on one line: line breaks and
+  // other control characters left out, no blanks at either end.
   static std::string msg(int number) {
     char buf[160];
     int n = ui::msgtxt(buf, number, 160);
-    std::string s(buf, static_cast<size_t>(n < 0 ? 0 : n));
+    std::string s;
+    for (int i = 0; i < n; ++i)
+      if (static_cast<unsigned char>(buf[i]) >= 32) s += buf[i];
     while (!s.empty() && s.back() == ' ') s.pop_back();
+    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
     return s;
   }
   // Takes every free work block of the pool, so routines find none.
