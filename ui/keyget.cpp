@@ -48,7 +48,9 @@ void stop_playback() {
 int keyget() {
   macros::MacCtl& mc = macros::MACCTL;
   while ((mc.playback & 1) && !host::break_flag()) {
-    if (host::kb_hit()) {
+    // Headless, standard input holds the keys that follow the playback
+    // file, so they are not keys typed during it.
+    if (host::key_source() != host::KeySource::kStdin && host::kb_hit()) {
       // The user typed: playback ends and the key is not used.
       stop_playback();
       discard_key();

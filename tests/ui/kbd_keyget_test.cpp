@@ -1,0 +1,155 @@
+// Raw key reader: keystroke playback (end of file, typed keys ending it,
+// the "~" pause), recording (the "~" marker, write failures), Ctrl-Break and
+// the end of input; and cnspin.
+#include <string>
+#include <vector>
+
+#include "kbd_env.h"
+#include "macros/bfile.h"
+#include "macros/macro.h"
+#include "shell/define.h"
+#include "storage/doslayer.h"
+#include "ui/keyboard.h"
+
+namespace {
+
+using uitest::UiEnv;
+
+class Keyget : public UiEnv {
+ protected:
+  void play(const std::vector<uint8_t>& bytes) {
+    write_file("PLAY.KEY", bytes);
+    ASSERT_TRUE(macros::start_playback(name80("PLAY.KEY").c_str()));
+    ASSERT_EQ(macros::MACCTL.playback & 1, 1);
+  }
+  void record() {
+    macros::MacCtl& mc = macros::MACCTL;
+    int status = -1;
+    macros::fcbopn(name80("REC.KEY").c_str(), mc.fcb, mc.buffer, 512, 2, 49, status);
+    ASSERT_EQ(status, 0);
+    mc.recording = 1;
+  }
+  void stop_recording() {
+    int status = 0;
+    macros::fcbclw(macros::MACCTL.fcb, status);
+    macros::MACCTL.recording = 0;
+  }
+};
+
+TEST_F(Keyget, ReadsCharactersAndExtendedKeysAsTheyCome) {
+  keys({'a', 0, 72, 13});
+  EXPECT_EQ(ui::keyget(), 'a');
+  EXPECT_EQ(ui::keyget(), 0);
+  EXPECT_EQ(ui::keyget(), 72);
+  EXPECT_EQ(ui::keyget(), 13);
+}
+
+TEST_F(Keyget, EndOfInputAborts) {
+  EXPECT_THROW(ui::keyget(), shell::AbortToMainMenu);
+}
+
+TEST_F(Keyget, CtrlBreakAbortsAndClosesTheRecording) {
+  record();
+  keys({'x'});
+  host::set_break();
+  EXPECT_THROW(ui::keyget(), shell::AbortToMainMenu);
+  EXPECT_EQ(macros::MACCTL.recording & 1, 0);
+}
+
+TEST_F(Keyget, PlaybackToItsEndThenTheKeyboard) {
+  // Headless: standard input follows the playback file.
+  host::set_key_source(host::KeySource::kStdin);
+  keys({'X'});
+  play({'A', 0, 59, 'B'});
+  EXPECT_EQ(ui::keyget(), 'A');
+  EXPECT_EQ(ui::keyget(), 0);
+  EXPECT_EQ(ui::keyget(), 59);
+  EXPECT_EQ(ui::keyget(), 'B');
+  EXPECT_EQ(ui::keyget(), 'X');
+  EXPECT_EQ(macros::MACCTL.playback & 1, 0);
+  EXPECT_EQ(macros::MACCTL.fcb.handle, -1);
+  host::set_key_source(host::KeySource::kQueue);
+}
+
+TEST_F(Keyget, TypedKeyEndsPlaybackAndIsDiscarded) {
+  play({'A', 'B'});
+  keys({'t', 'N'});
+  EXPECT_EQ(ui::keyget(), 'N');
+  EXPECT_EQ(macros::MACCTL.playback & 1, 0);
+  EXPECT_EQ(macros::MACCTL.fcb.handle, -1);
+}
+
+TEST_F(Keyget, TypedExtendedKeyEndingPlaybackIsDiscardedWhole) {
+  play({'A', 'B'});
+  keys({0, 72, 'N'});
+  EXPECT_EQ(ui::keyget(), 'N');
+  EXPECT_EQ(macros::MACCTL.playback & 1, 0);
+}
+
+TEST_F(Keyget, TildeWaitsForAKeyAndDiscardsIt) {
+  host::set_key_source(host::KeySource::kStdin);
+  keys({'q', 0, 59, 'Z'});
+  play({'A', '~', 'B', '~', 'C'});
+  EXPECT_EQ(ui::keyget(), 'A');
+  EXPECT_EQ(ui::keyget(), 'B');  // 'q' was the key awaited
+  EXPECT_EQ(ui::keyget(), 'C');  // F1, both bytes, was the next
+  EXPECT_EQ(ui::keyget(), 'Z');
+  host::set_key_source(host::KeySource::kQueue);
+}
+
+TEST_F(Keyget, RecordsTypedKeysAndKeepsTheTildeBack) {
+  record();
+  keys({'a', '~', 'b', 0, 72});
+  EXPECT_EQ(ui::keyget(), 'a');
+  EXPECT_EQ(ui::keyget(), 'b');
+  EXPECT_EQ(ui::keyget(), 0);
+  EXPECT_EQ(ui::keyget(), 72);
+  stop_recording();
+  EXPECT_EQ(read_file("REC.KEY"), (std::vector<uint8_t>{'a', '~', 'b', 0, 72, 26}));
+}
+
+TEST_F(Keyget, NoRecordFlagKeepsKeysOutOfTheFile) {
+  record();
+  ui::KBD_NO_RECORD = true;
+  keys({'s', 'e'});
+  EXPECT_EQ(ui::keyget(), 's');
+  ui::KBD_NO_RECORD = false;
+  EXPECT_EQ(ui::keyget(), 'e');
+  stop_recording();
+  EXPECT_EQ(read_file("REC.KEY"), (std::vector<uint8_t>{'e', 26}));
+}
+
+TEST_F(Keyget, RecordingWriteFailureStopsRecordingAndDropsTheKey) {
+  record();
+  macros::MacCtl& mc = macros::MACCTL;
+  // A one-byte buffer whose file has gone: the second key must be written
+  // out and cannot be.
+  mc.fcb.size = 1;
+  storage::dclose(mc.fcb.handle);
+  keys({'a', 0, 72, 'c'});
+  EXPECT_EQ(ui::keyget(), 'a');
+  EXPECT_EQ(ui::keyget(), 'c');  // both bytes of Up were thrown away
+  EXPECT_EQ(mc.recording & 1, 0);
+  EXPECT_EQ(mc.fcb.handle, -1);
+  std::string shown;
+  for (int r = 1; r <= 25; ++r) shown += row_text(r) + "\n";
+  EXPECT_NE(shown.find(message(2009)), std::string::npos) << shown;
+}
+
+TEST_F(Keyget, CnspinIgnoresPlaybackAndTranslation) {
+  play({'P'});
+  keys({0, 59});
+  EXPECT_EQ(ui::cnspin(), 0);
+  EXPECT_EQ(ui::cnspin(), 59);
+  EXPECT_EQ(macros::MACCTL.playback & 1, 1);
+  EXPECT_EQ(ui::keyget(), 'P');
+}
+
+TEST_F(Keyget, CnspinAbortsOnBreakAndOnEndOfInput) {
+  EXPECT_THROW(ui::cnspin(), shell::AbortToMainMenu);
+  host::reset_keyboard();
+  host::set_break();
+  EXPECT_THROW(ui::cnspin(), shell::AbortToMainMenu);
+}
+
+}  // namespace
