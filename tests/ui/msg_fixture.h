@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -152,6 +153,29 @@ inline void push_keys(const std::string& keys) {
   host::kb_push(reinterpret_cast<const unsigned char*>(keys.data()), static_cast<int>(keys.size()));
 }
 
+// The screen as it was when the program last waited for a key, from the
+// screen log (rows 1-25 without trailing blanks, cursor from 1).
+struct Snapshot {
+  int count = 0;
+  int row = 0, col = 0;
+  std::vector<std::string> rows;  // rows[1..25]
+};
+inline Snapshot read_last_snapshot(const std::string& log) {
+  std::ifstream in(log);
+  Snapshot snap;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("#screen ", 0) != 0) continue;
+    Snapshot s;
+    std::sscanf(line.c_str(), "#screen %d row %d col %d", &s.count, &s.row, &s.col);
+    s.rows.resize(26);
+    for (int r = 1; r <= 25 && std::getline(in, s.rows[r]); ++r) {
+    }
+    snap = s;
+  }
+  return snap;
+}
+
 class UiTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -167,6 +191,10 @@ class UiTest : public ::testing::Test {
     std::filesystem::remove_all(dir_, ec);
   }
   void put(const std::string& name, const Bytes& b) { write_file(dir_ + "/" + name, b); }
+
+  // Screen snapshots at every wait for a key from here on.
+  void start_log() { ASSERT_TRUE(host::open_screen_log(dir_ + "/screen.log")); }
+  Snapshot last_wait() { return read_last_snapshot(dir_ + "/screen.log"); }
 
   // The library with the messages the display routines use.
   static MsgFileSpec library_spec() {
