@@ -1,0 +1,252 @@
+// Tests of keystroke files: recording through the raw key reader, the
+// closing byte 26, playback with "~" waits, the prompts of the record and
+// play keys, and the start-up playback file.
+#include "host/faultdos.h"
+#include "macros/macro.h"
+#include "macro_env.h"
+#include "shell/define.h"
+#include "ui/keyboard.h"
+#include "ui/screen.h"
+#include "values/text.h"
+
+namespace {
+
+constexpr int kShiftF7 = 90, kShiftF8 = 91;
+
+class KeyFile : public qdtest::MacroEnv {
+ protected:
+  void TearDown() override {
+    macros::close_recording();
+    if (macros::MACCTL.playback & 1) macros::fcbclo(macros::MACCTL.fcb);
+    MacroEnv::TearDown();
+  }
+  // Starts recording into `name` through the record key's prompt.
+  void start_recording(const std::string& name) {
+    push_text(name + "\r");
+    macros::keyrec();
+    ASSERT_EQ(macros::MACCTL.recording, 1);
+  }
+  static std::vector<uint8_t> bytes(const std::string& s) {
+    return std::vector<uint8_t>(s.begin(), s.end());
+  }
+};
+
+TEST_F(KeyFile, RecordsRawKeysAndEndsWith26) {
+  start_recording("OUT.KEY");
+  EXPECT_EQ(macros::MACCTL.prompt, 0);
+  push({'h', 'i', 0, 72, '~', 'z'});
+  EXPECT_EQ(ui::keyget(), 'h');
+  EXPECT_EQ(ui::keyget(), 'i');
+  EXPECT_EQ(ui::keyget(), 0);
+  EXPECT_EQ(ui::keyget(), 72);
+  EXPECT_EQ(ui::keyget(), 'z');  // the "~" is recorded, not delivered
+  macros::keyrec();               // stop
+  EXPECT_EQ(macros::MACCTL.recording, 0);
+  EXPECT_EQ(macros::MACCTL.fcb.handle, -1);
+  EXPECT_EQ(read_file("OUT.KEY"), (std::vector<uint8_t>{'h', 'i', 0, 72, '~', 'z', 26}));
+}
+
+TEST_F(KeyFile, StopKeyThroughTheKeyReaderIsRecordedToo) {
+  start_recording("OUT.KEY");
+  push({'a', 0, kShiftF7, 'b'});
+  EXPECT_EQ(ui::spchin(), 'a');
+  EXPECT_EQ(ui::spchin(), 'b');  // Shift-F7 stopped recording
+  EXPECT_EQ(macros::MACCTL.recording, 0);
+  EXPECT_EQ(read_file("OUT.KEY"), (std::vector<uint8_t>{'a', 0, kShiftF7, 26}));
+}
+
+TEST_F(KeyFile, ALongRecordingIsFlushedWhole) {
+  start_recording("OUT.KEY");
+  std::string typed;
+  for (int i = 0; i < 1300; ++i) typed += static_cast<char>('a' + i % 26);
+  push_text(typed);
+  for (char c : typed) ASSERT_EQ(ui::keyget(), static_cast<unsigned char>(c));
+  macros::close_recording();
+  EXPECT_EQ(macros::MACCTL.recording, 0);
+  std::vector<uint8_t> want = bytes(typed);
+  want.push_back(26);
+  EXPECT_EQ(read_file("OUT.KEY"), want);
+  macros::close_recording();  // a second close does nothing
+  EXPECT_EQ(read_file("OUT.KEY"), want);
+}
+
+TEST_F(KeyFile, ReplacesAnExistingFile) {
+  write_file("OUT.KEY", bytes("old contents that are longer"));
+  start_recording("OUT.KEY");
+  push({'n'});
+  ui::keyget();
+  macros::close_recording();
+  EXPECT_EQ(read_file("OUT.KEY"), (std::vector<uint8_t>{'n', 26}));
+}
+
+TEST_F(KeyFile, PasswordFieldKeysAreNotRecorded) {
+  start_recording("OUT.KEY");
+  push({'p', 'q'});
+  ui::KBD_NO_RECORD = true;
+  EXPECT_EQ(ui::keyget(), 'p');
+  ui::KBD_NO_RECORD = false;
+  EXPECT_EQ(ui::keyget(), 'q');
+  macros::close_recording();
+  EXPECT_EQ(read_file("OUT.KEY"), (std::vector<uint8_t>{'q', 26}));
+}
+
+TEST_F(KeyFile, BreakClosesTheRecording) {
+  start_recording("OUT.KEY");
+  push({'x'});
+  EXPECT_EQ(ui::keyget(), 'x');
+  EXPECT_THROW(ui::keyget(), shell::AbortToMainMenu);  // input ends
+  host::clear_break();
+  EXPECT_EQ(macros::MACCTL.recording, 0);
+  EXPECT_EQ(read_file("OUT.KEY"), (std::vector<uint8_t>{'x', 26}));
+}
+
+TEST_F(KeyFile, FailedCloseIsReported) {
+  start_recording("OUT.KEY");
+  host::FaultDos fault(host::real_dos());
+  host::set_dos(&fault);
+  fault.fail(host::DosCall::Write, host::kErrWriteProtect, 0, 1);
+  push({'k', 's'});  // 'k' answers the failure message
+  macros::keyrec();
+  host::set_dos(nullptr);
+  EXPECT_EQ(macros::MACCTL.recording, 0);
+  EXPECT_EQ(macros::MACCTL.fcb.handle, -1);
+  EXPECT_EQ(ui::keyget(), 's');
+}
+
+TEST_F(KeyFile, RecordPromptCases) {
+  struct Case {
+    const char* label;
+    std::string keys;  // typed at the prompt
+    bool recording;
+  };
+  const Case cases[] = {
+      {"Esc", "NAME\x1b", false},
+      {"empty name", "\r", false},
+      {"blank name: message 2003 and a wait", "   \rk", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    push_text(c.keys + "s");
+    macros::keyrec();
+    EXPECT_EQ(macros::MACCTL.recording, c.recording ? 1 : 0);
+    EXPECT_EQ(macros::MACCTL.prompt, 0);
+    EXPECT_EQ(ui::keyget(), 's');
+  }
+}
+
+TEST_F(KeyFile, OpenFailureShowsMessageAndWaits) {
+  // A directory of that name cannot be created as a file.
+  std::filesystem::create_directory(path_of("SUB"));
+  ui::apxclr(1, 25);
+  ui::setcur(4, 6);
+  const auto before = screen_cells();
+  push_text("SUB\rks");  // 'k' for the wait after the message
+  macros::keyrec();
+  EXPECT_EQ(macros::MACCTL.recording, 0);
+  EXPECT_EQ(ui::keyget(), 's');
+  EXPECT_EQ(screen_cells(), before);  // the screen came back
+  for (int b = 7; b <= storage::kPoolBlocks; ++b) EXPECT_EQ(storage::BUFTAB.entry[b].first, 0);
+}
+
+TEST_F(KeyFile, PlaybackDeliversTheFileThenEnds) {
+  write_file("PLAY.KEY", {'a', 'b', 0, 72, 'c'});
+  push_text("PLAY.KEY\r");
+  macros::keypla();
+  ASSERT_EQ(macros::MACCTL.playback, 1);
+  EXPECT_EQ(ui::spchin(), 'a');
+  EXPECT_EQ(ui::spchin(), 'b');
+  EXPECT_EQ(ui::spchin(), ui::KEYCOD.up);
+  EXPECT_EQ(ui::spchin(), 'c');
+  // The file is used up: the next key is the keyboard's, which here has
+  // nothing left, so input ends.
+  EXPECT_THROW(ui::spchin(), shell::AbortToMainMenu);
+  host::clear_break();
+  EXPECT_EQ(macros::MACCTL.playback, 0);
+}
+
+TEST_F(KeyFile, TypingEndsPlayback) {
+  write_file("PLAY.KEY", {'a', 'b', 'c'});
+  ASSERT_TRUE(macros::start_playback("PLAY.KEY"));
+  EXPECT_EQ(ui::keyget(), 'a');
+  push({'k', 'm'});
+  EXPECT_EQ(ui::keyget(), 'm');  // 'k' ended playback and was thrown away
+  EXPECT_EQ(macros::MACCTL.playback, 0);
+  EXPECT_EQ(macros::MACCTL.fcb.handle, -1);
+}
+
+TEST_F(KeyFile, PlayPromptFailures) {
+  struct Case {
+    const char* label;
+    std::string keys;
+  };
+  const Case cases[] = {{"missing file", "NOPE.KEY\rk"}, {"Esc", "\x1b"}, {"empty", "\r"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    push_text(c.keys + "s");
+    macros::keypla();
+    EXPECT_EQ(macros::MACCTL.playback, 0);
+    EXPECT_EQ(macros::MACCTL.prompt, 0);
+    EXPECT_EQ(ui::keyget(), 's');
+  }
+}
+
+TEST_F(KeyFile, PlayKeyWhileRecordingDoesNothing) {
+  start_recording("OUT.KEY");
+  push({'s'});
+  macros::keypla();
+  EXPECT_EQ(macros::MACCTL.recording, 1);
+  EXPECT_EQ(macros::MACCTL.playback, 0);
+  EXPECT_EQ(ui::keyget(), 's');
+}
+
+TEST_F(KeyFile, RecordAndPlayKeysInsideThePromptDoNothing) {
+  push({'R', 0, kShiftF7, 0, kShiftF8, '.', 'K', '\r', 's'});
+  macros::keyrec();
+  EXPECT_EQ(macros::MACCTL.recording, 1);
+  EXPECT_TRUE(file_exists("R.K"));
+  EXPECT_EQ(ui::keyget(), 's');
+}
+
+TEST_F(KeyFile, RecordKeyFromThePlaybackFileEndsIt) {
+  write_file("PLAY.KEY", {'a', 0, kShiftF7, 'b'});
+  ASSERT_TRUE(macros::start_playback("PLAY.KEY"));
+  EXPECT_EQ(ui::spchin(), 'a');
+  EXPECT_THROW(ui::spchin(), shell::AbortToMainMenu);  // playback off, keyboard empty
+  host::clear_break();
+  EXPECT_EQ(macros::MACCTL.playback, 0);
+  EXPECT_EQ(macros::MACCTL.recording, 0);
+}
+
+TEST_F(KeyFile, PlayKeyFromThePlaybackFileAsksForTheNext) {
+  write_file("ONE.KEY", {'a', 0, kShiftF8});
+  write_file("TWO.KEY", bytes("TWO.KEY\r"));  // never read as keys
+  write_file("NEXT.KEY", {'n'});
+  ASSERT_TRUE(macros::start_playback("ONE.KEY"));
+  EXPECT_EQ(ui::spchin(), 'a');
+  // The play key read from the file: the file is closed before the prompt
+  // reads the next name from the keyboard.
+  push_text("NEXT.KEY\r");
+  macros::keypla();
+  EXPECT_EQ(ui::spchin(), 'n');
+  EXPECT_EQ(macros::MACCTL.playback, 1);
+}
+
+TEST_F(KeyFile, StartPlaybackFromTheCommandLine) {
+  char name[80];
+  values::setfield(name, 80, "PLAY.KEY");
+  EXPECT_FALSE(macros::start_playback(name));  // missing: silent
+  EXPECT_EQ(macros::MACCTL.playback, 0);
+  EXPECT_TRUE(queue_empty());
+  write_file("PLAY.KEY", {'q'});
+  EXPECT_TRUE(macros::start_playback(name));
+  EXPECT_EQ(macros::MACCTL.playback, 1);
+  EXPECT_EQ(ui::keyget(), 'q');
+  // Never over a recording: the two share one control block.
+  macros::fcbclo(macros::MACCTL.fcb);
+  macros::MACCTL.playback = 0;
+  start_recording("OUT.KEY");
+  EXPECT_FALSE(macros::start_playback(name));
+  EXPECT_EQ(macros::MACCTL.recording, 1);
+}
+
+}  // namespace
