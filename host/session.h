@@ -42,8 +42,9 @@ bool headless();
 // (mounted as a drive of its own and named in the default PATH).
 std::string system_dir();
 
-// Ctrl-Break handler (INT 23h): installed at start-up step 18; restored at
-// shut-down only when it was installed.
+// Ctrl-Break handler (INT 23h): installed late in start-up; restored at
+// shut-down only when it was installed.  Before it is installed Ctrl-C and
+// SIGINT still just set the break flag.
 void install_break_handler();
 void restore_break_handler();
 bool break_handler_installed();
