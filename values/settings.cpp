@@ -16,16 +16,28 @@ CurFmt CURFMT;
 char NUMFMT[2];
 NulVal NULVAL;
 
+namespace {
+const int16_t kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+int16_t clamp16(int16_t v, int lo, int hi) {
+  return static_cast<int16_t>(v < lo ? lo : (v > hi ? hi : v));
+}
+}  // namespace
+
 void decode_datfmt(const uint8_t* p) {
   int16_t w[19];
   for (int i = 0; i < 19; ++i) w[i] = get16(p + 2 * i);
-  for (int i = 0; i < 12; ++i) DATFMT.month_len[i] = w[i];
+  // The calendar is fixed: a month table that is not the Gregorian one
+  // (February 28 or 29) is not taken from the file.
+  bool gregorian = true;
+  for (int i = 0; i < 12; ++i)
+    if (w[i] != kMonthDays[i] && !(i == 1 && w[i] == 29)) gregorian = false;
+  for (int i = 0; i < 12; ++i) DATFMT.month_len[i] = gregorian ? w[i] : kMonthDays[i];
   DATFMT.day_order = w[12];
   DATFMT.month_order = w[13];
   DATFMT.year_order = w[14];
-  DATFMT.pic_len = w[15];
-  DATFMT.month_name_max = w[16];
-  DATFMT.day_name_max = w[17];
+  DATFMT.pic_len = clamp16(w[15], 0, 30);
+  DATFMT.month_name_max = clamp16(w[16], 0, 10);
+  DATFMT.day_name_max = clamp16(w[17], 0, 10);
   DATFMT.spare[0] = w[18];
 }
 
@@ -33,8 +45,11 @@ void decode_timfmt(const uint8_t* p) {
   TIMFMT.hour_order = get16(p);
   TIMFMT.minute_order = get16(p + 2);
   TIMFMT.second_order = get16(p + 4);
-  TIMFMT.pic_len = get16(p + 6);
+  TIMFMT.pic_len = clamp16(get16(p + 6), 0, 20);
 }
+
+void load_datvoc(const uint8_t* p) { std::memcpy(DATVOC, p, kDatVocBytes); }
+void load_timvoc(const uint8_t* p) { std::memcpy(TIMVOC, p, kTimVocBytes); }
 
 void decode_curfmt(const uint8_t* p) {
   CURFMT.convention = get16(p);
@@ -63,9 +78,8 @@ void derive_numfmt() {
 }
 
 void reset_settings() {
-  static const int16_t kMonths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   DATFMT = {};
-  std::memcpy(DATFMT.month_len, kMonths, sizeof kMonths);
+  std::memcpy(DATFMT.month_len, kMonthDays, sizeof kMonthDays);
   std::memset(DATVOC, ' ', sizeof DATVOC);
   TIMFMT = {};
   std::memset(TIMVOC, ' ', sizeof TIMVOC);

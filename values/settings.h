@@ -56,6 +56,8 @@ extern NulVal NULVAL;
 void decode_datfmt(const uint8_t* p);   // 38 bytes
 void decode_timfmt(const uint8_t* p);   // 8 bytes
 void decode_curfmt(const uint8_t* p);   // 14 bytes
+void load_datvoc(const uint8_t* p);     // 240 bytes
+void load_timvoc(const uint8_t* p);     // 32 bytes
 void encode_curfmt(uint8_t* p);
 
 // Derives NUMFMT from CURFMT's convention word.

@@ -1,0 +1,148 @@
+// Date text in and out under the date pictures.
+#include "fixture.h"
+#include "values/dates.h"
+#include "values/types.h"
+
+namespace {
+
+using qdtest::ValuesTest;
+using qdtest::use_date_picture;
+
+std::string out(int32_t day, int width) {
+  char buf[40];
+  values::datout(day, width, buf);
+  return std::string(buf, static_cast<size_t>(width));
+}
+
+int32_t in(const char* text, int* status = nullptr) {
+  int32_t d = -1;
+  int st = values::datin(text, static_cast<int>(std::strlen(text)), d);
+  if (status) *status = st;
+  return d;
+}
+
+TEST_F(ValuesTest, DatoutNumericPictures) {
+  const int32_t jan1 = values::ymdday(2000, 1, 1);
+  struct Case {
+    const char* pic;
+    int32_t day;
+    const char* text;
+  } cases[] = {
+      {"DD/MM/YYYY", jan1, "01/01/2000"},
+      {"MM-DD-YY", values::ymdday(1987, 7, 4), "07-04-87"},
+      {"YYYY.MM.DD", values::ymdday(9999, 12, 31), "9999.12.31"},
+      {"dd/mm/yyyy", values::ymdday(1, 2, 3), "03/02/0001"},  // tokens found by weight
+      {"DD MMM YYYY EE", values::ymdday(-44, 3, 15), "15 Mar 0044 BC"},
+      {"DD MMM YYYY EE", values::ymdday(0, 3, 15), "15 Mar 0000 BC"},
+      {"DD MMM YYYY EE", values::ymdday(1, 3, 15), "15 Mar 0001 AD"},
+  };
+  for (const Case& c : cases) {
+    use_date_picture(c.pic);
+    EXPECT_EQ(out(c.day, static_cast<int>(std::strlen(c.text))), c.text) << c.pic;
+  }
+}
+
+TEST_F(ValuesTest, FullNamesShiftTheRestOfThePicture) {
+  use_date_picture("WWW+, MMM+ DD, YYYY");
+  // Widened to the longest names: 9 + 2 + 9 + 1 + 2 + 2 + 4.
+  EXPECT_EQ(values::DATFMT.pic_len, 29);
+  EXPECT_EQ(qdtest::field(values::DATVOC + values::kVocPicture, 29), "WWW++++++, MMM++++++ DD, YYYY");
+  EXPECT_EQ(out(values::ymdday(2000, 5, 1), 29), "Monday, May 01, 2000" + std::string(9, ' '));
+  EXPECT_EQ(out(values::ymdday(2003, 9, 17), 29), "Wednesday, September 17, 2003");
+}
+
+TEST_F(ValuesTest, DatoutClipsToItsField) {
+  use_date_picture("DD/MM/YYYY");
+  char buf[12];
+  std::memset(buf, '#', sizeof buf);
+  values::datout(values::ymdday(2000, 1, 1), 5, buf);
+  EXPECT_EQ(qdtest::field(buf, 6), "01/01#");
+}
+
+TEST_F(ValuesTest, DatoutOutOfRangeDayNumbersShowStars) {
+  for (int32_t bad : {0, -1, 5113030, INT32_MAX, INT32_MIN}) EXPECT_EQ(out(bad, 10), "**********") << bad;
+}
+
+TEST_F(ValuesTest, DatinAcceptedTexts) {
+  use_date_picture("DD/MM/YYYY");
+  struct Case {
+    const char* text;
+    int y, m, d;
+  } cases[] = {
+      {"01/01/2000", 2000, 1, 1},  {"  1-1-2000  ", 2000, 1, 1}, {"29/2/2000", 2000, 2, 29},
+      {"31 12 9999", 9999, 12, 31}, {"1//1//2000", 2000, 1, 1}, {"15/Mar/2026", 2026, 3, 15},
+      {"15 march 2026", 2026, 3, 15}, {"1/1/3999 BC", -3999, 1, 1}, {"01/01/0044 BC", -44, 1, 1},
+      {"01/01/0044 AD", 44, 1, 1}, {"01/01/44bc", -44, 1, 1},
+  };
+  for (const Case& c : cases) {
+    int st = -1;
+    EXPECT_EQ(in(c.text, &st), values::ymdday(c.y, c.m, c.d)) << c.text;
+    EXPECT_EQ(st, 0) << c.text;
+    EXPECT_EQ(storage::DBSTAT, 0) << c.text;
+  }
+}
+
+TEST_F(ValuesTest, DatinRefusedTexts) {
+  use_date_picture("DD/MM/YYYY");
+  const char* bad[] = {
+      "",            "   ",          "/01/01/2000", "01/01/2000/", "29/02/1900",  "29/02/2023",
+      "31/04/2000",  "00/01/2000",   "01/13/2000",  "01/00/2000",  "01/01/10000", "01/01/4000 BC",
+      "01.01.2000",  "01:01:2000",   "01/01",       "xx/01/2000",  "01/Foo/2000", "01/01/2000/1",
+      "99999999999999999999/1/2000", "1/99999999999999999999/2000",
+  };
+  for (const char* t : bad) {
+    int st = 0;
+    EXPECT_EQ(in(t, &st), 0) << t;
+    EXPECT_EQ(st, 23) << t;
+    EXPECT_EQ(storage::DBSTAT, 23) << t;
+  }
+}
+
+TEST_F(ValuesTest, DatinSeparatorsThePictureUses) {
+  use_date_picture("DD.MM.YYYY");
+  EXPECT_EQ(in("24.12.2025"), values::ymdday(2025, 12, 24));
+  EXPECT_EQ(out(values::ymdday(2025, 12, 24), 10), "24.12.2025");
+}
+
+TEST_F(ValuesTest, TwoDigitYearsUseThePivot) {
+  use_date_picture("DD/MM/YY");
+  EXPECT_EQ(values::DATFMT.year_order, 3);
+  struct Case {
+    const char* text;
+    int year;
+  } cases[] = {{"1/1/00", 2000}, {"1/1/26", 2026}, {"1/1/68", 2068}, {"1/1/69", 1969},
+               {"1/1/87", 1987}, {"1/1/99", 1999}, {"1/1/100", 100},  {"1/1/1926", 1926},
+               {"1/1/087", 87},  {"1/1/26 BC", -26}, {"1/1/26 AD", 26}};
+  for (const Case& c : cases) EXPECT_EQ(in(c.text), values::ymdday(c.year, 1, 1)) << c.text;
+  // A date of 2026 shown as "26" reads back as 2026, not 1926.
+  int32_t d = values::ymdday(2026, 3, 14);
+  EXPECT_EQ(in(out(d, 8).c_str()), d);
+  for (int y = 1969; y <= 2068; ++y) {
+    int32_t n = values::ymdday(y, 7, 1);
+    ASSERT_EQ(in(out(n, 8).c_str()), n) << y;
+  }
+}
+
+TEST_F(ValuesTest, MissingComponentsDefault) {
+  use_date_picture("MM/YYYY");
+  EXPECT_EQ(values::DATFMT.day_order, 0);
+  EXPECT_EQ(in("03/2026"), values::ymdday(2026, 3, 1));
+  use_date_picture("DD MMM");
+  EXPECT_EQ(in("14 Mar"), values::ymdday(2026, 3, 14));  // the clock's year
+}
+
+TEST_F(ValuesTest, DateTextRoundTripsAcrossTheRange) {
+  const char* pictures[] = {"DD/MM/YYYY EE", "MMM+ DD YYYY EE", "YYYY-MM-DD EE"};
+  for (const char* pic : pictures) {
+    use_date_picture(pic);
+    const int w = values::DATFMT.pic_len;
+    for (int32_t n = 1; n <= values::kMaxDay; n += 251) {
+      std::string t = out(n, w);
+      int st = -1;
+      ASSERT_EQ(in(t.c_str(), &st), n) << pic << " " << t;
+    }
+    ASSERT_EQ(in(out(values::kMaxDay, w).c_str()), values::kMaxDay);
+  }
+}
+
+}  // namespace
