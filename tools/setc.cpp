@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,10 @@ int main(int argc, char** argv) {
     if (s.empty()) continue;
     if (s.front() == '[' && s.back() == ']') {
       cur = s.substr(1, s.size() - 2);
+      static const std::set<std::string> known = {"special", "types", "work", "reserved", "keywords",
+                                                  "functions", "names", "work4", "words25", "words5",
+                                                  "table11", "date", "time", "currency"};
+      if (!known.count(cur)) fail(sl.number, "unknown section [" + cur + "]");
       if (secs.count(cur)) fail(sl.number, "section [" + cur + "] given twice");
       secs[cur];
       continue;
