@@ -87,7 +87,9 @@ void build(int code) {
     char* line = s.lines[lines - 1];
     if (col + len <= 79) {
       put(line, col, text, len);
-      if (col + mlen + 3 < 79) {
+      // The first entry of a line is no safe point: backing off to it would
+      // leave the line without keys and repeat it on the next one.
+      if (col > 1 && col + mlen + 3 < 79) {
         safe_col = col;
         safe_i = i;
       }
