@@ -46,7 +46,8 @@ int ask_and_open(int prompt_msg, int mode, int access, bool recording) {
         ui::msgshw(status == 10 || status == 15 ? 2003 : 2004);
         ui::newline();
         ui::msgshw(2010);
-        ui::cnspin();
+        // Straight from DOS; both bytes of an extended key are taken.
+        if (ui::cnspin() == 0) ui::cnspin();
       }
     }
   } catch (...) {

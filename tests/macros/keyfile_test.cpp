@@ -179,7 +179,10 @@ TEST_F(KeyFile, PlayPromptFailures) {
     const char* label;
     std::string keys;
   };
-  const Case cases[] = {{"missing file", "NOPE.KEY\rk"}, {"Esc", "\x1b"}, {"empty", "\r"}};
+  const Case cases[] = {{"missing file", "NOPE.KEY\rk"},
+                        {"missing file, answered with F1", std::string("NOPE.KEY\r\0;", 11)},
+                        {"Esc", "\x1b"},
+                        {"empty", "\r"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     push_text(c.keys + "s");
