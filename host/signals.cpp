@@ -62,6 +62,11 @@ void on_stop(int) {
   raise(SIGTSTP);
   sigprocmask(SIG_BLOCK, &set, nullptr);
   sigaction(SIGTSTP, &ours, nullptr);
+  // Resumed (SIGCONT has already taken the terminal again), or the stop was
+  // discarded because no shell is there to resume us: then take it here.
+  terminal_reclaim_from_signal();
+  g_resume = 1;
+  wake();
   errno = saved;
 }
 

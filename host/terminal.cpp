@@ -181,14 +181,23 @@ void terminal_restore_from_signal() {
   g_given_back = 1;
 }
 
-void terminal_resume_from_signal() {
-  if (!g_active) return;
+void terminal_reclaim_from_signal() {
+  if (!g_active || !g_given_back) return;
   // After a stop of our own the shell's settings are the ones to give back
-  // later; after a stop we did not see, the saved ones still are.
-  if (g_given_back) tcgetattr(g_fd, &g_saved);
+  // later.
+  tcgetattr(g_fd, &g_saved);
   tcsetattr(g_fd, TCSADRAIN, &g_raw);
   write_all(g_fd, kEnter, sizeof kEnter - 1);
   g_given_back = 0;
+}
+
+void terminal_resume_from_signal() {
+  if (!g_active) return;
+  if (g_given_back) return terminal_reclaim_from_signal();
+  // Resumed after a stop we did not see (SIGSTOP): the shell may have
+  // changed the settings, so apply ours again.
+  tcsetattr(g_fd, TCSADRAIN, &g_raw);
+  write_all(g_fd, kEnter, sizeof kEnter - 1);
 }
 
 std::string ScreenRenderer::sgr(uint8_t attr) const {

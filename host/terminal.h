@@ -29,6 +29,8 @@ void terminal_beep();
 // async-signal-safe calls.  The next terminal_service() redraws.
 void terminal_restore_from_signal();
 void terminal_resume_from_signal();
+// Takes the terminal again only if a signal handler gave it back.
+void terminal_reclaim_from_signal();
 
 // Turns successive screen buffers into terminal output, emitting only the
 // cells that changed.  Kept apart from the terminal so it can be tested.

@@ -21,10 +21,24 @@
 
 namespace {
 
-// Runs in the child: a controlling terminal of its own, then the session.
-[[noreturn]] void child_main(int slave, int report) {
+// Gives the child the pseudo-terminal as its controlling terminal.
+void take_terminal(int slave) {
   setsid();
   ioctl(slave, TIOCSCTTY, 0);
+}
+
+// Starts the session on the terminal and draws a first screen.
+void start_session() {
+  char arg0[] = "qddefine";
+  char* argv[] = {arg0, nullptr};
+  if (host::start(1, argv).exit_now) _exit(10);
+  host::write_cell(0, 0, 'Q', 0x1F);
+  host::present();
+}
+
+// Runs in the child: reads keys and reports them.
+[[noreturn]] void child_main(int slave, int report) {
+  take_terminal(slave);
   termios before{};
   tcgetattr(slave, &before);
   char arg0[] = "qddefine";
@@ -62,7 +76,9 @@ namespace {
 
 class PtySession : public ::testing::Test {
  protected:
-  void SetUp() override {
+  using Child = void (*)(int slave, int report);
+  void SetUp() override { spawn(child_main); }
+  void spawn(Child body) {
     winsize ws{};
     ws.ws_row = 25;
     ws.ws_col = 80;
@@ -74,19 +90,25 @@ class PtySession : public ::testing::Test {
     if (pid_ == 0) {
       close(master_);
       close(fds[0]);
-      child_main(slave_, fds[1]);
+      body(slave_, fds[1]);
+      _exit(20);
     }
     close(fds[1]);
     report_ = fds[0];
   }
-  void TearDown() override {
+  void TearDown() override { stop(); }
+  void stop() {
     if (pid_ > 0) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
-    close(master_);
-    close(slave_);
-    close(report_);
+    pid_ = -1;
+    if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
+    if (report_ >= 0) close(report_);
+    master_ = slave_ = report_ = -1;
+    screen_.clear();
+    seen_ = 0;
   }
   // Reads terminal output until `what` has appeared (a generous guard keeps
   // a broken build from hanging the suite).
@@ -114,6 +136,13 @@ class PtySession : public ::testing::Test {
     ioctl(master_, TIOCSWINSZ, &ws);
   }
 
+  // Reads the child's report once it has exited.
+  std::string report() {
+    std::string r;
+    char buf[512];
+    for (ssize_t n; (n = read(report_, buf, sizeof buf)) > 0;) r.append(buf, static_cast<size_t>(n));
+    return r;
+  }
   int master_ = -1, slave_ = -1, report_ = -1;
   pid_t pid_ = -1;
   std::string screen_;
@@ -140,10 +169,73 @@ TEST_F(PtySession, KeysResizeAndRestore) {
   pid_ = -1;
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  char buf[512];
-  ssize_t n = read(report_, buf, sizeof buf);
-  std::string report(buf, n > 0 ? static_cast<size_t>(n) : 0);
-  EXPECT_EQ(report, "raw restored 0 59 19 0 115 130 27 B ");
+  EXPECT_EQ(report(), "raw restored 0 59 19 0 115 130 27 B ");
+}
+
+// A signal that ends the program gives the terminal back first.
+int g_signal = 0;
+[[noreturn]] void child_signalled(int slave, int) {
+  take_terminal(slave);
+  int devnull = open("/dev/null", O_WRONLY);
+  dup2(devnull, STDERR_FILENO);  // a sanitizer's report is not wanted here
+  start_session();
+  raise(g_signal);
+  _exit(20);
+}
+
+bool same_settings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag;
+}
+
+TEST_F(PtySession, EndingAndFatalSignalsRestoreTheTerminal) {
+  stop();
+  for (int sig : {SIGTERM, SIGHUP, SIGABRT, SIGSEGV, SIGFPE}) {
+    g_signal = sig;
+    spawn(child_signalled);
+    termios before{};
+    tcgetattr(slave_, &before);
+    ASSERT_TRUE(wait_for("\x1b[0;97;44mQ")) << sig;
+    EXPECT_TRUE(wait_for("\x1b[?1049l")) << "main screen not given back on signal " << sig;
+    int status = 0;
+    ASSERT_EQ(waitpid(pid_, &status, 0), pid_);
+    pid_ = -1;
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 20) << "survived signal " << sig;
+    termios after{};
+    tcgetattr(slave_, &after);
+    EXPECT_TRUE(same_settings(before, after)) << "settings not restored on signal " << sig;
+    stop();
+  }
+}
+
+// A stop that no shell can resume (the child's process group is orphaned,
+// so the system discards it) must not leave the terminal given back.
+[[noreturn]] void child_stopped(int slave, int report) {
+  take_terminal(slave);
+  start_session();
+  raise(SIGTSTP);
+  termios now{};
+  tcgetattr(slave, &now);
+  bool raw = !(now.c_lflag & (ISIG | ECHO | ICANON));
+  host::write_cell(0, 1, 'S', 0x1F);
+  host::present();
+  host::finish();
+  ssize_t w = write(report, raw ? "raw" : "cooked", raw ? 3 : 6);
+  (void)w;
+  _exit(0);
+}
+
+TEST_F(PtySession, SuspendGivesTheTerminalBackAndTakesItAgain) {
+  stop();
+  spawn(child_stopped);
+  ASSERT_TRUE(wait_for("\x1b[0;97;44mQ"));
+  ASSERT_TRUE(wait_for("\x1b[?1049l")) << "not given back for the stop";
+  ASSERT_TRUE(wait_for("\x1b[?1049h")) << "not taken again";
+  ASSERT_TRUE(wait_for("S")) << "no redraw after the resume";
+  int status = 0;
+  ASSERT_EQ(waitpid(pid_, &status, 0), pid_);
+  pid_ = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(report(), "raw");
 }
 
 }  // namespace
