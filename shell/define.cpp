@@ -12,6 +12,7 @@
 #include "macros/macro.h"
 #include "shell/banner.h"
 #include "shell/globals.h"
+#include "shell/reset.h"
 #include "storage/dbstate.h"
 #include "storage/doslayer.h"
 #include "storage/pool.h"
@@ -107,6 +108,7 @@ int shut_down(int status) {
 
 // Steps 1 to 18; false when a system file is missing (go to shut-down).
 bool start_up(const char* tail, int& options) {
+  reset_records();
   int mode = host::video_mode();
   if (mode == 2 || mode == 3) host::set_cursor_shape(6, 7);
   else if (mode == 7) host::set_cursor_shape(11, 12);

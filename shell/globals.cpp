@@ -63,7 +63,6 @@ void reset_shell() {
   COLORS = Colors{};
   DEBUGL = DebugL{};
   HANDOV = HandOv{};
-  HOOKS = Hooks{};
   reset_setting_tables();
 }
 

@@ -1,11 +1,13 @@
 // reset_all: every subsystem's shared records back to their initial values,
-// so each test starts from a clean program.
+// so each test starts from a clean program; the program itself starts from
+// the same values (reset_records).
 #include "shell/reset.h"
 
 #include "expr/fold.h"
 #include "host/keyboard.h"
 #include "host/video.h"
 #include "macros/macro.h"
+#include "shell/define.h"
 #include "shell/globals.h"
 #include "storage/dbstate.h"
 #include "storage/doslayer.h"
@@ -19,9 +21,7 @@
 
 namespace shell {
 
-void reset_all() {
-  host::reset_keyboard();
-  host::reset_video();
+void reset_records() {
   storage::reset_pool();
   storage::reset_doslayer();
   storage::reset_dbstate();
@@ -34,6 +34,13 @@ void reset_all() {
   macros::reset_macros();
   expr::reset_fold();
   reset_shell();
+}
+
+void reset_all() {
+  host::reset_keyboard();
+  host::reset_video();
+  reset_records();
+  HOOKS = Hooks{};
 }
 
 }  // namespace shell

@@ -1,0 +1,34 @@
+// Message texts for the end-to-end tests, read from the built system files
+// through the program's own message layer.
+#include "e2e_util.h"
+
+#include "host/session.h"
+#include "shell/reset.h"
+#include "support/qdrun.h"
+#include "ui/message.h"
+
+namespace e2e {
+
+std::string msg(int number) {
+  static qdtest::TempDir* dir = nullptr;
+  static bool loaded = false;
+  if (!loaded) {
+    dir = new qdtest::TempDir;
+    shell::reset_all();
+    host::start_for_tests(dir->path());
+    int st = -1;
+    ui::msgprg_load(st, 0);
+    loaded = st == 0;
+  }
+  char buf[160];
+  int n = ui::msgtxt(buf, number, 80);
+  return std::string(buf, static_cast<size_t>(n));
+}
+
+std::string msg_prefix(int number) {
+  std::string m = msg(number);
+  size_t cut = m.find("  ");
+  return cut == std::string::npos ? m : m.substr(0, cut);
+}
+
+}  // namespace e2e
