@@ -217,6 +217,17 @@ std::string Tmux::capture() {
   return out;
 }
 
+int Tmux::cursor_row() {
+  std::string out;
+  run_capture("tmux -L " + socket_ + " display-message -p -t " + name_ + " '#{cursor_y}' 2>/dev/null",
+              &out);
+  try {
+    return std::stoi(out);
+  } catch (...) {
+    return -1;
+  }
+}
+
 bool Tmux::wait_for(const std::string& text, int timeout_ms) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (std::chrono::steady_clock::now() < end) {

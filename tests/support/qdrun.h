@@ -87,6 +87,8 @@ class Tmux {
   // tmux send-keys arguments (key names such as "Down", "F10", "Enter").
   void send_keys(const std::vector<std::string>& keys);
   std::string capture();
+  // The cursor's row in the pane, from 0 (-1 when unknown).
+  int cursor_row();
   // Waits until the pane shows text; true when it did within the time.
   bool wait_for(const std::string& text, int timeout_ms = 10000);
   bool wait_gone(const std::string& text, int timeout_ms = 10000);
