@@ -12,6 +12,8 @@
 namespace ui {
 namespace {
 
+// Installed once by the values subsystem; not part of the message records,
+// so reset_messages leaves it in place.
 TypedFormatter g_formatter = nullptr;
 
 // Display widths of the data types 1..7 when no formatter is installed.
