@@ -1,0 +1,54 @@
+// Creating the variable store and its three predefined variables: today's
+// date, the time of day and pi (names from the keyword table).
+#include <cstring>
+
+#include "expr/gvar.h"
+#include "shell/globals.h"
+#include "storage/pool.h"
+#include "values/le.h"
+#include "values/types.h"
+
+namespace expr {
+
+namespace {
+// A block of ours from an earlier start is reused; after an abort the
+// block table is empty and a fresh one is taken.
+bool obtain(int16_t& block, int items, int size) {
+  int b = block;
+  if (b != 0 && storage::blkbytes(b) > 0) {
+    storage::blkchg(b, items, size);
+  } else {
+    storage::nxtblk(b, items, size);
+  }
+  block = static_cast<int16_t>(b);
+  return storage::DBSTAT == 0 && b != 0;
+}
+}  // namespace
+
+int gvstart() {
+  GVCTL.count = 0;
+  GVHDR.name_capacity = 20;
+  if (!obtain(GVHDR.names_block, 20, 4)) return -1;
+  if (!obtain(GVHDR.index_block, 20, 1)) return -1;
+  GVHDR.value_size = 100;
+  if (!obtain(GVHDR.value_block, 100, 1)) return -1;
+  GVHDR.next_free = 1;
+  GVHDR.freed = 0;
+  GVCTL.capacity = 20;
+  const struct {
+    int keyword, type;
+  } predefined[3] = {{100, values::kDate}, {101, values::kTime}, {139, values::kDouble}};
+  for (const auto& p : predefined) {
+    int number = 0, position = 0;
+    if (gvnew(shell::keyword(p.keyword), p.type, values::typbyt(p.type), number, position) != 0) return -1;
+  }
+  uint8_t pi[8];
+  values::putf64(pi, 3.141592653589793);
+  int three = 3;
+  if (gvput(three, pi, 8) != 0) return -1;
+  return 0;
+}
+
+void gvinit() { (void)gvstart(); }
+
+}  // namespace expr
