@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "expr/gvar.h"
 #include "host/keyboard.h"
 #include "host/session.h"
 #include "shell/define.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
       host::finish();
       return start.exit_code;
     }
+    // The subsystems that start-up and the abort call into.
+    shell::HOOKS.gvinit = expr::gvinit;
     code = shell::define(start.tail.c_str());
   } catch (const shell::ProgramExit& e) {
     code = e.code;

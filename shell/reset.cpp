@@ -4,6 +4,7 @@
 #include "shell/reset.h"
 
 #include "expr/fold.h"
+#include "expr/gvar.h"
 #include "host/keyboard.h"
 #include "host/video.h"
 #include "macros/macro.h"
@@ -33,6 +34,7 @@ void reset_records() {
   ui::reset_keyboard();
   macros::reset_macros();
   expr::reset_fold();
+  expr::reset_gvar();
   reset_shell();
 }
 
