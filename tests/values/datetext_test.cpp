@@ -149,7 +149,9 @@ TEST_F(ValuesTest, DateTextRoundTripsAcrossTheRange) {
 
 namespace {
 
-TEST_F(qdtest::ValuesTest, FebruaryOfTheParsedYear) {
+using qdtest::ValuesTest;
+
+TEST_F(ValuesTest, FebruaryOfTheParsedYear) {
   qdtest::use_date_picture("DD/MM/YYYY");
   int32_t d = 0;
   values::ymdday(2023, 1, 1);  // leaves February at 28
