@@ -170,7 +170,9 @@ class Expander {
     int min = read_number(p, 3);
     if (min < 0) min = 0;
     int max = kMsgResultMax;
-    if (*p == '.') {
+    // A "." takes a maximum width only when a digit follows, so a slot that
+    // ends a sentence ("... file \V0_.") keeps its full stop.
+    if (p[0] == '.' && p[1] >= '0' && p[1] <= '9') {
       ++p;
       max = read_number(p, 3);
       if (max < 0) max = 0;

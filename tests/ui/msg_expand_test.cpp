@@ -73,6 +73,8 @@ TEST_F(MsgExpand, SlotFormatting) {
       {"  AB", "[\\V2 5]", "[  AB 5]"},    // options stop at the blank
       {"  AB", "[\\V25]", "[  AB ]"},      // leading blanks kept, rest on the right
       {"   AB", "[\\V2.4]", "[  AB]"},     // 2 missing < 3 leading: all on the left
+      {"X.MSG", "[\\V2_.]", "[X.MSG.]"},  // a full stop after a slot is text
+      {"X.MSG", "[\\V2.]", "[X.MSG.]"},
       {"  AB", "[\\V26]", "[  AB  ]"},
       {"ABCDEF", "[\\V2.3]", "[ABC]"},     // cut to the maximum
       {"ABCDEF", "[\\V2>4.3]", "[]"},      // maximum below minimum: nothing
