@@ -1,0 +1,117 @@
+// The B-tree key index: 4-byte keys derived from column values, their order,
+// the 512-byte index and list nodes of the index file, the six-slot node
+// cache in BTWORK and the operations on an index (create, search, add,
+// replace or remove a row address, write back).
+//
+// An index is named by its root node number (kept per column in the column
+// catalog); 0 means no index and a negative root (an index asked for and not
+// built yet) is treated as no index too.
+#pragma once
+
+#include <cstdint>
+
+namespace storage {
+
+inline constexpr int32_t kBtSentinel = 2147483647;  // end-of-node key FF FF FF 7F
+inline constexpr int kBtNodeBytes = 512;
+inline constexpr int kBtEntries = 42;       // entries of an index node
+inline constexpr int kBtEntryBytes = 12;
+inline constexpr int kBtItems = 64;         // items of a list node
+inline constexpr int kBtItemBytes = 8;
+inline constexpr int kBtSlots = 6;          // cached nodes
+inline constexpr int kBtWorkBytes = 3104;
+inline constexpr int kBtLevels = 5;         // deepest path a search keeps
+inline constexpr int32_t kBtMaxNode = 65535;  // record numbers of the DOS layer are 16-bit
+inline constexpr int kBtSplitLeft = 28;     // entries the new left node gets in a split
+
+static_assert(kBtEntries * kBtEntryBytes + 8 == kBtNodeBytes, "index node layout");
+static_assert(kBtItems * kBtItemBytes == kBtNodeBytes, "list node layout");
+
+// Kinds of cached node (btget).
+inline constexpr int kBtIndexNode = 0;
+inline constexpr int kBtListNode = 1;
+
+// The index file's control record as the B-tree uses it: handle and size,
+// the list-allocation position, and the cache slot table.
+struct BtSlot {
+  int16_t use = 0;     // use counter, stops at 30000
+  int16_t dirty = 0;
+  int32_t node = 0;    // node number held; 0 = slot unused
+  int16_t offset = 0;  // byte offset of the image in BTWORK
+  int16_t kind = 0;    // kBtIndexNode or kBtListNode
+};
+struct BtCtl {
+  int16_t handle = -1;
+  int32_t size = 0;        // bytes: 512 x nodes
+  int32_t list_node = 0;   // current list node
+  int16_t list_item = 0;   // next free item 1..64; 65 = node full
+  int16_t mru = 0;         // most recently used slot (0 = none)
+  int16_t inuse = 0;       // slots in use, at most 6
+  BtSlot slot[kBtSlots + 1];  // slot[1..6]
+};
+extern BtCtl BTCTL;
+
+// Search state.
+struct BtKey {
+  int32_t root = 0;
+  int32_t node = 0;                  // current node
+  int32_t path[kBtLevels + 1] = {};  // path[1..5], 1 = root
+  int16_t level = 0;
+  int16_t pos = 0;                   // entry index within BTWORK (0 = none)
+  int32_t key = 0;                   // search key (its 4 bytes, little-endian)
+  int16_t first = 0;                 // index of the current node's first entry
+};
+extern BtKey BTKEY;
+
+extern uint8_t BTWORK[kBtWorkBytes];
+
+// Entries (running index i >= 1, byte 12 x (i - 1) of BTWORK) and list items
+// (running index j >= 1, byte 8 x (j - 1)).
+int32_t bt_key(int i);
+int32_t bt_ptr(int i);
+int32_t bt_list(int i);
+void bt_set(int i, int32_t key, int32_t ptr, int32_t list);
+int32_t bt_item_next(int j);
+int32_t bt_item_addr(int j);
+void bt_item_set(int j, int32_t next, int32_t addr);
+
+// Keys.  The key of a value of a column type (absolute code) with the
+// column's declared length; `length` is the length of the value passed.
+int32_t btkey(const uint8_t* value, int type, int declared, int length);
+// The key of a value of column `column` of the column catalog.
+int32_t bthash(const uint8_t* value, int column, int length);
+// Key order: -1, 0, +1; a type outside 1..8 gives -1.
+int btcomp(int32_t a, int32_t b, int type);
+
+// Packed list positions: node x 256 + item.
+int32_t btpack(int32_t node, int item);
+void btunpk(int32_t pos, int32_t& node, int& item);
+
+// Node cache.
+int btget(int32_t node, int& first, int kind);
+// btget for a node named by the file (a child or a list position): only
+// nodes inside the file; anything else is corruption (2036, DBSTAT 2000).
+int btread(int32_t node, int& first, int kind);
+void btput(int32_t node);
+void btflsh(int& failed);
+void btmove(int dest, int src, int count);
+
+// Operations on an index given by its root and the column type.
+void btinit(int32_t& root);
+int32_t btscnr(int32_t key, int32_t root, int type);
+void btaddr(int32_t key, int32_t address, int32_t& root, int type);
+void btrepr(int32_t key, int32_t newaddr, int32_t oldaddr, int32_t root, int type);
+void btsert(int32_t& key, int32_t& pointer);
+
+// The same on the index of catalog column `column`.
+int32_t btscn(int32_t key, int column);
+void btadd(int32_t key, int32_t address, int column);
+void btrep(int32_t key, int32_t newaddr, int32_t oldaddr, int column);
+
+// Index-file corruption found by a walk: message 2036 and DBSTAT 2000.
+void btbad();
+
+// Empties the cache and the search state (a database closed or opened).
+void reset_btree();
+
+}  // namespace storage
