@@ -18,6 +18,7 @@
 #include "ui/menu.h"
 #include "ui/message.h"
 #include "ui/screen.h"
+#include "values/convert.h"
 #include "values/settings.h"
 
 namespace shell {
@@ -28,6 +29,8 @@ void reset_records() {
   storage::reset_dbstate();
   values::reset_settings();
   ui::reset_messages();
+  // Message slots show typed values in their display form.
+  ui::set_typed_formatter(values::msgfmt);
   ui::reset_screen();
   ui::reset_menu();
   ui::reset_help();
