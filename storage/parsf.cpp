@@ -1,4 +1,4 @@
-// parsf and defdp: splitting a file specification into drive, directory,
+// parsf and defdp: splitting a file name into drive, directory,
 // name and extension, and filling in the current drive and directory.
 #include <cctype>
 #include <cstring>
