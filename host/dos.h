@@ -161,6 +161,11 @@ void reset_drives(const std::string& host_dir);
 // and diagnostics only.
 std::string host_path(const char* dos_name);
 
+// True when two DOS names are the same existing file on the host (same
+// device and inode), however the paths are spelled and through links.
+// Devices and names that do not exist are never the same file.
+bool same_file(const char* a, const char* b);
+
 // DOS function 29h, control byte 0 (no leading separators skipped, drive,
 // name and extension set to blanks when absent).  Returns the number of
 // characters consumed; `wild` is set when "*" or "?" appeared.

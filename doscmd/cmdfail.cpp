@@ -1,0 +1,25 @@
+// Recording the failure of a DOS call made straight to the host, the
+// sharing-violation note after a failure, and 32-bit numbers in slots.
+#include <string>
+
+#include "doscmd/doscmd.h"
+#include "storage/doslayer.h"
+#include "ui/message.h"
+
+namespace doscmd {
+
+int record(int r) {
+  if (r < 0) storage::dos_fail(-r);
+  return r;
+}
+
+void sharing_note() {
+  if (storage::DOSERR.extended == host::kErrSharingViolation) ui::errmsg(2034);
+}
+
+void slot_number(int slot, long long value, int owner) {
+  std::string d = std::to_string(value);
+  ui::msgvar_text(slot, d.data(), static_cast<int>(d.size()), owner);
+}
+
+}  // namespace doscmd

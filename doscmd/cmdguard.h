@@ -1,0 +1,38 @@
+// Guards that give back what a command holds (a pool block, open handles)
+// on every way out, the abort to the main menu included.
+#pragma once
+
+#include "host/dos.h"
+#include "storage/pool.h"
+
+namespace doscmd {
+
+struct PoolBlock {
+  int block = 0;
+  PoolBlock() = default;
+  PoolBlock(const PoolBlock&) = delete;
+  PoolBlock& operator=(const PoolBlock&) = delete;
+  ~PoolBlock() { release(); }
+  void release() {
+    if (block != 0) storage::blkclr(block);
+    block = 0;
+  }
+};
+
+struct Handle {
+  int h = -1;
+  Handle() = default;
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() {
+    if (h >= 0) host::dos().close(h);
+  }
+  // Closes the handle; the DOS result (0 or minus an error).
+  int close() {
+    int r = h >= 0 ? host::dos().close(h) : 0;
+    h = -1;
+    return r;
+  }
+};
+
+}  // namespace doscmd

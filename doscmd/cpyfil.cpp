@@ -1,0 +1,214 @@
+// cpyfil: copies one file or every file a wildcard name matches, into a
+// file, a directory or a device, under names made from the target's
+// templates; the copies keep the source's date and time.  A copy that fails
+// part-way leaves no partial target behind.
+#include <cstring>
+#include <string>
+
+#include "doscmd/cmdguard.h"
+#include "doscmd/doscmd.h"
+#include "shell/define.h"
+#include "storage/dbstate.h"
+#include "storage/doslayer.h"
+#include "storage/pool.h"
+#include "ui/message.h"
+#include "values/text.h"
+
+namespace doscmd {
+
+namespace {
+
+constexpr int kSkipMask = 0xDE;
+constexpr int kChunkWords = 512;
+constexpr int kSpareWords = 50;
+
+bool same_name(const std::string& a, const std::string& b) {
+  if (host::same_file(a.c_str(), b.c_str())) return true;
+  return a.size() == b.size() && ui::streq(a.data(), b.data(), static_cast<int>(a.size()));
+}
+
+// The target's name: the found name and extension under the templates.
+std::string target_leaf(const char* name, const char* ext) {
+  char tn[8], te[4];
+  afnfix(tn, FINDWK.name_tmpl, name, 8);
+  afnfix(te, FINDWK.ext_tmpl, ext, 4);
+  std::string leaf = values::trimmed(tn, 8);
+  std::string e = values::trimmed(te, 4);
+  if (e != ".") leaf += e;
+  return leaf;
+}
+
+// Shows the failure of an open or create: too many files, or the message
+// with the sharing note.
+void open_failed(int r, int message) {
+  if (r == -host::kErrTooManyOpen) {
+    ui::errmsg(2048);
+    return;
+  }
+  ui::errmsg(message);
+  sharing_note();
+}
+
+// Copies one file.  False when the copying must stop (a message was shown).
+bool copy_one(const std::string& src, const std::string& tgt, bool device, PoolBlock& block,
+              int bytes) {
+  Handle in;
+  in.h = storage::dopen(src.c_str(), host::kAccessRead);
+  if (in.h < 0) {
+    open_failed(in.h, 2085);
+    return false;
+  }
+  uint16_t date = 0, time = 0;
+  bool stamped = host::dos().get_ftime(in.h, &date, &time) >= 0;
+  Handle out;
+  out.h = storage::dcreat(tgt.c_str(), 0);
+  if (out.h < 0) {
+    open_failed(out.h, 2086);
+    return false;
+  }
+  uint16_t info = 0;
+  if (host::dos().device_info(out.h, &info) >= 0 && (info & 0x80) != 0) device = true;
+
+  ui::msgvar_text(1, tgt.data(), static_cast<int>(tgt.size()), 2084);
+  ui::msgshw(2084);
+  ui::rmcrlf();
+
+  // A failed read, a short write or a failed close: the partial target goes.
+  auto fail = [&]() {
+    in.close();
+    out.close();
+    if (!device) storage::ddelet(tgt.c_str());
+    ui::errmsg(2087);
+    return false;
+  };
+  for (;;) {
+    uint8_t* buf = storage::blkptr(block.block);
+    int got = storage::dread(in.h, buf, bytes);
+    if (got < 0) return fail();
+    if (got == 0) break;
+    int put = storage::dwrite(out.h, buf, got);
+    if (put != got) return fail();
+  }
+  in.close();
+  if (stamped && !device) host::dos().set_ftime(out.h, date, time);
+  if (record(out.close()) < 0) {
+    if (!device) storage::ddelet(tgt.c_str());
+    ui::errmsg(2087);
+    return false;
+  }
+  return true;
+}
+
+void copy_files() {
+  int count = CMDOPS.count;
+  if (count != 2 && count != 3) {
+    operr();
+    return;
+  }
+  storage::FSpec& fs = storage::FSPEC;
+  FindWk& fw = FINDWK;
+  int st = 0;
+  // 1. The source.
+  storage::parsf(operand(1), oplen(1), fs.drive, fs.dir, fs.name, fs.ext, st);
+  if (st != 0) {
+    operr();
+    return;
+  }
+  storage::defdp(fs.drive, fs.dir);
+  bldfull(fs.full, fs.drive, fs.dir, fs.name, fs.ext);
+
+  // 2. The target and its templates; no target means the current directory.
+  char tdrive[2], tdir[64];
+  if (count == 3) storage::parsf(operand(2), oplen(2), tdrive, tdir, fw.name_tmpl, fw.ext_tmpl, st);
+  else storage::parsf("????????.???", 12, tdrive, tdir, fw.name_tmpl, fw.ext_tmpl, st);
+  if (st != 0) {
+    operr();
+    return;
+  }
+  storage::defdp(tdrive, tdir);
+  if (values::lenb(fw.name_tmpl, 8) == 0 && values::lenb(fw.ext_tmpl, 4) == 0) {
+    std::memcpy(fw.name_tmpl, "????????", 8);
+    std::memcpy(fw.ext_tmpl, ".???", 4);
+  }
+  bldfull(fw.full, tdrive, tdir, fw.name_tmpl, fw.ext_tmpl);
+  int tpos = after_last_bs(fw.full);
+
+  // 3. An existing target: a device, or a directory to copy into.
+  bool device = false;
+  if (frstfx(fw.find, cstr80(fw.full).c_str(), 0xFF) == 0) {
+    if (is_device(fw.find)) {
+      device = true;
+    } else {
+      int isdir = 0;
+      dirfix(fw.full, fw.find, isdir);
+      if (isdir) {
+        tpos = after_last_bs(fw.full);
+        std::memcpy(fw.name_tmpl, "????????", 8);
+        std::memcpy(fw.ext_tmpl, ".???", 4);
+      }
+    }
+  }
+
+  // 4. The copy buffer: what the pool has free, in whole 512-word pieces.
+  int free_words = storage::BUFTAB.capacity - storage::BUFTAB.top;
+  int words = (free_words - kSpareWords) / kChunkWords * kChunkWords;
+  PoolBlock block;
+  if (words > 0) storage::nxtblk(block.block, words, 1);
+  if (block.block == 0 || storage::blkptr(block.block) == nullptr) {
+    block.block = 0;
+    int short_words = kSpareWords + kChunkWords - free_words;
+    slot_number(0, 2LL * (short_words > 0 ? short_words : kChunkWords), 2257);
+    ui::errmsg(2257);
+    return;
+  }
+  int bytes = storage::blkbytes(block.block);
+
+  // 5. The source's first entry; a directory means its files.
+  if (frstfx(fw.find, cstr80(fs.full).c_str(), 0xFF) != 0) {
+    ui::errmsg(2077);
+    return;
+  }
+  int isdir = 0;
+  dirfix(fs.full, fw.find, isdir);
+  if (isdir && frstfx(fw.find, cstr80(fs.full).c_str(), 0xFF) != 0) {
+    ui::errmsg(2077);
+    return;
+  }
+
+  // 6. Several sources need a target with wildcards.
+  if (!wcfn(fw.full, values::lenb(fw.full, 80)) && wcfn(fs.full, values::lenb(fs.full, 80))) {
+    ui::errmsg(2079);
+    return;
+  }
+  int spos = after_last_bs(fs.full);
+  const std::string sdir(fs.full, static_cast<size_t>(spos));
+  const std::string tdirpart(fw.full, static_cast<size_t>(tpos));
+
+  // 7. Every entry found.
+  do {
+    if ((fw.find.attr & kSkipMask) != 0) continue;
+    shell::abort_poll();
+    std::string src = sdir + fw.find.name;
+    split_found(fw.find.name, fs.name, fs.ext);
+    ui::msgvar_text(0, src.data(), static_cast<int>(src.size()), 2084);
+    std::string tgt = tdirpart + target_leaf(fs.name, fs.ext);
+    if (eqvdbn(tgt.data(), static_cast<int>(tgt.size()))) {
+      ui::errmsg(2089);
+      return;
+    }
+    if (same_name(src, tgt)) {
+      ui::errmsg(2088);
+      return;
+    }
+    if (!copy_one(src, tgt, device, block, bytes)) return;
+  } while (fndnxt(fw.find) == 0);
+}
+
+}  // namespace
+
+void cpyfil() {
+  copy_files();
+  host::dos().disk_reset();
+}
+
+}  // namespace doscmd

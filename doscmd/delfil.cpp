@@ -1,0 +1,95 @@
+// delfil: deletes one file or every file a wildcard name matches; a
+// directory name means the ordinary files in it, after a confirmation.
+// Read-only, hidden and system files stay.
+#include <cstring>
+#include <string>
+
+#include "doscmd/doscmd.h"
+#include "storage/dbstate.h"
+#include "storage/doslayer.h"
+#include "ui/keyboard.h"
+#include "ui/message.h"
+#include "values/text.h"
+
+namespace doscmd {
+
+namespace {
+
+constexpr int kSkipMask = 0xDF;
+
+void delete_files() {
+  if (CMDOPS.count != 2) {
+    operr();
+    return;
+  }
+  storage::FSpec& fs = storage::FSPEC;
+  FindWk& fw = FINDWK;
+  int st = 0;
+  storage::parsf(operand(1), oplen(1), fs.drive, fs.dir, fs.name, fs.ext, st);
+  if (st != 0) {
+    operr();
+    return;
+  }
+  if (values::trimmed(fs.name, 8) == "*") std::memcpy(fs.name, "????????", 8);
+  if (values::trimmed(fs.ext, 4) == ".*") std::memcpy(fs.ext, ".???", 4);
+  storage::defdp(fs.drive, fs.dir);
+  bldfull(fs.full, fs.drive, fs.dir, fs.name, fs.ext);
+
+  if (record(host::dos().find_first(cstr80(fs.full).c_str(), 0xFF, &fw.find)) < 0) {
+    ui::errmsg(2077);
+    return;
+  }
+  int isdir = 0;
+  dirfix(fs.full, fw.find, isdir);
+  if (isdir) {
+    storage::parsf(fs.full, 80, fs.drive, fs.dir, fs.name, fs.ext, st);
+    if (st != 0) {
+      operr();
+      return;
+    }
+  }
+  if (std::memcmp(fs.name, "????????", 8) == 0 && std::memcmp(fs.ext, ".???", 4) == 0) {
+    ui::msgshw(2074);
+    for (;;) {
+      int key = ui::spchin();
+      if (key == ui::KEYCOD.enter) break;
+      if (key == ui::KEYCOD.esc) return;
+    }
+    ui::rmcrlf();
+  }
+  if (record(host::dos().find_first(cstr80(fs.full).c_str(), 0xFF, &fw.find)) < 0) {
+    ui::errmsg(2077);
+    return;
+  }
+  const std::string dirpart = values::trimmed(fs.drive, 2) + values::trimmed(fs.dir, 64);
+  bool any = false;
+  do {
+    if ((fw.find.attr & kSkipMask) != 0) continue;
+    any = true;
+    std::string full = dirpart + fw.find.name;
+    if (eqvdbn(full.data(), static_cast<int>(full.size()))) {
+      ui::errmsg(2078);
+      return;
+    }
+    if (storage::ddelet(full.c_str()) != 0) {
+      ui::msgvar_text(0, full.data(), static_cast<int>(full.size()), 2262);
+      ui::errmsg(2262);
+      sharing_note();
+      continue;
+    }
+    ui::msgvar_text(0, full.data(), static_cast<int>(full.size()), 2076);
+    ui::msgshw(2076);
+    ui::rmcrlf();
+  } while (fndnxt(fw.find) == 0);
+  // Only protected files or directories matched: nothing was deleted.
+  if (!any) ui::errmsg(2077);
+}
+
+}  // namespace
+
+void delfil() {
+  delete_files();
+  host::dos().disk_reset();
+}
+
+}  // namespace doscmd

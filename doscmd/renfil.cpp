@@ -1,0 +1,94 @@
+// renfil: renames one file or every file a wildcard name matches, within
+// its directory, under names made from the new name's templates.
+#include <cstring>
+#include <string>
+
+#include "doscmd/doscmd.h"
+#include "shell/define.h"
+#include "storage/dbstate.h"
+#include "storage/doslayer.h"
+#include "ui/message.h"
+#include "values/text.h"
+
+namespace doscmd {
+
+namespace {
+
+constexpr int kSkipMask = 0xDE;
+
+void rename_files() {
+  if (CMDOPS.count != 3) {
+    operr();
+    return;
+  }
+  storage::FSpec& fs = storage::FSPEC;
+  FindWk& fw = FINDWK;
+  int st = 0;
+  storage::parsf(operand(1), oplen(1), fs.drive, fs.dir, fs.name, fs.ext, st);
+  if (st != 0) {
+    operr();
+    return;
+  }
+  storage::defdp(fs.drive, fs.dir);
+  bldfull(fs.full, fs.drive, fs.dir, fs.name, fs.ext);
+  int spos = after_last_bs(fs.full);
+  const std::string dirpart(fs.full, static_cast<size_t>(spos));
+
+  // The new name stays in the source's directory.
+  char tdrive[2], tdir[64];
+  storage::parsf(operand(2), oplen(2), tdrive, tdir, fw.name_tmpl, fw.ext_tmpl, st);
+  if (st != 0 || values::lenb(tdrive, 2) != 0 || values::lenb(tdir, 64) != 0) {
+    operr();
+    return;
+  }
+  if (values::lenb(fw.name_tmpl, 8) == 0) std::memcpy(fw.name_tmpl, "????????", 8);
+  if (values::lenb(fw.ext_tmpl, 4) == 0) std::memcpy(fw.ext_tmpl, ".???", 4);
+  {
+    std::string t = dirpart + values::trimmed(fw.name_tmpl, 8) + values::trimmed(fw.ext_tmpl, 4);
+    values::setfield(fw.full, 80, t.data(), static_cast<int>(t.size()));
+  }
+  if (!wcfn(fw.full, values::lenb(fw.full, 80)) && wcfn(fs.full, values::lenb(fs.full, 80))) {
+    ui::errmsg(2079);
+    return;
+  }
+  if (record(host::dos().find_first(cstr80(fs.full).c_str(), 0xFF, &fw.find)) < 0) {
+    ui::errmsg(2077);
+    return;
+  }
+  do {
+    if ((fw.find.attr & kSkipMask) != 0) continue;
+    shell::abort_poll();
+    std::string src = dirpart + fw.find.name;
+    char name[8], ext[4], tn[8], te[4];
+    split_found(fw.find.name, name, ext);
+    afnfix(tn, fw.name_tmpl, name, 8);
+    afnfix(te, fw.ext_tmpl, ext, 4);
+    std::string tgt = dirpart + values::trimmed(tn, 8);
+    std::string e = values::trimmed(te, 4);
+    if (e != ".") tgt += e;
+    ui::msgvar_text(0, src.data(), static_cast<int>(src.size()), 2080);
+    if (eqvdbn(src.data(), static_cast<int>(src.size()))) {
+      ui::errmsg(2083);
+      return;
+    }
+    if (record(host::dos().rename(src.c_str(), tgt.c_str())) < 0) {
+      ui::msgvar_text(0, src.data(), static_cast<int>(src.size()), 2263);
+      ui::msgvar_text(1, tgt.data(), static_cast<int>(tgt.size()), 2263);
+      ui::errmsg(2263);
+      sharing_note();
+      return;
+    }
+    ui::msgvar_text(1, tgt.data(), static_cast<int>(tgt.size()), 2080);
+    ui::msgshw(2080);
+    ui::rmcrlf();
+  } while (fndnxt(fw.find) == 0);
+}
+
+}  // namespace
+
+void renfil() {
+  rename_files();
+  host::dos().disk_reset();
+}
+
+}  // namespace doscmd
