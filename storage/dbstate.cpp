@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "storage/dbfile.h"
 #include "values/le.h"
 
 namespace storage {
@@ -10,6 +11,8 @@ namespace storage {
 DbState DBSTATE;
 DbPath DBPATH;
 FSpec FSPEC;
+DbFlag DBFLAG;
+ExpFlg EXPFLG;
 
 using values::get16;
 using values::get32;
@@ -95,6 +98,9 @@ void reset_dbstate() {
   std::memset(DBPATH.path, ' ', 80);
   DBPATH.digit_pos = 0;
   std::memset(&FSPEC, ' ', sizeof FSPEC);
+  DBFLAG = {};
+  EXPFLG = {1, 0};
+  reset_dbfile();
 }
 
 }  // namespace storage

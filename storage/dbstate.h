@@ -44,7 +44,24 @@ struct FSpec {
   char full[80];
 };
 
+// Multi-user word and lock counter: this program works single-user and only
+// clears them (dbclos).
+struct DbFlag {
+  int16_t multi_user;
+  int16_t locks;
+};
+
+// The expression engine's flag record.  Its second word (bit 0: nulls take
+// part in arithmetic as 0) is a database setting, carried in the settings
+// record of the catalog file; the first word is 1 in this program.
+struct ExpFlg {
+  int16_t first;
+  int16_t null_as_zero;
+};
+
 extern DbState DBSTATE;
+extern DbFlag DBFLAG;
+extern ExpFlg EXPFLG;
 extern DbPath DBPATH;
 extern FSpec FSPEC;
 
@@ -54,7 +71,8 @@ void decode_dbstate(const uint8_t* in, int n);
 void encode_dbpath(uint8_t out[kDbPathBytes]);
 void decode_dbpath(const uint8_t* in, int n);
 
-// Initial values (program start).
+// Initial values (program start); also resets the file control records, the
+// catalog and the scramble key (storage/dbfile.h).
 void reset_dbstate();
 
 }  // namespace storage

@@ -1,0 +1,24 @@
+// dbclos: flushes and closes the open database, if any.
+#include "storage/dbfile.h"
+#include "storage/dbfiles.h"
+#include "storage/dbstate.h"
+#include "storage/fctl.h"
+#include "storage/pool.h"
+
+namespace storage {
+
+void dbclos() {
+  if (DBSTATE.open_flag & 1) {
+    dbflsh(1);
+    // Close failures are not reported here; every handle ends at -1.
+    close_handle(F2CTL.handle);
+    close_handle(F3CTL.handle);
+    close_handle(F1CTL.handle);
+    DBSTATE.open_flag = 0;
+  }
+  DBFLAG.multi_user = 0;
+  DBFLAG.locks = 0;
+  DBSTAT = 0;
+}
+
+}  // namespace storage

@@ -1,0 +1,90 @@
+// dbflsh: writes the pending changes of the open database: the dirty
+// row-file windows, the dirty index nodes and the catalog; then closes and
+// reopens the three files so that DOS commits them, and reports failures.
+#include "storage/dbfile.h"
+#include "storage/dbfiles.h"
+#include "storage/dbstate.h"
+#include "storage/doslayer.h"
+#include "storage/fctl.h"
+#include "storage/pool.h"
+#include "ui/message.h"
+
+namespace storage {
+
+namespace {
+
+IndexFlush g_index_flush = nullptr;
+
+bool reopen(char digit, int16_t& handle) {
+  set_digit(digit);
+  int h = -1, status = 0;
+  hdlopn(DBPATH.path, h, kDbMode, status);
+  handle = status == 0 ? static_cast<int16_t>(h) : -1;
+  return status == 0;
+}
+
+}  // namespace
+
+void set_index_flush(IndexFlush f) { g_index_flush = f; }
+
+void dbflsh(int /*force*/) {
+  DBSTAT = 0;
+  if (!(DBSTATE.open_flag & 1)) return;
+
+  // Row-file windows: 6 down to 2 are written and forgotten; 1 is kept.  A
+  // window whose write failed keeps its block and its changes.
+  bool rows_failed = false;
+  for (int w = kWindows; w >= 2; --w) {
+    if (f2flsf(w, 1) == 1)
+      blkclr(w);
+    else
+      rows_failed = true;
+  }
+  if (f2flsf(1, 0) != 1) rows_failed = true;
+  if (DBSTATE.changed == 0) return;
+
+  bool index_failed = g_index_flush != nullptr && g_index_flush() != 0;
+  bool catalog_failed = f1all(1) != 0;
+  if (!rows_failed && !index_failed && !catalog_failed) DBSTATE.changed = 0;
+
+  bool close_failed[3] = {!close_handle(F1CTL.handle), !close_handle(F2CTL.handle),
+                          !close_handle(F3CTL.handle)};
+  bool open_failed[3] = {!reopen('1', F1CTL.handle), !reopen('2', F2CTL.handle),
+                         !reopen('3', F3CTL.handle)};
+  set_digit('1');
+
+  bool file_failed[3] = {catalog_failed, rows_failed, index_failed};
+  bool any_write = rows_failed || index_failed || catalog_failed;
+  bool any_close = false, any_open = false;
+  for (int i = 0; i < 3; ++i) {
+    any_close = any_close || close_failed[i];
+    any_open = any_open || open_failed[i];
+    file_failed[i] = file_failed[i] || close_failed[i] || open_failed[i];
+  }
+  ui::msgvar_text(0, DBSTATE.name, 8, 2049);
+  for (int i = 0; i < 3; ++i) {
+    if (file_failed[i])
+      ui::msgvrm(i + 1, 2051 + i, 0, 2049);
+    else
+      ui::msgvar_text(i + 1, "", 0, 2049);
+  }
+  if (any_write || any_open) {
+    ui::errmsg(2049);
+    DBSTAT = 2000;
+  }
+  if (any_close) {
+    ui::errmsg(2050);
+    DBSTAT = 2000;
+  }
+  if (any_open) {
+    // A database that cannot be reopened is closed, never left open on
+    // dead handles.
+    close_handle(F1CTL.handle);
+    close_handle(F2CTL.handle);
+    close_handle(F3CTL.handle);
+    DBSTATE.open_flag = 0;
+  }
+  if (DBSTAT != 0) ui::errmsg(2054);
+}
+
+}  // namespace storage

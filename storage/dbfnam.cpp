@@ -1,0 +1,46 @@
+// dbfnam: turns the name the user typed into the three file names (DBPATH)
+// and the name fields of DBSTATE.
+#include <cstring>
+#include <string>
+
+#include "storage/dbfile.h"
+#include "storage/dbstate.h"
+#include "storage/doslayer.h"
+#include "values/text.h"
+
+namespace storage {
+
+int dbfnam(const char* name, int length) {
+  FSpec& f = FSPEC;
+  int status = 1;
+  parsf(name, length, f.drive, f.dir, f.name, f.ext, status);
+  if (status != 0) return 1;
+  values::setfield(DBSTATE.drive, 8, f.drive, 2);
+  std::memcpy(DBSTATE.name, f.name, 8);
+  if (values::lenb(f.ext, 4) != 0) return 1;
+  int base = values::lenb(f.name, 8);
+  if (base < 1 || base > 7) return 1;
+  // "." and ".." name directories, never a database.
+  if (std::memchr(f.name, '.', static_cast<size_t>(base)) != nullptr) return 1;
+
+  defdp(f.drive, f.dir);
+  int dlen = values::lenb(f.dir, 64);
+  // A current directory too deep for DOS comes back cut: its closing
+  // backslash is missing.  Refuse it rather than name another directory.
+  if (dlen < 1 || f.dir[dlen - 1] != '\\') return 1;
+  int drv = values::lenb(f.drive, 2);
+  if (drv != 2) return 1;
+
+  std::string path(f.drive, 2);
+  path.append(f.dir, static_cast<size_t>(dlen));
+  path.append(f.name, static_cast<size_t>(base));
+  int digit = static_cast<int>(path.size()) + 1;
+  path += "1.QDF";
+  // The name must leave room for the terminating NUL of the DOS calls.
+  if (path.size() > 79) return 1;
+  values::setfield(DBPATH.path, 80, path.data(), static_cast<int>(path.size()));
+  DBPATH.digit_pos = static_cast<int16_t>(digit);
+  return 0;
+}
+
+}  // namespace storage

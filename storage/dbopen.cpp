@@ -1,0 +1,73 @@
+// dbopen: opens an existing database: the catalog file with its header,
+// settings record and catalogs, then the row file and the index file (an
+// index file that does not exist yet is created empty).
+#include <initializer_list>
+
+#include "host/dos.h"
+#include "storage/dbfile.h"
+#include "storage/dbfiles.h"
+#include "storage/dbstate.h"
+#include "storage/doslayer.h"
+#include "storage/fctl.h"
+#include "storage/pool.h"
+#include "ui/message.h"
+
+namespace storage {
+
+namespace {
+
+bool open_file(char digit, int16_t& handle) {
+  set_digit(digit);
+  int h = -1, status = 0;
+  hdlopn(DBPATH.path, h, kDbMode, status);
+  if (status != 0) return false;
+  handle = static_cast<int16_t>(h);
+  return true;
+}
+
+bool read_catalog() {
+  DBSTAT = 0;
+  blkdef(1, kWindowWords, 1);
+  if (DBSTAT != 0) return false;
+  for (int s : {0, 2, 6, 7})
+    if (f1read(s, blkptr(1), kTransferBytes) != 0) return false;
+  return true;
+}
+
+int failed() {
+  close_handle(F1CTL.handle);
+  close_handle(F2CTL.handle);
+  close_handle(F3CTL.handle);
+  set_digit('1');
+  dbinit();
+  return 1;
+}
+
+}  // namespace
+
+int dbopen(const char* name, int length) {
+  if (DBSTATE.open_flag & 1) dbclos();
+  dbinit();
+  if (dbfnam(name, length) != 0) return 2;
+
+  if (!open_file('1', F1CTL.handle) || !read_catalog()) return failed();
+  if (!open_file('2', F2CTL.handle)) {
+    if (DOSERR.extended == host::kErrSharingViolation) ui::errmsg(2116);
+    return failed();
+  }
+  if (!open_file('3', F3CTL.handle)) {
+    // Create the index file only when there is none: a file that exists
+    // but cannot be opened (held by another program) is never emptied.
+    if (DOSERR.extended != host::kErrFileNotFound) return failed();
+    int h = -1, status = 0;
+    hdlmak(DBPATH.path, h, kDbMode, status);
+    if (status != 0) return failed();
+    F3CTL.handle = static_cast<int16_t>(h);
+  }
+  set_digit('1');
+  DBSTATE.open_flag = 1;
+  DBSTAT = 0;
+  return 0;
+}
+
+}  // namespace storage

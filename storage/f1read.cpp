@@ -1,0 +1,116 @@
+// f1read: reads one section of the catalog file (header, settings record,
+// table catalog, column catalog) into the engine's records.  Every count,
+// length and position the file gives is checked before it is used.
+#include <cstring>
+
+#include "storage/catalog.h"
+#include "storage/dbfile.h"
+#include "storage/dbstate.h"
+#include "storage/doslayer.h"
+#include "storage/fctl.h"
+#include "values/le.h"
+
+namespace storage {
+
+namespace {
+
+using values::get16;
+using values::get32;
+
+// Seeks to a 0-based offset; true when it landed there.
+bool seek_to(int32_t offset) { return offset >= 0 && dseek(F1CTL.handle, offset, 0) == offset; }
+
+bool read_all(uint8_t* buf, int count) { return dread(F1CTL.handle, buf, count) == count; }
+
+// A row address of the catalog: 0, or odd and inside the row file.
+bool sound_address(int32_t a) { return a == 0 || (a >= 1 && (a & 1) == 1 && a <= F2CTL.end); }
+
+int read_header() {
+  uint8_t h[kHeaderBytes];
+  if (!seek_to(0) || !read_all(h, kHeaderBytes)) return 1;
+  for (int i = 0; i < kSections; ++i) {
+    F1CTL.start[i] = get16(h + 2 + 2 * i);
+    F1CTL.length[i] = get16(h + 18 + 2 * i);
+  }
+  F1CTL.short_settings = 0;
+  if (get16(h) != kFormatMark) return 2;
+  int32_t end = get32(h + 42);
+  int32_t size = get32(h + 46);
+  int t = get16(h + 50);
+  int c = get16(h + 52);
+  if (t < 0 || t > kMaxTables || c < 0 || c > kMaxColumns) return 1;
+  if (end < 0 || size < 0) return 1;
+  int n = F1CTL.length[2];
+  if (n < 0 || n > kSettingsBytes) return 1;
+  if (n == kShortSettingsBytes) F1CTL.short_settings = 1;
+  F2CTL.end = end;
+  F3CTL.size = size;
+  RELTAB.count = static_cast<int16_t>(t);
+  ATTTAB.count = static_cast<int16_t>(c);
+  pwscr(reinterpret_cast<const char*>(h + 34), DBSTATE.owner_pw);
+  return 0;
+}
+
+int read_settings() {
+  int n = F1CTL.length[2];
+  if (n < 0 || n > kSettingsBytes) return 1;
+  if (n == 0) return 0;
+  uint8_t rec[kSettingsBytes] = {};
+  if (!seek_to(static_cast<int32_t>(F1CTL.start[2]) - 1) || !read_all(rec, n)) return 1;
+  decode_settings(rec);
+  return 0;
+}
+
+int read_tables(uint8_t* buf, int length) {
+  int per = length / kTableRecBytes;
+  if (per < 1) return 3;
+  int total = RELTAB.count;
+  if (total < 1) return 0;
+  if (!seek_to(static_cast<int32_t>(F1CTL.start[6]) - 1)) return 1;
+  int c = ATTTAB.count;
+  for (int t = 1; t <= total;) {
+    int k = total - t + 1 < per ? total - t + 1 : per;
+    if (!read_all(buf, k * kTableRecBytes)) return 1;
+    for (int i = 0; i < k; ++i, ++t) {
+      decode_table_rec(buf + i * kTableRecBytes, t);
+      int first = RELTAB.first_col[t], count = RELTAB.col_count[t];
+      if (count < 0) return 1;
+      if (count > 0 && (first < 1 || first + count - 1 > c)) return 1;
+      if (!sound_address(RELTAB.first_row[t]) || !sound_address(RELTAB.last_row[t])) return 1;
+    }
+  }
+  return 0;
+}
+
+int read_columns(uint8_t* buf, int length) {
+  int per = length / kColumnRecBytes;
+  if (per < 1) return 3;
+  if (RELTAB.count < 1) return 0;
+  int total = ATTTAB.count;
+  if (!seek_to(static_cast<int32_t>(F1CTL.start[7]) - 1)) return 1;
+  for (int c = 1; c <= total;) {
+    int k = total - c + 1 < per ? total - c + 1 : per;
+    if (!read_all(buf, k * kColumnRecBytes)) return 1;
+    for (int i = 0; i < k; ++i, ++c) decode_column_rec(buf + i * kColumnRecBytes, c);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int f1read(int section, uint8_t* buffer, int length) {
+  switch (section) {
+    case 0:
+      return read_header();
+    case 2:
+      return read_settings();
+    case 6:
+      return read_tables(buffer, length);
+    case 7:
+      return read_columns(buffer, length);
+    default:
+      return 3;
+  }
+}
+
+}  // namespace storage

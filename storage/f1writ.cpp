@@ -1,0 +1,108 @@
+// f1writ: writes one section of the catalog file from the engine's records.
+// The layout always follows from the current table and column counts.
+#include <cstring>
+
+#include "storage/catalog.h"
+#include "storage/dbfile.h"
+#include "storage/dbstate.h"
+#include "storage/doslayer.h"
+#include "storage/fctl.h"
+#include "values/le.h"
+
+namespace storage {
+
+namespace {
+
+using values::put16;
+using values::put32;
+
+bool seek_to(int32_t offset) { return dseek(F1CTL.handle, offset, 0) == offset; }
+bool write_all(const uint8_t* buf, int count) { return dwrite(F1CTL.handle, buf, count) == count; }
+
+bool counts_sound() {
+  return RELTAB.count >= 0 && RELTAB.count <= kMaxTables && ATTTAB.count >= 0 &&
+         ATTTAB.count <= kMaxColumns;
+}
+
+void layout(int16_t start[kSections], int16_t len[kSections]) {
+  int t = RELTAB.count, c = ATTTAB.count;
+  const int s[kSections] = {1, 138, 1098, 0, 0, 0, 1218, 1218 + kTableRecBytes * t};
+  const int l[kSections] = {kHeaderBytes, kReservedBytes, kSettingsBytes, 0, 0, 0,
+                            kTableRecBytes * t, kColumnRecBytes * c};
+  for (int i = 0; i < kSections; ++i) {
+    start[i] = static_cast<int16_t>(s[i]);
+    len[i] = static_cast<int16_t>(l[i]);
+  }
+}
+
+int write_header() {
+  uint8_t h[kHeaderBytes] = {};
+  put16(h, kFormatMark);
+  layout(F1CTL.start, F1CTL.length);
+  for (int i = 0; i < kSections; ++i) {
+    put16(h + 2 + 2 * i, F1CTL.start[i]);
+    put16(h + 18 + 2 * i, F1CTL.length[i]);
+  }
+  pwscr(DBSTATE.owner_pw, reinterpret_cast<char*>(h + 34));
+  put32(h + 42, F2CTL.end);
+  put32(h + 46, F3CTL.size);
+  put16(h + 50, RELTAB.count);
+  put16(h + 52, ATTTAB.count);
+  put16(h + 54, 0);
+  return seek_to(0) && write_all(h, kHeaderBytes) ? 0 : 1;
+}
+
+int write_settings() {
+  uint8_t rec[kSettingsBytes];
+  encode_settings(rec);
+  int n = F1CTL.short_settings ? kShortSettingsBytes : kSettingsBytes;
+  return seek_to(kCatalogFixedBytes) && write_all(rec, n) ? 0 : 1;
+}
+
+int write_tables(uint8_t* buf, int length) {
+  int per = length / kTableRecBytes;
+  if (per < 1) return 1;
+  if (!seek_to(kCatalogFixedBytes + kSettingsBytes)) return 1;
+  int total = RELTAB.count;
+  for (int t = 1; t <= total;) {
+    int k = total - t + 1 < per ? total - t + 1 : per;
+    for (int i = 0; i < k; ++i, ++t) encode_table_rec(t, buf + i * kTableRecBytes);
+    if (!write_all(buf, k * kTableRecBytes)) return 1;
+  }
+  F1CTL.short_settings = 0;
+  return 0;
+}
+
+int write_columns(uint8_t* buf, int length) {
+  int per = length / kColumnRecBytes;
+  if (per < 1) return 1;
+  if (!seek_to(kCatalogFixedBytes + kSettingsBytes + kTableRecBytes * RELTAB.count)) return 1;
+  int total = ATTTAB.count;
+  for (int c = 1; c <= total;) {
+    int k = total - c + 1 < per ? total - c + 1 : per;
+    for (int i = 0; i < k; ++i, ++c) encode_column_rec(c, buf + i * kColumnRecBytes);
+    if (!write_all(buf, k * kColumnRecBytes)) return 1;
+  }
+  // A zero count ends the file here: a catalog that shrank loses its tail.
+  return dwrite(F1CTL.handle, buf, 0) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int f1writ(int section, uint8_t* buffer, int length) {
+  if (!counts_sound()) return 1;
+  switch (section) {
+    case 0:
+      return write_header();
+    case 2:
+      return write_settings();
+    case 6:
+      return write_tables(buffer, length);
+    case 7:
+      return write_columns(buffer, length);
+    default:
+      return 3;
+  }
+}
+
+}  // namespace storage

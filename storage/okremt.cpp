@@ -1,0 +1,35 @@
+// okremt and okremc: whether a table, or a column of it, may be removed
+// without breaking a view.
+#include <cstring>
+
+#include "storage/catalog.h"
+#include "storage/pool.h"
+#include "storage/viewdef.h"
+#include "ui/message.h"
+
+namespace storage {
+
+namespace {
+
+// 1 when no view-definition row matches; a missing or unreadable table
+// allows the removal.
+int no_view_uses(const char* column, const char table[8]) {
+  ViewDefWalk walk;
+  if (!vdstart(walk)) return 1;
+  int word = 0, bytes = 0;
+  while (vdnext(walk, word, bytes)) {
+    if (bytes < 24) continue;
+    const char* row = reinterpret_cast<const char*>(POOL + word);
+    if (!ui::streq(row + 16, table, 8)) continue;
+    if (column == nullptr || ui::streq(row + 8, column, 8)) return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int okremt(const char name[8]) { return no_view_uses(nullptr, name); }
+
+int okremc(const char column[8], const char table[8]) { return no_view_uses(column, table); }
+
+}  // namespace storage

@@ -1,0 +1,33 @@
+// rvtab: renames a table in the view definitions, rewriting each row that
+// names it in place.
+#include <cstring>
+
+#include "storage/catalog.h"
+#include "storage/dbfile.h"
+#include "storage/pool.h"
+#include "storage/viewdef.h"
+#include "ui/message.h"
+
+namespace storage {
+
+namespace {
+uint8_t RVBUF[4096];
+}  // namespace
+
+void rvtab(const char old_name[8], const char new_name[8]) {
+  ViewDefWalk walk;
+  if (!vdstart(walk)) return;
+  int word = 0, bytes = 0;
+  while (vdnext(walk, word, bytes)) {
+    if (bytes < 24 || bytes > static_cast<int>(sizeof RVBUF)) continue;
+    uint8_t* row = reinterpret_cast<uint8_t*>(POOL + word);
+    if (!ui::streq(reinterpret_cast<const char*>(row + 16), old_name, 8)) continue;
+    std::memcpy(RVBUF, row, static_cast<size_t>(bytes));
+    std::memcpy(RVBUF + 16, new_name, 8);
+    // Same length: the row is rewritten where it is.
+    std::memcpy(row, RVBUF, static_cast<size_t>(bytes));
+    f2mods(1, word - 5, bytes + 10);
+  }
+}
+
+}  // namespace storage

@@ -1,0 +1,44 @@
+// The walk over the view-definition table's row chain: rows are read into
+// window 1, deleted and moved rows are skipped, and a chain that would visit
+// more rows than the row file can hold is treated as ended.
+#include "storage/viewdef.h"
+
+#include "shell/globals.h"
+#include "storage/catalog.h"
+#include "storage/dbfile.h"
+#include "storage/fctl.h"
+#include "storage/pool.h"
+#include "values/le.h"
+
+namespace storage {
+
+bool vdstart(ViewDefWalk& walk) {
+  walk = ViewDefWalk{};
+  int t = 0;
+  ifind(&RELTAB.name[1], RELTAB.count, shell::keyword(119), 8, t);
+  if (t == 0) return false;
+  walk.next = RELTAB.first_row[t];
+  return true;
+}
+
+bool vdnext(ViewDefWalk& walk, int& word, int& bytes) {
+  // Every row takes at least its 10-byte header.
+  const int32_t limit = F2CTL.end / 10 + 1;
+  while (walk.next != 0) {
+    if (walk.next > F2CTL.end || ++walk.steps > limit) return false;
+    int off = locrow(1, walk.next, 0);
+    if (DBSTAT != 0) return false;
+    int h = blkloc(1) + off;
+    const uint8_t* p = blkptr(1) + 2 * off;
+    walk.next = values::get32(p);
+    int len = values::get16(p + 8);
+    if (len > 0) {
+      word = h + 5;
+      bytes = len;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace storage
