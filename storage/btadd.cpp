@@ -6,6 +6,8 @@
 // the root's sentinel.
 #include "storage/btree.h"
 
+#include "storage/catalog.h"
+
 #include "storage/pool.h"
 
 namespace storage {
@@ -21,7 +23,7 @@ int leaf_entry(int32_t leaf, int e) {
 
 // Takes the next list item of the index; 0 on failure.
 int32_t take_item() {
-  BtCtl& c = BTCTL;
+  F3Ctl& c = F3CTL;
   if (c.list_item == kBtItems + 1) {
     int32_t n = c.size / kBtNodeBytes + 1;
     int f = 0;
@@ -58,7 +60,7 @@ void save_allocation(int32_t root) {
   if (btread(root, f, kBtIndexNode) == 0) return;
   for (int i = f; i < f + kBtEntries; ++i) {
     if (bt_key(i) == kBtSentinel) {
-      bt_set(i, kBtSentinel, bt_ptr(i), btpack(BTCTL.list_node, BTCTL.list_item));
+      bt_set(i, kBtSentinel, bt_ptr(i), btpack(F3CTL.list_node, F3CTL.list_item));
       btput(root);
       return;
     }
@@ -113,7 +115,7 @@ void add_to_entry(int32_t leaf, int e, int32_t address) {
 // sixth level, or nodes past the 16-bit node numbers.  Checked only near
 // those limits, so ordinary inserts cost nothing extra.
 bool split_would_overflow(int depth) {
-  int32_t nodes = BTCTL.size / kBtNodeBytes;
+  int32_t nodes = F3CTL.size / kBtNodeBytes;
   if (depth < kBtLevels && nodes + depth + 2 <= kBtMaxNode) return false;
   int full = 0;
   for (int l = depth; l >= 1; --l) {
@@ -174,6 +176,12 @@ void btaddr(int32_t key, int32_t address, int32_t& root, int type) {
     btsert(k, p);
   }
   if (b.root != root && b.root > 0) root = b.root;
+}
+
+void btadd(int32_t key, int32_t address, int column) {
+  DBSTAT = 0;
+  if (column < 1 || column > kMaxColumns) return;
+  btaddr(key, address, ATTTAB.root[column], ATTTAB.type[column]);
 }
 
 }  // namespace storage

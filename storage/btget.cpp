@@ -13,16 +13,16 @@
 namespace storage {
 namespace {
 
-constexpr int16_t kIndexOffset[kBtSlots + 1] = {0, 0, 516, 1032, 1548, 2064, 2580};
-constexpr int16_t kListOffset[kBtSlots + 1] = {0, 0, 520, 1032, 1552, 2064, 2584};
+constexpr int16_t kIndexOffset[kNodeSlots + 1] = {0, 0, 516, 1032, 1548, 2064, 2580};
+constexpr int16_t kListOffset[kNodeSlots + 1] = {0, 0, 520, 1032, 1552, 2064, 2584};
 constexpr int16_t kUseLimit = 30000;
 
-uint8_t* image(const BtSlot& s) { return BTWORK + s.offset; }
+uint8_t* image(const NodeSlot& s) { return BTWORK + s.offset; }
 
 int victim() {
-  BtCtl& f = BTCTL;
+  F3Ctl& f = F3CTL;
   int best = 0;
-  for (int s = 1; s <= kBtSlots; ++s) {
+  for (int s = 1; s <= kNodeSlots; ++s) {
     if (s == f.mru) continue;
     if (f.slot[s].use == 0) return s;
     if (best == 0 || f.slot[s].use <= f.slot[best].use) best = s;  // later slot on a tie
@@ -33,7 +33,7 @@ int victim() {
 }  // namespace
 
 int btget(int32_t node, int& first, int kind) {
-  BtCtl& f = BTCTL;
+  F3Ctl& f = F3CTL;
   first = 0;
   int32_t next = f.size / kBtNodeBytes + 1;
   // Node numbers come from the file: below 1, past the next new node, or
@@ -43,22 +43,22 @@ int btget(int32_t node, int& first, int kind) {
     return 0;
   }
   int s = 0;
-  for (int k = 1; k <= f.inuse; ++k) {
+  for (int k = 1; k <= f.slots_used; ++k) {
     if (f.slot[k].node == node) {
       s = k;
       break;
     }
   }
-  if (s != 0 && f.slot[s].kind != kind) {
+  if (s != 0 && BTKIND[s] != kind) {
     btbad();  // a list position naming an index node, or the reverse
     return 0;
   }
   if (s == 0) {
-    if (f.inuse < kBtSlots) {
-      s = ++f.inuse;
+    if (f.slots_used < kNodeSlots) {
+      s = ++f.slots_used;
     } else {
       s = victim();
-      BtSlot& v = f.slot[s];
+      NodeSlot& v = f.slot[s];
       if (v.node != 0 && v.dirty) {
         int st = 0;
         rioout(f.handle, v.node, image(v), kBtNodeBytes, st);
@@ -69,11 +69,11 @@ int btget(int32_t node, int& first, int kind) {
         v.dirty = 0;
       }
     }
-    BtSlot& n = f.slot[s];
+    NodeSlot& n = f.slot[s];
     n.node = node;
     n.dirty = 0;
     n.use = 0;
-    n.kind = static_cast<int16_t>(kind);
+    BTKIND[s] = static_cast<int16_t>(kind);
     n.offset = kind == kBtListNode ? kListOffset[s] : kIndexOffset[s];
     int st = 0;
     if (node == next) {
@@ -89,7 +89,7 @@ int btget(int32_t node, int& first, int kind) {
       return 0;
     }
   }
-  BtSlot& n = f.slot[s];
+  NodeSlot& n = f.slot[s];
   if (n.use < kUseLimit) ++n.use;
   f.mru = static_cast<int16_t>(s);
   first = kind == kBtListNode ? n.offset / kBtItemBytes + 1 : n.offset / kBtEntryBytes + 1;
@@ -97,8 +97,8 @@ int btget(int32_t node, int& first, int kind) {
 }
 
 void btput(int32_t node) {
-  BtCtl& f = BTCTL;
-  for (int k = 1; k <= f.inuse; ++k) {
+  F3Ctl& f = F3CTL;
+  for (int k = 1; k <= f.slots_used; ++k) {
     if (f.slot[k].node == node && node != 0) {
       f.slot[k].dirty = 1;
       DBSTATE.changed = 1;
@@ -108,10 +108,10 @@ void btput(int32_t node) {
 }
 
 void btflsh(int& failed) {
-  BtCtl& f = BTCTL;
+  F3Ctl& f = F3CTL;
   failed = 0;
-  for (int k = 1; k <= f.inuse; ++k) {
-    BtSlot& s = f.slot[k];
+  for (int k = 1; k <= f.slots_used; ++k) {
+    NodeSlot& s = f.slot[k];
     if (s.node == 0 || !s.dirty) continue;
     int st = 0;
     rioout(f.handle, s.node, image(s), kBtNodeBytes, st);
@@ -126,7 +126,7 @@ namespace storage {
 
 int btread(int32_t node, int& first, int kind) {
   first = 0;
-  if (node < 1 || node > BTCTL.size / kBtNodeBytes) {
+  if (node < 1 || node > F3CTL.size / kBtNodeBytes) {
     btbad();
     return 0;
   }

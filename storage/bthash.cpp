@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "storage/btree.h"
+#include "storage/catalog.h"
 #include "ui/message.h"
 #include "values/le.h"
 #include "values/settings.h"
@@ -88,6 +89,11 @@ int32_t btkey(const uint8_t* value, int type, int declared, int length) {
   }
   if (key == kBtSentinel) key = kBtSentinel - 1;
   return key;
+}
+
+int32_t bthash(const uint8_t* value, int column, int length) {
+  if (column < 1 || column > kMaxColumns) return 0;
+  return btkey(value, ATTTAB.type[column], ATTTAB.length[column], length);
 }
 
 }  // namespace storage

@@ -9,7 +9,7 @@ namespace storage {
 
 void btinit(int32_t& root) {
   DBSTAT = 0;
-  int32_t n = BTCTL.size / kBtNodeBytes + 1;
+  int32_t n = F3CTL.size / kBtNodeBytes + 1;
   int first = 0;
   if (btget(n, first, kBtIndexNode) == 0) return;
   bt_set(first, kBtSentinel, 1, btpack(n + 1, 1));

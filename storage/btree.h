@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "storage/fctl.h"
+
 namespace storage {
 
 inline constexpr int32_t kBtSentinel = 2147483647;  // end-of-node key FF FF FF 7F
@@ -18,7 +20,7 @@ inline constexpr int kBtEntries = 42;       // entries of an index node
 inline constexpr int kBtEntryBytes = 12;
 inline constexpr int kBtItems = 64;         // items of a list node
 inline constexpr int kBtItemBytes = 8;
-inline constexpr int kBtSlots = 6;          // cached nodes
+inline constexpr int kBtSlots = kNodeSlots;  // cached nodes
 inline constexpr int kBtWorkBytes = 3104;
 inline constexpr int kBtLevels = 5;         // deepest path a search keeps
 inline constexpr int32_t kBtMaxNode = 65535;  // record numbers of the DOS layer are 16-bit
@@ -31,25 +33,10 @@ static_assert(kBtItems * kBtItemBytes == kBtNodeBytes, "list node layout");
 inline constexpr int kBtIndexNode = 0;
 inline constexpr int kBtListNode = 1;
 
-// The index file's control record as the B-tree uses it: handle and size,
-// the list-allocation position, and the cache slot table.
-struct BtSlot {
-  int16_t use = 0;     // use counter, stops at 30000
-  int16_t dirty = 0;
-  int32_t node = 0;    // node number held; 0 = slot unused
-  int16_t offset = 0;  // byte offset of the image in BTWORK
-  int16_t kind = 0;    // kBtIndexNode or kBtListNode
-};
-struct BtCtl {
-  int16_t handle = -1;
-  int32_t size = 0;        // bytes: 512 x nodes
-  int32_t list_node = 0;   // current list node
-  int16_t list_item = 0;   // next free item 1..64; 65 = node full
-  int16_t mru = 0;         // most recently used slot (0 = none)
-  int16_t inuse = 0;       // slots in use, at most 6
-  BtSlot slot[kBtSlots + 1];  // slot[1..6]
-};
-extern BtCtl BTCTL;
+// The index file's handle, size, list-allocation position and cache slot
+// table are in F3CTL (storage/fctl.h).  BTKIND keeps, per slot 1..6, the
+// kind of node it holds (kBtIndexNode or kBtListNode).
+extern int16_t BTKIND[kBtSlots + 1];
 
 // Search state.
 struct BtKey {
@@ -111,7 +98,8 @@ void btrep(int32_t key, int32_t newaddr, int32_t oldaddr, int column);
 // Index-file corruption found by a walk: message 2036 and DBSTAT 2000.
 void btbad();
 
-// Empties the cache and the search state (a database closed or opened).
+// The search state, BTWORK and the slot kinds back to their initial state
+// (F3CTL is reset with the other control records, reset_fctl).
 void reset_btree();
 
 }  // namespace storage

@@ -5,6 +5,8 @@
 // found.  List walks are bounded by the items the file can hold.
 #include "storage/btree.h"
 
+#include "storage/catalog.h"
+
 #include "storage/pool.h"
 
 namespace storage {
@@ -21,7 +23,7 @@ void btrepr(int32_t key, int32_t newaddr, int32_t oldaddr, int32_t root, int typ
   int e = b.pos - b.first;
   int32_t list = bt_list(i);
   if (list > 0) {
-    int64_t limit = static_cast<int64_t>(BTCTL.size / kBtNodeBytes) * kBtItems;
+    int64_t limit = static_cast<int64_t>(F3CTL.size / kBtNodeBytes) * kBtItems;
     int64_t steps = 0;
     for (int32_t pos = list; pos != 0;) {
       if (++steps > limit) {
@@ -54,6 +56,12 @@ void btrepr(int32_t key, int32_t newaddr, int32_t oldaddr, int32_t root, int typ
     bt_set(i, bt_key(i), newaddr, newaddr != 0 ? 0 : -1);
     btput(leaf);
   }
+}
+
+void btrep(int32_t key, int32_t newaddr, int32_t oldaddr, int column) {
+  DBSTAT = 0;
+  if (column < 1 || column > kMaxColumns) return;
+  btrepr(key, newaddr, oldaddr, ATTTAB.root[column], ATTTAB.type[column]);
 }
 
 }  // namespace storage

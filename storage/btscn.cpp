@@ -6,6 +6,8 @@
 #include <climits>
 
 #include "storage/btree.h"
+
+#include "storage/catalog.h"
 #include "storage/pool.h"
 
 namespace storage {
@@ -45,8 +47,8 @@ int32_t btscnr(int32_t key, int32_t root, int type) {
       int32_t ln = 0;
       int li = 0;
       btunpk(bt_list(s), ln, li);
-      BTCTL.list_node = ln;
-      BTCTL.list_item = static_cast<int16_t>(li);
+      F3CTL.list_node = ln;
+      F3CTL.list_item = static_cast<int16_t>(li);
     }
     int found = 0;
     for (int i = first; i < first + kBtEntries; ++i) {
@@ -74,6 +76,11 @@ int32_t btscnr(int32_t key, int32_t root, int type) {
     }
     b.node = -p;
   }
+}
+
+int32_t btscn(int32_t key, int column) {
+  if (column < 1 || column > kMaxColumns) return btscnr(key, 0, 0);
+  return btscnr(key, ATTTAB.root[column], ATTTAB.type[column]);
 }
 
 }  // namespace storage

@@ -59,7 +59,7 @@ void btsert(int32_t& key, int32_t& pointer) {
   }
   const Entry saved = all[kBtEntries];
 
-  int32_t n = BTCTL.size / kBtNodeBytes + 1;
+  int32_t n = F3CTL.size / kBtNodeBytes + 1;
   int nf = 0;
   if (btget(n, nf, kBtIndexNode) == 0) return;
   for (int k = 0; k < kBtSplitLeft; ++k) bt_set(nf + k, all[k].key, all[k].ptr, all[k].list);
@@ -83,12 +83,12 @@ void btsert(int32_t& key, int32_t& pointer) {
   }
 
   // The root split: a new root over the new left node and the old root.
-  int32_t r = BTCTL.size / kBtNodeBytes + 1;
+  int32_t r = F3CTL.size / kBtNodeBytes + 1;
   int rf = 0;
   if (btget(r, rf, kBtIndexNode) == 0) return;
   bt_set(rf, sep, -n, 0);
   bt_set(rf + 1, saved.key, -node, saved.list);
-  for (int s = 1; s <= kBtSlots; ++s) BTCTL.slot[s].use = 0;
+  for (int s = 1; s <= kNodeSlots; ++s) F3CTL.slot[s].use = 0;
   btput(r);
   b.root = r;
   key = sep;

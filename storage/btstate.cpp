@@ -1,4 +1,4 @@
-// The B-tree's shared records (BTCTL, BTKEY, BTWORK), byte access to the
+// The B-tree's shared records (BTKEY, BTWORK, BTKIND), byte access to the
 // entries and list items held in BTWORK, and the corruption report.
 #include "storage/btree.h"
 
@@ -8,7 +8,7 @@
 
 namespace storage {
 
-BtCtl BTCTL;
+int16_t BTKIND[kBtSlots + 1];
 BtKey BTKEY;
 uint8_t BTWORK[kBtWorkBytes];
 
@@ -64,11 +64,7 @@ void btbad() {
 }
 
 void reset_btree() {
-  int16_t handle = BTCTL.handle;
-  int32_t size = BTCTL.size;
-  BTCTL = BtCtl{};
-  BTCTL.handle = handle;
-  BTCTL.size = size;
+  for (int16_t& k : BTKIND) k = 0;
   BTKEY = BtKey{};
   for (uint8_t& b : BTWORK) b = 0;
 }
