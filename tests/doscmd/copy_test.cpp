@@ -77,9 +77,7 @@ TEST_F(CopyTest, AnotherSpellingOrALinkIsTheSameFileAndNeverTruncated) {
   mkdir("SUB");
   std::filesystem::create_hard_link(path("A.TXT"), path("SUB/LINK.TXT"));
   for (auto target : {"C:\\SUB\\..\\A.TXT", "SUB\\LINK.TXT", "a.txt"}) {
-    host::close_screen_log();
-    std::filesystem::remove(dir + "/screen.log");
-    ASSERT_TRUE(host::open_screen_log(dir + "/screen.log"));
+    fresh_log();
     ASSERT_TRUE(copy({"A.TXT", target}));
     EXPECT_TRUE(shown(2088)) << target;
     EXPECT_EQ(read("A.TXT"), "keep me") << target;
@@ -106,9 +104,7 @@ TEST_F(CopyTest, OperandErrors) {
       {{""}},
   };
   for (const auto& c : cases) {
-    host::close_screen_log();
-    std::filesystem::remove(dir + "/screen.log");
-    ASSERT_TRUE(host::open_screen_log(dir + "/screen.log"));
+    fresh_log();
     std::memset(doscmd::CMDOPS.text, ' ', 200);
     for (size_t i = 0; i < c.operands.size(); ++i)
       doscmd::setop(static_cast<int>(i + 1), i == 0 ? doscmd::kOp1Unit : doscmd::kOp2Unit,
@@ -192,9 +188,7 @@ TEST_F(CopyFaultTest, EveryFailureLeavesNoTargetAndTheSourceWhole) {
       {DosCall::Create, host::kErrTooManyOpen, 2048, "DST"},
   };
   for (const auto& c : cases) {
-    host::close_screen_log();
-    std::filesystem::remove(dir + "/screen.log");
-    ASSERT_TRUE(host::open_screen_log(dir + "/screen.log"));
+    fresh_log();
     fault->clear();
     // The target check opens names too; fail only the copying calls.
     int skip = c.call == DosCall::Open ? 1 : 0;

@@ -150,6 +150,13 @@ class DosEnv : public ::testing::Test {
     return v;
   }
 
+  // Starts the screen log afresh (for tables of cases).
+  void fresh_log() const {
+    host::close_screen_log();
+    std::filesystem::remove(dir + "/screen.log");
+    ASSERT_TRUE(host::open_screen_log(dir + "/screen.log"));
+  }
+
   // The screens logged so far (each wait for a key), and the screen now.
   std::vector<qdtest::Snapshot> screens() const {
     return qdtest::parse_screen_log(qdtest::read_file(dir + "/screen.log"));
