@@ -23,11 +23,14 @@ int dbfnam(const char* name, int length) {
   // "." and ".." name directories, never a database.
   if (std::memchr(f.name, '.', static_cast<size_t>(base)) != nullptr) return 1;
 
+  bool current_dir = values::lenb(f.dir, 64) == 0;
   defdp(f.drive, f.dir);
   int dlen = values::lenb(f.dir, 64);
-  // A current directory too deep for DOS comes back cut: its closing
-  // backslash is missing.  Refuse it rather than name another directory.
+  // A current directory too deep for the 64-character field comes back cut,
+  // usually without its closing backslash, and when cut at a backslash it
+  // fills the field exactly.  Refuse it rather than name another directory.
   if (dlen < 1 || f.dir[dlen - 1] != '\\') return 1;
+  if (current_dir && dlen == 64) return 1;
   int drv = values::lenb(f.drive, 2);
   if (drv != 2) return 1;
 

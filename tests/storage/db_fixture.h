@@ -1,0 +1,114 @@
+// Test support for the database file set, the catalog file and the row-file
+// windows: a fresh C: drive with the library messages loaded, the messages
+// shown collected from the screen log, and byte helpers for hand-built files.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/dos.h"
+#include "host/keyboard.h"
+#include "host/screenlog.h"
+#include "host/session.h"
+#include "shell/globals.h"
+#include "shell/reset.h"
+#include "storage/catalog.h"
+#include "storage/dbfile.h"
+#include "storage/dbstate.h"
+#include "storage/doslayer.h"
+#include "storage/fctl.h"
+#include "storage/pool.h"
+#include "support/qdrun.h"
+#include "ui/message.h"
+#include "values/text.h"
+
+namespace dbtest {
+
+using Bytes = std::string;
+
+inline void put16(Bytes& b, size_t at, int v) {
+  if (b.size() < at + 2) b.resize(at + 2, '\0');
+  b[at] = static_cast<char>(v & 0xFF);
+  b[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+inline void put32(Bytes& b, size_t at, int32_t v) {
+  uint32_t u = static_cast<uint32_t>(v);
+  for (int i = 0; i < 4; ++i) {
+    if (b.size() < at + 4) b.resize(at + 4, '\0');
+    b[at + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+  }
+}
+inline void put_text(Bytes& b, size_t at, const std::string& s) {
+  if (b.size() < at + s.size()) b.resize(at + s.size(), '\0');
+  std::memcpy(b.data() + at, s.data(), s.size());
+}
+inline int get16(const Bytes& b, size_t at) {
+  return static_cast<int16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
+}
+// An 8-character blank-padded name.
+inline std::string n8(const std::string& s) { return s + std::string(8 - s.size(), ' '); }
+// Stored (scrambled) form of an 8-character password under the key in use.
+inline std::string scrambled(const std::string& pw8) {
+  std::string out(8, ' ');
+  for (int i = 0; i < 8; ++i)
+    out[i] = static_cast<char>(static_cast<uint8_t>(pw8[i]) ^ storage::SCRKEY.key[i]);
+  return out;
+}
+
+class DbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shell::reset_all();
+    host::start_for_tests(dir_.path());
+    int st = 1;
+    ui::dfault(st);
+    ASSERT_EQ(st, 0);
+    ui::msglib_load(st, 0);
+    ASSERT_EQ(st, 0);
+    storage::bfinit();
+    values::setfield(shell::KEYWRD[52], 8, "NONE");      // no-password keyword
+    values::setfield(shell::KEYWRD[118], 8, "VIEWDEF");  // view-definition table
+    ASSERT_TRUE(host::open_screen_log(logdir_.file("screen.log")));
+    keys(60);
+  }
+  void TearDown() override {
+    host::close_screen_log();
+    host::set_dos(nullptr);
+  }
+
+  // Queues n Enter keys (each message waits for one).
+  static void keys(int n) {
+    std::string k(static_cast<size_t>(n), '\r');
+    host::kb_push(reinterpret_cast<const unsigned char*>(k.data()), n);
+  }
+  // Row 1 of every screen shown while waiting for a key since the last call.
+  std::vector<std::string> messages() {
+    std::vector<std::string> out;
+    auto shots = qdtest::parse_screen_log(qdtest::read_file(logdir_.file("screen.log")));
+    for (size_t i = seen_; i < shots.size(); ++i)
+      if (!shots[i].rows.empty() && !shots[i].rows[0].empty()) out.push_back(shots[i].rows[0]);
+    seen_ = shots.size();
+    return out;
+  }
+  std::string host_file(const std::string& dos_name) const { return host::host_path(dos_name.c_str()); }
+  Bytes file(const std::string& dos_name) const { return qdtest::read_file(host_file(dos_name)); }
+  bool exists(const std::string& dos_name) const { return qdtest::file_exists(host_file(dos_name)); }
+  void write(const std::string& dos_name, const Bytes& b) const {
+    qdtest::write_file(dir_.path() + "/" + dos_name, b);
+  }
+  static int make(const char* name) { return storage::dbmake(name, static_cast<int>(std::strlen(name))); }
+  static int open(const char* name) { return storage::dbopen(name, static_cast<int>(std::strlen(name))); }
+  static bool all_closed() {
+    return storage::F1CTL.handle == -1 && storage::F2CTL.handle == -1 && storage::F3CTL.handle == -1;
+  }
+
+  qdtest::TempDir dir_;
+  qdtest::TempDir logdir_;
+  size_t seen_ = 0;
+};
+
+}  // namespace dbtest
