@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "storage/btree.h"
+#include "storage/dbfile.h"
 #include "storage/dbstate.h"
 #include "storage/doslayer.h"
 #include "storage/pool.h"
@@ -123,6 +124,17 @@ void btflsh(int& failed) {
 }  // namespace storage
 
 namespace storage {
+
+namespace {
+// dbflsh writes the dirty nodes through this; it is installed whenever the
+// node cache is part of the program.
+int flush_nodes() {
+  int failed = 0;
+  btflsh(failed);
+  return failed;
+}
+const bool g_flush_installed = (set_index_flush(flush_nodes), true);
+}  // namespace
 
 int btread(int32_t node, int& first, int kind) {
   first = 0;

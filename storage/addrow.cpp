@@ -1,0 +1,48 @@
+// addrow: appends a row at the end of the row file and links it after the
+// chain's last row.  The data is copied first, so a buffer inside the pool
+// may move while the window is made ready.
+#include <cstring>
+
+#include "storage/dbfile.h"
+#include "storage/fctl.h"
+#include "storage/pool.h"
+#include "storage/rowstore.h"
+#include "ui/message.h"
+#include "values/le.h"
+
+namespace storage {
+
+void addrow(int window, int32_t& last, const int16_t* data, int words) {
+  DBSTAT = 0;
+  if (words < 1 || words > kMaxRowDataWords) {
+    ui::errmsg(2036);  // a row of no words would read as moved
+    DBSTAT = 2000;
+    return;
+  }
+  uint8_t copy[2 * kMaxRowDataWords];
+  int bytes = 2 * words;
+  std::memcpy(copy, data, static_cast<size_t>(bytes));
+  int32_t fresh = F2CTL.end + 1;
+
+  if (last != 0) {
+    int off = locrow(window, last, 0);
+    if (DBSTAT != 0) return;
+    values::put32(blkptr(window) + 2 * off, fresh);
+    f2mods(window, blkloc(window) + off, 0);
+    if (DBSTAT != 0) return;
+  }
+  int off = locrow(window, fresh, bytes + kRowHeaderBytes);
+  if (DBSTAT != 0) return;
+  uint8_t* p = blkptr(window) + 2 * off;
+  values::put32(p, 0);
+  values::put32(p + 4, last);
+  values::put16(p + 8, bytes);
+  std::memcpy(p + kRowHeaderBytes, copy, static_cast<size_t>(bytes));
+  f2mods(window, blkloc(window) + off, 0);
+  // The row is in the window and linked: it is part of the file from now
+  // on even when writing an older range back just failed.
+  F2CTL.end += bytes + kRowHeaderBytes;
+  last = fresh;
+}
+
+}  // namespace storage

@@ -1,0 +1,54 @@
+// delrow and keydel: a deleted row keeps its place in the chain with its
+// length negated, and leaves every index of its table.
+#include "storage/btree.h"
+#include "storage/catalog.h"
+#include "storage/dbfile.h"
+#include "storage/fctl.h"
+#include "storage/pool.h"
+#include "storage/rowstore.h"
+#include "ui/message.h"
+#include "values/le.h"
+
+namespace storage {
+
+void keydel(const int16_t* row, int table, int words) {
+  if (table < 1 || table > RELTAB.count) return;
+  int fc = RELTAB.first_col[table];
+  for (int c = fc; c < fc + RELTAB.col_count[table] && c <= kMaxColumns; ++c) {
+    if (c < 1 || ATTTAB.root[c] <= 0) continue;
+    uint8_t value[2 * kMaxRowDataWords];
+    int vlen = rowval(row, words, c, value);
+    btrep(bthash(value, c, vlen), 0, ROWWRK.current, c);
+  }
+}
+
+void delrow(int table, int position) {
+  DBSTAT = 0;
+  int h = position - kRowHeaderBytes / 2;
+  int w = 0;
+  for (int k = 1; k <= kWindows; ++k) {
+    int first = BUFTAB.entry[k].first;
+    if (first == 0 || F2CTL.start[k] == 0) continue;
+    if (h >= first && 2 * (h - first) + kRowHeaderBytes <= F2CTL.length[k]) {
+      w = k;
+      break;
+    }
+  }
+  if (w == 0 || table < 1 || table > RELTAB.count) {
+    ui::errmsg(2036);
+    DBSTAT = 2000;
+    return;
+  }
+  uint8_t* p = blkptr(w) + 2 * (h - BUFTAB.entry[w].first);
+  int len = values::get16(p + 8);
+  if (len <= 0) return;  // already deleted or moved
+  values::put16(p + 8, -len);
+  f2mods(0, h, kRowHeaderBytes);
+  int words = (len + 1) / 2;
+  int room = (F2CTL.length[w] - 2 * (h - BUFTAB.entry[w].first) - kRowHeaderBytes) / 2;
+  if (words > room) words = room;
+  keydel(POOL + position, table, words);
+  --RELTAB.row_count[table];
+}
+
+}  // namespace storage

@@ -1,0 +1,62 @@
+// getrow: reads the next live row of a chain, skipping deleted and moved
+// rows.  A link past the end of the file or back to an earlier row, or a
+// run of skipped rows longer than the file can hold, is a damaged chain
+// (2036, DBSTAT 2000).
+#include "storage/dbfile.h"
+#include "storage/fctl.h"
+#include "storage/pool.h"
+#include "storage/rowstore.h"
+#include "ui/message.h"
+#include "values/le.h"
+
+namespace storage {
+
+void getrow(int window, int32_t& address, int& position, int& words) {
+  DBSTAT = 0;
+  // Each row takes at least its 10-byte header, so a walk never meets more
+  // rows than this.
+  int64_t limit = F2CTL.end / kRowHeaderBytes + 1;
+  for (int64_t steps = 0;; ++steps) {
+    if (address == 0) {
+      words = 0;
+      DBSTAT = -1;
+      return;
+    }
+    if (address > F2CTL.end) {
+      address = 0;  // the next call reports the end
+      return;
+    }
+    if (steps > limit) {
+      ui::errmsg(2036);
+      DBSTAT = 2000;
+      address = 0;
+      return;
+    }
+    int off = locrow(window, address, 0);
+    if (DBSTAT != 0) {
+      DBSTAT = 2000;
+      return;
+    }
+    const uint8_t* p = blkptr(window) + 2 * off;
+    int32_t next = values::get32(p);
+    int len = values::get16(p + 8);
+    // Rows are only ever appended, so a chain runs forward through the
+    // file; a link back (a cycle) or past the end is damage.
+    if (next < 0 || next > F2CTL.end || (next != 0 && next <= address)) {
+      ui::errmsg(2036);
+      DBSTAT = 2000;
+      address = 0;
+      return;
+    }
+    address = next;
+    if (len <= 0) {
+      ROWWRK.current = next;
+      continue;
+    }
+    position = blkloc(window) + off + kRowHeaderBytes / 2;
+    words = (len + 1) / 2;
+    return;
+  }
+}
+
+}  // namespace storage

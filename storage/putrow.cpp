@@ -1,0 +1,76 @@
+// putrow: rewrites a row that a window holds.  New data that fits the row's
+// stored length is copied over it in place (the row keeps its length);
+// longer data moves the row: a copy is appended at the end of the table's
+// chain, the old row becomes "moved" (length 0, data naming the copy), and
+// the table's indexes are pointed at the copy.
+#include <cstring>
+
+#include "storage/btree.h"
+#include "storage/catalog.h"
+#include "storage/dbfile.h"
+#include "storage/fctl.h"
+#include "storage/pool.h"
+#include "storage/rowstore.h"
+#include "ui/message.h"
+#include "values/le.h"
+
+namespace storage {
+
+int putrow(int table, int position, const int16_t* data, int words) {
+  DBSTAT = 0;
+  int h = position - kRowHeaderBytes / 2;
+  int w = 0;
+  for (int k = 1; k <= kWindows; ++k) {
+    int first = BUFTAB.entry[k].first;
+    if (first == 0 || F2CTL.start[k] == 0) continue;
+    if (h >= first && 2 * (h - first) + kRowHeaderBytes <= F2CTL.length[k]) {
+      w = k;
+      break;
+    }
+  }
+  if (w == 0 || table < 1 || table > RELTAB.count || words < 1 || words > kMaxRowDataWords) {
+    ui::errmsg(2036);  // not a row held in a window: nothing was written
+    DBSTAT = 2000;
+    return -1;
+  }
+  int first = BUFTAB.entry[w].first;
+  int32_t old = F2CTL.start[w] + 2 * (h - first);
+  uint8_t* p = blkptr(w) + 2 * (h - first);
+  int len = values::get16(p + 8);
+
+  if (len >= 2 * words && 2 * (h - first) + kRowHeaderBytes + len <= F2CTL.length[w]) {
+    std::memcpy(p + kRowHeaderBytes, data, static_cast<size_t>(2 * words));
+    f2mods(w, h, len + kRowHeaderBytes);
+    return 0;
+  }
+
+  // Move.  The copy gets the table's reserved length; words the caller did
+  // not give read as zero.
+  int n = lenrow(table, data, 1);
+  if (n < words) n = words;
+  if (n > kMaxRowDataWords) n = kMaxRowDataWords;
+  int16_t copy[kMaxRowDataWords] = {};
+  std::memcpy(copy, data, static_cast<size_t>(2 * words));
+  addrow(w, RELTAB.last_row[table], copy, n);
+  if (DBSTAT != 0) return 1;
+  int32_t fresh = RELTAB.last_row[table];
+
+  int off = locrow(w, old, 0);
+  if (DBSTAT != 0) return 1;
+  p = blkptr(w) + 2 * off;
+  values::put16(p + 8, 0);
+  values::put32(p + kRowHeaderBytes, fresh);
+  f2mods(w, blkloc(w) + off, kRowHeaderBytes + 4);
+
+  int fc = RELTAB.first_col[table];
+  for (int c = fc; c < fc + RELTAB.col_count[table] && c <= kMaxColumns; ++c) {
+    if (c < 1 || ATTTAB.root[c] <= 0) continue;
+    uint8_t value[2 * kMaxRowDataWords];
+    int vlen = rowval(copy, n, c, value);
+    int32_t key = bthash(value, c, vlen);
+    btrep(key, fresh, old, c);
+  }
+  return 1;
+}
+
+}  // namespace storage
