@@ -26,8 +26,13 @@ std::string msg(int number) {
 }
 
 std::string msg_prefix(int number) {
+  msg(0);  // loads the message files
+  // Every slot holds a marker; the prefix is the text before the first one.
+  for (int slot = 0; slot < 10; ++slot) ui::msgvar_text(slot, "\x01", 1, number);
   std::string m = msg(number);
-  size_t cut = m.find("  ");
+  for (int slot = 0; slot < 10; ++slot) ui::msgvar_text(slot, "", 0, number);
+  size_t cut = m.find('\x01');
+  if (cut == std::string::npos) cut = m.find("  ");
   return cut == std::string::npos ? m : m.substr(0, cut);
 }
 

@@ -56,6 +56,7 @@ TEST_F(MsgSlots, IntegerTooWideIsMarked) {
 }
 
 TEST_F(MsgSlots, TypedValuesWithoutFormatter) {
+  ui::set_typed_formatter(nullptr);
   int32_t i = -77;
   ui::msgvar(0, &i, -1, 0, 1);
   EXPECT_EQ(slot_text(0), "       -77");
