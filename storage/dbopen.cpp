@@ -43,6 +43,11 @@ int failed() {
   return 1;
 }
 
+int in_use_or_failed() {
+  if (DOSERR.extended == host::kErrSharingViolation) ui::errmsg(2116);
+  return failed();
+}
+
 }  // namespace
 
 int dbopen(const char* name, int length) {
@@ -50,11 +55,10 @@ int dbopen(const char* name, int length) {
   dbinit();
   if (dbfnam(name, length) != 0) return 2;
 
-  if (!open_file('1', F1CTL.handle) || !read_catalog()) return failed();
-  if (!open_file('2', F2CTL.handle)) {
-    if (DOSERR.extended == host::kErrSharingViolation) ui::errmsg(2116);
-    return failed();
-  }
+  // Another program holding the catalog or the row file: say so.
+  if (!open_file('1', F1CTL.handle)) return in_use_or_failed();
+  if (!read_catalog()) return failed();
+  if (!open_file('2', F2CTL.handle)) return in_use_or_failed();
   if (!open_file('3', F3CTL.handle)) {
     // Create the index file only when there is none: a file that exists
     // but cannot be opened (held by another program) is never emptied.

@@ -1,0 +1,260 @@
+// Opening a database: a hand-built catalog read field by field, the index
+// file created when missing, refusal of unsound catalogs, and a second
+// process finding the database in use.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "catalog_image.h"
+#include "host/faultdos.h"
+
+namespace {
+
+using namespace dbtest;
+using storage::ATTTAB;
+using storage::DBSTATE;
+using storage::RELTAB;
+
+class DbOpen : public DbTest {
+ protected:
+  void write_db(const std::string& base, const CatalogSpec& s, const Bytes& rows = Bytes(1, '\0')) {
+    write(base + "1.QDF", catalog_image(s));
+    write(base + "2.QDF", rows);
+    write(base + "3.QDF", Bytes(1, '\0'));
+  }
+  static CatalogSpec two_tables() {
+    CatalogSpec s;
+    s.owner = "SECRET";
+    s.row_end = 99;
+    s.index_size = 1024;
+    s.settings = default_settings();
+    s.tables = {{"CUSTOMER", "READPW", "MODPW", 6, 2, 3, 1, 41, 1},
+                {"ORDERS", "NONE", "NONE", 2049, 1, -1, 0, 0, 3}};
+    s.columns = {{"NAME", 1, 3, 7, 513}, {"CITY", 5, -3, 3, 0}, {"NOTE", 1, 8, 1, -1}};
+    return s;
+  }
+};
+
+TEST_F(DbOpen, ReadsEveryFieldOfAHandBuiltCatalog) {
+  write_db("SALES", two_tables());
+  ASSERT_EQ(open("SALES"), 0);
+  EXPECT_EQ(DBSTATE.open_flag, 1);
+  EXPECT_EQ(std::string(DBSTATE.owner_pw, 8), n8("SECRET"));
+  EXPECT_EQ(storage::F2CTL.end, 99);
+  EXPECT_EQ(storage::F3CTL.size, 1024);
+  ASSERT_EQ(RELTAB.count, 2);
+  EXPECT_EQ(std::string(RELTAB.name[1], 8), "CUSTOMER");
+  EXPECT_EQ(std::string(RELTAB.read_pw[1], 8), n8("READPW"));
+  EXPECT_EQ(std::string(RELTAB.modify_pw[1], 8), n8("MODPW"));
+  EXPECT_EQ(RELTAB.row_len[1], 6);
+  EXPECT_EQ(RELTAB.col_count[1], 2);
+  EXPECT_EQ(RELTAB.row_count[1], 3);
+  EXPECT_EQ(RELTAB.first_row[1], 1);
+  EXPECT_EQ(RELTAB.last_row[1], 41);
+  EXPECT_EQ(RELTAB.first_col[1], 1);
+  EXPECT_EQ(RELTAB.row_len[2], 2049);
+  EXPECT_EQ(RELTAB.row_count[2], -1);
+  ASSERT_EQ(ATTTAB.count, 3);
+  EXPECT_EQ(std::string(ATTTAB.name[2], 8), n8("CITY"));
+  EXPECT_EQ(ATTTAB.word_pos[2], 5);
+  EXPECT_EQ(ATTTAB.type[2], -3);
+  EXPECT_EQ(ATTTAB.length[2], 3);
+  EXPECT_EQ(ATTTAB.root[1], 513);
+  EXPECT_EQ(ATTTAB.root[3], -1);
+  // Written back unchanged, the file is the same bytes.
+  DBSTATE.changed = 1;
+  storage::dbflsh(1);
+  EXPECT_EQ(storage::DBSTAT, 0);
+  EXPECT_EQ(file("C:\\SALES1.QDF"), catalog_image(two_tables()));
+  EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(DbOpen, MissingIndexFileIsCreatedEmpty) {
+  write("SALES1.QDF", catalog_image(CatalogSpec{}));
+  write("SALES2.QDF", Bytes(1, '\0'));
+  ASSERT_EQ(open("SALES"), 0);
+  EXPECT_TRUE(exists("C:\\SALES3.QDF"));
+  EXPECT_GE(storage::F3CTL.handle, 0);
+}
+
+TEST_F(DbOpen, MissingRowFileFails) {
+  write("SALES1.QDF", catalog_image(CatalogSpec{}));
+  EXPECT_EQ(open("SALES"), 1);
+  EXPECT_TRUE(all_closed());
+  EXPECT_EQ(DBSTATE.open_flag, 0);
+  EXPECT_FALSE(exists("C:\\SALES2.QDF"));
+}
+
+struct Unsound {
+  const char* what;
+  void (*damage)(CatalogSpec&);
+};
+
+TEST_F(DbOpen, UnsoundCatalogsAreRefused) {
+  const Unsound cases[] = {
+      {"format mark", [](CatalogSpec& s) { s.mark = 0x1234; }},
+      {"81 tables", [](CatalogSpec& s) { s.header_tables = 81; }},
+      {"negative tables", [](CatalogSpec& s) { s.header_tables = -1 - 0x7000; }},
+      {"801 columns", [](CatalogSpec& s) { s.header_columns = 801; }},
+      {"first column 0", [](CatalogSpec& s) { s.tables[0].first_col = 0; }},
+      {"columns past C", [](CatalogSpec& s) { s.tables[1].columns = 2; }},
+      {"negative column count", [](CatalogSpec& s) { s.tables[1].columns = -1; }},
+      {"even first row", [](CatalogSpec& s) { s.tables[0].first = 2; }},
+      {"last row past the end", [](CatalogSpec& s) { s.tables[0].last = 101; }},
+      {"negative row address", [](CatalogSpec& s) { s.tables[0].first = -1; }},
+      {"settings 121", [](CatalogSpec& s) { s.settings_len = 121; }},
+      {"settings negative", [](CatalogSpec& s) { s.settings_len = -2; }},
+      {"table section cut short", [](CatalogSpec& s) { s.header_tables = 3; }},
+  };
+  for (const Unsound& u : cases) {
+    CatalogSpec s = two_tables();
+    u.damage(s);
+    Bytes image = catalog_image(s);
+    write("BAD1.QDF", image);
+    write("BAD2.QDF", Bytes(100, '\0'));
+    EXPECT_EQ(open("BAD"), 1) << u.what;
+    EXPECT_TRUE(all_closed()) << u.what;
+    EXPECT_EQ(DBSTATE.open_flag, 0) << u.what;
+    EXPECT_EQ(RELTAB.count, 0) << u.what;
+    EXPECT_EQ(ATTTAB.count, 0) << u.what;
+    EXPECT_EQ(file("C:\\BAD1.QDF"), image) << u.what;
+  }
+}
+
+TEST_F(DbOpen, ShortSettingsReadThenRewrittenInFull) {
+  CatalogSpec s;
+  s.settings_len = 102;
+  s.settings = default_settings();
+  put16(s.settings, 102, 1);  // would be the expression flag, but lies past 102
+  s.tables = {{"T", "NONE", "NONE", 2, 1, 0, 0, 0, 1}};
+  s.columns = {{"C"}};
+  Bytes image = catalog_image(s);
+  ASSERT_EQ(image.size(), 1097u + 102 + 42 + 18);
+  write_db("OLD", s);
+  storage::EXPFLG.null_as_zero = 1;
+  ASSERT_EQ(open("OLD"), 0);
+  EXPECT_EQ(storage::F1CTL.short_settings, 1);
+  EXPECT_EQ(storage::EXPFLG.null_as_zero, 0);
+  EXPECT_EQ(std::string(RELTAB.name[1], 8), n8("T"));
+  DBSTATE.changed = 1;
+  storage::dbflsh(1);
+  ASSERT_EQ(storage::DBSTAT, 0);
+  Bytes got = file("C:\\OLD1.QDF");
+  ASSERT_EQ(got.size(), 1217u + 42 + 18);
+  EXPECT_EQ(get16(got, 18 + 4), 120);
+  EXPECT_EQ(got.substr(1097, 120), default_settings());
+  EXPECT_EQ(got.substr(1217, 42), table_rec(s.tables[0]));
+  storage::dbclos();
+  storage::EXPFLG.null_as_zero = 1;
+  ASSERT_EQ(open("OLD"), 0);
+  EXPECT_EQ(storage::F1CTL.short_settings, 0);
+  EXPECT_EQ(storage::EXPFLG.null_as_zero, 0);
+}
+
+TEST_F(DbOpen, NoTablesMeansNoColumnsAreRead) {
+  CatalogSpec s;
+  s.columns = {{"GHOST", 1, 1, 1, 0}};
+  write_db("EMPTY", s);
+  ASSERT_EQ(open("EMPTY"), 0);
+  EXPECT_EQ(RELTAB.count, 0);
+  EXPECT_EQ(std::string(ATTTAB.name[1], 5), std::string(5, '\0'));
+}
+
+struct OpenFault {
+  host::DosCall call;
+  int skip;
+  const char* filter;
+  const char* what;
+};
+
+TEST_F(DbOpen, EveryFailureLeavesNothingOpenAndNothingChanged) {
+  const OpenFault faults[] = {
+      {host::DosCall::Open, 0, "SALES1", "catalog open"},
+      {host::DosCall::Seek, 0, "SALES1", "header seek"},
+      {host::DosCall::Read, 0, "SALES1", "header read"},
+      {host::DosCall::Read, 1, "SALES1", "settings read"},
+      {host::DosCall::Read, 2, "SALES1", "table read"},
+      {host::DosCall::Read, 3, "SALES1", "column read"},
+      {host::DosCall::Seek, 3, "SALES1", "column seek"},
+      {host::DosCall::Open, 0, "SALES2", "row file open"},
+      {host::DosCall::Create, 0, "SALES3", "index create"},
+  };
+  CatalogSpec s = two_tables();
+  for (const OpenFault& f : faults) {
+    write_db("SALES", s, Bytes(100, '\0'));
+    if (f.call == host::DosCall::Create) host::dos().unlink("C:\\SALES3.QDF");
+    host::FaultDos fd(host::real_dos());
+    host::set_dos(&fd);
+    fd.fail(f.call, host::kErrGeneralFailure, f.skip, 1, f.filter);
+    EXPECT_EQ(open("SALES"), 1) << f.what;
+    host::set_dos(nullptr);
+    EXPECT_TRUE(all_closed()) << f.what;
+    EXPECT_EQ(DBSTATE.open_flag, 0) << f.what;
+    EXPECT_EQ(file("C:\\SALES1.QDF"), catalog_image(s)) << f.what;
+    EXPECT_EQ(file("C:\\SALES2.QDF"), Bytes(100, '\0')) << f.what;
+  }
+  EXPECT_TRUE(messages().empty());
+}
+
+// A second process holding the database finds it in use; the first one
+// goes on undisturbed.
+TEST_F(DbOpen, SecondProcessGetsInUse) {
+  ASSERT_EQ(make("SALES"), 0);
+  int to_child[2], to_parent[2];
+  ASSERT_EQ(pipe(to_child), 0);
+  ASSERT_EQ(pipe(to_parent), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // The child: a fresh program on the same drive.
+    shell::reset_all();
+    host::start_for_tests(dir_.path());
+    int st = 1;
+    ui::dfault(st);
+    ui::msglib_load(st, 0);
+    storage::bfinit();
+    host::open_screen_log(logdir_.file("child.log"));
+    keys(10);
+    int r = open("SALES");
+    char answer = static_cast<char>('0' + r);
+    host::close_screen_log();
+    auto shots = qdtest::parse_screen_log(qdtest::read_file(logdir_.file("child.log")));
+    std::vector<std::string> m;
+    for (const auto& shot : shots) m.push_back(shot.rows.empty() ? "" : shot.rows[0]);
+    bool shown = !m.empty() && m.back().find("in use by another program") != std::string::npos;
+    if (shown) answer = static_cast<char>(answer + 10);
+    (void)!::write(to_parent[1], &answer, 1);
+    _exit(0);
+  }
+  char answer = 0;
+  ASSERT_EQ(::read(to_parent[0], &answer, 1), 1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(answer, '0' + 1 + 10);  // result 1 with message 2116
+  // The first program's database is still open and works.
+  EXPECT_EQ(DBSTATE.open_flag, 1);
+  DBSTATE.changed = 1;
+  storage::dbflsh(1);
+  EXPECT_EQ(storage::DBSTAT, 0);
+  close(to_child[0]);
+  close(to_child[1]);
+  close(to_parent[0]);
+  close(to_parent[1]);
+}
+
+TEST_F(DbOpen, RowFileHeldElsewhereShowsInUse) {
+  ASSERT_EQ(make("SALES"), 0);
+  storage::dbclos();
+  int h = host::dos().open("C:\\SALES2.QDF", host::kAccessReadWrite | host::kShareDenyAll);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(open("SALES"), 1);
+  EXPECT_TRUE(all_closed());
+  auto m = messages();
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_NE(m[0].find("in use by another program"), std::string::npos);
+  host::dos().close(h);
+  EXPECT_EQ(open("SALES"), 0);
+}
+
+}  // namespace
