@@ -1,0 +1,146 @@
+// Flushing and closing: every write, close and reopen failure is reported
+// with the right messages, nothing pending is forgotten, and a database that
+// cannot be reopened is closed.
+#include <string>
+
+#include "db_fixture.h"
+#include "host/faultdos.h"
+
+namespace {
+
+using namespace dbtest;
+using storage::DBSTATE;
+
+int g_index_result = 0;
+int index_flush() { return g_index_result; }
+
+class DbFlush : public DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    host::set_dos(&fd_);  // before the files are opened, so names filter
+    ASSERT_EQ(make("SALES"), 0);
+    g_index_result = 0;
+  }
+  void TearDown() override {
+    storage::set_index_flush(nullptr);
+    DbTest::TearDown();
+  }
+  static bool contains(const std::vector<std::string>& m, const std::string& text) {
+    for (const auto& s : m)
+      if (s.find(text) != std::string::npos) return true;
+    return false;
+  }
+  host::FaultDos fd_{host::real_dos()};
+};
+
+struct FlushFault {
+  const char* what;
+  host::DosCall call;
+  int skip;
+  const char* filter;
+  const char* file_text;  // which file message 2049 names ("" = 2049 not shown)
+  bool close_msg;
+  bool closed;
+};
+
+TEST_F(DbFlush, EveryFailureIsReported) {
+  const FlushFault faults[] = {
+      {"catalog header write", host::DosCall::Write, 0, "SALES1", "catalog file", false, false},
+      {"table write", host::DosCall::Write, 1, "SALES1", "catalog file", false, false},
+      {"catalog seek", host::DosCall::Seek, 0, "SALES1", "catalog file", false, false},
+      {"catalog close", host::DosCall::Close, 0, "SALES1", "", true, false},
+      {"row file close", host::DosCall::Close, 0, "SALES2", "", true, false},
+      {"index close", host::DosCall::Close, 0, "SALES3", "", true, false},
+      {"catalog reopen", host::DosCall::Open, 0, "SALES1", "catalog file", false, true},
+      {"index reopen", host::DosCall::Open, 0, "SALES3", "index file", false, true},
+  };
+  for (const FlushFault& f : faults) {
+    if (!(DBSTATE.open_flag & 1)) ASSERT_EQ(open("SALES"), 0) << f.what;
+    messages();
+    DBSTATE.changed = 1;
+    storage::RELTAB.count = 1;
+    fd_.fail(f.call, host::kErrWriteFault, f.skip, 1, f.filter);
+    keys(5);
+    storage::dbflsh(1);
+    fd_.clear();
+    EXPECT_EQ(storage::DBSTAT, 2000) << f.what;
+    auto m = messages();
+    bool save_msg = *f.file_text != '\0';
+    EXPECT_EQ(contains(m, "Could not save database SALES"), save_msg) << f.what;
+    if (save_msg) EXPECT_TRUE(contains(m, f.file_text)) << f.what;
+    EXPECT_EQ(contains(m, "could not be closed"), f.close_msg) << f.what;
+    EXPECT_TRUE(contains(m, "may not be saved")) << f.what;
+    if (f.closed) {
+      EXPECT_EQ(DBSTATE.open_flag, 0) << f.what;
+      EXPECT_TRUE(all_closed()) << f.what;
+    } else {
+      EXPECT_EQ(DBSTATE.open_flag, 1) << f.what;
+      EXPECT_GE(storage::F1CTL.handle, 0) << f.what;
+    }
+  }
+}
+
+TEST_F(DbFlush, ChangedFlagStaysUntilEveryWriteSucceeds) {
+  DBSTATE.changed = 1;
+  fd_.fail(host::DosCall::Write, host::kErrWriteFault, 0, 1, "SALES1");
+  storage::dbflsh(1);
+  EXPECT_EQ(DBSTATE.changed, 1);
+  messages();
+  storage::dbflsh(1);  // the retry writes and reports nothing
+  EXPECT_EQ(storage::DBSTAT, 0);
+  EXPECT_EQ(DBSTATE.changed, 0);
+  EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(DbFlush, IndexWriteFailureNamesTheIndexFile) {
+  storage::set_index_flush(index_flush);
+  g_index_result = 1;
+  DBSTATE.changed = 1;
+  storage::dbflsh(1);
+  EXPECT_EQ(storage::DBSTAT, 2000);
+  auto m = messages();
+  EXPECT_TRUE(contains(m, "index file"));
+  EXPECT_FALSE(contains(m, "catalog file"));
+  EXPECT_EQ(DBSTATE.changed, 1);
+}
+
+TEST_F(DbFlush, CatalogShrinksOnWrite) {
+  for (int t = 1; t <= 3; ++t) {
+    values::setfield(storage::RELTAB.name[t], 8, "T");
+    storage::RELTAB.col_count[t] = 1;
+    storage::RELTAB.first_col[t] = static_cast<int16_t>(t);
+  }
+  storage::RELTAB.count = 3;
+  storage::ATTTAB.count = 3;
+  DBSTATE.changed = 1;
+  storage::dbflsh(1);
+  EXPECT_EQ(file("C:\\SALES1.QDF").size(), 1217u + 3 * 42 + 3 * 18);
+  storage::RELTAB.count = 1;
+  storage::ATTTAB.count = 1;
+  DBSTATE.changed = 1;
+  storage::dbflsh(1);
+  EXPECT_EQ(file("C:\\SALES1.QDF").size(), 1217u + 42 + 18);
+}
+
+TEST_F(DbFlush, CloseLeavesEveryHandleClosed) {
+  DBSTATE.changed = 1;
+  storage::DBFLAG.multi_user = 1;
+  storage::DBFLAG.locks = 4;
+  storage::dbclos();
+  EXPECT_TRUE(all_closed());
+  EXPECT_EQ(DBSTATE.open_flag, 0);
+  EXPECT_EQ(storage::DBFLAG.multi_user, 0);
+  EXPECT_EQ(storage::DBFLAG.locks, 0);
+  EXPECT_EQ(storage::DBSTAT, 0);
+  // With nothing open only the flags are cleared.
+  storage::DBFLAG.locks = 2;
+  storage::DBSTAT = 7;
+  int closes = fd_.calls(host::DosCall::Close);
+  storage::dbclos();
+  EXPECT_EQ(storage::DBFLAG.locks, 0);
+  EXPECT_EQ(storage::DBSTAT, 0);
+  EXPECT_EQ(fd_.calls(host::DosCall::Close), closes);
+}
+
+}  // namespace
