@@ -1,0 +1,2 @@
+// CountDos is header-only; this file keeps one translation unit per routine.
+#include "countdos.h"

@@ -1,0 +1,330 @@
+// qdbench: the storage engine against SQLite on the same seeded data.
+//   1. Load: a fresh database with one table of 200,000 rows (INTEGER
+//      distinct in random order, TEXT 20 with about 10,000 distinct values,
+//      DATE, CURRENCY, DOUBLE), the INTEGER and TEXT columns indexed; rows
+//      appended through the row store and the indexes, then flush and close.
+//   2. Scan: reopen and walk the whole chain, summing a column.
+//   3. Lookup: 20,000 random INTEGER keys found through the index and their
+//      rows read.
+// SQLite does the same with the same schema, both indexes created before
+// the load, one transaction, journal_mode=OFF and synchronous=OFF.
+// Prints a table and, last, "storage ratios: load L scan S lookup K".
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "countdos.h"
+#include "host/dos.h"
+#include "host/session.h"
+#include "shell/reset.h"
+#include "storage/btree.h"
+#include "storage/catalog.h"
+#include "storage/dbfile.h"
+#include "storage/dbstate.h"
+#include "storage/fctl.h"
+#include "storage/pool.h"
+#include "storage/rowstore.h"
+#include "values/le.h"
+#include "values/types.h"
+
+namespace {
+
+constexpr int kRows = 200000;
+constexpr int kLookups = 20000;
+constexpr int kDistinctNames = 10000;
+constexpr int kRowWords = 22;  // INTEGER 2, TEXT 20 10, DATE 2, CURRENCY 4, DOUBLE 4
+
+struct Row {
+  int32_t id;
+  char name[20];
+  int32_t day;
+  int64_t units;  // CURRENCY in smallest units
+  double dbl;
+};
+
+std::vector<Row> make_rows() {
+  std::mt19937_64 rng(20260314);
+  std::vector<int32_t> ids(kRows);
+  for (int i = 0; i < kRows; ++i) ids[i] = i + 1;
+  std::shuffle(ids.begin(), ids.end(), rng);
+  std::vector<Row> rows(kRows);
+  for (int i = 0; i < kRows; ++i) {
+    Row& r = rows[i];
+    r.id = ids[i];
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "CUSTOMER %05u", static_cast<unsigned>(rng() % kDistinctNames));
+    std::memset(r.name, ' ', 20);
+    std::memcpy(r.name, buf, std::strlen(buf));
+    r.day = 700000 + static_cast<int32_t>(rng() % 40000);
+    r.units = static_cast<int64_t>(rng() % 100000000) - 50000000;
+    r.dbl = static_cast<double>(rng() % 1000000) / 7.0;
+  }
+  return rows;
+}
+
+std::vector<int32_t> make_lookups() {
+  std::mt19937 rng(99);
+  std::vector<int32_t> keys(kLookups);
+  for (int32_t& k : keys) k = static_cast<int32_t>(rng() % kRows) + 1;
+  return keys;
+}
+
+double now() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Peak resident memory (kB) since the last reset.
+long peak_kb() {
+  std::ifstream f("/proc/self/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return 0;
+}
+void reset_peak() {
+  std::ofstream f("/proc/self/clear_refs");
+  f << "5";
+}
+
+struct Step {
+  double seconds = 0;
+  int64_t calls = 0;
+  long peak = 0;
+};
+struct Result {
+  Step load, scan, lookup;
+  int64_t sum = 0;
+  int64_t found = 0;
+};
+
+// ---- Our engine ----------------------------------------------------------------
+
+void encode(const Row& r, int16_t* w) {
+  uint8_t b[2 * kRowWords];
+  values::put32(b, r.id);
+  std::memcpy(b + 4, r.name, 20);
+  values::put32(b + 24, r.day);
+  values::curput(b + 28, values::curfrom(r.units));
+  values::putf64(b + 36, r.dbl);
+  for (int i = 0; i < kRowWords; ++i) w[i] = values::get16(b + 2 * i);
+}
+
+void column(int c, const char* name, int wp, int type, int len) {
+  using namespace storage;
+  std::memset(ATTTAB.name[c], ' ', 8);
+  std::memcpy(ATTTAB.name[c], name, std::strlen(name));
+  ATTTAB.word_pos[c] = static_cast<int16_t>(wp);
+  ATTTAB.type[c] = static_cast<int16_t>(type);
+  ATTTAB.length[c] = static_cast<int16_t>(len);
+  ATTTAB.root[c] = 0;
+}
+
+bool fail(const char* what) {
+  std::fprintf(stderr, "qdbench: %s failed (DBSTAT %d)\n", what, storage::DBSTAT);
+  return false;
+}
+
+bool run_ours(const std::vector<Row>& rows, const std::vector<int32_t>& keys, Result& out) {
+  using namespace storage;
+  bench::CountDos counter(host::real_dos());
+  host::set_dos(&counter);
+  DBSTATE.msg_switch = 0;
+
+  reset_peak();
+  double t0 = now();
+  if (dbmake("BENCH", 5) != 0) return fail("dbmake");
+  RELTAB.count = 1;
+  std::memcpy(RELTAB.name[1], "CUSTOMER", 8);
+  RELTAB.row_len[1] = kRowWords;
+  RELTAB.col_count[1] = 5;
+  RELTAB.first_col[1] = 1;
+  ATTTAB.count = 5;
+  column(1, "ID", 1, values::kInteger, 1);
+  column(2, "NAME", 3, values::kText, 20);
+  column(3, "SINCE", 13, values::kDate, 1);
+  column(4, "BALANCE", 15, values::kCurrency, 1);
+  column(5, "SCORE", 19, values::kDouble, 1);
+  btinit(ATTTAB.root[1]);
+  btinit(ATTTAB.root[2]);
+  if (DBSTAT != 0) return fail("btinit");
+  int16_t w[kRowWords];
+  for (const Row& r : rows) {
+    encode(r, w);
+    addrow(1, RELTAB.last_row[1], w, kRowWords);
+    if (DBSTAT != 0) return fail("addrow");
+    int32_t a = RELTAB.last_row[1];
+    if (RELTAB.first_row[1] == 0) RELTAB.first_row[1] = a;
+    ++RELTAB.row_count[1];
+    const uint8_t* b = reinterpret_cast<const uint8_t*>(w);
+    btadd(bthash(b, 1, 4), a, 1);
+    if (DBSTAT != 0) return fail("btadd INTEGER");
+    btadd(bthash(b + 4, 2, 20), a, 2);
+    if (DBSTAT != 0) return fail("btadd TEXT");
+  }
+  DBSTATE.changed = 1;
+  dbflsh(0);
+  if (DBSTAT != 0) return fail("dbflsh");
+  dbclos();
+  out.load = {now() - t0, counter.calls, peak_kb()};
+
+  counter.calls = 0;
+  reset_peak();
+  t0 = now();
+  if (dbopen("BENCH", 5) != 0) return fail("dbopen");
+  int32_t addr = RELTAB.first_row[1];
+  int64_t sum = 0;
+  for (;;) {
+    int pos = 0, words = 0;
+    getrow(1, addr, pos, words);
+    if (DBSTAT != 0) break;
+    if (words > 0) sum += values::get32(reinterpret_cast<const uint8_t*>(POOL + pos));
+  }
+  if (DBSTAT != -1) return fail("scan");
+  out.sum = sum;
+  out.scan = {now() - t0, counter.calls, peak_kb()};
+
+  counter.calls = 0;
+  reset_peak();
+  t0 = now();
+  int64_t found = 0;
+  for (int32_t k : keys) {
+    uint8_t kb[4];
+    values::put32(kb, k);
+    int32_t a = btscn(bthash(kb, 1, 4), 1);
+    if (DBSTAT != 0 || BTKEY.pos == 0) return fail("lookup");
+    int pos = 0, words = 0;
+    getrow(2, a, pos, words);
+    if (DBSTAT != 0) return fail("lookup row");
+    if (values::get32(reinterpret_cast<const uint8_t*>(POOL + pos)) == k) ++found;
+  }
+  out.found = found;
+  dbclos();
+  out.lookup = {now() - t0, counter.calls, peak_kb()};
+  host::set_dos(nullptr);
+  return true;
+}
+
+// ---- SQLite --------------------------------------------------------------------
+
+bool exec(sqlite3* db, const char* sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    std::fprintf(stderr, "qdbench: sqlite: %s\n", err ? err : "?");
+    sqlite3_free(err);
+    return false;
+  }
+  return true;
+}
+
+bool run_sqlite(const std::string& path, const std::vector<Row>& rows, const std::vector<int32_t>& keys,
+                Result& out) {
+  std::filesystem::remove(path);
+  sqlite3* db = nullptr;
+  reset_peak();
+  double t0 = now();
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
+  if (!exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;") ||
+      !exec(db, "CREATE TABLE customer(id INTEGER, name TEXT, since INTEGER, balance INTEGER, score REAL);"
+                "CREATE INDEX customer_id ON customer(id); CREATE INDEX customer_name ON customer(name);") ||
+      !exec(db, "BEGIN"))
+    return false;
+  sqlite3_stmt* ins = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO customer VALUES(?,?,?,?,?)", -1, &ins, nullptr);
+  for (const Row& r : rows) {
+    sqlite3_bind_int(ins, 1, r.id);
+    sqlite3_bind_text(ins, 2, r.name, 20, SQLITE_STATIC);
+    sqlite3_bind_int(ins, 3, r.day);
+    sqlite3_bind_int64(ins, 4, r.units);
+    sqlite3_bind_double(ins, 5, r.dbl);
+    if (sqlite3_step(ins) != SQLITE_DONE) return false;
+    sqlite3_reset(ins);
+  }
+  sqlite3_finalize(ins);
+  if (!exec(db, "COMMIT")) return false;
+  sqlite3_close(db);
+  out.load = {now() - t0, 0, peak_kb()};
+
+  reset_peak();
+  t0 = now();
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_stmt* scan = nullptr;
+  sqlite3_prepare_v2(db, "SELECT id FROM customer", -1, &scan, nullptr);
+  int64_t sum = 0;
+  while (sqlite3_step(scan) == SQLITE_ROW) sum += sqlite3_column_int(scan, 0);
+  sqlite3_finalize(scan);
+  out.sum = sum;
+  out.scan = {now() - t0, 0, peak_kb()};
+
+  reset_peak();
+  t0 = now();
+  sqlite3_stmt* get = nullptr;
+  sqlite3_prepare_v2(db, "SELECT id, name, since, balance, score FROM customer WHERE id = ?", -1, &get,
+                     nullptr);
+  int64_t found = 0;
+  for (int32_t k : keys) {
+    sqlite3_bind_int(get, 1, k);
+    while (sqlite3_step(get) == SQLITE_ROW)
+      if (sqlite3_column_int(get, 0) == k) ++found;
+    sqlite3_reset(get);
+  }
+  sqlite3_finalize(get);
+  sqlite3_close(db);
+  out.found = found;
+  out.lookup = {now() - t0, 0, peak_kb()};
+  return true;
+}
+
+}  // namespace
+
+int main() {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "qdbench";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::vector<Row> rows = make_rows();
+  std::vector<int32_t> keys = make_lookups();
+
+  shell::reset_all();
+  host::start_for_tests(dir.string());
+  storage::bfinit();
+  Result ours, lite;
+  if (!run_ours(rows, keys, ours)) return 1;
+  if (!run_sqlite((dir / "bench.sqlite").string(), rows, keys, lite)) return 1;
+  if (ours.sum != lite.sum || ours.found != lite.found || ours.found != kLookups) {
+    std::fprintf(stderr, "qdbench: results differ (sum %lld/%lld, found %lld/%lld)\n",
+                 static_cast<long long>(ours.sum), static_cast<long long>(lite.sum),
+                 static_cast<long long>(ours.found), static_cast<long long>(lite.found));
+    return 1;
+  }
+
+  std::printf("%-7s %10s %10s %7s %12s %12s %11s %11s\n", "step", "ours s", "sqlite s", "ratio",
+              "ours rows/s", "sqlite rows/s", "calls/row", "peak kB o/s");
+  struct Line {
+    const char* name;
+    const Step& o;
+    const Step& s;
+    int rows;
+  } lines[] = {{"load", ours.load, lite.load, kRows},
+               {"scan", ours.scan, lite.scan, kRows},
+               {"lookup", ours.lookup, lite.lookup, kLookups}};
+  double ratio[3];
+  for (int i = 0; i < 3; ++i) {
+    const Line& l = lines[i];
+    ratio[i] = l.o.seconds / l.s.seconds;
+    std::printf("%-7s %10.3f %10.3f %7.2f %12.0f %12.0f %11.2f %5ld/%ld\n", l.name, l.o.seconds, l.s.seconds,
+                ratio[i], l.rows / l.o.seconds, l.rows / l.s.seconds,
+                static_cast<double>(l.o.calls) / l.rows, l.o.peak, l.s.peak);
+  }
+  std::printf("storage ratios: load %.2f scan %.2f lookup %.2f\n", ratio[0], ratio[1], ratio[2]);
+  std::filesystem::remove_all(dir);
+  return 0;
+}
