@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <exception>
 
+#include "doscmd/doscmd.h"
 #include "expr/gvar.h"
 #include "host/keyboard.h"
 #include "host/session.h"
 #include "shell/define.h"
+#include "storage/dbfile.h"
 
 int main(int argc, char** argv) {
   int code = 0;
@@ -18,6 +20,8 @@ int main(int argc, char** argv) {
     }
     // The subsystems that start-up and the abort call into.
     shell::HOOKS.gvinit = expr::gvinit;
+    shell::HOOKS.dosfnc = doscmd::dosfnc;
+    shell::HOOKS.dbclos = storage::dbclos;
     code = shell::define(start.tail.c_str());
   } catch (const shell::ProgramExit& e) {
     code = e.code;

@@ -3,6 +3,7 @@
 // the same values (reset_records).
 #include "shell/reset.h"
 
+#include "doscmd/doscmd.h"
 #include "expr/fold.h"
 #include "expr/gvar.h"
 #include "host/keyboard.h"
@@ -36,6 +37,7 @@ void reset_records() {
   ui::reset_help();
   ui::reset_keyboard();
   macros::reset_macros();
+  doscmd::reset_doscmd();
   expr::reset_fold();
   expr::reset_gvar();
   reset_shell();

@@ -93,8 +93,16 @@ TEST(MainMenu, EnterOnExitEndsWithStatus0) {
 TEST(MainMenu, EndOfInputEndsWithStatus2) {
   EXPECT_EQ(run("").exit_status, 2);
   // Choices whose work is not there yet come back to a fresh main menu.
-  RunResult r = run(kEnter + "2" + kEnter + "3" + kEnter);
+  RunResult r = run(kEnter + "2" + kEnter);
   EXPECT_EQ(r.exit_status, 2);
+  ASSERT_NE(r.last(), nullptr);
+  EXPECT_TRUE(is_main_menu(*r.last()));
+}
+
+TEST(MainMenu, DosFunctionsOpenAndEscReturnsToTheMainMenu) {
+  RunResult r = run("3" + kEnter + kEsc);
+  EXPECT_EQ(r.exit_status, 2);
+  EXPECT_TRUE(r.any_contains(e2e::msg(2220)));
   ASSERT_NE(r.last(), nullptr);
   EXPECT_TRUE(is_main_menu(*r.last()));
 }
