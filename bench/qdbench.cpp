@@ -8,6 +8,8 @@
 //      rows read.
 // SQLite does the same with the same schema, both indexes created before
 // the load, one transaction, journal_mode=OFF and synchronous=OFF.
+// A third run shows what files held in memory below the DOS interface
+// would give (bench/memdos.h; the program does not use it).
 // Prints a table and, last, "storage ratios: load L scan S lookup K".
 #include <sqlite3.h>
 
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "countdos.h"
+#include "memdos.h"
 #include "host/dos.h"
 #include "host/session.h"
 #include "shell/reset.h"
@@ -134,9 +137,10 @@ bool fail(const char* what) {
   return false;
 }
 
+template <class D>
 bool run_ours(const std::vector<Row>& rows, const std::vector<int32_t>& keys, Result& out) {
   using namespace storage;
-  bench::CountDos counter(host::real_dos());
+  D counter(host::real_dos());
   host::set_dos(&counter);
   DBSTATE.msg_switch = 0;
 
@@ -296,9 +300,11 @@ int main() {
   shell::reset_all();
   host::start_for_tests(dir.string());
   storage::bfinit();
-  Result ours, lite;
-  if (!run_ours(rows, keys, ours)) return 1;
+  Result ours, lite, cached;
+  if (!run_ours<bench::CountDos>(rows, keys, ours)) return 1;
   if (!run_sqlite((dir / "bench.sqlite").string(), rows, keys, lite)) return 1;
+  for (const char* f : {"BENCH1.QDF", "BENCH2.QDF", "BENCH3.QDF"}) std::filesystem::remove(dir / f);
+  if (!run_ours<bench::MemDos>(rows, keys, cached)) return 1;
   if (ours.sum != lite.sum || ours.found != lite.found || ours.found != kLookups) {
     std::fprintf(stderr, "qdbench: results differ (sum %lld/%lld, found %lld/%lld)\n",
                  static_cast<long long>(ours.sum), static_cast<long long>(lite.sum),
@@ -324,6 +330,12 @@ int main() {
                 ratio[i], l.rows / l.o.seconds, l.rows / l.s.seconds,
                 static_cast<double>(l.o.calls) / l.rows, l.o.peak, l.s.peak);
   }
+  std::printf("what-if, files held in memory below the DOS interface (not the program's host):\n");
+  const Step* c[3] = {&cached.load, &cached.scan, &cached.lookup};
+  for (int i = 0; i < 3; ++i)
+    std::printf("%-7s %10.3f %10.3f %7.2f %12.0f %12s %11.2f\n", lines[i].name, c[i]->seconds, lines[i].s.seconds,
+                c[i]->seconds / lines[i].s.seconds, lines[i].rows / c[i]->seconds, "",
+                static_cast<double>(c[i]->calls) / lines[i].rows);
   std::printf("storage ratios: load %.2f scan %.2f lookup %.2f\n", ratio[0], ratio[1], ratio[2]);
   std::filesystem::remove_all(dir);
   return 0;

@@ -1,0 +1,131 @@
+// A what-if DOS double for the benchmark: files opened through it are held
+// in memory (reads and seeks cost no host call) and written back whole when
+// their handle closes.  It shows what a page cache below the DOS interface
+// could save; the program does not use it.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/dos.h"
+
+namespace bench {
+
+class MemDos : public host::Dos {
+ public:
+  explicit MemDos(host::Dos& inner) : in_(inner) {}
+  int64_t calls = 0;  // calls that reached the inner DOS
+
+  int open(const char* p, int m) override {
+    ++calls;
+    int h = in_.open(p, m);
+    if (h >= 0) load(h);
+    return h;
+  }
+  int create(const char* p, int a) override {
+    ++calls;
+    int h = in_.create(p, a);
+    if (h >= 0) files_[h] = File{};
+    return h;
+  }
+  int close(int h) override {
+    auto it = files_.find(h);
+    if (it != files_.end()) {
+      File& f = it->second;
+      if (f.dirty) {
+        int32_t pos = 0;
+        calls += 3;
+        in_.seek(h, 0, 0, &pos);
+        in_.write(h, f.bytes.data(), 0);  // truncate, then the whole image
+        for (size_t off = 0; off < f.bytes.size(); off += 32768) {
+          int n = static_cast<int>(std::min<size_t>(32768, f.bytes.size() - off));
+          ++calls;
+          in_.write(h, f.bytes.data() + off, n);
+        }
+      }
+      files_.erase(it);
+    }
+    ++calls;
+    return in_.close(h);
+  }
+  int read(int h, void* b, int n) override {
+    auto it = files_.find(h);
+    if (it == files_.end()) return ++calls, in_.read(h, b, n);
+    File& f = it->second;
+    int64_t avail = static_cast<int64_t>(f.bytes.size()) - f.pos;
+    int got = static_cast<int>(avail < n ? (avail < 0 ? 0 : avail) : n);
+    if (got > 0) std::memcpy(b, f.bytes.data() + f.pos, static_cast<size_t>(got));
+    f.pos += got;
+    return got;
+  }
+  int write(int h, const void* b, int n) override {
+    auto it = files_.find(h);
+    if (it == files_.end()) return ++calls, in_.write(h, b, n);
+    File& f = it->second;
+    f.dirty = true;
+    if (n == 0) {
+      f.bytes.resize(static_cast<size_t>(f.pos));
+      return 0;
+    }
+    if (f.bytes.size() < static_cast<size_t>(f.pos) + n) f.bytes.resize(static_cast<size_t>(f.pos) + n);
+    std::memcpy(f.bytes.data() + f.pos, b, static_cast<size_t>(n));
+    f.pos += n;
+    return n;
+  }
+  int seek(int h, int32_t o, int m, int32_t* np) override {
+    auto it = files_.find(h);
+    if (it == files_.end()) return ++calls, in_.seek(h, o, m, np);
+    File& f = it->second;
+    int64_t base = m == 0 ? 0 : m == 1 ? f.pos : static_cast<int64_t>(f.bytes.size());
+    f.pos = base + o;
+    if (np) *np = static_cast<int32_t>(f.pos);
+    return 0;
+  }
+  int get_ftime(int h, uint16_t* d, uint16_t* t) override { return ++calls, in_.get_ftime(h, d, t); }
+  int set_ftime(int h, uint16_t d, uint16_t t) override { return ++calls, in_.set_ftime(h, d, t); }
+  int device_info(int h, uint16_t* i) override { return ++calls, in_.device_info(h, i); }
+  int unlink(const char* p) override { return ++calls, in_.unlink(p); }
+  int rename(const char* a, const char* b) override { return ++calls, in_.rename(a, b); }
+  int find_first(const char* p, int a, host::FindData* f) override { return ++calls, in_.find_first(p, a, f); }
+  int find_next(host::FindData* f) override { return ++calls, in_.find_next(f); }
+  int mkdir(const char* p) override { return ++calls, in_.mkdir(p); }
+  int rmdir(const char* p) override { return ++calls, in_.rmdir(p); }
+  int chdir(const char* p) override { return ++calls, in_.chdir(p); }
+  int volume_label(int d, char l[12]) override { return ++calls, in_.volume_label(d, l); }
+  int get_drive() override { return ++calls, in_.get_drive(); }
+  int set_drive(int d) override { return ++calls, in_.set_drive(d); }
+  int get_cwd(int d, char o[64]) override { return ++calls, in_.get_cwd(d, o); }
+  int disk_free(int d, host::DiskFree* o) override { return ++calls, in_.disk_free(d, o); }
+  void disk_reset() override { in_.disk_reset(); }
+  host::ExtError ext_error() override { return in_.ext_error(); }
+
+ private:
+  struct File {
+    std::vector<uint8_t> bytes;
+    int64_t pos = 0;
+    bool dirty = false;
+  };
+  void load(int h) {
+    File f;
+    int32_t end = 0;
+    in_.seek(h, 0, 2, &end);
+    in_.seek(h, 0, 0, nullptr);
+    f.bytes.resize(static_cast<size_t>(end));
+    int done = 0;
+    while (done < end) {
+      int n = in_.read(h, f.bytes.data() + done, std::min(32768, end - done));
+      if (n <= 0) break;
+      done += n;
+    }
+    f.bytes.resize(static_cast<size_t>(done));
+    calls += 3 + done / 32768;
+    files_[h] = std::move(f);
+  }
+  host::Dos& in_;
+  std::map<int, File> files_;
+};
+
+}  // namespace bench
