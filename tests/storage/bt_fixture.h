@@ -143,7 +143,9 @@ class BtTest : public ::testing::Test {
     for (int i = 0; i < used; ++i) {
       bool sentinel = es[i].key == storage::kBtSentinel;
       EXPECT_EQ(sentinel, rightmost && i == used - 1) << "node " << node << " entry " << i;
-      if (!sentinel && upto) EXPECT_LE(storage::btcomp(es[i].key, *upto, type), 0);
+      if (!sentinel && upto) {
+        EXPECT_LE(storage::btcomp(es[i].key, *upto, type), 0);
+      }
       bool inner = es[i].ptr < 0;
       if (inner) {
         walk_node(-es[i].ptr, type, level + 1, sentinel, sentinel ? upto : &es[i].key, out);
@@ -153,7 +155,9 @@ class BtTest : public ::testing::Test {
         EXPECT_EQ(es[i].ptr, 1);
         continue;
       }
-      if (!out.empty()) EXPECT_LT(storage::btcomp(out.back().key, es[i].key, type), 0);
+      if (!out.empty()) {
+        EXPECT_LT(storage::btcomp(out.back().key, es[i].key, type), 0);
+      }
       KeyRows kr;
       kr.key = es[i].key;
       if (es[i].list < 0) {
