@@ -15,7 +15,7 @@ namespace {
 // block table is empty and a fresh one is taken.
 bool obtain(int16_t& block, int items, int size) {
   int b = block;
-  if (b != 0 && storage::blkbytes(b) > 0) {
+  if (b != 0) {
     storage::blkchg(b, items, size);
   } else {
     storage::nxtblk(b, items, size);
@@ -26,6 +26,11 @@ bool obtain(int16_t& block, int items, int size) {
 }  // namespace
 
 int gvstart() {
+  // Numbers of blocks that are gone are forgotten before any block is
+  // taken, so a fresh block is never mistaken for one of the old ones.
+  if (GVHDR.names_block != 0 && storage::blkbytes(GVHDR.names_block) == 0) GVHDR.names_block = 0;
+  if (GVHDR.index_block != 0 && storage::blkbytes(GVHDR.index_block) == 0) GVHDR.index_block = 0;
+  if (GVHDR.value_block != 0 && storage::blkbytes(GVHDR.value_block) == 0) GVHDR.value_block = 0;
   GVCTL.count = 0;
   GVHDR.name_capacity = 20;
   if (!obtain(GVHDR.names_block, 20, 4)) return -1;

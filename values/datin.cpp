@@ -63,7 +63,6 @@ int datin(const char* text, int len, int32_t& day) {
   int comp = 1;
   bool in_sep = false;
   long val[4] = {0, 0, 0, 0};
-  int ndig[4] = {0, 0, 0, 0};
   char letters[3] = {' ', ' ', ' '};
   int nlet = 0;
   for (; i < n; ++i) {
@@ -72,7 +71,6 @@ int datin(const char* text, int len, int32_t& day) {
       in_sep = false;
       val[comp] = val[comp] * 10 + (c - '0');
       if (val[comp] > 99999) return fail();
-      ++ndig[comp];
     } else if (is_letter(c)) {
       in_sep = false;
       if (comp != mord) return fail();
@@ -92,7 +90,9 @@ int datin(const char* text, int len, int32_t& day) {
   if (yord) {
     year = static_cast<int>(val[yord]);
     if (era < 0) year = -year;
-    if (!four && era == 0 && ndig[yord] <= 2) year += year <= 68 ? 2000 : 1900;
+    // A two-digit picture reads a year below 100 with the pivot; a year of
+    // the era before the common era keeps its number.
+    if (!four && era >= 0 && year < 100) year += year <= 68 ? 2000 : 1900;
   } else {
     int m, d;
     dayymd(qddate(), year, m, d);

@@ -112,7 +112,7 @@ TEST_F(ValuesTest, TwoDigitYearsUseThePivot) {
     int year;
   } cases[] = {{"1/1/00", 2000}, {"1/1/26", 2026}, {"1/1/68", 2068}, {"1/1/69", 1969},
                {"1/1/87", 1987}, {"1/1/99", 1999}, {"1/1/100", 100},  {"1/1/1926", 1926},
-               {"1/1/087", 87},  {"1/1/26 BC", -26}, {"1/1/26 AD", 26}};
+               {"1/1/087", 1987}, {"1/1/26 BC", -26}, {"1/1/26 AD", 2026}, {"1/1/0 BC", 0}};
   for (const Case& c : cases) EXPECT_EQ(in(c.text), values::ymdday(c.year, 1, 1)) << c.text;
   // A date of 2026 shown as "26" reads back as 2026, not 1926.
   int32_t d = values::ymdday(2026, 3, 14);
@@ -120,6 +120,13 @@ TEST_F(ValuesTest, TwoDigitYearsUseThePivot) {
   for (int y = 1969; y <= 2068; ++y) {
     int32_t n = values::ymdday(y, 7, 1);
     ASSERT_EQ(in(out(n, 8).c_str()), n) << y;
+  }
+  // With the era in the picture the era text written after the year does
+  // not stop the pivot.
+  use_date_picture("DD/MM/YY EE");
+  for (int y = 1969; y <= 2068; ++y) {
+    int32_t n = values::ymdday(y, 12, 31);
+    ASSERT_EQ(in(out(n, 11).c_str()), n) << out(n, 11);
   }
 }
 
