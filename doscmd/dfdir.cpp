@@ -35,6 +35,9 @@ void dfdir() {
           throw;
         }
         LSTCTL.page = static_cast<int16_t>(saved);
+        // The count of files and the free bytes end the listing on the
+        // bottom rows; four new lines lift them above the key prompt.
+        for (int i = 0; i < 4; ++i) ui::rmcrlf();
         break;
       }
       case 3:

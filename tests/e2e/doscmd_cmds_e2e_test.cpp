@@ -1,0 +1,307 @@
+// Every DOS file command through the headless program on a scratch drive
+// D:, with the edge cases a user meets: copies into a directory, onto
+// itself, to a device and with templates, the date and time kept, renames
+// and deletes that are refused, a directory's files deleted after the
+// confirmation, the listing line and its paging, directories, drives, disk
+// information and the diagnostic words.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "e2e_util.h"
+#include "support/qdrun.h"
+
+namespace {
+
+using qdtest::RunOptions;
+using qdtest::RunResult;
+
+const std::string kEsc = "\x1b";
+// Esc on the main menu moves to Exit, Enter takes it.
+const std::string kQuit = kEsc + kEsc + kEsc + "\r";
+// Main menu -> DOS functions -> a sub-menu -> an item.
+const std::string kCopy = "3\r1\r1\r";
+const std::string kRename = "3\r1\r2\r";
+const std::string kDelete = "3\r1\r3\r";
+const std::string kType = "3\r1\r4\r";
+const std::string kChdir = "3\r2\r1\r";
+const std::string kList = "3\r2\r2\r";
+const std::string kMkdir = "3\r2\r3\r";
+const std::string kRmdir = "3\r2\r4\r";
+const std::string kDrive = "3\r3\r1\r";
+const std::string kDisk = "3\r3\r2\r";
+// Back from a sub-menu to the main menu.
+const std::string kBack = kEsc + kEsc;
+
+class DosCmdE2E : public ::testing::Test {
+ protected:
+  RunResult run(const std::string& input) {
+    RunOptions o;
+    o.args = {"--drive", "D=" + scratch.path(), "-R"};
+    o.input = input + kQuit;
+    RunResult r = qdtest::run_qd(o);
+    EXPECT_EQ(r.exit_status, 0) << "the keys did not lead back to Exit";
+    return r;
+  }
+  std::string path(const std::string& n) const { return scratch.file(n); }
+  std::string file(const std::string& n) const { return qdtest::read_file(path(n)); }
+  void write(const std::string& n, const std::string& bytes) const {
+    std::filesystem::create_directories(std::filesystem::path(path(n)).parent_path());
+    qdtest::write_file(path(n), bytes);
+  }
+  bool exists(const std::string& n) const { return std::filesystem::exists(path(n)); }
+  // Local y-m-d h:m, seconds 0.
+  void stamp(const std::string& n, int y, int mo, int d, int h, int mi) const {
+    std::tm t{};
+    t.tm_year = y - 1900;
+    t.tm_mon = mo - 1;
+    t.tm_mday = d;
+    t.tm_hour = h;
+    t.tm_min = mi;
+    t.tm_isdst = -1;
+    utimbuf u{};
+    u.actime = u.modtime = std::mktime(&t);
+    ::utime(path(n).c_str(), &u);
+  }
+  time_t mtime(const std::string& n) const {
+    struct stat st {};
+    if (::stat(path(n).c_str(), &st) != 0) return 0;
+    return st.st_mtime;
+  }
+  // The message line of some screen starts with the message's text.
+  static bool shown(const RunResult& r, int number) {
+    const std::string m = e2e::msg(number);
+    for (const auto& s : r.screens)
+      if (!s.rows.empty() && s.rows[0].rfind(m, 0) == 0) return true;
+    return false;
+  }
+  qdtest::TempDir scratch;
+};
+
+// --- Copy ----------------------------------------------------------------
+
+TEST_F(DosCmdE2E, CopyIntoADirectoryKeepsTheNamesAndTheDateAndTime) {
+  write("ALPHA.TXT", "alpha\r\n");
+  write("BETA.TXT", "beta\r\n");
+  write("GAMMA.DOC", "not copied");
+  std::filesystem::create_directories(path("SUB"));
+  stamp("ALPHA.TXT", 1992, 3, 3, 14, 4);
+  stamp("BETA.TXT", 2026, 1, 2, 9, 30);
+  RunResult r = run(kCopy + "D:\\*.TXT\rD:\\SUB\r " + kBack);
+  EXPECT_EQ(file("SUB/ALPHA.TXT"), "alpha\r\n");
+  EXPECT_EQ(file("SUB/BETA.TXT"), "beta\r\n");
+  EXPECT_FALSE(exists("SUB/GAMMA.DOC"));
+  EXPECT_EQ(mtime("SUB/ALPHA.TXT"), mtime("ALPHA.TXT"));
+  EXPECT_EQ(mtime("SUB/BETA.TXT"), mtime("BETA.TXT"));
+  EXPECT_TRUE(r.any_contains("Copying D:\\ALPHA.TXT to D:\\SUB\\ALPHA.TXT"));
+  EXPECT_TRUE(r.any_contains("Copying D:\\BETA.TXT to D:\\SUB\\BETA.TXT"));
+}
+
+TEST_F(DosCmdE2E, CopyWithOnlyASourceGoesToTheCurrentDirectory) {
+  write("SUB/NOTE.TXT", "note");
+  write("HERE.TXT", "here");
+  // D: becomes the current drive; a copy with no target lands in D:\.
+  RunResult r = run(kDrive + "D:\r " + kEsc + "1\r1\rD:\\SUB\\NOTE.TXT\r\r " +
+                    "1\rHERE.TXT\r\r " + kBack);
+  EXPECT_EQ(file("NOTE.TXT"), "note");
+  // A source in the current directory is the same file.
+  EXPECT_TRUE(shown(r, 2088));
+  EXPECT_EQ(file("HERE.TXT"), "here");
+}
+
+TEST_F(DosCmdE2E, CopyToADeviceWritesItWithoutMakingAFile) {
+  write("SHOW.TXT", "shown on the console\r\n");
+  RunResult r = run(kCopy + "D:\\SHOW.TXT\rCON\r " + kBack);
+  EXPECT_TRUE(r.any_contains("shown on the console"));
+  EXPECT_FALSE(exists("CON"));
+  EXPECT_FALSE(shown(r, 2087));
+}
+
+TEST_F(DosCmdE2E, CopyRefusalsLeaveTheDiskAlone) {
+  write("A.TXT", "a");
+  write("B.TXT", "b");
+  write("LETTER10.DOC", "letter");
+  // Several sources, one target name: 2079 before anything is touched.
+  RunResult r = run(kCopy + "D:\\*.TXT\rD:\\NEW.TXT\r " + "1\rD:\\LETTER10.DOCX\rD:\\X.DOC\r " +
+                    "1\rD:\\NONE.TXT\rD:\\Y.TXT\r " + kBack);
+  EXPECT_TRUE(shown(r, 2079));
+  EXPECT_FALSE(exists("NEW.TXT"));
+  // A name DOS would only partly take is refused, not read as LETTER10.DOC.
+  EXPECT_TRUE(shown(r, 2045));
+  EXPECT_FALSE(exists("X.DOC"));
+  EXPECT_TRUE(shown(r, 2077));
+  EXPECT_FALSE(exists("Y.TXT"));
+}
+
+// --- Rename and delete ---------------------------------------------------
+
+TEST_F(DosCmdE2E, RenameStaysInItsDirectoryAndNeverReplaces) {
+  write("OLD.TXT", "old");
+  write("KEEP.TXT", "keep");
+  std::filesystem::create_directories(path("SUB"));
+  RunResult r = run(kRename + "D:\\OLD.TXT\rSUB\\OLD.TXT\r " + "2\rD:\\OLD.TXT\rKEEP.TXT\r " +
+                    "2\rD:\\*.TXT\rNEW.TXT\r " + kBack);
+  EXPECT_TRUE(shown(r, 2045));   // a directory in the new name
+  EXPECT_TRUE(r.any_contains(e2e::msg_prefix(2263)));  // the new name exists
+  EXPECT_TRUE(shown(r, 2079));
+  EXPECT_EQ(file("OLD.TXT"), "old");
+  EXPECT_EQ(file("KEEP.TXT"), "keep");
+  EXPECT_FALSE(exists("SUB/OLD.TXT"));
+}
+
+TEST_F(DosCmdE2E, RenameWithTemplatesRenamesEveryMatch) {
+  write("JAN.TXT", "1");
+  write("FEB.TXT", "2");
+  RunResult r = run(kRename + "D:\\*.TXT\r*.BAK\r " + kBack);
+  EXPECT_EQ(file("JAN.BAK"), "1");
+  EXPECT_EQ(file("FEB.BAK"), "2");
+  EXPECT_FALSE(exists("JAN.TXT"));
+  EXPECT_TRUE(r.any_contains("Renamed D:\\JAN.TXT to D:\\JAN.BAK"));
+}
+
+TEST_F(DosCmdE2E, DeletingADirectoryTakesItsOrdinaryFilesAfterTheConfirmation) {
+  write("SUB/A.TXT", "a");
+  write("SUB/B.DOC", "b");
+  write("SUB/RO.TXT", "r");
+  ::chmod(path("SUB/RO.TXT").c_str(), 0444);
+  // Esc at the confirmation deletes nothing.
+  RunResult r = run(kDelete + "D:\\SUB\r" + kEsc + " " + kBack);
+  EXPECT_TRUE(r.any_contains(e2e::msg(2074)));
+  EXPECT_TRUE(exists("SUB/A.TXT"));
+  EXPECT_TRUE(exists("SUB/B.DOC"));
+
+  r = run(kDelete + "D:\\SUB\r\r " + kBack);
+  EXPECT_FALSE(exists("SUB/A.TXT"));
+  EXPECT_FALSE(exists("SUB/B.DOC"));
+  EXPECT_TRUE(exists("SUB/RO.TXT"));  // read-only stays
+  EXPECT_TRUE(std::filesystem::is_directory(path("SUB")));
+  EXPECT_TRUE(r.any_contains("Deleted D:\\SUB\\A.TXT"));
+  EXPECT_TRUE(r.any_contains("Deleted D:\\SUB\\B.DOC"));
+  ::chmod(path("SUB/RO.TXT").c_str(), 0644);
+}
+
+// --- Type and the listing ------------------------------------------------
+
+TEST_F(DosCmdE2E, TypePagesAfterTwentyLinesAndStopsAtTheEndOfFileByte) {
+  std::string text;
+  for (int i = 1; i <= 22; ++i) text += "line " + std::to_string(i) + "   \r\n";
+  text += "\x1a" "after the end\r\n";
+  write("LONG.TXT", text);
+  RunResult r = run(kType + "D:\\LONG.TXT\r" + kEsc + " " + "4\rD:\\LONG.TXT\r  " + kBack);
+  const qdtest::Snapshot* pause = r.first_with(e2e::msg(2102));
+  ASSERT_NE(pause, nullptr);
+  EXPECT_TRUE(pause->contains("line 20"));
+  EXPECT_FALSE(pause->contains("line 21"));
+  // Esc at the pause ended the first showing; the second one goes on.
+  EXPECT_TRUE(r.any_contains("line 22"));
+  EXPECT_FALSE(r.any_contains("after the end"));
+}
+
+TEST_F(DosCmdE2E, ListingLinesAndPagingAtEighteen) {
+  for (int i = 1; i <= 20; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%02d.TXT", i);
+    write(name, std::string(static_cast<size_t>(i), 'x'));
+    stamp(name, 2026, 1, 5, 10, 0);
+  }
+  stamp("F01.TXT", 1992, 3, 3, 14, 5);
+  stamp("F02.TXT", 2026, 11, 30, 0, 7);
+  write("NOEXT", "12345");
+  stamp("NOEXT", 2001, 12, 9, 12, 0);
+  std::filesystem::create_directories(path("DIRA"));
+  stamp("DIRA", 2003, 4, 5, 6, 7);
+  RunResult r = run(kList + "D:\\\r  " + kBack);
+  EXPECT_TRUE(r.any_contains("F01      TXT        1   3-03-92   2:05p"));
+  EXPECT_TRUE(r.any_contains("F02      TXT        2  11-30-26  12:07a"));
+  EXPECT_TRUE(r.any_contains("NOEXT               5  12-09-01  12:00p"));
+  EXPECT_TRUE(r.any_contains("DIRA         <DIR>      4-05-03   6:07a"));
+  const qdtest::Snapshot* pause = r.first_with(e2e::msg(2102));
+  ASSERT_NE(pause, nullptr);
+  // Eighteen entries before the continue prompt.
+  int entries = 0;
+  for (const auto& row : pause->rows)
+    if (row.find("TXT ") != std::string::npos || row.find("<DIR>") != std::string::npos ||
+        row.rfind("NOEXT", 0) == 0)
+      ++entries;
+  EXPECT_EQ(entries, 18);
+  // The totals stay readable above the key press: 22 entries.
+  const qdtest::Snapshot* end = r.first_with("file(s)");
+  ASSERT_NE(end, nullptr);
+  EXPECT_TRUE(end->contains("22 file(s)"));
+  EXPECT_TRUE(end->contains(e2e::msg(2010)) || end->contains("Press any key"));
+}
+
+TEST_F(DosCmdE2E, ListingOfASubdirectoryAndOfNothing) {
+  write("SUB/INSIDE.TXT", "in");
+  RunResult r = run(kList + "D:\\SUB\r " + "2\rD:\\*.XYZ\r " + kBack);
+  EXPECT_TRUE(r.any_contains("Directory of D:\\SUB"));
+  EXPECT_TRUE(r.any_contains("INSIDE   TXT        2"));
+  EXPECT_TRUE(r.any_contains(e2e::msg(2255)));
+}
+
+// --- Directories -----------------------------------------------------------
+
+TEST_F(DosCmdE2E, MakeChangeShowAndRemoveDirectories) {
+  write("FULL/KEEP.TXT", "k");
+  RunResult r = run(kMkdir + "D:\\WORK\r " + "1\rD:\\WORK\r " + "1\rD:\r " +
+                    "4\rD:\\WORK\r " +   // the current directory of D: stays
+                    "4\rD:\\FULL\r " +   // not empty
+                    "1\rD:\\\r " + "4\rD:\\WORK\r " + "3\r\r " + "1\rD:\\NOWHERE\r " + kBack);
+  EXPECT_TRUE(r.any_contains("D:\\WORK"));
+  EXPECT_FALSE(std::filesystem::exists(path("WORK")));
+  EXPECT_TRUE(exists("FULL/KEEP.TXT"));
+  EXPECT_TRUE(shown(r, 2270));
+  EXPECT_TRUE(shown(r, 2045));  // make directory with an empty field
+  EXPECT_TRUE(shown(r, 2065));
+  // Shown once for the current directory and refused twice.
+  int refusals = 0;
+  std::string last;
+  for (const auto& s : r.screens) {
+    if (!s.rows.empty() && s.rows[0] != last && s.rows[0].rfind(e2e::msg(2270), 0) == 0) ++refusals;
+    last = s.rows.empty() ? "" : s.rows[0];
+  }
+  EXPECT_EQ(refusals, 2);
+}
+
+// --- Drives and disk information ---------------------------------------------
+
+TEST_F(DosCmdE2E, ShowAndChangeTheDrive) {
+  RunResult r = run(kDrive + "\r " + "1\rd:\r " + "1\r\r " + "1\rQ:\r " + "1\r1:\r " + "1\r\r " + kBack);
+  EXPECT_TRUE(shown(r, 2073));
+  EXPECT_TRUE(shown(r, 2045));
+  // The empty field shows C: first, D: after the change, still D: after Q:.
+  int c = 0, d = 0;
+  for (const auto& s : r.screens) {
+    for (const auto& row : s.rows) {
+      if (row == "C:") c = 1;
+      if (row == "D:") d = 1;
+    }
+  }
+  EXPECT_EQ(c, 1);
+  EXPECT_EQ(d, 1);
+  const qdtest::Snapshot* last_show = nullptr;
+  for (const auto& s : r.screens)
+    for (const auto& row : s.rows)
+      if (row == "C:" || row == "D:") last_show = &s;
+  ASSERT_NE(last_show, nullptr);
+  EXPECT_NE(last_show->find_row("D:"), 0);
+}
+
+TEST_F(DosCmdE2E, DiskInformationAndTheDiagnosticWords) {
+  RunResult r = run(kDisk + "\r " + "2\rD:\r " + "2\rQ:\r " + "2\rKZ\r " + "2\rQZ\r " + "2\rWJ\r " +
+                    "2\rVJ\r " + kBack);
+  EXPECT_TRUE(r.any_contains("bytes on the disk"));
+  EXPECT_TRUE(r.any_contains("bytes free"));
+  EXPECT_TRUE(r.any_contains("bytes of memory"));
+  EXPECT_TRUE(shown(r, 2073));
+  EXPECT_TRUE(r.any_contains("File handles:"));
+  EXPECT_TRUE(r.any_contains("Peak: 0"));  // QZ cleared the peak before WJ
+  EXPECT_TRUE(r.any_contains("Block  First"));
+  EXPECT_FALSE(shown(r, 2045));  // the words and "VJ" alone are no errors
+}
+
+}  // namespace
