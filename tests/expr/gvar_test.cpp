@@ -6,6 +6,7 @@
 #include <string>
 
 #include "expr/gvar.h"
+#include "shell/define.h"
 #include "shell/globals.h"
 #include "storage/pool.h"
 #include "storage/pool_memory.h"
@@ -30,6 +31,10 @@ host::DosClock clock_fixed() {
   c.second = 30;
   return c;
 }
+
+// A clock the test moves on.
+host::DosClock g_now;
+host::DosClock clock_moving() { return g_now; }
 
 std::string nm(const char* s) {
   std::string n(s);
@@ -324,6 +329,77 @@ TEST_F(Gvar, StartFailsWithoutKeywords) {
   reset_gvar();
   storage::reset_pool();
   EXPECT_EQ(gvstart(), -1);
+}
+
+TEST_F(Gvar, GvinfoRefreshesTheDateAndTimeAndGvgetDoesNot) {
+  g_now = clock_fixed();
+  values::set_clock(clock_moving);
+  int type, length, position;
+  uint8_t v[4];
+  ASSERT_EQ(gvinfo(1, type, length, position), 0);
+  ASSERT_EQ(gvinfo(2, type, length, position), 0);
+  g_now.year = 2024;
+  g_now.month = 2;
+  g_now.day = 29;
+  g_now.hour = 23;
+  g_now.minute = 59;
+  g_now.second = 58;
+  gvget(1, v);
+  EXPECT_EQ(values::get32(v), 2191090);  // still the value of the last gvinfo
+  gvget(2, v);
+  EXPECT_EQ(values::get32(v), 10 * 3600 + 20 * 60 + 30);
+  ASSERT_EQ(gvinfo(1, type, length, position), 0);
+  EXPECT_EQ(values::get32(gvbytes(position)), values::ymdday(2024, 2, 29));
+  ASSERT_EQ(gvinfo(2, type, length, position), 0);
+  EXPECT_EQ(values::get32(gvbytes(position)), 86398);
+  gvget(1, v);
+  EXPECT_EQ(values::get32(v), values::ymdday(2024, 2, 29));
+  // A variable of another number is never touched by the refresh.
+  int n = make("X", values::kDate, 4);
+  const uint8_t five[4] = {5, 0, 0, 0};
+  ASSERT_EQ(gvput(n, five, 4), 0);
+  ASSERT_EQ(gvinfo(n, type, length, position), 0);
+  EXPECT_EQ(values::get32(gvbytes(position)), 5);
+}
+
+TEST_F(Gvar, StaleBlockNumbersAreNotTakenForTheNewBlocks) {
+  // Numbers left from before a pool reset in an order the new blocks will
+  // reuse: the first new block gets the old index block's number.
+  storage::reset_pool();
+  GVHDR.names_block = 9;
+  GVHDR.index_block = 7;
+  GVHDR.value_block = 8;
+  ASSERT_EQ(gvstart(), 0);
+  EXPECT_NE(GVHDR.names_block, GVHDR.index_block);
+  EXPECT_NE(GVHDR.names_block, GVHDR.value_block);
+  EXPECT_NE(GVHDR.index_block, GVHDR.value_block);
+  EXPECT_EQ(storage::blkbytes(GVHDR.names_block), 20 * 8);
+  EXPECT_EQ(storage::blkbytes(GVHDR.index_block), 20 * 2);
+  EXPECT_EQ(find("TODAY"), 1);
+  EXPECT_EQ(find("PI"), 3);
+  uint8_t v[8];
+  gvget(3, v);
+  EXPECT_EQ(values::getf64(v), 3.141592653589793);
+}
+
+TEST_F(Gvar, TheAbortEmptiesThePoolAndGvinitMakesTheStoreAgain) {
+  make("A", values::kInteger, 4);
+  int other = 0;
+  storage::nxtblk(other, 50, 1);
+  EXPECT_THROW(shell::abrtitd(), shell::AbortToMainMenu);
+  EXPECT_EQ(storage::blkbytes(GVHDR.names_block), 0);
+  gvinit();
+  EXPECT_EQ(GVCTL.count, 3);
+  EXPECT_EQ(find("A"), 0);
+  EXPECT_EQ(find("NOW"), 2);
+  int type, length, position;
+  ASSERT_EQ(gvinfo(1, type, length, position), 0);
+  EXPECT_EQ(values::get32(gvbytes(position)), 2191090);
+  uint8_t v[8];
+  gvget(3, v);
+  EXPECT_EQ(values::getf64(v), 3.141592653589793);
+  // Still a working store: a new variable after the predefined ones.
+  EXPECT_EQ(make("B", values::kText, 6), 4);
 }
 
 }  // namespace
