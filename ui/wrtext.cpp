@@ -32,7 +32,10 @@ void scroll_whole_screen(uint8_t attr) {
 void pause_check() {
   if (host::kb_peek() != kCtrlS) return;
   host::kb_read();  // the Ctrl-S itself
-  host::kb_read();  // the key that resumes output
+  // The key that resumes output is taken whole: an extended key's scan
+  // code would otherwise arrive later as a character of its own.  Break
+  // and end of input stay set for the next key read to act on.
+  if (host::kb_read() == 0) host::kb_read();
 }
 
 int screen_method() {

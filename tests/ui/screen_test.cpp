@@ -5,6 +5,8 @@
 #include "msg_fixture.h"
 #include "shell/globals.h"
 #include "storage/dbstate.h"
+#include "ui/message.h"
+#include "ui/msgctl.h"
 #include "ui/screen.h"
 
 namespace {
@@ -243,6 +245,44 @@ TEST_F(Screen, CtrlSPausesOutputUntilTheNextKey) {
   ui::wrtext("b", 1);
   EXPECT_EQ(host::kb_peek(), 'y');  // other keys are left alone
   EXPECT_EQ(row_trim(1), "ab");
+}
+
+// Every text writer honours the pause, and the key that resumes output is
+// taken whole, also when it is an extended key.
+TEST_F(Screen, EveryWriterPausesAndTakesTheResumingKeyWhole) {
+  struct Writer {
+    const char* name;
+    void (*write)();
+  };
+  const Writer writers[] = {
+      {"wrtext", [] { ui::wrtext("w", 1); }},
+      {"wrtattr", [] { ui::wrtattr("vw", 2, 1, 0x1E); }},
+      {"wrrev", [] { ui::wrrev("w", 1); }},
+      {"wrmeth direct", [] {
+         shell::COLORS.method = 0;
+         ui::wrmeth("w", 1, 0x07, false);
+       }},
+      {"wrmeth bios", [] {
+         shell::COLORS.method = 2;
+         ui::wrmeth("w", 1, 0x07, false);
+       }},
+      {"kelout", [] { ui::kelout("w", 1); }},
+      {"message", [] {
+         ui::msgexp("w");
+         ui::msgput();
+       }},
+  };
+  const std::string resume_keys[] = {"x", std::string("\0;", 2), std::string("\0H", 2)};
+  for (const Writer& w : writers) {
+    for (const std::string& resume : resume_keys) {
+      host::reset_keyboard();
+      msgtest::push_keys("\x13" + resume + "y");
+      ui::setcur(4, 1);
+      w.write();
+      EXPECT_EQ(host::kb_peek(), 'y') << w.name << " resumed by " << static_cast<int>(resume.back());
+      EXPECT_EQ(row_trim(4), "w") << w.name;
+    }
+  }
 }
 
 TEST_F(Screen, BeepFollowsTheBellSwitch) {
