@@ -1,7 +1,9 @@
-// Small helpers of the file-set routines: the digit of DBPATH and closing a
-// handle field.
+// Small helpers of the file-set routines: the digit of DBPATH, closing a
+// handle field, and the true length of a current directory.
+#include <cctype>
 #include <cstdint>
 
+#include "host/dos.h"
 #include "storage/dbfiles.h"
 #include "storage/dbstate.h"
 #include "storage/doslayer.h"
@@ -19,6 +21,18 @@ bool close_handle(int16_t& handle) {
   rioclo(handle, status);
   handle = -1;
   return status == 0;
+}
+
+int cwd_field_length(const char drive[2]) {
+  int letter = std::toupper(static_cast<unsigned char>(drive[0]));
+  if (letter < 'A' || letter > 'Z') return -1;
+  char cwd[64] = {};
+  if (host::dos().get_cwd(letter - 'A' + 1, cwd) < 0) return -1;
+  // The reply may fill all 64 bytes without a terminating NUL.
+  int n = 0;
+  while (n < 64 && cwd[n] != '\0') ++n;
+  if (n == 0) return 1;
+  return n + (cwd[n - 1] == '\\' ? 1 : 2);
 }
 
 }  // namespace storage

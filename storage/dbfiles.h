@@ -1,4 +1,4 @@
-// Helpers of the file-set routines (dbopen, dbmake, dbflsh, dbclos).
+// Helpers of the file-set routines (dbfnam, dbopen, dbmake, dbflsh, dbclos).
 #pragma once
 
 #include <cstdint>
@@ -10,5 +10,11 @@ void set_digit(char digit);
 // Closes a handle if it is open and sets it to -1; true when the close
 // succeeded or nothing was open.
 bool close_handle(int16_t& handle);
+// Characters the current directory of `drive` (a letter and a colon) needs
+// as a directory field: a backslash, the directory as DOS reports it and a
+// closing backslash (1 for the root).  -1 when DOS cannot report it.  A
+// result over 64 means the directory does not fit the field, which DOS's
+// own reply would otherwise hide by cutting it.
+int cwd_field_length(const char drive[2]);
 
 }  // namespace storage

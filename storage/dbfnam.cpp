@@ -4,6 +4,7 @@
 #include <string>
 
 #include "storage/dbfile.h"
+#include "storage/dbfiles.h"
 #include "storage/dbstate.h"
 #include "storage/doslayer.h"
 #include "values/text.h"
@@ -26,11 +27,14 @@ int dbfnam(const char* name, int length) {
   bool current_dir = values::lenb(f.dir, 64) == 0;
   defdp(f.drive, f.dir);
   int dlen = values::lenb(f.dir, 64);
-  // A current directory too deep for the 64-character field comes back cut,
-  // usually without its closing backslash, and when cut at a backslash it
-  // fills the field exactly.  Refuse it rather than name another directory.
   if (dlen < 1 || f.dir[dlen - 1] != '\\') return 1;
-  if (current_dir && dlen == 64) return 1;
+  // A current directory too deep for the 64-character field comes back cut,
+  // and a cut at a backslash would name a parent directory.  Ask DOS for
+  // its true length rather than guess from the cut field.
+  if (current_dir) {
+    int need = cwd_field_length(f.drive);
+    if (need < 1 || need > 64 || need != dlen) return 1;
+  }
   int drv = values::lenb(f.drive, 2);
   if (drv != 2) return 1;
 

@@ -63,6 +63,8 @@ int failed() {
   }
   set_digit('1');
   dbinit();
+  // A pool failure keeps its own status; every other failure is a file's.
+  if (DBSTAT == 0) DBSTAT = 2000;
   return 1;
 }
 
@@ -70,6 +72,7 @@ int failed() {
 
 int dbmake(const char* name, int length) {
   if (DBSTATE.open_flag & 1) dbclos();
+  DBSTAT = 0;
   dbinit();
   if (dbfnam(name, length) != 0) return 2;
 
@@ -77,6 +80,7 @@ int dbmake(const char* name, int length) {
   // by another program): refuse without touching anything.
   if (!absent('1') || !absent('2') || !absent('3')) {
     set_digit('1');
+    DBSTAT = 2000;
     return 1;
   }
 

@@ -1,6 +1,7 @@
 // dbopen: opens an existing database: the catalog file with its header,
 // settings record and catalogs, then the row file and the index file (an
 // index file that does not exist yet is created empty).
+#include <cstdint>
 #include <initializer_list>
 
 #include "host/dos.h"
@@ -34,7 +35,17 @@ bool read_catalog() {
   return true;
 }
 
+// The row file must hold every byte the catalog says is in use: a shorter
+// file would leave rows unreadable and new rows appended past a gap.
+bool row_file_holds_end() {
+  int32_t size = dseek(F2CTL.handle, 0, 2);
+  if (size < 0 || size < F2CTL.end) return false;
+  return dseek(F2CTL.handle, 0, 0) == 0;
+}
+
 int failed() {
+  // A pool failure keeps its own status; every other failure is a file's.
+  if (DBSTAT == 0) DBSTAT = 2000;
   close_handle(F1CTL.handle);
   close_handle(F2CTL.handle);
   close_handle(F3CTL.handle);
@@ -52,6 +63,7 @@ int in_use_or_failed() {
 
 int dbopen(const char* name, int length) {
   if (DBSTATE.open_flag & 1) dbclos();
+  DBSTAT = 0;
   dbinit();
   if (dbfnam(name, length) != 0) return 2;
 
@@ -59,6 +71,7 @@ int dbopen(const char* name, int length) {
   if (!open_file('1', F1CTL.handle)) return in_use_or_failed();
   if (!read_catalog()) return failed();
   if (!open_file('2', F2CTL.handle)) return in_use_or_failed();
+  if (!row_file_holds_end()) return failed();
   if (!open_file('3', F3CTL.handle)) {
     // Create the index file only when there is none: a file that exists
     // but cannot be opened (held by another program) is never emptied.

@@ -85,7 +85,11 @@ int read_tables(uint8_t* buf, int length) {
 int read_columns(uint8_t* buf, int length) {
   int per = length / kColumnRecBytes;
   if (per < 1) return 3;
-  if (RELTAB.count < 1) return 0;
+  if (RELTAB.count < 1) {
+    // No table owns a column: the header's column count is not taken.
+    ATTTAB.count = 0;
+    return 0;
+  }
   int total = ATTTAB.count;
   if (!seek_to(static_cast<int32_t>(F1CTL.start[7]) - 1)) return 1;
   for (int c = 1; c <= total;) {

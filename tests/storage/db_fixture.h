@@ -94,6 +94,30 @@ class DbTest : public ::testing::Test {
     seen_ = shots.size();
     return out;
   }
+  // The text of a message as the loaded library file gives it, without the
+  // trailing blanks; a message with slots up to its first slot.
+  static std::string text(int number) {
+    const char* raw = ui::lmsyn(number);
+    std::string r = raw == nullptr ? std::string() : std::string(raw);
+    size_t slot = r.find('\\');
+    if (slot != std::string::npos) r = r.substr(0, slot);
+    // Leading blanks, written as such or as "{SP}".
+    for (;;) {
+      if (!r.empty() && r.front() == ' ') r.erase(0, 1);
+      else if (r.rfind("{SP}", 0) == 0) r.erase(0, 4);
+      else break;
+    }
+    while (!r.empty() && r.back() == ' ') r.pop_back();
+    return r;
+  }
+  // Whether any of the messages shown contains the text of message `number`.
+  static bool shown(const std::vector<std::string>& m, int number) {
+    std::string t = text(number);
+    if (t.empty()) return false;
+    for (const auto& s : m)
+      if (s.find(t) != std::string::npos) return true;
+    return false;
+  }
   std::string host_file(const std::string& dos_name) const { return host::host_path(dos_name.c_str()); }
   Bytes file(const std::string& dos_name) const { return qdtest::read_file(host_file(dos_name)); }
   bool exists(const std::string& dos_name) const { return qdtest::file_exists(host_file(dos_name)); }

@@ -39,46 +39,106 @@ struct FlushFault {
   host::DosCall call;
   int skip;
   const char* filter;
-  const char* file_text;  // which file message 2049 names ("" = 2049 not shown)
+  int file_msg;  // the file message 2049 names (0 = 2049 not shown)
   bool close_msg;
   bool closed;
 };
 
 TEST_F(DbFlush, EveryFailureIsReported) {
+  // With one table and one column the catalog is written as: header (write
+  // 0), table section (1), column section (2), the zero-count write that
+  // ends the file (3); seeks: header (0), tables (1), columns (2).
   const FlushFault faults[] = {
-      {"catalog header write", host::DosCall::Write, 0, "SALES1", "catalog file", false, false},
-      {"table write", host::DosCall::Write, 1, "SALES1", "catalog file", false, false},
-      {"catalog seek", host::DosCall::Seek, 0, "SALES1", "catalog file", false, false},
-      {"catalog close", host::DosCall::Close, 0, "SALES1", "", true, false},
-      {"row file close", host::DosCall::Close, 0, "SALES2", "", true, false},
-      {"index close", host::DosCall::Close, 0, "SALES3", "", true, false},
-      {"catalog reopen", host::DosCall::Open, 0, "SALES1", "catalog file", false, true},
-      {"index reopen", host::DosCall::Open, 0, "SALES3", "index file", false, true},
+      {"catalog header write", host::DosCall::Write, 0, "SALES1", 2051, false, false},
+      {"table write", host::DosCall::Write, 1, "SALES1", 2051, false, false},
+      {"column write", host::DosCall::Write, 2, "SALES1", 2051, false, false},
+      {"end-of-file write", host::DosCall::Write, 3, "SALES1", 2051, false, false},
+      {"catalog seek", host::DosCall::Seek, 0, "SALES1", 2051, false, false},
+      {"table seek", host::DosCall::Seek, 1, "SALES1", 2051, false, false},
+      {"column seek", host::DosCall::Seek, 2, "SALES1", 2051, false, false},
+      {"catalog close", host::DosCall::Close, 0, "SALES1", 0, true, false},
+      {"row file close", host::DosCall::Close, 0, "SALES2", 0, true, false},
+      {"index close", host::DosCall::Close, 0, "SALES3", 0, true, false},
+      {"catalog reopen", host::DosCall::Open, 0, "SALES1", 2051, false, true},
+      {"row file reopen", host::DosCall::Open, 0, "SALES2", 2052, false, true},
+      {"index reopen", host::DosCall::Open, 0, "SALES3", 2053, false, true},
   };
   for (const FlushFault& f : faults) {
-    if (!(DBSTATE.open_flag & 1)) ASSERT_EQ(open("SALES"), 0) << f.what;
+    if (!(DBSTATE.open_flag & 1)) {
+      ASSERT_EQ(open("SALES"), 0) << f.what;
+    }
     messages();
     DBSTATE.changed = 1;
     storage::RELTAB.count = 1;
+    storage::ATTTAB.count = 1;
     fd_.fail(f.call, host::kErrWriteFault, f.skip, 1, f.filter);
     keys(5);
     storage::dbflsh(1);
     fd_.clear();
     EXPECT_EQ(storage::DBSTAT, 2000) << f.what;
     auto m = messages();
-    bool save_msg = *f.file_text != '\0';
+    bool save_msg = f.file_msg != 0;
+    EXPECT_EQ(shown(m, 2049), save_msg) << f.what;
     EXPECT_EQ(contains(m, "Could not save database SALES"), save_msg) << f.what;
-    if (save_msg) EXPECT_TRUE(contains(m, f.file_text)) << f.what;
-    EXPECT_EQ(contains(m, "could not be closed"), f.close_msg) << f.what;
-    EXPECT_TRUE(contains(m, "may not be saved")) << f.what;
+    for (int k = 2051; k <= 2053; ++k)
+      EXPECT_EQ(shown(m, k), k == f.file_msg) << f.what << ' ' << k;
+    EXPECT_EQ(shown(m, 2050), f.close_msg) << f.what;
+    EXPECT_TRUE(shown(m, 2054)) << f.what;
+    // A failed write leaves the catalog to be written again.
+    if (f.call == host::DosCall::Write || f.call == host::DosCall::Seek) {
+      EXPECT_EQ(DBSTATE.changed, 1) << f.what;
+    }
     if (f.closed) {
       EXPECT_EQ(DBSTATE.open_flag, 0) << f.what;
       EXPECT_TRUE(all_closed()) << f.what;
     } else {
       EXPECT_EQ(DBSTATE.open_flag, 1) << f.what;
       EXPECT_GE(storage::F1CTL.handle, 0) << f.what;
+      EXPECT_GE(storage::F2CTL.handle, 0) << f.what;
+      EXPECT_GE(storage::F3CTL.handle, 0) << f.what;
     }
   }
+  // After all that the database still opens and flushes cleanly.
+  if (!(DBSTATE.open_flag & 1)) {
+    ASSERT_EQ(open("SALES"), 0);
+  }
+  DBSTATE.changed = 1;
+  storage::dbflsh(1);
+  EXPECT_EQ(storage::DBSTAT, 0);
+}
+
+// A dirty row window whose write fails: the row file is named, the change
+// stays pending and the next flush writes it.
+TEST_F(DbFlush, RowWindowWriteFailureNamesTheRowFile) {
+  int off = storage::locrow(1, 1, 20);
+  ASSERT_EQ(storage::DBSTAT, 0);
+  uint8_t* p = storage::blkptr(1) + 2 * off;
+  for (int i = 0; i < 20; ++i) p[i] = static_cast<uint8_t>(i + 1);
+  p[8] = 10;
+  p[9] = 0;
+  storage::f2mods(1, storage::blkloc(1) + off, 20);
+  storage::F2CTL.end = 20;
+  messages();
+  keys(5);
+  fd_.fail(host::DosCall::Write, host::kErrWriteFault, 0, 1, "SALES2");
+  storage::dbflsh(1);
+  EXPECT_EQ(storage::DBSTAT, 2000);
+  auto m = messages();
+  EXPECT_TRUE(shown(m, 2049));
+  EXPECT_TRUE(shown(m, 2052));
+  EXPECT_FALSE(shown(m, 2051));
+  EXPECT_FALSE(shown(m, 2053));
+  EXPECT_TRUE(shown(m, 2054));
+  EXPECT_EQ(DBSTATE.changed, 1);
+  EXPECT_EQ(storage::F2CTL.dirty_start[1], 1);
+  EXPECT_EQ(file("C:\\SALES2.QDF"), Bytes(1, '\0'));
+  storage::dbflsh(1);
+  EXPECT_EQ(storage::DBSTAT, 0);
+  EXPECT_EQ(DBSTATE.changed, 0);
+  Bytes rows = file("C:\\SALES2.QDF");
+  ASSERT_EQ(rows.size(), 20u);
+  EXPECT_EQ(static_cast<uint8_t>(rows[19]), 20);
+  EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(DbFlush, ChangedFlagStaysUntilEveryWriteSucceeds) {
@@ -100,8 +160,9 @@ TEST_F(DbFlush, IndexWriteFailureNamesTheIndexFile) {
   storage::dbflsh(1);
   EXPECT_EQ(storage::DBSTAT, 2000);
   auto m = messages();
-  EXPECT_TRUE(contains(m, "index file"));
-  EXPECT_FALSE(contains(m, "catalog file"));
+  EXPECT_TRUE(shown(m, 2053));
+  EXPECT_FALSE(shown(m, 2051));
+  EXPECT_FALSE(shown(m, 2052));
   EXPECT_EQ(DBSTATE.changed, 1);
 }
 

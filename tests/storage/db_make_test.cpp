@@ -153,6 +153,79 @@ TEST_F(DbMake, NamesTooLongForDosAreRefusedNotCut) {
   EXPECT_EQ(storage::dbfnam(over.c_str(), static_cast<int>(over.size())), 1);
 }
 
+// A current directory of fake DOS replies: `reply` is copied over the whole
+// 64-byte answer (so a 64-character reply has no terminating NUL).
+struct CwdDos : host::FaultDos {
+  using FaultDos::FaultDos;
+  std::string reply;
+  int get_cwd(int, char out[64]) override {
+    std::memset(out, 0, 64);
+    std::memcpy(out, reply.data(), reply.size() < 64 ? reply.size() : 64);
+    return 0;
+  }
+};
+
+TEST_F(DbMake, CurrentDirectoryOfEveryDepth) {
+  // Seven 8-character names: 62 characters with their backslashes.
+  std::string d62;
+  for (char c = 'A'; c <= 'G'; ++c) d62 += (d62.empty() ? "" : "\\") + std::string(8, c);
+  ASSERT_EQ(d62.size(), 62u);
+  std::string d63 = d62 + "H";                    // cut by DOS to one character short
+  std::string d64 = d62.substr(0, 54) + "\\" + std::string(7, 'X') + "\\" + "Y";
+  ASSERT_EQ(d64.size(), 64u);
+  ASSERT_EQ(d64[62], '\\');  // a cut to the field would end at this backslash
+  struct Case {
+    const char* what;
+    std::string reply;
+    int result;
+    std::string path;
+  } cases[] = {
+      {"root", "", 0, "C:\\SALES1.QDF"},
+      {"one level", "DATA", 0, "C:\\DATA\\SALES1.QDF"},
+      {"62 characters: the field is full", d62, 0, "C:\\" + d62 + "\\SALES1.QDF"},
+      {"63 characters", d63, 1, ""},
+      {"64 characters, cut at a backslash", d64, 1, ""},
+  };
+  for (const Case& c : cases) {
+    CwdDos fake(host::real_dos());
+    fake.reply = c.reply;
+    host::set_dos(&fake);
+    EXPECT_EQ(storage::dbfnam("SALES", 5), c.result) << c.what;
+    if (c.result == 0) {
+      EXPECT_EQ(values::trimmed(DBPATH.path, 80), c.path) << c.what;
+      EXPECT_EQ(DBPATH.digit_pos, static_cast<int>(c.path.size()) - 4) << c.what;
+    }
+    host::set_dos(nullptr);
+  }
+  // DOS cannot report the directory (a drive that is not there).
+  host::FaultDos fd(host::real_dos());
+  host::set_dos(&fd);
+  fd.fail(host::DosCall::GetCwd, host::kErrInvalidDrive, 0, -1);
+  EXPECT_EQ(storage::dbfnam("SALES", 5), 1);
+  EXPECT_EQ(make("SALES"), 2);
+  host::set_dos(nullptr);
+}
+
+// The deepest directory the host keeps as current: a database is made and
+// opened there under its full name.
+TEST_F(DbMake, DeepestCurrentDirectoryWorks) {
+  std::string d;
+  for (char c = 'A'; c <= 'G'; ++c) {
+    d += "\\" + std::string(8, c);
+    ASSERT_EQ(host::dos().mkdir(("C:" + d).c_str()), 0) << d;
+  }
+  ASSERT_EQ(host::dos().chdir(("C:" + d).c_str()), 0);
+  ASSERT_EQ(make("SALES"), 0);
+  EXPECT_EQ(values::trimmed(DBPATH.path, 80), "C:" + d + "\\SALES1.QDF");
+  storage::dbclos();
+  EXPECT_EQ(file("C:" + d + "\\SALES1.QDF").size(), 1217u);
+  ASSERT_EQ(open("SALES"), 0);
+  storage::dbclos();
+  // One level deeper cannot be the current directory.
+  ASSERT_EQ(host::dos().mkdir(("C:" + d + "\\H").c_str()), 0);
+  EXPECT_NE(host::dos().chdir(("C:" + d + "\\H").c_str()), 0);
+}
+
 TEST_F(DbMake, ExistingFilesAreNeverEmptied) {
   // A damaged catalog (no format mark), and a stray row file.
   write("OLD1.QDF", "not a catalog");
@@ -165,6 +238,26 @@ TEST_F(DbMake, ExistingFilesAreNeverEmptied) {
   EXPECT_FALSE(exists("C:\\ROW1.QDF"));
   EXPECT_TRUE(all_closed());
   EXPECT_EQ(DBSTATE.open_flag, 0);
+  EXPECT_EQ(storage::DBSTAT, 2000);
+  // A stray index file, and a sound database.
+  write("IDX3.QDF", "nodes");
+  EXPECT_EQ(make("IDX"), 1);
+  EXPECT_EQ(file("C:\\IDX3.QDF"), "nodes");
+  EXPECT_FALSE(exists("C:\\IDX1.QDF"));
+  ASSERT_EQ(make("SOUND"), 0);
+  storage::RELTAB.count = 1;
+  DBSTATE.changed = 1;
+  storage::dbclos();
+  Bytes before = file("C:\\SOUND1.QDF");
+  EXPECT_EQ(make("SOUND"), 1);
+  EXPECT_EQ(file("C:\\SOUND1.QDF"), before);
+  // A catalog another program holds (the probe cannot open it).
+  int h = host::dos().open("C:\\SOUND1.QDF", host::kAccessReadWrite | host::kShareDenyAll);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(make("SOUND"), 1);
+  host::dos().close(h);
+  EXPECT_EQ(file("C:\\SOUND1.QDF"), before);
+  EXPECT_TRUE(all_closed());
 }
 
 struct MakeFault {
@@ -185,6 +278,9 @@ TEST_F(DbMake, EveryFailureRemovesWhatWasCreated) {
       {host::DosCall::Write, 2, "NEW1", "lock bytes"},
       {host::DosCall::Write, 3, "NEW1", "settings record"},
       {host::DosCall::Seek, 0, "NEW1", "header seek"},
+      {host::DosCall::Seek, 1, "NEW1", "settings seek"},
+      {host::DosCall::Open, 0, "NEW2", "row file probe"},
+      {host::DosCall::Open, 0, "NEW3", "index file probe"},
       {host::DosCall::Create, 0, "NEW3", "index create"},
       {host::DosCall::Write, 0, "NEW3", "index zero byte"},
   };
@@ -196,6 +292,7 @@ TEST_F(DbMake, EveryFailureRemovesWhatWasCreated) {
     host::set_dos(nullptr);
     EXPECT_TRUE(all_closed()) << f.what;
     EXPECT_EQ(DBSTATE.open_flag, 0) << f.what;
+    EXPECT_EQ(storage::DBSTAT, 2000) << f.what;
     for (const char* n : {"C:\\NEW1.QDF", "C:\\NEW2.QDF", "C:\\NEW3.QDF"}) {
       EXPECT_FALSE(exists(n)) << f.what << ' ' << n;
       host::dos().unlink(n);  // keep the next case independent
@@ -210,7 +307,7 @@ TEST_F(DbMake, TooManyOpenFilesIsShown) {
   EXPECT_EQ(make("NEW"), 1);
   auto m = messages();
   ASSERT_EQ(m.size(), 1u);
-  EXPECT_NE(m[0].find("Too many files"), std::string::npos) << m[0];
+  EXPECT_NE(m[0].find(text(2048)), std::string::npos) << m[0];
 }
 
 }  // namespace

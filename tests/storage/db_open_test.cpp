@@ -37,7 +37,7 @@ class DbOpen : public DbTest {
 };
 
 TEST_F(DbOpen, ReadsEveryFieldOfAHandBuiltCatalog) {
-  write_db("SALES", two_tables());
+  write_db("SALES", two_tables(), Bytes(100, '\0'));
   ASSERT_EQ(open("SALES"), 0);
   EXPECT_EQ(DBSTATE.open_flag, 1);
   EXPECT_EQ(std::string(DBSTATE.owner_pw, 8), n8("SECRET"));
@@ -106,6 +106,7 @@ TEST_F(DbOpen, UnsoundCatalogsAreRefused) {
       {"settings 121", [](CatalogSpec& s) { s.settings_len = 121; }},
       {"settings negative", [](CatalogSpec& s) { s.settings_len = -2; }},
       {"table section cut short", [](CatalogSpec& s) { s.header_tables = 3; }},
+      {"row file shorter than its end address", [](CatalogSpec& s) { s.row_end = 101; }},
   };
   for (const Unsound& u : cases) {
     CatalogSpec s = two_tables();
@@ -159,6 +160,11 @@ TEST_F(DbOpen, NoTablesMeansNoColumnsAreRead) {
   ASSERT_EQ(open("EMPTY"), 0);
   EXPECT_EQ(RELTAB.count, 0);
   EXPECT_EQ(std::string(ATTTAB.name[1], 5), std::string(5, '\0'));
+  // Columns no table owns are not carried into the next write.
+  EXPECT_EQ(ATTTAB.count, 0);
+  DBSTATE.changed = 1;
+  storage::dbflsh(1);
+  EXPECT_EQ(file("C:\\EMPTY1.QDF").size(), 1217u);
 }
 
 struct OpenFault {
@@ -176,8 +182,12 @@ TEST_F(DbOpen, EveryFailureLeavesNothingOpenAndNothingChanged) {
       {host::DosCall::Read, 1, "SALES1", "settings read"},
       {host::DosCall::Read, 2, "SALES1", "table read"},
       {host::DosCall::Read, 3, "SALES1", "column read"},
+      {host::DosCall::Seek, 1, "SALES1", "settings seek"},
+      {host::DosCall::Seek, 2, "SALES1", "table seek"},
       {host::DosCall::Seek, 3, "SALES1", "column seek"},
       {host::DosCall::Open, 0, "SALES2", "row file open"},
+      {host::DosCall::Seek, 0, "SALES2", "row file size"},
+      {host::DosCall::Open, 0, "SALES3", "index open (the file exists)"},
       {host::DosCall::Create, 0, "SALES3", "index create"},
   };
   CatalogSpec s = two_tables();
@@ -193,8 +203,69 @@ TEST_F(DbOpen, EveryFailureLeavesNothingOpenAndNothingChanged) {
     EXPECT_EQ(DBSTATE.open_flag, 0) << f.what;
     EXPECT_EQ(file("C:\\SALES1.QDF"), catalog_image(s)) << f.what;
     EXPECT_EQ(file("C:\\SALES2.QDF"), Bytes(100, '\0')) << f.what;
+    if (f.call != host::DosCall::Create) {
+      EXPECT_EQ(file("C:\\SALES3.QDF"), Bytes(1, '\0')) << f.what;
+    }
+    EXPECT_EQ(storage::DBSTAT, 2000) << f.what;
+    EXPECT_EQ(RELTAB.count, 0) << f.what;
   }
   EXPECT_TRUE(messages().empty());
+  // With the faults gone the same files open.
+  write_db("SALES", s, Bytes(100, '\0'));
+  EXPECT_EQ(open("SALES"), 0);
+  EXPECT_EQ(storage::DBSTAT, 0);
+}
+
+TEST_F(DbOpen, TooManyOpenFilesIsShown) {
+  write_db("SALES", two_tables(), Bytes(100, '\0'));
+  host::FaultDos fd(host::real_dos());
+  host::set_dos(&fd);
+  fd.fail(host::DosCall::Open, host::kErrTooManyOpen, 0, 1, "SALES2");
+  EXPECT_EQ(open("SALES"), 1);
+  EXPECT_TRUE(all_closed());
+  auto m = messages();
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_NE(m[0].find(text(2048)), std::string::npos) << m[0];
+}
+
+// A header without the format mark gives result 2 after reading the 56
+// header bytes and nothing else; no count of it is taken.
+TEST_F(DbOpen, NoFormatMarkIsRefusedBeforeAnythingElseIsRead) {
+  CatalogSpec s = two_tables();
+  s.mark = 0x0102;
+  write_db("ALIEN", s, Bytes(100, '\0'));
+  host::FaultDos fd(host::real_dos());
+  host::set_dos(&fd);
+  storage::F1CTL.handle = static_cast<int16_t>(storage::dopen("C:\\ALIEN1.QDF", storage::kDbMode));
+  ASSERT_GE(storage::F1CTL.handle, 0);
+  uint8_t buf[storage::kTransferBytes];
+  EXPECT_EQ(storage::f1read(0, buf, sizeof buf), 2);
+  EXPECT_EQ(fd.calls(host::DosCall::Read), 1);
+  EXPECT_EQ(RELTAB.count, 0);
+  EXPECT_EQ(ATTTAB.count, 0);
+  EXPECT_EQ(storage::F2CTL.end, 0);
+  // A short header read is result 1.
+  fd.short_transfer(host::DosCall::Read, 55);
+  EXPECT_EQ(storage::f1read(0, buf, sizeof buf), 1);
+  storage::dclose(storage::F1CTL.handle);
+  storage::F1CTL.handle = -1;
+}
+
+// A settings length of 0 reads nothing: the program's settings stay.
+TEST_F(DbOpen, EmptySettingsSectionReadsNothing) {
+  CatalogSpec s;
+  s.settings_len = 0;
+  s.settings = Bytes(120, '\x7F');
+  s.tables = {{"T", "NONE", "NONE", 2, 1, 0, 0, 0, 1}};
+  s.columns = {{"C"}};
+  write_db("NOSET", s);
+  storage::EXPFLG.null_as_zero = 1;
+  DBSTATE.setting_c = 5;
+  ASSERT_EQ(open("NOSET"), 0);
+  EXPECT_EQ(storage::EXPFLG.null_as_zero, 1);
+  EXPECT_EQ(DBSTATE.setting_c, 5);
+  EXPECT_EQ(std::string(RELTAB.name[1], 8), n8("T"));
+  EXPECT_EQ(std::string(ATTTAB.name[1], 8), n8("C"));
 }
 
 // A second process holding the database finds it in use; the first one
@@ -222,7 +293,7 @@ TEST_F(DbOpen, SecondProcessGetsInUse) {
     auto shots = qdtest::parse_screen_log(qdtest::read_file(logdir_.file("child.log")));
     std::vector<std::string> m;
     for (const auto& shot : shots) m.push_back(shot.rows.empty() ? "" : shot.rows[0]);
-    bool shown = !m.empty() && m.back().find("in use by another program") != std::string::npos;
+    bool shown = !m.empty() && m.back().find(text(2116)) != std::string::npos;
     if (shown) answer = static_cast<char>(answer + 10);
     (void)!::write(to_parent[1], &answer, 1);
     _exit(0);
@@ -252,7 +323,7 @@ TEST_F(DbOpen, RowFileHeldElsewhereShowsInUse) {
   EXPECT_TRUE(all_closed());
   auto m = messages();
   ASSERT_EQ(m.size(), 1u);
-  EXPECT_NE(m[0].find("in use by another program"), std::string::npos);
+  EXPECT_NE(m[0].find(text(2116)), std::string::npos) << m[0];
   host::dos().close(h);
   EXPECT_EQ(open("SALES"), 0);
 }

@@ -198,7 +198,7 @@ TEST_F(Windows, FailedWriteBackKeepsTheChange) {
   EXPECT_EQ(storage::DBSTAT, 2000);
   auto m = messages();
   ASSERT_EQ(m.size(), 1u);
-  EXPECT_NE(m[0].find("row file"), std::string::npos);
+  EXPECT_NE(m[0].find(text(2036)), std::string::npos) << m[0];
   EXPECT_EQ(F2CTL.dirty_start[1], rows[0].a);
   EXPECT_EQ(F2CTL.start[1], rows[0].a);
   host::set_dos(nullptr);
@@ -238,7 +238,7 @@ TEST_F(Windows, RowsThatWereNotReadAreErrors) {
   // Each was shown (the screen log keeps one snapshot of repeated screens).
   auto m = messages();
   ASSERT_FALSE(m.empty());
-  for (const std::string& t : m) EXPECT_NE(t.find("row file"), std::string::npos) << t;
+  for (const std::string& t : m) EXPECT_NE(t.find(text(2036)), std::string::npos) << t;
 }
 
 TEST_F(Windows, FlushWithoutChangesIsSilentEvenWhenAWriteFails) {
