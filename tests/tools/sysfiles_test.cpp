@@ -324,7 +324,7 @@ std::vector<int> named_messages() {
                      2137, 2138, 2139, 2140, 2141, 2142, 2143, 2144, 2145, 2146, 2147, 2148, 2149, 2150, 2151,
                      2152, 2153, 2154, 2155, 2156, 2157, 2158, 2159, 2160, 2161, 2163, 2164, 2165, 2166, 2167,
                      2168, 2169, 2170, 2171, 2172, 2173, 2174, 2175, 2176, 2179, 2180, 2208, 2209, 2210, 2211,
-                     2212, 2213, 2214, 2215, 2216, 2220, 2221, 2222, 2223, 2224, 2225, 2226, 2227, 2228, 2229,
+                     2212, 2213, 2214, 2215, 2216, 2217, 2220, 2221, 2222, 2223, 2224, 2225, 2226, 2227, 2228, 2229,
                      2230, 2231, 2232, 2233, 2234, 2235, 2236, 2237, 2238, 2239, 2240, 2242, 2243, 2244, 2245,
                      2246, 2247, 2248, 2249, 2251, 2252, 2253, 2255, 2257, 2258, 2259, 2260, 2261, 2262, 2263,
                      2264, 2265, 2267, 2269, 2270, 2273};
@@ -338,6 +338,74 @@ TEST(SystemFiles, EveryNamedMessageHasText) {
     std::string t;
     bool ok = n < 2000 ? message(prog, n, t) : message(lib, n % 2000, t);
     EXPECT_TRUE(ok && !t.empty()) << "message " << n;
+  }
+}
+
+// The variable slots a message refers to (\Vd).
+std::set<int> slots_of(const std::string& text) {
+  std::set<int> used;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') continue;
+    if (i + 1 < text.size() && text[i + 1] == '\\') {
+      ++i;  // an escaped backslash
+      continue;
+    }
+    if (i + 2 < text.size() && text[i + 1] == 'V' && isdigit(static_cast<unsigned char>(text[i + 2])))
+      used.insert(text[i + 2] - '0');
+  }
+  return used;
+}
+
+// Messages the program shows after filling variable slots: each must show
+// exactly the slots its callers fill, or the user sees a blank where the
+// name or number belongs (or text left over from another message).
+TEST(SystemFiles, MessagesShowTheSlotsTheirCallersFill) {
+  Bytes prog = sysfile("QDDEFINE.MSG"), lib = sysfile("LIBRARY.MSG");
+  struct Case {
+    int number;
+    std::set<int> slots;
+  } cases[] = {
+      {207, {1}},           // the name typed so far, before the field
+      {208, {9}},           // the open database on the status line
+      {211, {8}},           // table prompt line
+      {212, {7, 8}},        // column prompt line
+      {302, {8}},           // view to remove
+      {2032, {0}},          // function key number
+      {2049, {0, 1, 2, 3}}, // database name and the failing files
+      {2076, {0}},
+      {2080, {0, 1}},
+      {2084, {0, 1}},
+      {2090, {0}},
+      {2091, {0}},
+      {2092, {0}},
+      {2093, {0}},
+      {2094, {0, 1}},
+      {2096, {0}},
+      {2097, {0}},
+      {2098, {0, 1}},
+      {2211, {0}},          // help file name
+      {2226, {0, 1}},       // DOS menus status line
+      {2251, {0}},          // system file names
+      {2252, {0}},
+      {2253, {0}},
+      {2257, {0}},          // memory shortfall
+      {2258, {0, 1, 2, 3}}, // pool report
+      {2261, {0, 1, 2, 3, 4}},
+      {2262, {0}},
+      {2263, {0, 1}},
+  };
+  for (const Case& c : cases) {
+    std::string t;
+    bool ok = c.number < 2000 ? message(prog, c.number, t) : message(lib, c.number % 2000, t);
+    ASSERT_TRUE(ok) << "message " << c.number;
+    EXPECT_EQ(slots_of(t), c.slots) << "message " << c.number << ": " << t;
+  }
+  // Start-up failure lines and prompts with nothing to fill show no slot.
+  for (int n : {200, 202, 203, 204, 205, 206, 2010, 2035, 2048, 2102, 2208, 2209, 2210, 2267, 2273}) {
+    std::string t;
+    bool ok = n < 2000 ? message(prog, n, t) : message(lib, n % 2000, t);
+    ASSERT_TRUE(ok) << "message " << n;
+    EXPECT_TRUE(slots_of(t).empty()) << "message " << n << ": " << t;
   }
 }
 
