@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "host/faultdos.h"
 #include "kbd_env.h"
+#include "shell/define.h"
 #include "storage/pool.h"
 #include "ui/help.h"
 #include "ui/screen.h"
@@ -352,6 +354,101 @@ TEST_F(Help, ChainWithoutItsEndLineStops) {
   ASSERT_EQ(show("1"), 0);
   EXPECT_EQ(row_text(2, 2, 10), "ONLY LINE");
   EXPECT_EQ(ch_at(3, 1), 200);
+}
+
+// Every way help can fail: the numbered message shown (looked at while it
+// waits, by letting the input run out there), and with a key to answer it,
+// the screen, the cursor and the pool as they were.
+TEST_F(Help, FailuresShowTheirMessageAndPutEverythingBack) {
+  enum Setup { kMissingFile, kIndexUnreadable, kNoPool, kUnknownCode, kTextUnreadable, kNoChain };
+  struct Case {
+    const char* name;
+    Setup setup;
+    const char* code;
+    std::vector<int> keys;  // before the message waits
+    int message;
+    int row;  // where the message is shown
+  };
+  const Case cases[] = {
+      {"missing_file", kMissingFile, "101", {}, 2211, 1},
+      {"index_unreadable", kIndexUnreadable, "101", {}, 2211, 1},
+      {"no_pool_block", kNoPool, "101", {}, 2208, 21},
+      {"unknown_code", kUnknownCode, "999", {}, 2210, 1},
+      {"text_block_unreadable", kTextUnreadable, "101", {}, 2210, 1},
+      {"no_chained_screen", kNoChain, "103", {0, 68}, 2209, 1},
+  };
+  host::FaultDos dos(host::real_dos());
+  for (const Case& c : cases) {
+    for (bool answered : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (answered ? " answered" : " waiting"));
+      host::reset_keyboard();
+      ui::reset_help();
+      dos.clear();
+      host::set_dos(&dos);
+      standard_file();
+      if (c.setup == kMissingFile) {
+        // Neither here nor along the PATH.
+        std::memcpy(ui::HLPCTL.name, "NOSUCH.HLP  ", 12);
+        ui::HLPCTL.name_len = 10;
+      }
+      if (c.setup == kIndexUnreadable) dos.fail(host::DosCall::Read, host::kErrGeneralFailure, 0, -1, "QDDEFINE.HLP");
+      if (c.setup == kTextUnreadable) {
+        ui::ahopen();  // the index is read; the text block is not
+        ASSERT_GT(ui::HLPCTL.count, 0);
+        dos.fail(host::DosCall::Read, host::kErrGeneralFailure, 0, -1, "QDDEFINE.HLP");
+      }
+      std::vector<int> taken;
+      if (c.setup == kNoPool) {
+        for (int k = 7; k <= storage::kPoolBlocks; ++k) {
+          if (storage::BUFTAB.entry[k].first != 0) continue;
+          storage::blkdef(k, 1, 1);
+          taken.push_back(k);
+        }
+      }
+      fill_screen();
+      ui::setcur(12, 34);
+      host::set_cursor_shape(0x26, 7);
+      const auto before = screen_copy();
+      keys(c.keys);
+      if (answered) {
+        keys({'x', 'y'});
+        ui::apxhlp(c.code, 0, 0, 0);
+        EXPECT_EQ(host::kb_peek(), 'y');  // one key answered the message
+        // With no help file the message line is cleared and the key-prompt
+        // line redrawn, as after any message; anykey clears the row it used
+        // for 2208.  Every other row comes back as it was.
+        const auto after = screen_copy();
+        for (int row = 1; row <= 25; ++row) {
+          if (c.message == 2211 && (row == 1 || row == 24)) continue;
+          if (c.message == 2208 && row == c.row) continue;
+          const size_t at = static_cast<size_t>(row - 1) * host::kCols;
+          const std::vector<host::Cell> a(before.begin() + at, before.begin() + at + host::kCols);
+          const std::vector<host::Cell> b(after.begin() + at, after.begin() + at + host::kCols);
+          EXPECT_TRUE(same(a, b)) << "row " << row;
+        }
+        int r = 0, col = 0;
+        ui::getcur(r, col);
+        if (c.message != 2208) {
+          EXPECT_EQ(r, 12);
+          EXPECT_EQ(col, 34);
+        }
+      } else {
+        EXPECT_THROW(ui::apxhlp(c.code, 0, 0, 0), shell::AbortToMainMenu);
+        const std::string text = message(c.message);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(row_text(c.row, 1, static_cast<int>(text.size())), text);
+        if (c.message == 2211) {
+          const char* name = c.setup == kMissingFile ? "NOSUCH.HLP" : "QDDEFINE.HLP";
+          EXPECT_NE(text.find(name), std::string::npos) << text;
+        }
+      }
+      // (The abort to the main menu releases every pool block itself.)
+      if (answered)
+        for (int k : taken) storage::blkclr(k);
+      EXPECT_TRUE(pool_blocks_free());
+      host::set_dos(nullptr);
+    }
+  }
 }
 
 // Records that lie outside the file or their block.
