@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/faultdos.h"
 #include "kbd_env.h"
 #include "macros/bfile.h"
 #include "macros/macro.h"
@@ -94,6 +95,49 @@ TEST_F(Keyget, TildeWaitsForAKeyAndDiscardsIt) {
   EXPECT_EQ(ui::keyget(), 'B');  // 'q' was the key awaited
   EXPECT_EQ(ui::keyget(), 'C');  // F1, both bytes, was the next
   EXPECT_EQ(ui::keyget(), 'Z');
+  host::set_key_source(host::KeySource::kQueue);
+}
+
+// A read error ends playback like the end of the file, whether it comes at
+// the first buffer or after a whole buffer was played.
+TEST_F(Keyget, ReadErrorEndsPlaybackAndTheKeyboardFollows) {
+  struct Case {
+    const char* name;
+    int skip;     // reads that succeed first
+    int played;   // bytes played before the error
+  };
+  const Case cases[] = {{"first_buffer", 0, 0}, {"second_buffer", 1, 512}};
+  host::set_key_source(host::KeySource::kStdin);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::reset_keyboard();
+    std::vector<uint8_t> file(700);
+    for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<uint8_t>('a' + i % 26);
+    // Armed before the open, so the handle is known by its name.
+    host::FaultDos dos(host::real_dos());
+    dos.fail(host::DosCall::Read, host::kErrGeneralFailure, c.skip, 1, "PLAY.KEY");
+    host::set_dos(&dos);
+    play(file);
+    keys({'K'});
+    int i = 0;
+    while (i < c.played && ui::keyget() == file[static_cast<size_t>(i)]) ++i;
+    EXPECT_EQ(i, c.played);
+    EXPECT_EQ(ui::keyget(), 'K');
+    EXPECT_EQ(macros::MACCTL.playback & 1, 0);
+    EXPECT_EQ(macros::MACCTL.fcb.handle, -1);
+    host::set_dos(nullptr);
+  }
+  host::set_key_source(host::KeySource::kQueue);
+}
+
+// The "~" pause in a file waits for a key however it is typed: the two bytes
+// of an extended key are one key.
+TEST_F(Keyget, TildeAtTheEndOfTheFileStillWaitsForAWholeKey) {
+  host::set_key_source(host::KeySource::kStdin);
+  keys({0, 72, 'Z'});
+  play({'~'});
+  EXPECT_EQ(ui::keyget(), 'Z');
+  EXPECT_EQ(macros::MACCTL.playback & 1, 0);
   host::set_key_source(host::KeySource::kQueue);
 }
 

@@ -428,6 +428,44 @@ TEST_F(PathFn, DirectoryEndingInBackslash) {
   EXPECT_EQ(values_trim(full), "C:\\SYS\\DEFAULT.MSG");
 }
 
+// Only a variable named exactly PATH is searched, and a trailing-blank
+// name is looked for without its blanks.
+TEST_F(PathFn, OnlyThePathVariableIsSearched) {
+  std::filesystem::create_directories(dir_ + "/SYS");
+  msgtest::write_file(dir_ + "/SYS/QDDEFINE.HLP", Bytes(4, 0));
+  host::dos_setenv("PATH", "");
+  host::dos_setenv("PATHX", "C:\\SYS");
+  host::dos_setenv("XPATH", "C:\\SYS");
+  char full[80];
+  int status = 0;
+  ui::pathfn("QDDEFINE.HLP", 12, full, status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(values_trim(full), "QDDEFINE.HLP");
+  host::dos_setenv("PATH", "C:\\SYS");
+  ui::pathfn("QDDEFINE.HLP            ", 24, full, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(values_trim(full), "C:\\SYS\\QDDEFINE.HLP");
+  host::dos_setenv("PATHX", "");
+  host::dos_setenv("XPATH", "");
+}
+
+// A directory whose full name cannot be held in 80 characters is passed
+// over, and the search goes on with the next one.
+TEST_F(PathFn, TooLongADirectoryIsPassedOver) {
+  std::filesystem::create_directories(dir_ + "/SYS");
+  msgtest::write_file(dir_ + "/SYS/DEFAULT.MSG", Bytes(4, 0));
+  const std::string long_dir = "C:\\" + std::string(70, 'D');
+  host::dos_setenv("PATH", long_dir + ";C:\\SYS");
+  char full[80];
+  int status = 9;
+  ui::pathfn("DEFAULT.MSG", 11, full, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(values_trim(full), "C:\\SYS\\DEFAULT.MSG");
+  ui::pathfn("", 0, full, status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(std::string(full, 80), std::string(80, ' '));
+}
+
 TEST_F(PathFn, NotFoundLeavesTheBareName) {
   host::dos_setenv("PATH", "C:\\NONE;C:\\");
   char full[80];
