@@ -100,6 +100,34 @@ TEST_F(KeyFile, BreakClosesTheRecording) {
   EXPECT_EQ(read_file("OUT.KEY"), (std::vector<uint8_t>{'x', 26}));
 }
 
+TEST_F(KeyFile, APasswordFieldOfTheEditorIsNotRecorded) {
+  start_recording("OUT.KEY");
+  push({'a', 's', 'e', 'c', '\r', 'b'});
+  EXPECT_EQ(ui::keyget(), 'a');
+  char field[8];
+  values::blank(field, 8);
+  int len = 0, key = -1;
+  ui::readxx(field, 8, len, key, 7, 0, /*no_record=*/true);
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(std::string(field, 3), "sec");
+  EXPECT_FALSE(ui::KBD_NO_RECORD);
+  EXPECT_EQ(ui::keyget(), 'b');
+  macros::close_recording();
+  EXPECT_EQ(read_file("OUT.KEY"), (std::vector<uint8_t>{'a', 'b', 26}));
+}
+
+TEST_F(KeyFile, CtrlBreakClosesTheRecordingBeforeTheAbort) {
+  start_recording("OUT.KEY");
+  push({'x', 'y'});
+  EXPECT_EQ(ui::keyget(), 'x');
+  host::set_break();
+  EXPECT_THROW(ui::keyget(), shell::AbortToMainMenu);
+  host::clear_break();
+  EXPECT_EQ(macros::MACCTL.recording, 0);
+  EXPECT_EQ(macros::MACCTL.fcb.handle, -1);
+  EXPECT_EQ(read_file("OUT.KEY"), (std::vector<uint8_t>{'x', 26}));
+}
+
 TEST_F(KeyFile, FailedCloseIsReported) {
   start_recording("OUT.KEY");
   host::FaultDos fault(host::real_dos());
