@@ -208,6 +208,16 @@ TEST_F(CopyFaultTest, AShortWriteIsAFailure) {
   EXPECT_FALSE(exists("DST.TXT"));
 }
 
+TEST_F(CopyFaultTest, AShortWriteToADeviceIsAFailureToo) {
+  // A device is written without the file checks (no date and time, nothing
+  // to delete), but a device that takes less than it was given has failed.
+  fault->short_transfer(DosCall::Write, 100, 0, -1, "NUL");
+  ASSERT_TRUE(copy({"SRC.TXT", "NUL"}));
+  EXPECT_TRUE(shown(2087));
+  EXPECT_EQ(read("SRC.TXT"), std::string(5000, 's'));
+  EXPECT_FALSE(exists("NUL"));
+}
+
 TEST_F(CopyFaultTest, ASharingViolationAddsItsNote) {
   fault->fail(DosCall::Open, host::kErrSharingViolation, 1, -1, "SRC");
   ASSERT_TRUE(copy({"SRC.TXT", "DST.TXT"}));
