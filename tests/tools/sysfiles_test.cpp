@@ -490,6 +490,34 @@ TEST(SystemFiles, EveryHelpCodeHasAScreenThatEnds) {
   }
 }
 
+// Every help screen says which keys work where it is asked for.
+TEST(SystemFiles, EveryHelpScreenNamesItsKeys) {
+  std::ifstream in(std::string(QD_SOURCE_DIR) + "/data/qddefine.hlp");
+  ASSERT_TRUE(in.good());
+  const char* keys[] = {"Enter", "Esc", "F10", "F3", "arrow", "PgUp", "Home",
+                        "Backspace", "any key", "Shift-F"};
+  std::string line, code, body;
+  int screens = 0;
+  auto check = [&]() {
+    if (code.empty()) return;
+    ++screens;
+    bool named = false;
+    for (const char* k : keys) named = named || body.find(k) != std::string::npos;
+    EXPECT_TRUE(named) << "help " << code << " names no key:\n" << body;
+  };
+  while (std::getline(in, line)) {
+    if (line.rfind("@screen ", 0) == 0) {
+      check();
+      code = line.substr(8, line.find(' ', 8) - 8);
+      body.clear();
+    } else if (!line.empty() && line[0] != '#') {
+      body += line + "\n";
+    }
+  }
+  check();
+  EXPECT_GE(screens, static_cast<int>(named_help().size()));
+}
+
 TEST(SystemFiles, CharacterTablesFoldCase) {
   Bytes d = sysfile("DEFAULT.MSG");
   ASSERT_EQ(d.size(), 1560u);
