@@ -30,8 +30,9 @@ int f1all(int mode) {
     for (int s : {6, 7})
       if (r == 0) r = f1writ(s, blkptr(block), kTransferBytes);
   }
-  if (r == 0) DBSTAT = saved;
+  // Released first: the pool routines set DBSTAT themselves.
   blkclr(block);
+  if (r == 0) DBSTAT = saved;
   return r;
 }
 

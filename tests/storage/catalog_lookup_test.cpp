@@ -33,7 +33,7 @@ TEST_F(Catalog, LocattByNameAndNumber) {
     int expect;
   } cases[] = {{"NAME", 2}, {"CITY", 3}, {"city", 3}, {"ZIP", 4}, {"OTHER", 0},
                {"#1", 2},   {"#3", 4},   {"#0", 0},    {"#4", 0},  {"#", 0},
-               {"#-1", 0},  {"#X", 0},   {"MISSING", 0}};
+               {"#-1", 0},  {"#X", 0},   {"#2X", 0},  {"#02", 3}, {"MISSING", 0}};
   for (const auto& c : cases) EXPECT_EQ(storage::locatt(2, 3, n(c.name).c_str()), c.expect) << c.name;
   EXPECT_EQ(storage::locatt(0, 3, n("NAME").c_str()), 0);
   EXPECT_EQ(storage::locatt(799, 3, n("NAME").c_str()), 0);
@@ -68,6 +68,11 @@ TEST_F(Catalog, GetattTakesVartextPlaceFromTheRow) {
   storage::getatt(row, 3, pos, len);  // the pair would lie past a row
   EXPECT_EQ(pos, 0);
   EXPECT_EQ(len, 0);
+}
+
+TEST_F(Catalog, StoredBytesOfEachType) {
+  const int bytes[9] = {0, 4, 4, 0, 4, 4, 8, 8, 0};
+  for (int t = 1; t <= 8; ++t) EXPECT_EQ(values::typbyt(t), bytes[t]) << t;
 }
 
 TEST_F(Catalog, TypeChangeMatrix) {

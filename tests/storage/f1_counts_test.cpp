@@ -4,6 +4,7 @@
 #include <string>
 
 #include "catalog_image.h"
+#include "host/faultdos.h"
 
 namespace {
 
@@ -95,6 +96,167 @@ TEST_F(DbTest, SmallBuffersReadAndWriteRecordByRecord) {
   EXPECT_EQ(storage::f1read(1, buf, 42), 3);
   EXPECT_EQ(RELTAB.count, 3);
   EXPECT_EQ(std::string(RELTAB.name[3], 8), n8("S3"));
+}
+
+// Fills the catalog with t tables and c columns (first table owns them all).
+void fill_catalog(int t, int c, CatalogSpec& spec) {
+  for (int i = 1; i <= t; ++i) {
+    TabRec r{"T" + std::to_string(i), "R" + std::to_string(i), "M" + std::to_string(i),
+             2 * i, i == 1 ? c : 0, i, 0, 0, i == 1 && c > 0 ? 1 : 0};
+    spec.tables.push_back(r);
+    values::setfield(RELTAB.name[i], 8, r.name.c_str());
+    values::setfield(RELTAB.read_pw[i], 8, r.read_pw.c_str());
+    values::setfield(RELTAB.modify_pw[i], 8, r.modify_pw.c_str());
+    RELTAB.row_len[i] = static_cast<int16_t>(r.row_len);
+    RELTAB.col_count[i] = static_cast<int16_t>(r.columns);
+    RELTAB.row_count[i] = r.rows;
+    RELTAB.first_col[i] = static_cast<int16_t>(r.first_col);
+  }
+  for (int k = 1; k <= c; ++k) {
+    ColRec r{"C" + std::to_string(k), k, 1 + k % 8, 1, 0};
+    spec.columns.push_back(r);
+    values::setfield(ATTTAB.name[k], 8, r.name.c_str());
+    ATTTAB.word_pos[k] = static_cast<int16_t>(k);
+    ATTTAB.type[k] = static_cast<int16_t>(r.type);
+    ATTTAB.length[k] = 1;
+  }
+  RELTAB.count = static_cast<int16_t>(t);
+  ATTTAB.count = static_cast<int16_t>(c);
+}
+
+// The sections go through the buffer in batches of length div 42 tables or
+// length div 18 columns: one DOS transfer per batch.  With the 4,106-byte
+// buffer a batch holds 97 tables, more than the 80 a catalog may have, so
+// 97 and 98 tables cannot occur; the table batch edge is shown with a
+// buffer of 40 records instead.
+TEST_F(DbTest, OneTransferPerBatch) {
+  struct Case {
+    int buffer, tables, columns, table_batches, column_batches;
+  } cases[] = {
+      {storage::kTransferBytes, 80, 228, 1, 1},
+      {storage::kTransferBytes, 1, 229, 1, 2},
+      {storage::kTransferBytes, 80, 800, 1, 4},
+      {storage::kTransferBytes, 0, 0, 0, 0},
+      {42 * 40, 40, 0, 1, 0},
+      {42 * 40, 41, 1, 2, 1},
+      {42 * 40, 80, 93, 2, 1},  // 1,680 bytes hold 93 columns
+      {42 * 40, 80, 94, 2, 2},
+  };
+  ASSERT_EQ(make("BATCH"), 0);
+  for (const Case& c : cases) {
+    std::string what = std::to_string(c.buffer) + " bytes, " + std::to_string(c.tables) + "/" +
+                       std::to_string(c.columns);
+    CatalogSpec spec;
+    fill_catalog(c.tables, c.columns, spec);
+    std::vector<uint8_t> buf(static_cast<size_t>(c.buffer));
+    host::FaultDos fd(host::real_dos());
+    host::set_dos(&fd);
+    ASSERT_EQ(storage::f1writ(0, buf.data(), c.buffer), 0) << what;
+    ASSERT_EQ(storage::f1writ(2, buf.data(), c.buffer), 0) << what;
+    int before = fd.calls(host::DosCall::Write);
+    ASSERT_EQ(storage::f1writ(6, buf.data(), c.buffer), 0) << what;
+    EXPECT_EQ(fd.calls(host::DosCall::Write) - before, c.table_batches) << what;
+    before = fd.calls(host::DosCall::Write);
+    ASSERT_EQ(storage::f1writ(7, buf.data(), c.buffer), 0) << what;
+    // The batches, then the zero-count write that ends the file.
+    EXPECT_EQ(fd.calls(host::DosCall::Write) - before, c.column_batches + 1) << what;
+    host::set_dos(nullptr);
+
+    Bytes got = file("C:\\BATCH1.QDF");
+    Bytes want;
+    for (const TabRec& r : spec.tables) want += table_rec(r);
+    for (const ColRec& r : spec.columns) want += column_rec(r);
+    ASSERT_EQ(got.size(), 1217 + want.size()) << what;
+    EXPECT_EQ(got.substr(1217), want) << what;
+
+    storage::reset_catalog();
+    host::set_dos(&fd);
+    before = fd.calls(host::DosCall::Read);
+    ASSERT_EQ(storage::f1read(0, buf.data(), c.buffer), 0) << what;
+    ASSERT_EQ(storage::f1read(6, buf.data(), c.buffer), 0) << what;
+    EXPECT_EQ(fd.calls(host::DosCall::Read) - before, 1 + c.table_batches) << what;
+    before = fd.calls(host::DosCall::Read);
+    ASSERT_EQ(storage::f1read(7, buf.data(), c.buffer), 0) << what;
+    EXPECT_EQ(fd.calls(host::DosCall::Read) - before, c.column_batches) << what;
+    host::set_dos(nullptr);
+    ASSERT_EQ(RELTAB.count, c.tables) << what;
+    ASSERT_EQ(ATTTAB.count, c.columns) << what;
+    for (int i = 1; i <= c.tables; ++i)
+      ASSERT_EQ(std::string(RELTAB.modify_pw[i], 8), n8("M" + std::to_string(i))) << what;
+    for (int k = 1; k <= c.columns; ++k)
+      ASSERT_EQ(std::string(ATTTAB.name[k], 8), n8("C" + std::to_string(k))) << what;
+  }
+}
+
+// More than 80 tables or 800 columns is never written; the file stays.
+TEST_F(DbTest, LimitsOfTheCatalogAreKeptOnWrite) {
+  ASSERT_EQ(make("LIMIT"), 0);
+  Bytes before = file("C:\\LIMIT1.QDF");
+  uint8_t buf[storage::kTransferBytes];
+  struct Case {
+    int tables, columns;
+  } cases[] = {{81, 0}, {0, 801}, {-1, 0}, {0, -1}};
+  for (const Case& c : cases) {
+    RELTAB.count = static_cast<int16_t>(c.tables);
+    ATTTAB.count = static_cast<int16_t>(c.columns);
+    for (int s : {0, 2, 6, 7}) EXPECT_EQ(storage::f1writ(s, buf, sizeof buf), 1) << c.tables << '/' << c.columns << " section " << s;
+    EXPECT_EQ(storage::f1all(1), 1);
+    storage::DBSTATE.changed = 1;
+    keys(5);
+    storage::dbflsh(1);
+    EXPECT_EQ(storage::DBSTAT, 2000);
+    EXPECT_EQ(file("C:\\LIMIT1.QDF"), before);
+  }
+  RELTAB.count = 80;
+  ATTTAB.count = 800;
+  EXPECT_EQ(storage::f1all(1), 0);
+  EXPECT_EQ(file("C:\\LIMIT1.QDF").size(), 1217u + 80 * 42 + 800 * 18);
+}
+
+// With the short-settings flag the settings record is written in its 102
+// bytes and what follows in the file is left alone.
+TEST_F(DbTest, ShortSettingsRecordIsWrittenShort) {
+  storage::EXPFLG.null_as_zero = 1;
+  ASSERT_EQ(make("SHORT"), 0);
+  uint8_t buf[storage::kTransferBytes];
+  storage::DBSTATE.setting_a = 9;
+  storage::EXPFLG.null_as_zero = 0;
+  storage::F1CTL.short_settings = 1;
+  ASSERT_EQ(storage::f1writ(2, buf, sizeof buf), 0);
+  Bytes got = file("C:\\SHORT1.QDF");
+  EXPECT_EQ(get16(got, 1097), 9);
+  EXPECT_EQ(get16(got, 1097 + 102), 1);  // still the old expression setting
+  storage::F1CTL.short_settings = 0;
+  ASSERT_EQ(storage::f1writ(2, buf, sizeof buf), 0);
+  EXPECT_EQ(get16(file("C:\\SHORT1.QDF"), 1097 + 102), 0);
+}
+
+// f1all reads the header and both catalogs (not the settings record) and
+// writes them back; it needs a free pool block of its own.
+TEST_F(DbTest, F1allReadsAndWritesThroughAWorkBlock) {
+  ASSERT_EQ(make("ALL"), 0);
+  CatalogSpec spec;
+  fill_catalog(2, 3, spec);
+  ASSERT_EQ(storage::f1all(1), 0);
+  storage::reset_catalog();
+  storage::DBSTATE.setting_c = 42;
+  storage::DBSTAT = 5;
+  ASSERT_EQ(storage::f1all(0), 0);
+  EXPECT_EQ(storage::DBSTAT, 5);  // kept on success
+  EXPECT_EQ(RELTAB.count, 2);
+  EXPECT_EQ(ATTTAB.count, 3);
+  EXPECT_EQ(std::string(RELTAB.name[2], 8), n8("T2"));
+  EXPECT_EQ(std::string(ATTTAB.name[3], 8), n8("C3"));
+  EXPECT_EQ(storage::DBSTATE.setting_c, 42);
+  // Every block from 7 up taken: no work block.
+  for (int b = 7; b <= storage::kPoolBlocks; ++b) storage::blkdef(b, 1, 1);
+  storage::DBSTAT = 0;
+  EXPECT_EQ(storage::f1all(1), -1);
+  EXPECT_NE(storage::DBSTAT, 0);
+  for (int b = 7; b <= storage::kPoolBlocks; ++b) storage::blkclr(b);
+  storage::DBSTAT = 0;
+  EXPECT_EQ(storage::f1all(1), 0);
+  EXPECT_EQ(storage::BUFTAB.entry[7].first, 0);  // the work block is released
 }
 
 }  // namespace

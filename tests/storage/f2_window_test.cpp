@@ -241,6 +241,142 @@ TEST_F(Windows, RowsThatWereNotReadAreErrors) {
   for (const std::string& t : m) EXPECT_NE(t.find(text(2036)), std::string::npos) << t;
 }
 
+// A row whose header and bytes lie in the window is found there: no DOS
+// call at all, and the offset is the row's word in the window.
+TEST_F(Windows, HitsCallNoDos) {
+  build({100, 100, 100});
+  ASSERT_EQ(storage::locrow(1, rows[0].a, 0), 0);
+  ASSERT_EQ(F2CTL.length[1], 330);
+  host::FaultDos fd(host::real_dos());
+  host::set_dos(&fd);
+  EXPECT_EQ(storage::locrow(1, rows[1].a, 0), 55);
+  EXPECT_EQ(storage::locrow(1, rows[2].a, 0), 110);
+  EXPECT_EQ(storage::locrow(1, rows[2].a, 110), 110);
+  EXPECT_EQ(storage::locrow(1, rows[0].a, 20), 0);
+  EXPECT_EQ(storage::DBSTAT, 0);
+  EXPECT_EQ(fd.calls(host::DosCall::Read) + fd.calls(host::DosCall::Seek), 0);
+  EXPECT_EQ(F2CTL.start[1], 1);
+  // More bytes than the window holds: not a hit, the row is read again.
+  EXPECT_EQ(storage::locrow(1, rows[2].a, 112), 0);
+  EXPECT_EQ(storage::DBSTAT, 2000);  // the file has only 110 bytes from there
+  EXPECT_EQ(fd.calls(host::DosCall::Read), 1);
+}
+
+// A window about to be loaded with other bytes writes its dirty range
+// first, so the change is in the file before the new bytes are read.
+TEST_F(Windows, ReloadWritesTheDirtyRangeFirst) {
+  build(std::vector<int>(30, 300));
+  int off = storage::locrow(1, rows[0].a, 0);
+  win(1)[2 * off + 14] = 0xA5;
+  ref[14] = static_cast<char>(0xA5);
+  storage::f2mods(1, storage::blkloc(1) + off + 7, 2);
+  EXPECT_EQ(F2CTL.dirty_start[1], 15);
+  EXPECT_EQ(F2CTL.dirty_length[1], 2);
+  host::FaultDos fd(host::real_dos());
+  host::set_dos(&fd);
+  off = storage::locrow(1, rows[29].a, 0);
+  EXPECT_EQ(storage::DBSTAT, 0);
+  EXPECT_EQ(off, 0);
+  EXPECT_EQ(fd.calls(host::DosCall::Write), 1);
+  EXPECT_EQ(fd.calls(host::DosCall::Read), 1);
+  EXPECT_EQ(F2CTL.dirty_start[1], 0);
+  EXPECT_EQ(F2CTL.start[1], rows[29].a);
+  EXPECT_EQ(file("C:\\ROWS2.QDF"), ref);  // before any flush
+  check_windows("reload");
+}
+
+// The one dirty range of a window: started, continued, left alone when a
+// change lies inside it, written back and restarted otherwise.
+TEST_F(Windows, DirtyRangeRules) {
+  build({400});
+  int off = storage::locrow(1, 1, 0);
+  ASSERT_EQ(off, 0);
+  storage::DBSTATE.changed = 0;
+  host::FaultDos fd(host::real_dos());
+  host::set_dos(&fd);
+  int first = storage::blkloc(1);
+  auto change = [&](int32_t address, int n) {
+    for (int i = 0; i < n; ++i) {
+      win(1)[address - 1 + i] ^= 0x3C;
+      ref[static_cast<size_t>(address - 1 + i)] ^= 0x3C;
+    }
+    storage::f2mods(1, first + (address - 1) / 2, n);
+  };
+  struct Step {
+    const char* what;
+    int32_t address;
+    int n;
+    int32_t dirty_start;
+    int dirty_length;
+    int writes;
+  } steps[] = {
+      {"clean: a new range", 21, 4, 21, 4, 0},
+      {"continues the range", 25, 6, 21, 10, 0},
+      {"inside the range", 23, 2, 21, 10, 0},
+      {"apart: written, restarted", 101, 4, 101, 4, 1},
+      {"overlaps the start: written, restarted", 99, 4, 99, 4, 2},
+      {"runs past the end: written, restarted", 101, 20, 101, 20, 3},
+  };
+  for (const Step& st : steps) {
+    change(st.address, st.n);
+    EXPECT_EQ(F2CTL.dirty_start[1], st.dirty_start) << st.what;
+    EXPECT_EQ(F2CTL.dirty_length[1], st.dirty_length) << st.what;
+    EXPECT_EQ(fd.calls(host::DosCall::Write), st.writes) << st.what;
+    EXPECT_EQ(storage::DBSTATE.changed, 1) << st.what;
+  }
+  // What was written is in the file; the pending range is not yet.
+  Bytes disk = file("C:\\ROWS2.QDF");
+  EXPECT_EQ(disk.substr(20, 10), ref.substr(20, 10));
+  EXPECT_NE(disk.substr(100, 20), ref.substr(100, 20));
+  // Window 0: the window holding the word is found.
+  change(201, 2);  // written and restarted in window 1
+  storage::f2mods(0, first + 101, 2);
+  EXPECT_EQ(F2CTL.dirty_start[1], 201);
+  // A word no window holds changes nothing.
+  storage::blkdef(7, 16, 1);
+  int writes = fd.calls(host::DosCall::Write);
+  storage::f2mods(0, storage::blkloc(7), 4);
+  EXPECT_EQ(F2CTL.dirty_start[1], 201);
+  EXPECT_EQ(fd.calls(host::DosCall::Write), writes);
+  storage::blkclr(7);
+  // The whole row (count 0) is its stored length, sign dropped, plus 10.
+  ASSERT_EQ(storage::f2flsf(1, 0), 1);
+  put16(ref, 8, -400);
+  win(1)[8] = ref[8];
+  win(1)[9] = ref[9];
+  storage::f2mods(1, first, 0);
+  EXPECT_EQ(F2CTL.dirty_start[1], 1);
+  EXPECT_EQ(F2CTL.dirty_length[1], 410);
+  host::set_dos(nullptr);
+  ASSERT_EQ(storage::f2flsf(0, 1), 1);
+  EXPECT_EQ(F2CTL.start[1], 0);
+  EXPECT_EQ(file("C:\\ROWS2.QDF"), ref);
+}
+
+// Transfers at a row-file address: 0 stays where the file is, a zero count
+// moves nothing and never cuts the file, a failed seek is -1.
+TEST_F(Windows, ReadAndWriteAtAnAddress) {
+  build({20});
+  int h = F2CTL.handle;
+  char buf[16] = {};
+  ASSERT_EQ(storage::readf2(h, 1, buf, 4), 4);
+  EXPECT_EQ(Bytes(buf, 4), ref.substr(0, 4));
+  ASSERT_EQ(storage::readf2(h, 0, buf, 6), 6);  // continues at address 5
+  EXPECT_EQ(Bytes(buf, 6), ref.substr(4, 6));
+  ASSERT_EQ(storage::writf2(h, 11, "ab", 2), 2);
+  ASSERT_EQ(storage::writf2(h, 0, "cd", 2), 2);  // at address 13
+  ref.replace(10, 4, "abcd");
+  EXPECT_EQ(storage::writf2(h, 5, "", 0), 0);
+  EXPECT_EQ(file("C:\\ROWS2.QDF"), ref);
+  EXPECT_EQ(storage::readf2(h, -1, buf, 2), -1);
+  host::FaultDos fd(host::real_dos());
+  host::set_dos(&fd);
+  fd.fail(host::DosCall::Seek, host::kErrSeek, 0, 2);
+  EXPECT_EQ(storage::readf2(h, 3, buf, 2), -1);
+  EXPECT_EQ(storage::writf2(h, 3, "zz", 2), -1);
+  EXPECT_EQ(fd.calls(host::DosCall::Read) + fd.calls(host::DosCall::Write), 0);
+}
+
 TEST_F(Windows, FlushWithoutChangesIsSilentEvenWhenAWriteFails) {
   build({100});
   int off = storage::locrow(1, 1, 0);
