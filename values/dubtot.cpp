@@ -38,7 +38,13 @@ Dec decimal_of(F v) {
   }
   for (; p < r.ptr && *p != 'e'; ++p)
     if (*p >= '0' && *p <= '9') d.digits += *p;
-  d.exp = p < r.ptr ? std::atoi(p + 1) : 0;
+  // The exponent ends where the converted text ends (the buffer is not
+  // terminated, so nothing after it may be read).
+  if (p < r.ptr) {
+    const char* q = p + 1;
+    if (q < r.ptr && *q == '+') ++q;
+    std::from_chars(q, r.ptr, d.exp);
+  }
   while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
   return d;
 }

@@ -3,7 +3,6 @@
 // identify it), so 99.995 with two decimals is 10000 units and 0.0049 is 0.
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "values/convert.h"
@@ -21,7 +20,14 @@ bool round_digits(const char* buf, const char* end, int decimals, int64_t& units
   }
   for (; p < end && *p != 'e'; ++p)
     if (*p >= '0' && *p <= '9') digits += *p;
-  int exp = (p < end) ? std::atoi(p + 1) : 0;
+  // The exponent ends where the converted text ends (the buffer is not
+  // terminated, so nothing after it may be read).
+  int exp = 0;
+  if (p < end) {
+    const char* q = p + 1;
+    if (q < end && *q == '+') ++q;
+    std::from_chars(q, end, exp);
+  }
   int first = exp + decimals;  // place value of the first digit
   if (first >= 16) return false;
   int64_t u = 0;

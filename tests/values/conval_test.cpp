@@ -1,6 +1,8 @@
 // Conversions between the types: tables of cases, null handling, range
 // limits and rounding against a decimal reference.
 #include <cmath>
+#include <cstdio>
+#include <random>
 
 #include "fixture.h"
 #include "values/convert.h"
@@ -175,6 +177,53 @@ TEST_F(ValuesTest, BadTypeCodes) {
   EXPECT_EQ(r.len, 0);
   r = conv(integer(1), 0, kInteger);
   EXPECT_TRUE(isnull(r.b));
+}
+
+// Halves away from zero on whole decimal numbers: the reference for k / 10^s
+// rounded to whole units of 10^-(s - p) ... computed in integers only.
+int64_t round_half_away(int64_t k, int64_t divisor) {
+  int64_t q = k / divisor, r = k % divisor;
+  if (2 * (r < 0 ? -r : r) >= divisor) q += k < 0 ? -1 : 1;
+  return q;
+}
+
+TEST_F(ValuesTest, RoundingMatchesADecimalReference) {
+  // Every amount of three decimals from -200 to 200 to CURRENCY with two
+  // places, to INTEGER from one decimal, and to text with two decimals.
+  for (int64_t k = -200000; k <= 200000; ++k) {
+    const double x = static_cast<double>(k) / 1000.0;
+    const int64_t want = round_half_away(k, 10);
+    ASSERT_EQ(curunits(curget(conv(dbl(x), kDouble, kCurrency).b)), want) << x;
+    const double y = static_cast<double>(k) / 10.0;
+    ASSERT_EQ(get32(conv(dbl(y), kDouble, kInteger).b), round_half_away(k, 10)) << y;
+    char buf[16], ref[24];
+    dubtot(x, 2, 12, buf);
+    const int64_t a = want < 0 ? -want : want;
+    std::snprintf(ref, sizeof ref, "%12s",
+                  ((want < 0 ? "-" : "") + std::to_string(a / 100) + "." + (a % 100 < 10 ? "0" : "") +
+                   std::to_string(a % 100))
+                      .c_str());
+    ASSERT_EQ(std::string(buf, 12), std::string(ref)) << x;
+  }
+  // Large amounts up to fifteen significant digits, drawn with a fixed seed.
+  std::mt19937_64 gen(20260314);
+  std::uniform_int_distribution<int64_t> big(-999999999999999LL, 999999999999999LL);
+  for (int i = 0; i < 200000; ++i) {
+    const int64_t k = big(gen);
+    const double x = static_cast<double>(k) / 1000.0;
+    ASSERT_EQ(curunits(curget(conv(dbl(x), kDouble, kCurrency).b)), round_half_away(k, 10)) << k;
+  }
+  // Other decimal places: four (one digit more than given) and none.
+  use_currency(2, "$", 1, 0, 4);
+  for (int64_t k = -30000; k <= 30000; k += 7) {
+    const double x = static_cast<double>(k) / 100000.0;
+    ASSERT_EQ(curunits(curget(conv(dbl(x), kDouble, kCurrency).b)), round_half_away(k, 10)) << x;
+  }
+  use_currency(2, "$", 1, 0, 0);
+  for (int64_t k = -30000; k <= 30000; ++k) {
+    const double x = static_cast<double>(k) / 10.0;
+    ASSERT_EQ(curunits(curget(conv(dbl(x), kDouble, kCurrency).b)), round_half_away(k, 10)) << x;
+  }
 }
 
 }  // namespace

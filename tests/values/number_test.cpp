@@ -1,6 +1,7 @@
 // INTEGER, REAL and DOUBLE text in and out, and small integers in fields.
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "fixture.h"
 #include "values/convert.h"
@@ -143,6 +144,40 @@ TEST_F(ValuesTest, SmallIntegersInFields) {
   char buf[6];
   values::intcod(static_cast<int16_t>(-7), buf, 3, ' ');
   EXPECT_EQ(std::string(buf, 3), " -7");
+}
+
+TEST_F(ValuesTest, DubtotMatchesADecimalReference) {
+  // Numbers of up to fifteen significant digits, with three decimals, shown
+  // with two: rounded once, halves away from zero, as whole decimals would be.
+  std::mt19937_64 gen(1987);
+  std::uniform_int_distribution<int64_t> any(-999999999999999LL, 999999999999999LL);
+  std::uniform_int_distribution<int> digits(1, 15);
+  for (int i = 0; i < 100000; ++i) {
+    int64_t k = any(gen);
+    for (int cut = 15 - digits(gen); cut > 0; --cut) k /= 10;  // every magnitude
+    const int64_t a = k < 0 ? -k : k;
+    int64_t q = a / 10 + (a % 10 >= 5 ? 1 : 0);
+    std::string frac = std::to_string(q % 100);
+    std::string want = std::to_string(q / 100) + "." + (frac.size() < 2 ? "0" : "") + frac;
+    if (k < 0 && q != 0) want = "-" + want;
+    want = std::string(20 - want.size(), ' ') + want;
+    ASSERT_EQ(dub(static_cast<double>(k) / 1000.0, 2, 20), want) << k;
+  }
+}
+
+TEST_F(ValuesTest, DubtotReadsOnlyItsOwnDigits) {
+  // A long conversion followed by a short one: the exponent of the second
+  // is read from its own text only.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(dub(-1.2345678901234567e-300, -1, 22), "-1.23456789012346E-300");
+    EXPECT_EQ(dub(1e11, -1, 14), "  100000000000");
+    EXPECT_EQ(dub(-2.2250738585072014e-308, 3, 22), "           -2.225E-308");
+    EXPECT_EQ(dub(5e10, 1, 14), " 50000000000.0");
+  }
+  int64_t units = 0;
+  ASSERT_TRUE(values::rndunits(-1.2345678901234567e-300, 2, units));
+  ASSERT_TRUE(values::rndunits(1e11, 2, units));
+  EXPECT_EQ(units, 10000000000000LL);
 }
 
 }  // namespace
