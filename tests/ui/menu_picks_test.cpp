@@ -171,6 +171,37 @@ TEST_F(Menu, MovementKeys) {
   }
 }
 
+// The same keys in a numbered menu of five items, one item per row.
+TEST_F(Menu, NumberedMenuKeys) {
+  struct Step {
+    std::vector<int> raw;
+    int start, expect;
+  };
+  const Step steps[] = {
+      {{0, 72}, 3, 2},  {{0, 80}, 3, 4},   {{0, 72}, 1, 5},  {{0, 80}, 5, 1},   // up, down, wrapping
+      {{0, 73}, 3, 1},  {{0, 81}, 3, 5},   {{0, 81}, 5, 5},                     // page up, page down
+      {{0, 71}, 4, 1},  {{0, 79}, 2, 5},                                        // home, end
+      {{0, 115}, 3, 3}, {{0, 116}, 3, 3},                                       // one item per row
+      {{0, 77}, 5, 1},  {{9}, 3, 4},       {{' '}, 3, 4},                       // next
+      {{0, 75}, 1, 5},  {{0, 15}, 3, 2},                                        // previous
+      {{'5'}, 1, 5},    {{'1'}, 4, 1},                                          // digits
+  };
+  for (const Step& s : steps) {
+    numbered(5);
+    for (int b : s.raw) keys({b});
+    keys({13});
+    int key = -1;
+    EXPECT_EQ(pick(s.start, &key), s.expect) << "key " << s.raw.back() << " from " << s.start;
+    EXPECT_EQ(key, 0);
+    // The highlight is on the chosen item's marker, the others are normal.
+    for (int i = 1; i <= 5; ++i) {
+      const int col = (78 - 6) / 2 - 1;
+      EXPECT_EQ(attr_at(3 + i, col), i == s.expect ? ui::revatt(normal()) : normal())
+          << "item " << i << " after key " << s.raw.back() << " from " << s.start;
+    }
+  }
+}
+
 TEST_F(Menu, EscGivesChoiceZeroAndItsCode) {
   flowing({"ONE", "TWO"});
   keys({27});

@@ -196,6 +196,31 @@ TEST_F(MsgDisplay, AnyKeyAtTheCursorOrOnTheNextRow) {
   EXPECT_EQ(row_trim(8), "");
 }
 
+// "Press any key" (13 characters) stays on the row when it ends before
+// column 80, and goes to column 1 of the next row otherwise; on row 25 the
+// next row is made by scrolling.
+TEST_F(MsgDisplay, AnyKeyFitsBeforeColumn80) {
+  struct Case {
+    int row, col;
+    int shown_row, shown_col;
+  };
+  const Case cases[] = {{5, 1, 5, 1}, {5, 67, 5, 67}, {5, 68, 6, 1}, {25, 70, 25, 1}};
+  start_log();
+  for (const Case& c : cases) {
+    host::reset_video();
+    ui::setcur(c.row, c.col);
+    msgtest::push_keys("k");
+    ui::anykey();
+    msgtest::Snapshot s = last_wait();
+    ASSERT_EQ(s.rows.size(), 26u);
+    EXPECT_EQ(s.rows[static_cast<size_t>(c.shown_row)],
+              std::string(static_cast<size_t>(c.shown_col - 1), ' ') + "Press any key")
+        << c.row << "," << c.col;
+    EXPECT_EQ(host::kb_peek(), -1);
+    EXPECT_EQ(row_trim(c.shown_row), "") << c.row << "," << c.col;
+  }
+}
+
 TEST_F(MsgDisplay, ContinueAnswers) {
   struct Case {
     std::string keys;
