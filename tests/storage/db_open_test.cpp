@@ -209,6 +209,26 @@ TEST_F(DbOpen, EveryFailureLeavesNothingOpenAndNothingChanged) {
     EXPECT_EQ(storage::DBSTAT, 2000) << f.what;
     EXPECT_EQ(RELTAB.count, 0) << f.what;
   }
+  // Closes that fail while giving up: every handle still ends at -1.
+  const OpenFault closing[] = {
+      {host::DosCall::Open, 0, "SALES2", "row file open, catalog close"},
+      {host::DosCall::Open, 0, "SALES3", "index open, row file close"},
+  };
+  for (const OpenFault& f : closing) {
+    write_db("SALES", s, Bytes(100, '\0'));
+    host::FaultDos fd(host::real_dos());
+    host::set_dos(&fd);
+    fd.fail(f.call, host::kErrGeneralFailure, 0, 1, f.filter);
+    fd.fail(host::DosCall::Close, host::kErrGeneralFailure, 0, -1);
+    EXPECT_EQ(open("SALES"), 1) << f.what;
+    host::set_dos(nullptr);
+    EXPECT_TRUE(all_closed()) << f.what;
+    EXPECT_EQ(DBSTATE.open_flag, 0) << f.what;
+    EXPECT_EQ(file("C:\\SALES1.QDF"), catalog_image(s)) << f.what;
+    // Nothing is left held: the files open again at once.
+    EXPECT_EQ(open("SALES"), 0) << f.what;
+    storage::dbclos();
+  }
   EXPECT_TRUE(messages().empty());
   // With the faults gone the same files open.
   write_db("SALES", s, Bytes(100, '\0'));
