@@ -179,8 +179,8 @@ TEST_F(ValuesTest, BadTypeCodes) {
   EXPECT_TRUE(isnull(r.b));
 }
 
-// Halves away from zero on whole decimal numbers: the reference for k / 10^s
-// rounded to whole units of 10^-(s - p) ... computed in integers only.
+// The decimal reference: k / divisor rounded to a whole number, halves away
+// from zero, in integers only.
 int64_t round_half_away(int64_t k, int64_t divisor) {
   int64_t q = k / divisor, r = k % divisor;
   if (2 * (r < 0 ? -r : r) >= divisor) q += k < 0 ? -1 : 1;

@@ -168,4 +168,18 @@ TEST_F(ValuesTest, FebruaryOfTheParsedYear) {
   EXPECT_EQ(values::datin("29/02/2023", 10, d), 23);
 }
 
+TEST_F(ValuesTest, MonthNamesWithNationalLettersReadBack) {
+  // A month name written with a letter above code 127 is shown by its
+  // first three characters and must read back as that month.
+  values::setfield(values::DATVOC + values::kVocMonths + 20, 10, "M\x84rz");
+  use_date_picture("DD MMM YYYY");
+  const int32_t d = values::ymdday(2026, 3, 15);
+  const std::string shown = out(d, 11);
+  EXPECT_EQ(shown, "15 M\x84r 2026");
+  EXPECT_EQ(in(shown.c_str()), d);
+  int st = 0;
+  EXPECT_EQ(in("15 M\x85r 2026", &st), 0);  // another letter: no such month
+  EXPECT_EQ(st, 23);
+}
+
 }  // namespace
