@@ -38,9 +38,13 @@ void discard_key() {
   if (dos_byte() == 0) dos_byte();
 }
 
+// Whether the last byte played was the 0 that opens an extended key.
+bool g_after_zero = false;
+
 void stop_playback() {
   macros::fcbclo(macros::MACCTL.fcb);
   macros::MACCTL.playback = 0;
+  g_after_zero = false;
 }
 
 }  // namespace
@@ -63,10 +67,18 @@ int keyget() {
       stop_playback();
       break;
     }
-    if (b == '~') {
+    // The byte 26 that closes a recorded file ends playback instead of
+    // reaching the key reader (where it would only be rejected with a
+    // beep); a 26 that is the scan code after a 0 is a key like any other.
+    if (b == 26 && !g_after_zero) {
+      stop_playback();
+      break;
+    }
+    if (b == '~' && !g_after_zero) {
       discard_key();
       continue;
     }
+    g_after_zero = (b == 0) && !g_after_zero;
     return b;
   }
 

@@ -72,6 +72,21 @@ TEST_F(Keyget, PlaybackToItsEndThenTheKeyboard) {
   host::set_key_source(host::KeySource::kQueue);
 }
 
+TEST_F(Keyget, ClosingByteOfARecordingEndsPlaybackUnlessItIsAScanCode) {
+  host::set_key_source(host::KeySource::kStdin);
+  keys({'X'});
+  // A 26 after a 0 is the second byte of a key; a lone 26 ends the file,
+  // whatever follows it.
+  play({'A', 0, 26, 26, 'B'});
+  EXPECT_EQ(ui::keyget(), 'A');
+  EXPECT_EQ(ui::keyget(), 0);
+  EXPECT_EQ(ui::keyget(), 26);
+  EXPECT_EQ(ui::keyget(), 'X');
+  EXPECT_EQ(macros::MACCTL.playback & 1, 0);
+  EXPECT_EQ(macros::MACCTL.fcb.handle, -1);
+  host::set_key_source(host::KeySource::kQueue);
+}
+
 TEST_F(Keyget, TypedKeyEndsPlaybackAndIsDiscarded) {
   play({'A', 'B'});
   keys({'t', 'N'});
