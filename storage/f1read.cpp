@@ -76,6 +76,9 @@ int read_tables(uint8_t* buf, int length) {
       int first = RELTAB.first_col[t], count = RELTAB.col_count[t];
       if (count < 0) return 1;
       if (count > 0 && (first < 1 || first + count - 1 > c)) return 1;
+      // Row words: a fixed length up to 2048, or 2048 + the VARTEXT columns.
+      int words = RELTAB.row_len[t];
+      if (words < 0 || words > kMaxRowWords + count) return 1;
       if (!sound_address(RELTAB.first_row[t]) || !sound_address(RELTAB.last_row[t])) return 1;
     }
   }
@@ -95,7 +98,14 @@ int read_columns(uint8_t* buf, int length) {
   for (int c = 1; c <= total;) {
     int k = total - c + 1 < per ? total - c + 1 : per;
     if (!read_all(buf, k * kColumnRecBytes)) return 1;
-    for (int i = 0; i < k; ++i, ++c) decode_column_rec(buf + i * kColumnRecBytes, c);
+    for (int i = 0; i < k; ++i, ++c) {
+      decode_column_rec(buf + i * kColumnRecBytes, c);
+      // A known type, and a value that lies inside a row of 2048 words.
+      int type = ATTTAB.type[c] < 0 ? -ATTTAB.type[c] : ATTTAB.type[c];
+      if (type < 1 || type > 8) return 1;
+      int pos = ATTTAB.word_pos[c];
+      if (pos < 1 || pos + lenatt(c) - 1 > kMaxRowWords) return 1;
+    }
   }
   return 0;
 }

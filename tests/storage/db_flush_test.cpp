@@ -71,6 +71,8 @@ TEST_F(DbFlush, EveryFailureIsReported) {
     DBSTATE.changed = 1;
     storage::RELTAB.count = 1;
     storage::ATTTAB.count = 1;
+    storage::ATTTAB.word_pos[1] = 1;
+    storage::ATTTAB.type[1] = 1;
     fd_.fail(f.call, host::kErrWriteFault, f.skip, 1, f.filter);
     keys(5);
     storage::dbflsh(1);

@@ -70,6 +70,20 @@ TEST_F(DbOpen, ReadsEveryFieldOfAHandBuiltCatalog) {
   EXPECT_TRUE(messages().empty());
 }
 
+// The edges that are still sound: a value ending at word 2048, the longest
+// text, a VARTEXT table's row length of 2048 + its columns, computed types.
+TEST_F(DbOpen, CatalogAtItsEdgesOpens) {
+  CatalogSpec s = two_tables();
+  s.tables[0].row_len = 2048;
+  s.tables[1].row_len = 2048 + 1;
+  s.columns[0] = {"LONG", 1, 3, 4096, 0};
+  s.columns[1] = {"LAST", 2047, -2, 1, 0};  // a computed REAL: words 2047..2048
+  write_db("EDGE", s, Bytes(100, '\0'));
+  ASSERT_EQ(open("EDGE"), 0);
+  EXPECT_EQ(ATTTAB.length[1], 4096);
+  EXPECT_EQ(ATTTAB.word_pos[2], 2047);
+}
+
 TEST_F(DbOpen, MissingIndexFileIsCreatedEmpty) {
   write("SALES1.QDF", catalog_image(CatalogSpec{}));
   write("SALES2.QDF", Bytes(1, '\0'));
@@ -107,6 +121,13 @@ TEST_F(DbOpen, UnsoundCatalogsAreRefused) {
       {"settings negative", [](CatalogSpec& s) { s.settings_len = -2; }},
       {"table section cut short", [](CatalogSpec& s) { s.header_tables = 3; }},
       {"row file shorter than its end address", [](CatalogSpec& s) { s.row_end = 101; }},
+      {"negative row length", [](CatalogSpec& s) { s.tables[0].row_len = -1; }},
+      {"row length past 2048 + columns", [](CatalogSpec& s) { s.tables[1].row_len = 2050; }},
+      {"column type 0", [](CatalogSpec& s) { s.columns[0].type = 0; }},
+      {"column type 9", [](CatalogSpec& s) { s.columns[1].type = -9; }},
+      {"word position 0", [](CatalogSpec& s) { s.columns[2].word_pos = 0; }},
+      {"value past 2048 words", [](CatalogSpec& s) { s.columns[0].word_pos = 2046; }},  // 4 words
+      {"text past 2048 words", [](CatalogSpec& s) { s.columns[0].length = 4097; }},
   };
   for (const Unsound& u : cases) {
     CatalogSpec s = two_tables();
