@@ -100,6 +100,20 @@ TEST_F(DbMake, ScrambledPasswordFollowsTheKeySetting) {
   storage::reset_scrkey();
   ASSERT_EQ(open("KEYED"), 0);  // readable, but the password comes back garbled
   EXPECT_NE(std::string(DBSTATE.owner_pw, 8), pw);
+  storage::dbclos();
+  // The built-in key is what a fresh program uses, and it hides the text.
+  storage::ScrKey built_in = storage::SCRKEY;
+  storage::set_scrkey(key);
+  shell::reset_all();
+  EXPECT_EQ(Bytes(reinterpret_cast<char*>(storage::SCRKEY.key), 8),
+            Bytes(reinterpret_cast<char*>(built_in.key), 8));
+  values::setfield(shell::KEYWRD[52], 8, "NONE");
+  ASSERT_EQ(make("PLAIN"), 0);
+  Bytes stored = file("C:\\PLAIN1.QDF").substr(34, 8);
+  EXPECT_NE(stored, pw);
+  char back[8];
+  storage::pwscr(stored.data(), back);
+  EXPECT_EQ(std::string(back, 8), pw);
 }
 
 TEST_F(DbMake, NamesAndTheirFiles) {
