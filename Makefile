@@ -2,7 +2,7 @@
 # terminal; `make test` builds the sanitizer build and runs every test.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test bench install clean
+.PHONY: all deps build run test bench fuzz install clean
 
 all: build
 
@@ -26,8 +26,12 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/qdbench
 
+# Runs every fuzz target for FUZZ_SECONDS seconds each (default 600), with clang.
+fuzz:
+	fuzz/run.sh $(or $(FUZZ_SECONDS),600)
+
 install: build
 	cmake --install build
 
 clean:
-	rm -rf build build-test build-bench
+	rm -rf build build-test build-bench build-fuzz

@@ -11,9 +11,11 @@
 #include "macros/macro.h"
 #include "shell/define.h"
 #include "shell/globals.h"
+#include "storage/btree.h"
 #include "storage/dbstate.h"
 #include "storage/doslayer.h"
 #include "storage/pool.h"
+#include "storage/rowstore.h"
 #include "ui/help.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
@@ -28,6 +30,8 @@ void reset_records() {
   storage::reset_pool();
   storage::reset_doslayer();
   storage::reset_dbstate();
+  storage::reset_btree();
+  storage::reset_rowstore();
   values::reset_settings();
   ui::reset_messages();
   // Message slots show typed values in their display form.
