@@ -125,17 +125,6 @@ void btflsh(int& failed) {
 
 namespace storage {
 
-namespace {
-// dbflsh writes the dirty nodes through this; it is installed whenever the
-// node cache is part of the program.
-int flush_nodes() {
-  int failed = 0;
-  btflsh(failed);
-  return failed;
-}
-const bool g_flush_installed = (set_index_flush(flush_nodes), true);
-}  // namespace
-
 int btread(int32_t node, int& first, int kind) {
   first = 0;
   if (node < 1 || node > F3CTL.size / kBtNodeBytes) {

@@ -25,8 +25,9 @@ void dbflsh(int force);
 void dbclos();
 
 // The index file's write-back (dirty B-tree nodes), run by dbflsh.  Returns
-// 0 when every node was written.  Installed by the index code; without it
-// nothing is cached, so nothing needs writing.
+// 0 when every node was written.  By default it flushes the node cache
+// (btflsh); tests may put another in its place, and nullptr restores the
+// default.
 using IndexFlush = int (*)();
 void set_index_flush(IndexFlush f);
 

@@ -7,13 +7,21 @@
 #include "storage/doslayer.h"
 #include "storage/fctl.h"
 #include "storage/pool.h"
+#include "storage/btree.h"
 #include "ui/message.h"
 
 namespace storage {
 
 namespace {
 
-IndexFlush g_index_flush = nullptr;
+// Writes the dirty nodes of the index node cache; 0 when all were written.
+int flush_index_nodes() {
+  int failed = 0;
+  btflsh(failed);
+  return failed;
+}
+
+IndexFlush g_index_flush = flush_index_nodes;
 
 bool reopen(char digit, int16_t& handle) {
   set_digit(digit);
@@ -25,7 +33,7 @@ bool reopen(char digit, int16_t& handle) {
 
 }  // namespace
 
-void set_index_flush(IndexFlush f) { g_index_flush = f; }
+void set_index_flush(IndexFlush f) { g_index_flush = f != nullptr ? f : flush_index_nodes; }
 
 void dbflsh(int /*force*/) {
   DBSTAT = 0;
