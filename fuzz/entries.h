@@ -294,7 +294,7 @@ inline void walk_database() {
     int budget = 400;
     walk_index(ATTTAB.root[c], ATTTAB.type[c], 1, ATTTAB.root[c], budget);
     uint8_t v[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    btadd(bthash(v, c, 8), F2CTL.end > 0 ? 1 : 0, c);
+    if (F2CTL.end > 0) btadd(bthash(v, c, 8), 1, c);
   }
   dbclos();
 }

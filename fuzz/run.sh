@@ -3,13 +3,14 @@
 # (default 600), all at once.  Inputs that crash are kept in
 # fuzz/crashes/<target>/ (the test suite replays them); the growing corpus
 # lives in build-fuzz/corpus/<target>/, seeded from fuzz/corpus/<target>/.
+# QD_FUZZ_BUILD names another build directory in place of build-fuzz.
 #   fuzz/run.sh [SECONDS] [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 secs=${1:-600}
 shift || true
-B=$root/build-fuzz
+B=${QD_FUZZ_BUILD:-$root/build-fuzz}
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g -O1"
 cmake -S . -B "$B" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DQD_TESTS=OFF \
   -DCMAKE_CXX_FLAGS="$flags" >/dev/null

@@ -134,6 +134,10 @@ bool split_would_overflow(int depth) {
 void btaddr(int32_t key, int32_t address, int32_t& root, int type) {
   DBSTAT = 0;
   if (root <= 0) return;
+  if (address < 1) {
+    btbad();  // not a row: 0 would read as an unused entry, below 0 as a child
+    return;
+  }
   btscnr(key, root, type);
   if (DBSTAT != 0) return;
   BtKey& b = BTKEY;

@@ -39,18 +39,19 @@ int putrow(int table, int position, const int16_t* data, int words) {
   int len = values::get16(p + 8);
 
   if (len >= 2 * words && 2 * (h - first) + kRowHeaderBytes + len <= F2CTL.length[w]) {
-    std::memcpy(p + kRowHeaderBytes, data, static_cast<size_t>(2 * words));
+    std::memmove(p + kRowHeaderBytes, data, static_cast<size_t>(2 * words));  // data may be the row itself
     f2mods(w, h, len + kRowHeaderBytes);
     return 0;
   }
 
-  // Move.  The copy gets the table's reserved length; words the caller did
-  // not give read as zero.
-  int n = lenrow(table, data, 1);
-  if (n < words) n = words;
-  if (n > kMaxRowDataWords) n = kMaxRowDataWords;
+  // Move.  The copy gets the table's reserved length (never fewer words
+  // than given); words the caller did not give read as zero, for the
+  // reserve as well as in the copy.
   int16_t copy[kMaxRowDataWords] = {};
   std::memcpy(copy, data, static_cast<size_t>(2 * words));
+  int n = lenrow(table, copy, 1);
+  if (n < words) n = words;
+  if (n > kMaxRowDataWords) n = kMaxRowDataWords;
   addrow(w, RELTAB.last_row[table], copy, n);
   if (DBSTAT != 0) return 1;
   int32_t fresh = RELTAB.last_row[table];
@@ -58,9 +59,17 @@ int putrow(int table, int position, const int16_t* data, int words) {
   int off = locrow(w, old, 0);
   if (DBSTAT != 0) return 1;
   p = blkptr(w) + 2 * off;
+  // The copy's address goes in the first four data bytes; a row with fewer
+  // (only a damaged file has one) is marked moved without it, so the next
+  // row's header is not overwritten.
+  int room = values::get16(p + 8);
   values::put16(p + 8, 0);
-  values::put32(p + kRowHeaderBytes, fresh);
-  f2mods(w, blkloc(w) + off, kRowHeaderBytes + 4);
+  if (room >= 4) {
+    values::put32(p + kRowHeaderBytes, fresh);
+    f2mods(w, blkloc(w) + off, kRowHeaderBytes + 4);
+  } else {
+    f2mods(w, blkloc(w) + off, kRowHeaderBytes);
+  }
 
   int fc = RELTAB.first_col[table];
   for (int c = fc; c < fc + RELTAB.col_count[table] && c <= kMaxColumns; ++c) {

@@ -1,0 +1,129 @@
+// Index edges on hand-built trees: the deepest tree a search path can hold
+// (five levels) takes new keys while a split stays within it and refuses
+// the one that would need a sixth level; a walk six levels deep is refused;
+// a row address that cannot be a row is never filed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bt_fixture.h"
+#include "storage/btree.h"
+#include "values/le.h"
+#include "values/types.h"
+
+namespace {
+
+using namespace storage;
+using bttest::BtTest;
+
+struct Ent {
+  int32_t key, ptr, list;
+};
+
+std::string node(const std::vector<Ent>& es) {
+  std::string n(512, '\0');
+  for (size_t i = 0; i < es.size(); ++i) {
+    uint8_t* p = reinterpret_cast<uint8_t*>(&n[12 * i]);
+    values::put32(p, es[i].key);
+    values::put32(p + 4, es[i].ptr);
+    values::put32(p + 8, es[i].list);
+  }
+  return n;
+}
+
+// A chain of `levels` index nodes 1..levels (node 1 the root), each inner
+// node holding `inner_keys` keys below 100 before its sentinel, which leads
+// to the next node; the last node is a leaf with `leaf_keys` keys from 1001
+// on.  A list node follows them.  Keys above 100 go down the sentinels.
+std::string chain(int levels, int inner_keys, int leaf_keys) {
+  std::string f;
+  for (int l = 1; l <= levels; ++l) {
+    std::vector<Ent> es;
+    bool leaf = l == levels;
+    int keys = leaf ? leaf_keys : inner_keys;
+    for (int k = 1; k <= keys; ++k) es.push_back({leaf ? 1000 + k : k, leaf ? 2 * k + 1 : -(levels + 1), 0});
+    es.push_back({kBtSentinel, leaf ? 1 : -(l + 1), l == 1 ? btpack(levels + 1, 1) : 0});
+    f += node(es);
+  }
+  return f + std::string(512, '\0');
+}
+
+class BtEdges : public BtTest {
+ protected:
+  void load(const std::string& bytes) {
+    storage::dclose(F3CTL.handle);
+    F3CTL.handle = -1;
+    qdtest::write_file(path(), bytes);
+    F3CTL.size = static_cast<int32_t>(bytes.size());
+    reopen();
+  }
+};
+
+TEST_F(BtEdges, AFiveLevelTreeGrowsUntilASplitWouldNeedASixthLevel) {
+  struct Case {
+    const char* name;
+    int inner_keys, leaf_keys;
+    int status;
+    int new_nodes;  // nodes the insert adds to the file
+  } cases[] = {
+      {"leaf has room", 41, 40, 0, 0},
+      {"leaf splits into a parent with room", 40, 41, 0, 1},
+      {"every level full", 41, 41, 2000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string before = chain(5, c.inner_keys, c.leaf_keys);
+    load(before);
+    int32_t root = 1;
+    DBSTAT = 0;
+    btaddr(5000, 999, root, values::kInteger);
+    EXPECT_EQ(DBSTAT, c.status);
+    EXPECT_EQ(root, 1);
+    EXPECT_EQ(F3CTL.size, static_cast<int32_t>(before.size()) + 512 * c.new_nodes);
+    flush();
+    if (c.status != 0) {
+      EXPECT_TRUE(file() == before) << "a refused insert changes nothing";
+      continue;
+    }
+    DBSTAT = 0;
+    EXPECT_EQ(btscnr(5000, root, values::kInteger), 999);
+    EXPECT_EQ(BTKEY.level, 5);
+    EXPECT_EQ(btscnr(1007, root, values::kInteger), 15) << "the leaf's old keys are still found";
+  }
+}
+
+TEST_F(BtEdges, AWalkSixLevelsDeepIsRefused) {
+  load(chain(6, 0, 3));
+  DBSTAT = 0;
+  EXPECT_EQ(btscnr(1002, 1, values::kInteger), 0);
+  EXPECT_EQ(DBSTAT, 2000);
+  load(chain(5, 0, 3));
+  DBSTAT = 0;
+  EXPECT_EQ(btscnr(1002, 1, values::kInteger), 5) << "five levels are searched";
+  EXPECT_EQ(DBSTAT, 0);
+}
+
+TEST_F(BtEdges, AnAddressThatCannotBeARowIsNotFiled) {
+  int32_t root = 0;
+  btinit(root);
+  btaddr(5, 11, root, values::kInteger);
+  flush();
+  const std::string before = file();
+  for (int32_t bad : {0, -3, -1}) {
+    SCOPED_TRACE(bad);
+    DBSTAT = 0;
+    btaddr(7, bad, root, values::kInteger);  // a new key
+    EXPECT_EQ(DBSTAT, 2000);
+    DBSTAT = 0;
+    btaddr(5, bad, root, values::kInteger);  // a key already filed
+    EXPECT_EQ(DBSTAT, 2000);
+    flush();
+    EXPECT_TRUE(file() == before);
+  }
+  std::vector<bttest::KeyRows> w = walk(root, values::kInteger);
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0].rows, std::vector<int32_t>{11});
+}
+
+}  // namespace
