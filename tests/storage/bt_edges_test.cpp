@@ -1,7 +1,8 @@
 // Index edges on hand-built trees: the deepest tree a search path can hold
 // (five levels) takes new keys while a split stays within it and refuses
 // the one that would need a sixth level; a walk six levels deep is refused;
-// a row address that cannot be a row is never filed.
+// a row address that cannot be a row is never filed; a root split leaves
+// every cache counter at 0; entries move within BTWORK either way.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -124,6 +125,53 @@ TEST_F(BtEdges, AnAddressThatCannotBeARowIsNotFiled) {
   std::vector<bttest::KeyRows> w = walk(root, values::kInteger);
   ASSERT_EQ(w.size(), 1u);
   EXPECT_EQ(w[0].rows, std::vector<int32_t>{11});
+}
+
+TEST_F(BtEdges, ARootSplitLeavesEveryCacheCounterAtZero) {
+  int32_t root = 0;
+  btinit(root);
+  for (int k = 1; k <= 41; ++k) btaddr(k, 2 * k + 1, root, values::kInteger);
+  bool counted = false;
+  for (int s = 1; s <= F3CTL.slots_used; ++s) counted = counted || F3CTL.slot[s].use > 0;
+  EXPECT_TRUE(counted);
+  btaddr(42, 85, root, values::kInteger);
+  ASSERT_EQ(root, 4);
+  for (int s = 1; s <= F3CTL.slots_used; ++s) EXPECT_EQ(F3CTL.slot[s].use, 0) << "slot " << s;
+}
+
+TEST_F(BtEdges, EntriesMoveForwardOrFromTheLastDown) {
+  auto fill = [] {
+    for (int i = 1; i <= 6; ++i) bt_set(i, 100 + i, -i, i);
+  };
+  auto keys = [] {
+    std::vector<int32_t> k;
+    for (int i = 1; i <= 6; ++i) k.push_back(bt_key(i));
+    return k;
+  };
+  struct Case {
+    int dest, src, count;
+    std::vector<int32_t> want;
+  } cases[] = {
+      {2, 1, -4, {101, 101, 102, 103, 104, 106}},  // shift up: copied from the last down
+      {1, 2, 4, {102, 103, 104, 105, 105, 106}},   // shift down: copied from the first up
+      {4, 1, 2, {101, 102, 103, 101, 102, 106}},
+      {3, 3, 0, {101, 102, 103, 104, 105, 106}},
+      {0, 1, 2, {101, 102, 103, 104, 105, 106}},   // no entry 0
+  };
+  for (const Case& c : cases) {
+    fill();
+    btmove(c.dest, c.src, c.count);
+    EXPECT_EQ(keys(), c.want) << c.dest << " " << c.src << " " << c.count;
+  }
+  fill();
+  btmove(2, 1, -4);
+  EXPECT_EQ(bt_ptr(5), -4);
+  EXPECT_EQ(bt_list(5), 4) << "whole entries move";
+  // Nothing is written past BTWORK.
+  const int last = kBtWorkBytes / kBtEntryBytes;
+  bt_set(last, 7, 7, 7);
+  btmove(last, last - 1, 2);
+  EXPECT_EQ(bt_key(last), 7);
 }
 
 }  // namespace

@@ -89,7 +89,8 @@ class BtTest : public ::testing::Test {
   // with the sentinel only at their rightmost node, keys ascend (btcomp)
   // across the whole tree, an inner entry's child holds keys up to it, leaf
   // entries are rows, vacant entries or lists whose items are in the file,
-  // and the root's sentinel names a free item of a list node.
+  // and the root's sentinel names a free item of a list node, with only
+  // unused items from there to the node's end.
   std::vector<KeyRows> walk(int32_t root, int type) {
     std::vector<KeyRows> out;
     walk_node(root, type, 1, true, nullptr, out);
@@ -185,6 +186,15 @@ class BtTest : public ::testing::Test {
     EXPECT_LE(item, 65);
     EXPECT_GE(n, 1);
     EXPECT_LE(n, storage::F3CTL.size / 512);
+    // Items are handed out in order, so the free item and every one after
+    // it in the current list node are still unused.
+    if (item < 1 || item > 64 || n < 1 || n > storage::F3CTL.size / 512) return;
+    int f = 0;
+    ASSERT_NE(storage::btread(n, f, storage::kBtListNode), 0) << "allocation node " << n;
+    for (int j = item; j <= 64; ++j) {
+      EXPECT_EQ(storage::bt_item_next(f + j - 1), 0) << "item " << j << " of node " << n;
+      EXPECT_EQ(storage::bt_item_addr(f + j - 1), 0) << "item " << j << " of node " << n;
+    }
   }
 };
 

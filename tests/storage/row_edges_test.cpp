@@ -2,7 +2,9 @@
 // deleted row's negated length reaches the file and its key's list keeps
 // the other rows, a move follows every index of the table, and rows too
 // short for the moved mark (only a damaged file has them) move without
-// harming the rows after them or reading past the caller's data.
+// harming the rows after them or reading past the caller's data; an index
+// still to be built is left alone by a move; appends leave the catalog to
+// the caller.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -141,6 +143,34 @@ TEST_F(RowEdges, AMoveReadsOnlyTheWordsTheCallerGave) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].words.size(), 4u + 2u + 5u);  // fixed part, the least text, slack
   EXPECT_EQ(rows[0].words[0], 7);
+}
+
+TEST_F(RowEdges, AMoveLeavesAnIndexStillToBeBuiltAlone) {
+  std::vector<int16_t> w = parts_row(2, "B", 2);
+  int32_t b = add(kParts, w);
+  ATTTAB.root[2] = -1;
+  int32_t size = F3CTL.size;
+  std::vector<int16_t> longer = w;
+  longer.push_back(1);
+  ASSERT_EQ(putrow(kParts, hold(b), longer.data(), static_cast<int>(longer.size())), 1);
+  EXPECT_EQ(DBSTAT, 0);
+  EXPECT_EQ(F3CTL.size, size);
+  EXPECT_EQ(btscn(key_of(1, w), 1), RELTAB.last_row[kParts]) << "the built index follows";
+}
+
+TEST_F(RowEdges, AnAppendLeavesTheCatalogToTheCaller) {
+  int32_t last = 0;
+  std::vector<int16_t> w = parts_row(1, "A", 1);
+  addrow(1, last, w.data(), 9);
+  ASSERT_EQ(DBSTAT, 0);
+  EXPECT_EQ(last, 1);
+  addrow(1, last, w.data(), 9);
+  EXPECT_EQ(last, 29);
+  EXPECT_EQ(RELTAB.first_row[kParts], 0);
+  EXPECT_EQ(RELTAB.last_row[kParts], 0);
+  EXPECT_EQ(RELTAB.row_count[kParts], 0);
+  EXPECT_EQ(header(1).next, 29);
+  EXPECT_EQ(header(29).prev, 1);
 }
 
 }  // namespace
