@@ -83,7 +83,8 @@ void btput(int32_t node);
 void btflsh(int& failed);
 void btmove(int dest, int src, int count);
 
-// Operations on an index given by its root and the column type.
+// Operations on an index given by its root and the column type.  btaddr
+// refuses a row address below 1 (2036, DBSTAT 2000): it cannot be a row.
 void btinit(int32_t& root);
 int32_t btscnr(int32_t key, int32_t root, int type);
 void btaddr(int32_t key, int32_t address, int32_t& root, int type);
