@@ -25,7 +25,7 @@ class Weights {
       pending_ = -1;
       return weights()[c];
     }
-    if (pos_ >= len_) return weights()[' '];
+    if (pos_ >= len_) return weights()[static_cast<uint8_t>(' ')];
     uint8_t c = static_cast<uint8_t>(text_[pos_++]);
     if (c >= 0x80) {
       int n = CHRTAB[kExpCount];
