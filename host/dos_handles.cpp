@@ -4,6 +4,10 @@
 // DOS allows 20 open handles per process; 0-4 are the predefined devices
 // (CON input, output and error, AUX, PRN), so program files get 5-19.  A
 // handle never refers to the host's own standard streams.
+//
+// Each handle keeps its own file position and moves bytes with pread and
+// pwrite, so a seek costs no system call.  Files opened with a sharing mode
+// that denies writing read through the page cache (dos_cache.cpp).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +40,7 @@ void predefine() {
 const bool kPredefined = (predefine(), true);
 
 void release(Handle& h) {
+  cache_detach(h.cache);
   if (h.lock_fd >= 0 && h.lock_fd != h.fd) ::close(h.lock_fd);
   if (h.fd >= 0) ::close(h.fd);
   h = Handle{};
@@ -89,6 +94,10 @@ int adopt(int fd, const std::string& host, int access, int share,
   h.access = access;
   h.drive = r.drive;
   h.name = r.dos_path();
+  // Nobody else can write a file whose opener denies writing, so its
+  // pages may be kept.
+  int s = share << 4;
+  if (s == kShareDenyAll || s == kShareDenyWrite) h.cache = cache_attach(fd);
   return slot;
 }
 
@@ -217,9 +226,16 @@ int RealDos::read(int handle, void* buf, int count) {
   if (h->access == kAccessWrite) return fail(kErrAccessDenied);
   uint8_t* p = static_cast<uint8_t*>(buf);
   if (h->device != DevKind::None) return device_read(*h, p, count);
+  if (h->cache) {
+    int n = cache_read(h->cache, h->fd, h->pos, p, count);
+    if (n < 0) return fail_errno(-n);
+    h->pos += n;
+    return n;
+  }
   int done = 0;
   while (done < count) {
-    ssize_t n = ::read(h->fd, p + done, static_cast<size_t>(count - done));
+    ssize_t n = ::pread(h->fd, p + done, static_cast<size_t>(count - done),
+                        static_cast<off_t>(h->pos + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       if (done > 0) break;
@@ -228,6 +244,7 @@ int RealDos::read(int handle, void* buf, int count) {
     if (n == 0) break;
     done += static_cast<int>(n);
   }
+  h->pos += done;
   return done;
 }
 
@@ -240,13 +257,14 @@ int RealDos::write(int handle, const void* buf, int count) {
   if (h->device != DevKind::None) return device_write(*h, p, count);
   h->written = true;
   if (count == 0) {
-    off_t pos = ::lseek(h->fd, 0, SEEK_CUR);
-    if (pos < 0 || ::ftruncate(h->fd, pos) != 0) return fail_errno(errno);
+    if (::ftruncate(h->fd, static_cast<off_t>(h->pos)) != 0) return fail_errno(errno);
+    if (h->cache) cache_truncated(h->cache, h->pos);
     return 0;
   }
   int done = 0;
   while (done < count) {
-    ssize_t n = ::write(h->fd, p + done, static_cast<size_t>(count - done));
+    ssize_t n = ::pwrite(h->fd, p + done, static_cast<size_t>(count - done),
+                         static_cast<off_t>(h->pos + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       // A full disk shows as a short count, as DOS gives it; the caller
@@ -256,6 +274,8 @@ int RealDos::write(int handle, const void* buf, int count) {
     }
     done += static_cast<int>(n);
   }
+  if (h->cache) cache_wrote(h->cache, h->pos, p, done);
+  h->pos += done;
   return done;
 }
 
@@ -269,9 +289,9 @@ int RealDos::seek(int handle, int32_t offset, int method, int32_t* newpos) {
   }
   int64_t base = 0;
   if (method == 1) {
-    off_t cur = ::lseek(h->fd, 0, SEEK_CUR);
-    if (cur < 0) return fail_errno(errno);
-    base = cur;
+    base = h->pos;
+  } else if (method == 2 && h->cache) {
+    base = cache_size(h->cache);
   } else if (method == 2) {
     struct stat st;
     if (::fstat(h->fd, &st) != 0) return fail_errno(errno);
@@ -279,8 +299,7 @@ int RealDos::seek(int handle, int32_t offset, int method, int32_t* newpos) {
   }
   int64_t target = base + offset;
   if (target < 0 || target > INT32_MAX) return fail(kErrSeek);
-  if (::lseek(h->fd, static_cast<off_t>(target), SEEK_SET) < 0)
-    return fail_errno(errno);
+  h->pos = target;
   if (newpos) *newpos = static_cast<int32_t>(target);
   return 0;
 }

@@ -8,6 +8,7 @@
 // dos_dirs.cpp (delete, rename, directories), dos_drives.cpp (drives).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -110,10 +111,14 @@ std::string cwd_host(int drive);
 inline constexpr int kMaxHandles = 20;
 inline constexpr int kFirstFileHandle = 5;
 
+struct FileCache;
+
 struct Handle {
   bool used = false;
   DevKind device = DevKind::None;
   int fd = -1;         // host file (files only)
+  int64_t pos = 0;     // file position (kept here: a seek costs no call)
+  FileCache* cache = nullptr;  // the file's page cache, when it has one
   int lock_fd = -1;    // descriptor that carries the sharing locks
   int access = 0;      // 0 read, 1 write, 2 read/write
   int drive = 0;
@@ -123,6 +128,32 @@ struct Handle {
 };
 extern Handle g_handles[kMaxHandles];
 void close_all_handles();
+
+// ---- page cache (dos_cache.cpp) ----
+// Files opened with a sharing mode that denies writing to others cannot be
+// changed by anyone but this process, so their pages are cached, shared by
+// every such handle of the same file.  Writes go through to the file first
+// and then update the cached pages (cache_wrote), so nothing is held back.
+inline constexpr int kCachePageSize = 4096;
+// The cache of the file open on `fd` (one per device and inode), with one
+// more user; nullptr when the file cannot be cached.
+FileCache* cache_attach(int fd);
+// One user fewer; the last one drops the file's pages.
+void cache_detach(FileCache* f);
+// The file's size as the cache tracks it.
+int64_t cache_size(const FileCache* f);
+// Reads up to `count` bytes at `pos` (fewer at the end of the file), filling
+// missing pages from `fd`; minus errno when a fill fails before any byte.
+int cache_read(FileCache* f, int fd, int64_t pos, uint8_t* buf, int count);
+// `count` bytes at `pos` reached the file.
+void cache_wrote(FileCache* f, int64_t pos, const uint8_t* buf, int count);
+// The file was cut (or extended) to `size` bytes.
+void cache_truncated(FileCache* f, int64_t size);
+// For tests: the memory bound of all cached pages (0 = the default), the
+// memory in use and the number of files with a cache.
+void set_cache_limit(size_t bytes);
+size_t cache_bytes();
+size_t cache_files();
 
 // ---- sharing (dos_share.cpp) ----
 // Takes the sharing markers for an open of `fd` (a descriptor open for
