@@ -81,7 +81,8 @@ int adopt(int fd, const std::string& host, int access, int share,
   int lock_fd = fd;
   if (access == kAccessWrite)
     lock_fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (share_acquire(lock_fd, access, share) != 0) {
+  bool guarded = false;
+  if (share_acquire(lock_fd, access, share, &guarded) != 0) {
     if (lock_fd >= 0 && lock_fd != fd) ::close(lock_fd);
     ::close(fd);
     return fail(kErrSharingViolation);
@@ -96,8 +97,7 @@ int adopt(int fd, const std::string& host, int access, int share,
   h.name = r.dos_path();
   // Nobody else can write a file whose opener denies writing, so its
   // pages may be kept.
-  int s = share << 4;
-  if (s == kShareDenyAll || s == kShareDenyWrite) h.cache = cache_attach(fd);
+  if (guarded) h.cache = cache_attach(fd);
   return slot;
 }
 

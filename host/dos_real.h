@@ -159,7 +159,9 @@ size_t cache_files();
 // Takes the sharing markers for an open of `fd` (a descriptor open for
 // reading, or -1 when none could be had) with the given access and sharing
 // mode; returns 0 or -32 when another opener's mode conflicts.
-int share_acquire(int lock_fd, int access, int share);
+// `guarded`, when given, is set when the open denies writing and its marker
+// is really held, so no other opener can write the file meanwhile.
+int share_acquire(int lock_fd, int access, int share, bool* guarded = nullptr);
 // True when any handle of any process has the file at `host_path` open.
 bool share_in_use(const std::string& host_path);
 
