@@ -157,6 +157,10 @@ std::string mount_point(char letter);
 // Resets the drive table to C: = `host_dir` with C:\ current and C: selected,
 // and closes every open handle.  Used at start-up and between tests.
 void reset_drives(const std::string& host_dir);
+// Writes the host holds back in memory for files opened denying all
+// sharing reach their files now (disk_reset does the same).  A failure
+// keeps them, and the close of the file reports it.
+void flush_files();
 // The host path a DOS name maps to ("" when it cannot be mapped).  For tests
 // and diagnostics only.
 std::string host_path(const char* dos_name);

@@ -161,7 +161,8 @@ int RealDos::volume_label(int drive, char label[12]) {
   return 0;
 }
 
-// Every write goes straight to the host, so there is nothing to flush.
-void RealDos::disk_reset() {}
+// Writes the page cache holds back reach their files (a failure keeps
+// them for the close of their file, which reports it).
+void RealDos::disk_reset() { flush_files(); }
 
 }  // namespace host

@@ -7,7 +7,10 @@
 //
 // Each handle keeps its own file position and moves bytes with pread and
 // pwrite, so a seek costs no system call.  Files opened with a sharing mode
-// that denies writing read through the page cache (dos_cache.cpp).
+// that denies writing read through the page cache (dos_cache.cpp), which
+// may hold back overwrites of a file opened denying all sharing; those
+// reach the file at the latest when its handle closes, and the close
+// reports a failure to write them.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,11 +42,13 @@ void predefine() {
 
 const bool kPredefined = (predefine(), true);
 
-void release(Handle& h) {
-  cache_detach(h.cache);
+// Frees the slot; 0, or the errno of held writes that could not be written.
+int release(Handle& h) {
+  int err = cache_detach(h.cache, h.fd);
   if (h.lock_fd >= 0 && h.lock_fd != h.fd) ::close(h.lock_fd);
   if (h.fd >= 0) ::close(h.fd);
   h = Handle{};
+  return err;
 }
 
 Handle* get(int handle) {
@@ -81,8 +86,8 @@ int adopt(int fd, const std::string& host, int access, int share,
   int lock_fd = fd;
   if (access == kAccessWrite)
     lock_fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  bool guarded = false;
-  if (share_acquire(lock_fd, access, share, &guarded) != 0) {
+  bool guarded = false, exclusive = false;
+  if (share_acquire(lock_fd, access, share, &guarded, &exclusive) != 0) {
     if (lock_fd >= 0 && lock_fd != fd) ::close(lock_fd);
     ::close(fd);
     return fail(kErrSharingViolation);
@@ -96,8 +101,15 @@ int adopt(int fd, const std::string& host, int access, int share,
   h.drive = r.drive;
   h.name = r.dos_path();
   // Nobody else can write a file whose opener denies writing, so its
-  // pages may be kept.
-  if (guarded) h.cache = cache_attach(fd);
+  // pages may be kept.  Any other open ends the holding of writes of a
+  // cache of the same file (the sharing rules leave no such case while
+  // the host's locks work; this keeps it safe when they do not).
+  if (guarded) {
+    h.cache = cache_attach(fd, exclusive, h.name);
+  } else if (int err = cache_direct_open(fd)) {
+    release(h);
+    return fail_errno(err);
+  }
   return slot;
 }
 
@@ -112,7 +124,7 @@ int host_flags(int access) {
 void close_all_handles() {
   (void)kPredefined;
   for (Handle& h : g_handles)
-    if (h.used) release(h);
+    if (h.used) (void)release(h);
   predefine();
 }
 
@@ -215,7 +227,7 @@ int RealDos::close(int handle) {
   if (!h) return fail(kErrInvalidHandle);
   int rc = 0;
   if (h->device != DevKind::None) rc = device_close(*h);
-  release(*h);
+  if (int err = release(*h)) return fail_errno(err);
   return rc;
 }
 
@@ -257,9 +269,19 @@ int RealDos::write(int handle, const void* buf, int count) {
   if (h->device != DevKind::None) return device_write(*h, p, count);
   h->written = true;
   if (count == 0) {
+    // Held pages reach the file before it is cut.
+    if (int err = cache_flush(h->cache)) return fail_errno(err);
     if (::ftruncate(h->fd, static_cast<off_t>(h->pos)) != 0) return fail_errno(errno);
     if (h->cache) cache_truncated(h->cache, h->pos);
     return 0;
+  }
+  if (h->cache) {
+    int held = cache_write(h->cache, h->fd, h->pos, p, count);
+    if (held < 0) return fail_errno(-held);
+    if (held > 0) {
+      h->pos += held;
+      return held;
+    }
   }
   int done = 0;
   while (done < count) {
@@ -311,6 +333,8 @@ int RealDos::get_ftime(int handle, uint16_t* date, uint16_t* time) {
     pack_time(static_cast<int64_t>(::time(nullptr)), date, time);
     return 0;
   }
+  // Held writes first, so the time is that of the last write.
+  if (int err = cache_flush(h->cache)) return fail_errno(err);
   struct stat st;
   if (::fstat(h->fd, &st) != 0) return fail_errno(errno);
   pack_time(static_cast<int64_t>(st.st_mtime), date, time);
@@ -321,6 +345,8 @@ int RealDos::set_ftime(int handle, uint16_t date, uint16_t time) {
   Handle* h = get(handle);
   if (!h) return fail(kErrInvalidHandle);
   if (h->device != DevKind::None) return 0;
+  // Held writes first: written later, they would change the time set here.
+  if (int err = cache_flush(h->cache)) return fail_errno(err);
   struct timespec ts[2];
   ts[0].tv_sec = 0;
   ts[0].tv_nsec = UTIME_OMIT;

@@ -133,35 +133,62 @@ void close_all_handles();
 // Files opened with a sharing mode that denies writing to others cannot be
 // changed by anyone but this process, so their pages are cached, shared by
 // every such handle of the same file.  Writes go through to the file first
-// and then update the cached pages (cache_wrote), so nothing is held back.
+// and then update the cached pages (cache_wrote), except overwrites inside
+// the file by the one handle of a file opened denying all sharing, which
+// cache_write holds in dirty pages until they are written back.
 inline constexpr int kCachePageSize = 4096;
 // The cache of the file open on `fd` (one per device and inode), with one
-// more user; nullptr when the file cannot be cached.
-FileCache* cache_attach(int fd);
-// One user fewer; the last one drops the file's pages.
-void cache_detach(FileCache* f);
+// more user; nullptr when the file cannot be cached.  `exclusive`: the open
+// denies all sharing and its markers are held, so writes may be held back
+// when the file system and the file allow it.  `name` names the file in
+// the report of a write-back that fails at exit.
+FileCache* cache_attach(int fd, bool exclusive, const std::string& name);
+// One user fewer, whose descriptor `fd` is about to close: the held writes
+// that came through it are written first; the last user drops the file's
+// pages.  0, or the errno of a write-back that failed (its pages are lost
+// and the caller reports it).
+int cache_detach(FileCache* f, int fd);
 // The file's size as the cache tracks it.
 int64_t cache_size(const FileCache* f);
 // Reads up to `count` bytes at `pos` (fewer at the end of the file), filling
 // missing pages from `fd`; minus errno when a fill fails before any byte.
 int cache_read(FileCache* f, int fd, int64_t pos, uint8_t* buf, int count);
+// Offers a write of `count` (> 0) bytes at `pos` through `fd` for holding:
+// `count` when it was held (the pages hold it, nothing reached the file),
+// 0 when the caller must write it through, minus errno when held pages had
+// to be written first (the write would leave a gap) and that failed.
+int cache_write(FileCache* f, int fd, int64_t pos, const uint8_t* buf, int count);
 // `count` bytes at `pos` reached the file.
 void cache_wrote(FileCache* f, int64_t pos, const uint8_t* buf, int count);
-// The file was cut (or extended) to `size` bytes.
+// Writes the file's held pages now: 0 or an errno (the pages stay dirty).
+int cache_flush(FileCache* f);
+// The file was cut (or extended) to `size` bytes; held pages were written
+// before (cache_flush).
 void cache_truncated(FileCache* f, int64_t size);
+// A handle without the cache opened the file on `fd`: a cache of the same
+// file stops holding and writes its held pages (0 or an errno).
+int cache_direct_open(int fd);
 // For tests: the memory bound of all cached pages (0 = the default), the
-// memory in use and the number of files with a cache.
+// memory in use, the number of files with a cache, the memory of dirty
+// pages, the number of write-back calls made so far, and a hook that makes
+// the next `count` write-back calls fail with `err`.
 void set_cache_limit(size_t bytes);
 size_t cache_bytes();
 size_t cache_files();
+size_t cache_dirty_bytes();
+size_t cache_writeback_calls();
+void fail_next_writebacks(int count, int err);
 
 // ---- sharing (dos_share.cpp) ----
 // Takes the sharing markers for an open of `fd` (a descriptor open for
 // reading, or -1 when none could be had) with the given access and sharing
 // mode; returns 0 or -32 when another opener's mode conflicts.
 // `guarded`, when given, is set when the open denies writing and its marker
-// is really held, so no other opener can write the file meanwhile.
-int share_acquire(int lock_fd, int access, int share, bool* guarded = nullptr);
+// is really held, so no other opener can write the file meanwhile;
+// `exclusive`, when the open denies all sharing and both its markers are
+// held, so no other opener can read or write the file meanwhile.
+int share_acquire(int lock_fd, int access, int share, bool* guarded = nullptr,
+                  bool* exclusive = nullptr);
 // True when any handle of any process has the file at `host_path` open.
 bool share_in_use(const std::string& host_path);
 

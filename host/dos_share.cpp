@@ -53,8 +53,9 @@ bool held(int fd, off_t at, off_t len) {
 
 }  // namespace
 
-int share_acquire(int lock_fd, int access, int share, bool* guarded) {
+int share_acquire(int lock_fd, int access, int share, bool* guarded, bool* exclusive) {
   if (guarded) *guarded = false;
+  if (exclusive) *exclusive = false;
   if (lock_fd < 0) return 0;
   bool reads = access == kAccessRead || access == kAccessReadWrite;
   bool writes = access == kAccessWrite || access == kAccessReadWrite;
@@ -63,7 +64,7 @@ int share_acquire(int lock_fd, int access, int share, bool* guarded) {
   bool deny_write = s == kShareDenyAll || s == kShareDenyWrite;
   if (reads) set_lock(lock_fd, F_RDLCK, kR, 1);
   if (writes) set_lock(lock_fd, F_RDLCK, kW, 1);
-  if (deny_read) set_lock(lock_fd, F_RDLCK, kDR, 1);
+  bool dr_held = deny_read && set_lock(lock_fd, F_RDLCK, kDR, 1);
   bool dw_held = deny_write && set_lock(lock_fd, F_RDLCK, kDW, 1);
   bool conflict = (reads && held(lock_fd, kDR, 1)) ||
                   (writes && held(lock_fd, kDW, 1)) ||
@@ -76,15 +77,20 @@ int share_acquire(int lock_fd, int access, int share, bool* guarded) {
   // Guarded only when the host really locks this file: the deny-write
   // marker later writers look for was taken, and the look for writers
   // already open (which found none) did not fail.
-  if (guarded && dw_held) {
+  // Exclusive likewise when the deny-reading marker was taken too and the
+  // look for readers already open did not fail.
+  auto looked = [lock_fd](off_t at) {
     struct flock fl;
     std::memset(&fl, 0, sizeof fl);
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
-    fl.l_start = kW;
+    fl.l_start = at;
     fl.l_len = 1;
-    *guarded = ::fcntl(lock_fd, F_OFD_GETLK, &fl) == 0;
-  }
+    return ::fcntl(lock_fd, F_OFD_GETLK, &fl) == 0;
+  };
+  bool dw_sure = dw_held && looked(kW);
+  if (guarded) *guarded = dw_sure;
+  if (exclusive) *exclusive = dw_sure && dr_held && looked(kR);
   return 0;
 }
 

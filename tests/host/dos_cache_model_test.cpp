@@ -1,6 +1,7 @@
 // The page cache under a small memory bound, and random reads, writes,
-// seeks and cuts through cached and direct handles checked against a plain
-// image of the file kept in a vector.
+// seeks, cuts and write-backs through cached and direct handles checked
+// against a plain image of the file kept in a vector, also while writes are
+// held back for a file opened denying all sharing.
 #include <random>
 #include <vector>
 
@@ -54,6 +55,7 @@ struct ModelCase {
   int writer_mode;   // the handle that writes
   int reader_mode;   // a second handle that only reads, or -1
   size_t limit;      // cache bound in pages (0 = default)
+  bool no_gaps;      // writes and cuts never past the end, so writes stay held
 };
 void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.name; }
 
@@ -88,6 +90,7 @@ TEST_P(DosCacheRandom, MatchesAPlainImage) {
     ASSERT_GE(r, 0);
   }
   int64_t wpos = 0, rpos = 0;
+  bool held = false;  // some write was held back
   auto size = [&] { return static_cast<int64_t>(image.size()); };
   // Mostly near page boundaries and the end, where the faults would be.
   auto offset = [&]() -> int64_t {
@@ -129,6 +132,10 @@ TEST_P(DosCacheRandom, MatchesAPlainImage) {
       std::vector<uint8_t> bytes(static_cast<size_t>(n));
       for (uint8_t& b : bytes) b = static_cast<uint8_t>(rng());
       if (n == 0) bytes.push_back(0);
+      if (c.no_gaps && pos > size()) {
+        pos = static_cast<int64_t>(rng() % static_cast<unsigned>(size() + 1));
+        ASSERT_EQ(seek(h, static_cast<int32_t>(pos)), pos);
+      }
       ASSERT_EQ(d().write(h, bytes.data(), n), n);
       if (n == 0) {
         image.resize(static_cast<size_t>(pos));
@@ -137,26 +144,53 @@ TEST_P(DosCacheRandom, MatchesAPlainImage) {
         std::copy(bytes.begin(), bytes.begin() + n, image.begin() + pos);
         pos += n;
       }
+    } else if (rng() % 4 == 0) {  // held writes written now
+      if (rng() % 2) host::flush_files();
+      else d().disk_reset();
+      EXPECT_EQ(host::dosimpl::cache_dirty_bytes(), 0u);
+      EXPECT_EQ(get_file(path("M.QDF")), std::string(image.begin(), image.end()));
     } else {  // cut at the position
+      if (c.no_gaps && pos > size()) {
+        pos = size();
+        ASSERT_EQ(seek(h, static_cast<int32_t>(pos)), pos);
+      }
       ASSERT_EQ(d().write(h, "", 0), 0);
       image.resize(static_cast<size_t>(pos), 0);
     }
+    held = held || host::dosimpl::cache_dirty_bytes() > 0;
     if (c.limit) {
       ASSERT_LE(cache_bytes(), c.limit * kPage);
     }
   }
-  EXPECT_EQ(get_file(path("M.QDF")), std::string(image.begin(), image.end()));
+  // Writes that go through are in the file at once; held ones once the
+  // handles are closed.
+  std::string want(image.begin(), image.end());
+  if (!held) {
+    EXPECT_EQ(get_file(path("M.QDF")), want);
+  }
   int32_t end = -1;
   ASSERT_EQ(d().seek(w, 0, 2, &end), 0);
   EXPECT_EQ(end, size());
+  if (c.no_gaps) {
+    EXPECT_TRUE(held);
+  }
+  EXPECT_EQ(d().close(w), 0);
+  if (r >= 0) {
+    EXPECT_EQ(d().close(r), 0);
+  }
+  EXPECT_EQ(get_file(path("M.QDF")), want);
 }
 
 const ModelCase kModelCases[] = {
-    {"DenyAllLargeCache", 0x12, -1, 0},
-    {"DenyAllTwoPages", 0x12, -1, 2},
-    {"DenyAllOnePage", 0x12, -1, 1},
-    {"DenyWriteWithDirectReader", 0x22, 0x40, 3},
-    {"DenyNoneUncached", 0x42, 0x42, 0},
+    {"DenyAllLargeCache", 0x12, -1, 0, false},
+    {"DenyAllTwoPages", 0x12, -1, 2, false},
+    {"DenyAllOnePage", 0x12, -1, 1, false},
+    {"DenyAllHeldLargeCache", 0x12, -1, 0, true},
+    {"DenyAllHeldThreePages", 0x12, -1, 3, true},
+    {"DenyAllHeldTwoPages", 0x12, -1, 2, true},
+    {"DenyAllHeldOnePage", 0x12, -1, 1, true},
+    {"DenyWriteWithDirectReader", 0x22, 0x40, 3, false},
+    {"DenyNoneUncached", 0x42, 0x42, 0, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Modes, DosCacheRandom, ::testing::ValuesIn(kModelCases),
