@@ -43,6 +43,7 @@ struct KeyRows {
 
 // Reads node n straight from the index file.
 inline std::vector<uint8_t> file_node(const std::string& path, int32_t n) {
+  host::flush_files();  // what the host holds back for the open file
   std::string all = qdtest::read_file(path);
   std::vector<uint8_t> out(512, 0);
   size_t off = static_cast<size_t>(n - 1) * 512;
@@ -83,7 +84,10 @@ class BtTest : public ::testing::Test {
     ASSERT_EQ(failed, 0);
   }
   std::string path() const { return dir_.file("T3.QDF"); }
-  std::string file() const { return qdtest::read_file(path()); }
+  std::string file() const {
+    host::flush_files();
+    return qdtest::read_file(path());
+  }
 
   // Walks the tree from its root through the cache, checking: levels end
   // with the sentinel only at their rightmost node, keys ascend (btcomp)

@@ -119,7 +119,12 @@ class DbTest : public ::testing::Test {
     return false;
   }
   std::string host_file(const std::string& dos_name) const { return host::host_path(dos_name.c_str()); }
-  Bytes file(const std::string& dos_name) const { return qdtest::read_file(host_file(dos_name)); }
+  // The file's bytes as a reader outside the program sees them, after the
+  // host has written back what it holds for files opened denying all.
+  Bytes file(const std::string& dos_name) const {
+    host::flush_files();
+    return qdtest::read_file(host_file(dos_name));
+  }
   bool exists(const std::string& dos_name) const { return qdtest::file_exists(host_file(dos_name)); }
   void write(const std::string& dos_name, const Bytes& b) const {
     qdtest::write_file(dir_.path() + "/" + dos_name, b);
