@@ -103,7 +103,27 @@ struct Step {
   double seconds = 0;
   int64_t calls = 0;
   long peak = 0;
+  int64_t sys = -1;  // host read and write system calls (-1 = unknown)
 };
+
+// Read-like plus write-like system calls of this process so far, from the
+// kernel's per-process I/O counters; -1 where they cannot be read.
+int64_t io_syscalls() {
+  std::ifstream in("/proc/self/io");
+  std::string key;
+  int64_t value = 0, total = 0;
+  int seen = 0;
+  while (in >> key >> value)
+    if (key == "syscr:" || key == "syscw:") {
+      total += value;
+      ++seen;
+    }
+  return seen == 2 ? total : -1;
+}
+int64_t since(int64_t start) {
+  int64_t now_count = io_syscalls();
+  return start < 0 || now_count < 0 ? -1 : now_count - start;
+}
 struct Result {
   Step load, scan, lookup;
   int64_t sum = 0;
@@ -146,6 +166,7 @@ bool run_ours(const std::vector<Row>& rows, const std::vector<int32_t>& keys, Re
 
   reset_peak();
   double t0 = now();
+  int64_t s0 = io_syscalls();
   if (dbmake("BENCH", 5) != 0) return fail("dbmake");
   RELTAB.count = 1;
   std::memcpy(RELTAB.name[1], "CUSTOMER", 8);
@@ -179,11 +200,12 @@ bool run_ours(const std::vector<Row>& rows, const std::vector<int32_t>& keys, Re
   dbflsh(0);
   if (DBSTAT != 0) return fail("dbflsh");
   dbclos();
-  out.load = {now() - t0, counter.calls, peak_kb()};
+  out.load = {now() - t0, counter.calls, peak_kb(), since(s0)};
 
   counter.calls = 0;
   reset_peak();
   t0 = now();
+  s0 = io_syscalls();
   if (dbopen("BENCH", 5) != 0) return fail("dbopen");
   int32_t addr = RELTAB.first_row[1];
   int64_t sum = 0;
@@ -195,11 +217,12 @@ bool run_ours(const std::vector<Row>& rows, const std::vector<int32_t>& keys, Re
   }
   if (DBSTAT != -1) return fail("scan");
   out.sum = sum;
-  out.scan = {now() - t0, counter.calls, peak_kb()};
+  out.scan = {now() - t0, counter.calls, peak_kb(), since(s0)};
 
   counter.calls = 0;
   reset_peak();
   t0 = now();
+  s0 = io_syscalls();
   int64_t found = 0;
   for (int32_t k : keys) {
     uint8_t kb[4];
@@ -213,7 +236,7 @@ bool run_ours(const std::vector<Row>& rows, const std::vector<int32_t>& keys, Re
   }
   out.found = found;
   dbclos();
-  out.lookup = {now() - t0, counter.calls, peak_kb()};
+  out.lookup = {now() - t0, counter.calls, peak_kb(), since(s0)};
   host::set_dos(nullptr);
   return true;
 }
@@ -236,6 +259,7 @@ bool run_sqlite(const std::string& path, const std::vector<Row>& rows, const std
   sqlite3* db = nullptr;
   reset_peak();
   double t0 = now();
+  int64_t s0 = io_syscalls();
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
   if (!exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;") ||
       !exec(db, "CREATE TABLE customer(id INTEGER, name TEXT, since INTEGER, balance INTEGER, score REAL);"
@@ -256,10 +280,11 @@ bool run_sqlite(const std::string& path, const std::vector<Row>& rows, const std
   sqlite3_finalize(ins);
   if (!exec(db, "COMMIT")) return false;
   sqlite3_close(db);
-  out.load = {now() - t0, 0, peak_kb()};
+  out.load = {now() - t0, 0, peak_kb(), since(s0)};
 
   reset_peak();
   t0 = now();
+  s0 = io_syscalls();
   sqlite3_open(path.c_str(), &db);
   sqlite3_stmt* scan = nullptr;
   sqlite3_prepare_v2(db, "SELECT id FROM customer", -1, &scan, nullptr);
@@ -267,10 +292,11 @@ bool run_sqlite(const std::string& path, const std::vector<Row>& rows, const std
   while (sqlite3_step(scan) == SQLITE_ROW) sum += sqlite3_column_int(scan, 0);
   sqlite3_finalize(scan);
   out.sum = sum;
-  out.scan = {now() - t0, 0, peak_kb()};
+  out.scan = {now() - t0, 0, peak_kb(), since(s0)};
 
   reset_peak();
   t0 = now();
+  s0 = io_syscalls();
   sqlite3_stmt* get = nullptr;
   sqlite3_prepare_v2(db, "SELECT id, name, since, balance, score FROM customer WHERE id = ?", -1, &get,
                      nullptr);
@@ -284,7 +310,7 @@ bool run_sqlite(const std::string& path, const std::vector<Row>& rows, const std
   sqlite3_finalize(get);
   sqlite3_close(db);
   out.found = found;
-  out.lookup = {now() - t0, 0, peak_kb()};
+  out.lookup = {now() - t0, 0, peak_kb(), since(s0)};
   return true;
 }
 
@@ -312,8 +338,8 @@ int main() {
     return 1;
   }
 
-  std::printf("%-7s %10s %10s %7s %12s %12s %11s %11s\n", "step", "ours s", "sqlite s", "ratio",
-              "ours rows/s", "sqlite rows/s", "calls/row", "peak kB o/s");
+  std::printf("%-7s %10s %10s %7s %12s %12s %10s %14s %11s\n", "step", "ours s", "sqlite s", "ratio",
+              "ours rows/s", "sqlite rows/s", "DOS/row", "syscalls/row o/s", "peak kB o/s");
   struct Line {
     const char* name;
     const Step& o;
@@ -326,9 +352,10 @@ int main() {
   for (int i = 0; i < 3; ++i) {
     const Line& l = lines[i];
     ratio[i] = l.o.seconds / l.s.seconds;
-    std::printf("%-7s %10.3f %10.3f %7.2f %12.0f %12.0f %11.2f %5ld/%ld\n", l.name, l.o.seconds, l.s.seconds,
-                ratio[i], l.rows / l.o.seconds, l.rows / l.s.seconds,
-                static_cast<double>(l.o.calls) / l.rows, l.o.peak, l.s.peak);
+    std::printf("%-7s %10.3f %10.3f %7.2f %12.0f %12.0f %10.2f %7.2f/%-6.2f %5ld/%ld\n", l.name, l.o.seconds,
+                l.s.seconds, ratio[i], l.rows / l.o.seconds, l.rows / l.s.seconds,
+                static_cast<double>(l.o.calls) / l.rows, static_cast<double>(l.o.sys) / l.rows,
+                static_cast<double>(l.s.sys) / l.rows, l.o.peak, l.s.peak);
   }
   std::printf("what-if, files held in memory below the DOS interface (not the program's host):\n");
   const Step* c[3] = {&cached.load, &cached.scan, &cached.lookup};

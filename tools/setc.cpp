@@ -106,7 +106,8 @@ std::map<std::string, std::pair<std::string, int>> keyed(const Sections& secs, c
     if (k != "month" && k != "day" && out.count(k)) fail(l.number, "'" + k + "' given twice");
     if (k == "month" || k == "day") {
       auto& slot = out[k];
-      slot.first += (slot.first.empty() ? "" : "\n") + tools::to_cp437(v, g_file, l.number);
+      if (!slot.first.empty()) slot.first += '\n';
+      slot.first += tools::to_cp437(v, g_file, l.number);
       slot.second = l.number;
     } else {
       out[k] = {tools::to_cp437(v, g_file, l.number), l.number};
