@@ -1,9 +1,11 @@
 // Small helpers on the names the DOS file commands build: blank-padded
 // 80-character names as C strings, the position after the last backslash,
-// and a found name split into name and extension.
+// a found name split into name and extension, and the parsed source operand.
 #include <cstring>
 
 #include "doscmd/doscmd.h"
+#include "storage/dbstate.h"
+#include "storage/doslayer.h"
 #include "values/text.h"
 
 namespace doscmd {
@@ -50,6 +52,23 @@ void bldfull(char out[80], const char* drive, const char* dir, const char* name,
   std::string s = values::trimmed(drive, 2) + values::trimmed(dir, 64) +
                   values::trimmed(name, 8) + values::trimmed(ext, 4);
   values::setfield(out, 80, s.data(), static_cast<int>(s.size()));
+}
+
+bool srcspec(int n, bool stars) {
+  storage::FSpec& fs = storage::FSPEC;
+  int st = 0;
+  storage::parsf(operand(n), oplen(n), fs.drive, fs.dir, fs.name, fs.ext, st);
+  if (st != 0) {
+    operr();
+    return false;
+  }
+  if (stars) {
+    if (values::trimmed(fs.name, 8) == "*") std::memcpy(fs.name, "????????", 8);
+    if (values::trimmed(fs.ext, 4) == ".*") std::memcpy(fs.ext, ".???", 4);
+  }
+  storage::defdp(fs.drive, fs.dir);
+  bldfull(fs.full, fs.drive, fs.dir, fs.name, fs.ext);
+  return true;
 }
 
 }  // namespace doscmd

@@ -105,17 +105,11 @@ void copy_files() {
     operr();
     return;
   }
+  // 1. The source.
+  if (!srcspec(1, false)) return;
   storage::FSpec& fs = storage::FSPEC;
   FindWk& fw = FINDWK;
   int st = 0;
-  // 1. The source.
-  storage::parsf(operand(1), oplen(1), fs.drive, fs.dir, fs.name, fs.ext, st);
-  if (st != 0) {
-    operr();
-    return;
-  }
-  storage::defdp(fs.drive, fs.dir);
-  bldfull(fs.full, fs.drive, fs.dir, fs.name, fs.ext);
 
   // 2. The target and its templates; no target means the current directory.
   char tdrive[2], tdir[64];

@@ -22,18 +22,10 @@ void delete_files() {
     operr();
     return;
   }
+  if (!srcspec(1, true)) return;
   storage::FSpec& fs = storage::FSPEC;
   FindWk& fw = FINDWK;
   int st = 0;
-  storage::parsf(operand(1), oplen(1), fs.drive, fs.dir, fs.name, fs.ext, st);
-  if (st != 0) {
-    operr();
-    return;
-  }
-  if (values::trimmed(fs.name, 8) == "*") std::memcpy(fs.name, "????????", 8);
-  if (values::trimmed(fs.ext, 4) == ".*") std::memcpy(fs.ext, ".???", 4);
-  storage::defdp(fs.drive, fs.dir);
-  bldfull(fs.full, fs.drive, fs.dir, fs.name, fs.ext);
 
   if (record(host::dos().find_first(cstr80(fs.full).c_str(), 0xFF, &fw.find)) < 0) {
     ui::errmsg(2077);

@@ -105,6 +105,11 @@ bool eqvdbn(const char* name, int len);
 std::string cstr80(const char* name80);
 // drive + directory + name + extension without blanks, blank padded to 80.
 void bldfull(char out[80], const char* drive, const char* dir, const char* name, const char* ext);
+// Parses operand n into FSPEC (drive, directory, name, extension), with a
+// name of "*" and an extension of ".*" widened to "?"s when `stars` is set,
+// fills a blank drive or directory with the current one and builds the full
+// name.  A name that is not acceptable gets the operand error: false.
+bool srcspec(int n, bool stars);
 // Position after the last "\" (0-based index of the first character of the
 // last component) of a blank-padded 80-character name.
 int after_last_bs(const char* name80);

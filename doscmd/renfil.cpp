@@ -21,16 +21,10 @@ void rename_files() {
     operr();
     return;
   }
+  if (!srcspec(1, false)) return;
   storage::FSpec& fs = storage::FSPEC;
   FindWk& fw = FINDWK;
   int st = 0;
-  storage::parsf(operand(1), oplen(1), fs.drive, fs.dir, fs.name, fs.ext, st);
-  if (st != 0) {
-    operr();
-    return;
-  }
-  storage::defdp(fs.drive, fs.dir);
-  bldfull(fs.full, fs.drive, fs.dir, fs.name, fs.ext);
   int spos = after_last_bs(fs.full);
   const std::string dirpart(fs.full, static_cast<size_t>(spos));
 
