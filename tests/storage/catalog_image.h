@@ -21,7 +21,7 @@ struct ColRec {
   int32_t root = 0;
 };
 
-struct CatalogSpec {
+struct CatalogImage {
   std::string owner = "NONE";
   std::vector<TabRec> tables;
   std::vector<ColRec> columns;
@@ -57,10 +57,10 @@ inline Bytes column_rec(const ColRec& c) {
   return b;
 }
 
-inline Bytes catalog_image(const CatalogSpec& s) {
+inline Bytes catalog_image(const CatalogImage& s) {
   int t = static_cast<int>(s.tables.size()), c = static_cast<int>(s.columns.size());
-  int ht = s.header_tables == CatalogSpec::kAuto ? t : s.header_tables;
-  int hc = s.header_columns == CatalogSpec::kAuto ? c : s.header_columns;
+  int ht = s.header_tables == CatalogImage::kAuto ? t : s.header_tables;
+  int hc = s.header_columns == CatalogImage::kAuto ? c : s.header_columns;
   Bytes h(56, '\0');
   put16(h, 0, s.mark);
   int settings_start = 1098;

@@ -18,13 +18,13 @@ using storage::RELTAB;
 
 class DbOpen : public DbTest {
  protected:
-  void write_db(const std::string& base, const CatalogSpec& s, const Bytes& rows = Bytes(1, '\0')) {
+  void write_db(const std::string& base, const CatalogImage& s, const Bytes& rows = Bytes(1, '\0')) {
     write(base + "1.QDF", catalog_image(s));
     write(base + "2.QDF", rows);
     write(base + "3.QDF", Bytes(1, '\0'));
   }
-  static CatalogSpec two_tables() {
-    CatalogSpec s;
+  static CatalogImage two_tables() {
+    CatalogImage s;
     s.owner = "SECRET";
     s.row_end = 99;
     s.index_size = 1024;
@@ -73,7 +73,7 @@ TEST_F(DbOpen, ReadsEveryFieldOfAHandBuiltCatalog) {
 // The edges that are still sound: a value ending at word 2048, the longest
 // text, a VARTEXT table's row length of 2048 + its columns, computed types.
 TEST_F(DbOpen, CatalogAtItsEdgesOpens) {
-  CatalogSpec s = two_tables();
+  CatalogImage s = two_tables();
   s.tables[0].row_len = 2048;
   s.tables[1].row_len = 2048 + 1;
   s.columns[0] = {"LONG", 1, 3, 4096, 0};
@@ -85,7 +85,7 @@ TEST_F(DbOpen, CatalogAtItsEdgesOpens) {
 }
 
 TEST_F(DbOpen, MissingIndexFileIsCreatedEmpty) {
-  write("SALES1.QDF", catalog_image(CatalogSpec{}));
+  write("SALES1.QDF", catalog_image(CatalogImage{}));
   write("SALES2.QDF", Bytes(1, '\0'));
   ASSERT_EQ(open("SALES"), 0);
   EXPECT_TRUE(exists("C:\\SALES3.QDF"));
@@ -93,7 +93,7 @@ TEST_F(DbOpen, MissingIndexFileIsCreatedEmpty) {
 }
 
 TEST_F(DbOpen, MissingRowFileFails) {
-  write("SALES1.QDF", catalog_image(CatalogSpec{}));
+  write("SALES1.QDF", catalog_image(CatalogImage{}));
   EXPECT_EQ(open("SALES"), 1);
   EXPECT_TRUE(all_closed());
   EXPECT_EQ(DBSTATE.open_flag, 0);
@@ -102,35 +102,35 @@ TEST_F(DbOpen, MissingRowFileFails) {
 
 struct Unsound {
   const char* what;
-  void (*damage)(CatalogSpec&);
+  void (*damage)(CatalogImage&);
 };
 
 TEST_F(DbOpen, UnsoundCatalogsAreRefused) {
   const Unsound cases[] = {
-      {"format mark", [](CatalogSpec& s) { s.mark = 0x1234; }},
-      {"81 tables", [](CatalogSpec& s) { s.header_tables = 81; }},
-      {"negative tables", [](CatalogSpec& s) { s.header_tables = -1 - 0x7000; }},
-      {"801 columns", [](CatalogSpec& s) { s.header_columns = 801; }},
-      {"first column 0", [](CatalogSpec& s) { s.tables[0].first_col = 0; }},
-      {"columns past C", [](CatalogSpec& s) { s.tables[1].columns = 2; }},
-      {"negative column count", [](CatalogSpec& s) { s.tables[1].columns = -1; }},
-      {"even first row", [](CatalogSpec& s) { s.tables[0].first = 2; }},
-      {"last row past the end", [](CatalogSpec& s) { s.tables[0].last = 101; }},
-      {"negative row address", [](CatalogSpec& s) { s.tables[0].first = -1; }},
-      {"settings 121", [](CatalogSpec& s) { s.settings_len = 121; }},
-      {"settings negative", [](CatalogSpec& s) { s.settings_len = -2; }},
-      {"table section cut short", [](CatalogSpec& s) { s.header_tables = 3; }},
-      {"row file shorter than its end address", [](CatalogSpec& s) { s.row_end = 101; }},
-      {"negative row length", [](CatalogSpec& s) { s.tables[0].row_len = -1; }},
-      {"row length past 2048 + columns", [](CatalogSpec& s) { s.tables[1].row_len = 2050; }},
-      {"column type 0", [](CatalogSpec& s) { s.columns[0].type = 0; }},
-      {"column type 9", [](CatalogSpec& s) { s.columns[1].type = -9; }},
-      {"word position 0", [](CatalogSpec& s) { s.columns[2].word_pos = 0; }},
-      {"value past 2048 words", [](CatalogSpec& s) { s.columns[0].word_pos = 2046; }},  // 4 words
-      {"text past 2048 words", [](CatalogSpec& s) { s.columns[0].length = 4097; }},
+      {"format mark", [](CatalogImage& s) { s.mark = 0x1234; }},
+      {"81 tables", [](CatalogImage& s) { s.header_tables = 81; }},
+      {"negative tables", [](CatalogImage& s) { s.header_tables = -1 - 0x7000; }},
+      {"801 columns", [](CatalogImage& s) { s.header_columns = 801; }},
+      {"first column 0", [](CatalogImage& s) { s.tables[0].first_col = 0; }},
+      {"columns past C", [](CatalogImage& s) { s.tables[1].columns = 2; }},
+      {"negative column count", [](CatalogImage& s) { s.tables[1].columns = -1; }},
+      {"even first row", [](CatalogImage& s) { s.tables[0].first = 2; }},
+      {"last row past the end", [](CatalogImage& s) { s.tables[0].last = 101; }},
+      {"negative row address", [](CatalogImage& s) { s.tables[0].first = -1; }},
+      {"settings 121", [](CatalogImage& s) { s.settings_len = 121; }},
+      {"settings negative", [](CatalogImage& s) { s.settings_len = -2; }},
+      {"table section cut short", [](CatalogImage& s) { s.header_tables = 3; }},
+      {"row file shorter than its end address", [](CatalogImage& s) { s.row_end = 101; }},
+      {"negative row length", [](CatalogImage& s) { s.tables[0].row_len = -1; }},
+      {"row length past 2048 + columns", [](CatalogImage& s) { s.tables[1].row_len = 2050; }},
+      {"column type 0", [](CatalogImage& s) { s.columns[0].type = 0; }},
+      {"column type 9", [](CatalogImage& s) { s.columns[1].type = -9; }},
+      {"word position 0", [](CatalogImage& s) { s.columns[2].word_pos = 0; }},
+      {"value past 2048 words", [](CatalogImage& s) { s.columns[0].word_pos = 2046; }},  // 4 words
+      {"text past 2048 words", [](CatalogImage& s) { s.columns[0].length = 4097; }},
   };
   for (const Unsound& u : cases) {
-    CatalogSpec s = two_tables();
+    CatalogImage s = two_tables();
     u.damage(s);
     Bytes image = catalog_image(s);
     write("BAD1.QDF", image);
@@ -145,7 +145,7 @@ TEST_F(DbOpen, UnsoundCatalogsAreRefused) {
 }
 
 TEST_F(DbOpen, ShortSettingsReadThenRewrittenInFull) {
-  CatalogSpec s;
+  CatalogImage s;
   s.settings_len = 102;
   s.settings = default_settings();
   put16(s.settings, 102, 1);  // would be the expression flag, but lies past 102
@@ -175,7 +175,7 @@ TEST_F(DbOpen, ShortSettingsReadThenRewrittenInFull) {
 }
 
 TEST_F(DbOpen, NoTablesMeansNoColumnsAreRead) {
-  CatalogSpec s;
+  CatalogImage s;
   s.columns = {{"GHOST", 1, 1, 1, 0}};
   write_db("EMPTY", s);
   ASSERT_EQ(open("EMPTY"), 0);
@@ -211,7 +211,7 @@ TEST_F(DbOpen, EveryFailureLeavesNothingOpenAndNothingChanged) {
       {host::DosCall::Open, 0, "SALES3", "index open (the file exists)"},
       {host::DosCall::Create, 0, "SALES3", "index create"},
   };
-  CatalogSpec s = two_tables();
+  CatalogImage s = two_tables();
   for (const OpenFault& f : faults) {
     write_db("SALES", s, Bytes(100, '\0'));
     if (f.call == host::DosCall::Create) host::dos().unlink("C:\\SALES3.QDF");
@@ -272,7 +272,7 @@ TEST_F(DbOpen, TooManyOpenFilesIsShown) {
 // A header without the format mark gives result 2 after reading the 56
 // header bytes and nothing else; no count of it is taken.
 TEST_F(DbOpen, NoFormatMarkIsRefusedBeforeAnythingElseIsRead) {
-  CatalogSpec s = two_tables();
+  CatalogImage s = two_tables();
   s.mark = 0x0102;
   write_db("ALIEN", s, Bytes(100, '\0'));
   host::FaultDos fd(host::real_dos());
@@ -294,7 +294,7 @@ TEST_F(DbOpen, NoFormatMarkIsRefusedBeforeAnythingElseIsRead) {
 
 // A settings length of 0 reads nothing: the program's settings stay.
 TEST_F(DbOpen, EmptySettingsSectionReadsNothing) {
-  CatalogSpec s;
+  CatalogImage s;
   s.settings_len = 0;
   s.settings = Bytes(120, '\x7F');
   s.tables = {{"T", "NONE", "NONE", 2, 1, 0, 0, 0, 1}};

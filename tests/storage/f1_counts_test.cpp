@@ -18,13 +18,13 @@ class Counts : public DbTest,
 TEST_P(Counts, RoundTrip) {
   auto [t, c] = GetParam();
   ASSERT_EQ(make("CNT"), 0);
-  CatalogSpec spec;
+  CatalogImage image;
   // More than 80 tables cannot be held: batches of 97/98 are tested on the
   // columns' side and through the table limit.
   for (int i = 1; i <= t; ++i) {
     TabRec r{"T" + std::to_string(i), "R" + std::to_string(i), "M" + std::to_string(i),
              i, i <= c ? 1 : 0, i * 3, 0, 0, i <= c ? i : 0};
-    spec.tables.push_back(r);
+    image.tables.push_back(r);
     values::setfield(RELTAB.name[i], 8, r.name.c_str());
     values::setfield(RELTAB.read_pw[i], 8, r.read_pw.c_str());
     values::setfield(RELTAB.modify_pw[i], 8, r.modify_pw.c_str());
@@ -35,7 +35,7 @@ TEST_P(Counts, RoundTrip) {
   }
   for (int k = 1; k <= c; ++k) {
     ColRec r{"C" + std::to_string(k), k, 1 + k % 8, k % 50, k * 512};
-    spec.columns.push_back(r);
+    image.columns.push_back(r);
     values::setfield(ATTTAB.name[k], 8, r.name.c_str());
     ATTTAB.word_pos[k] = static_cast<int16_t>(r.word_pos);
     ATTTAB.type[k] = static_cast<int16_t>(r.type);
@@ -50,9 +50,9 @@ TEST_P(Counts, RoundTrip) {
   Bytes got = file("C:\\CNT1.QDF");
   ASSERT_EQ(got.size(), 1217u + 42u * t + 18u * c);
   for (int i = 0; i < t; ++i)
-    ASSERT_EQ(got.substr(1217 + 42 * i, 42), table_rec(spec.tables[i])) << "table " << i + 1;
+    ASSERT_EQ(got.substr(1217 + 42 * i, 42), table_rec(image.tables[i])) << "table " << i + 1;
   for (int k = 0; k < c; ++k)
-    ASSERT_EQ(got.substr(1217 + 42 * t + 18 * k, 18), column_rec(spec.columns[k])) << "column " << k + 1;
+    ASSERT_EQ(got.substr(1217 + 42 * t + 18 * k, 18), column_rec(image.columns[k])) << "column " << k + 1;
 
   storage::dbclos();
   ASSERT_EQ(open("CNT"), 0);
@@ -99,11 +99,11 @@ TEST_F(DbTest, SmallBuffersReadAndWriteRecordByRecord) {
 }
 
 // Fills the catalog with t tables and c columns (first table owns them all).
-void fill_catalog(int t, int c, CatalogSpec& spec) {
+void fill_catalog(int t, int c, CatalogImage& image) {
   for (int i = 1; i <= t; ++i) {
     TabRec r{"T" + std::to_string(i), "R" + std::to_string(i), "M" + std::to_string(i),
              2 * i, i == 1 ? c : 0, i, 0, 0, i == 1 && c > 0 ? 1 : 0};
-    spec.tables.push_back(r);
+    image.tables.push_back(r);
     values::setfield(RELTAB.name[i], 8, r.name.c_str());
     values::setfield(RELTAB.read_pw[i], 8, r.read_pw.c_str());
     values::setfield(RELTAB.modify_pw[i], 8, r.modify_pw.c_str());
@@ -114,7 +114,7 @@ void fill_catalog(int t, int c, CatalogSpec& spec) {
   }
   for (int k = 1; k <= c; ++k) {
     ColRec r{"C" + std::to_string(k), k, 1 + k % 8, 1, 0};
-    spec.columns.push_back(r);
+    image.columns.push_back(r);
     values::setfield(ATTTAB.name[k], 8, r.name.c_str());
     ATTTAB.word_pos[k] = static_cast<int16_t>(k);
     ATTTAB.type[k] = static_cast<int16_t>(r.type);
@@ -146,8 +146,8 @@ TEST_F(DbTest, OneTransferPerBatch) {
   for (const Case& c : cases) {
     std::string what = std::to_string(c.buffer) + " bytes, " + std::to_string(c.tables) + "/" +
                        std::to_string(c.columns);
-    CatalogSpec spec;
-    fill_catalog(c.tables, c.columns, spec);
+    CatalogImage image;
+    fill_catalog(c.tables, c.columns, image);
     std::vector<uint8_t> buf(static_cast<size_t>(c.buffer));
     host::FaultDos fd(host::real_dos());
     host::set_dos(&fd);
@@ -164,8 +164,8 @@ TEST_F(DbTest, OneTransferPerBatch) {
 
     Bytes got = file("C:\\BATCH1.QDF");
     Bytes want;
-    for (const TabRec& r : spec.tables) want += table_rec(r);
-    for (const ColRec& r : spec.columns) want += column_rec(r);
+    for (const TabRec& r : image.tables) want += table_rec(r);
+    for (const ColRec& r : image.columns) want += column_rec(r);
     ASSERT_EQ(got.size(), 1217 + want.size()) << what;
     EXPECT_EQ(got.substr(1217), want) << what;
 
@@ -235,8 +235,8 @@ TEST_F(DbTest, ShortSettingsRecordIsWrittenShort) {
 // writes them back; it needs a free pool block of its own.
 TEST_F(DbTest, F1allReadsAndWritesThroughAWorkBlock) {
   ASSERT_EQ(make("ALL"), 0);
-  CatalogSpec spec;
-  fill_catalog(2, 3, spec);
+  CatalogImage image;
+  fill_catalog(2, 3, image);
   ASSERT_EQ(storage::f1all(1), 0);
   storage::reset_catalog();
   storage::DBSTATE.setting_c = 42;
