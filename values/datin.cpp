@@ -9,18 +9,14 @@
 #include "values/dates.h"
 #include "values/settings.h"
 #include "values/text.h"
+#include "values/textin.h"
 
 namespace values {
 
 namespace {
-int order(int16_t o) { return (o >= 1 && o <= 3) ? o : 0; }
 bool is_letter(char c) {
   unsigned char u = static_cast<unsigned char>(c);
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || u >= 128;
-}
-bool ends_with(const char* text, int n, const char* era) {
-  int el = lenb(era, 2);
-  return el > 0 && n >= el && expr::wteq(text + n - el, era, el);
 }
 }  // namespace
 
@@ -34,19 +30,19 @@ int datin(const char* text, int len, int32_t& day) {
   };
   int n = lenb(text, len);
   int era = 0;
-  if (ends_with(text, n, DATVOC + kVocEraUpTo)) {
+  if (ends_with_marker(text, n, DATVOC + kVocEraUpTo)) {
     era = -1;
     n -= lenb(DATVOC + kVocEraUpTo, 2);
-  } else if (ends_with(text, n, DATVOC + kVocEraAfter)) {
+  } else if (ends_with_marker(text, n, DATVOC + kVocEraAfter)) {
     era = 1;
     n -= lenb(DATVOC + kVocEraAfter, 2);
   }
   n = lenb(text, n);
 
-  const int dord = order(DATFMT.day_order);
-  const int mord = order(DATFMT.month_order);
+  const int dord = comporder(DATFMT.day_order);
+  const int mord = comporder(DATFMT.month_order);
   const bool four = DATFMT.year_order >= 10;
-  const int yord = order(static_cast<int16_t>(four ? DATFMT.year_order - 10 : DATFMT.year_order));
+  const int yord = comporder(static_cast<int16_t>(four ? DATFMT.year_order - 10 : DATFMT.year_order));
   const int expected = (dord ? 1 : 0) + (mord ? 1 : 0) + (yord ? 1 : 0);
   if (expected == 0) return fail();
 

@@ -6,16 +6,9 @@
 #include "values/dates.h"
 #include "values/settings.h"
 #include "values/text.h"
+#include "values/textin.h"
 
 namespace values {
-
-namespace {
-int order(int16_t o) { return (o >= 1 && o <= 3) ? o : 0; }
-bool ends_with(const char* text, int n, const char* marker) {
-  int el = lenb(marker, 2);
-  return el > 0 && n >= el && expr::wteq(text + n - el, marker, el);
-}
-}  // namespace
 
 int timin(const char* text, int len, int32_t& seconds) {
   seconds = 0;
@@ -27,18 +20,18 @@ int timin(const char* text, int len, int32_t& seconds) {
   };
   int n = lenb(text, len);
   int half = 0;  // -1 AM, +1 PM
-  if (ends_with(text, n, TIMVOC + kTvAmText)) {
+  if (ends_with_marker(text, n, TIMVOC + kTvAmText)) {
     half = -1;
     n -= lenb(TIMVOC + kTvAmText, 2);
-  } else if (ends_with(text, n, TIMVOC + kTvPmText)) {
+  } else if (ends_with_marker(text, n, TIMVOC + kTvPmText)) {
     half = 1;
     n -= lenb(TIMVOC + kTvPmText, 2);
   }
   n = lenb(text, n);
 
-  const int hord = order(TIMFMT.hour_order);
-  const int mord = order(TIMFMT.minute_order);
-  const int sord = order(TIMFMT.second_order);
+  const int hord = comporder(TIMFMT.hour_order);
+  const int mord = comporder(TIMFMT.minute_order);
+  const int sord = comporder(TIMFMT.second_order);
   const int expected = (hord ? 1 : 0) + (mord ? 1 : 0) + (sord ? 1 : 0);
   if (expected == 0) return fail();
 
