@@ -37,7 +37,7 @@ class CountDos : public host::Dos {
   void disk_reset() override { ++calls, in_.disk_reset(); }
   host::ExtError ext_error() override { return in_.ext_error(); }
 
- private:
+ protected:
   host::Dos& in_;
 };
 

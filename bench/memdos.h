@@ -10,14 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "countdos.h"
 #include "host/dos.h"
 
 namespace bench {
 
-class MemDos : public host::Dos {
+// The calls it does not hold in memory are forwarded and counted as
+// CountDos does; `calls` counts the calls that reached the inner DOS.
+class MemDos : public CountDos {
  public:
-  explicit MemDos(host::Dos& inner) : in_(inner) {}
-  int64_t calls = 0;  // calls that reached the inner DOS
+  explicit MemDos(host::Dos& inner) : CountDos(inner) {}
 
   int open(const char* p, int m) override {
     ++calls;
@@ -84,23 +86,7 @@ class MemDos : public host::Dos {
     if (np) *np = static_cast<int32_t>(f.pos);
     return 0;
   }
-  int get_ftime(int h, uint16_t* d, uint16_t* t) override { return ++calls, in_.get_ftime(h, d, t); }
-  int set_ftime(int h, uint16_t d, uint16_t t) override { return ++calls, in_.set_ftime(h, d, t); }
-  int device_info(int h, uint16_t* i) override { return ++calls, in_.device_info(h, i); }
-  int unlink(const char* p) override { return ++calls, in_.unlink(p); }
-  int rename(const char* a, const char* b) override { return ++calls, in_.rename(a, b); }
-  int find_first(const char* p, int a, host::FindData* f) override { return ++calls, in_.find_first(p, a, f); }
-  int find_next(host::FindData* f) override { return ++calls, in_.find_next(f); }
-  int mkdir(const char* p) override { return ++calls, in_.mkdir(p); }
-  int rmdir(const char* p) override { return ++calls, in_.rmdir(p); }
-  int chdir(const char* p) override { return ++calls, in_.chdir(p); }
-  int volume_label(int d, char l[12]) override { return ++calls, in_.volume_label(d, l); }
-  int get_drive() override { return ++calls, in_.get_drive(); }
-  int set_drive(int d) override { return ++calls, in_.set_drive(d); }
-  int get_cwd(int d, char o[64]) override { return ++calls, in_.get_cwd(d, o); }
-  int disk_free(int d, host::DiskFree* o) override { return ++calls, in_.disk_free(d, o); }
-  void disk_reset() override { in_.disk_reset(); }
-  host::ExtError ext_error() override { return in_.ext_error(); }
+  void disk_reset() override { in_.disk_reset(); }  // not counted, as before
 
  private:
   struct File {
@@ -124,7 +110,6 @@ class MemDos : public host::Dos {
     calls += 3 + done / 32768;
     files_[h] = std::move(f);
   }
-  host::Dos& in_;
   std::map<int, File> files_;
 };
 
