@@ -34,7 +34,7 @@ std::string lstlin(const host::FindData& fd) {
     if (line[8] == '.') line[8] = ' ';
     std::string size = std::to_string(fd.size);
     // Sizes of ten digits keep their last eight after a "*".
-    if (size.size() > 9) size = "*" + size.substr(size.size() - 8);
+    if (size.size() > 9) size.replace(0, size.size() - 8, "*");
     std::memcpy(line + 12 + 9 - size.size(), size.data(), size.size());
   }
   char* dt = line + 21;
