@@ -1,0 +1,116 @@
+// sysadd, sysdel, sysmrk and sysund: rows of a system table with the
+// catalog's chain bookkeeping kept in step.
+#include <cstring>
+
+#include "storage/catalog.h"
+#include "storage/dbfile.h"
+#include "storage/dbstate.h"
+#include "storage/fctl.h"
+#include "storage/pool.h"
+#include "storage/rowstore.h"
+#include "storage/systab.h"
+#include "values/le.h"
+
+namespace storage {
+
+namespace {
+
+bool valid_table(int t) { return t >= 1 && t <= RELTAB.count; }
+
+// The stored byte count of the row whose data is at POOL word `position`.
+int row_bytes(int position) {
+  const uint8_t* h = reinterpret_cast<const uint8_t*>(POOL + position - kRowHeaderBytes / 2);
+  return values::get16(h + 8);
+}
+
+// Deletes the live rows of table t from `address` on that `match` accepts
+// (rows at or below `after` are left alone).  The rows deleted, or -1.
+int delete_from(int w, int t, int32_t address, int32_t after, const SysMatch& match) {
+  int deleted = 0;
+  for (;;) {
+    int position = 0, words = 0;
+    ROWWRK.current = address;
+    getrow(w, address, position, words);
+    if (DBSTAT == -1) {
+      DBSTAT = 0;
+      return deleted;
+    }
+    if (DBSTAT != 0) return -1;
+    if (ROWWRK.current <= after) continue;
+    const uint8_t* row = reinterpret_cast<const uint8_t*>(POOL + position);
+    if (match && !match(row, row_bytes(position))) continue;
+    delrow(t, position);
+    if (DBSTAT != 0) return -1;
+    ++deleted;
+    DBSTATE.changed = 1;
+  }
+}
+
+}  // namespace
+
+int sysadd(int w, int t, const int16_t* data, int words) {
+  DBSTAT = 0;
+  if (!valid_table(t)) {
+    DBSTAT = 2000;
+    return DBSTAT;
+  }
+  int32_t last = RELTAB.last_row[t];
+  addrow(w, last, data, words);
+  if (DBSTAT != 0) return DBSTAT;
+  RELTAB.last_row[t] = last;
+  if (RELTAB.first_row[t] == 0) RELTAB.first_row[t] = last;
+  ++RELTAB.row_count[t];
+  DBSTATE.changed = 1;
+  return 0;
+}
+
+int sysdel(int w, int t, const SysMatch& match) {
+  DBSTAT = 0;
+  if (!valid_table(t)) {
+    DBSTAT = 2000;
+    return -1;
+  }
+  return delete_from(w, t, RELTAB.first_row[t], 0, match);
+}
+
+SysMark sysmrk(int t) {
+  SysMark m;
+  if (!valid_table(t)) return m;
+  m.table = t;
+  m.first_row = RELTAB.first_row[t];
+  m.last_row = RELTAB.last_row[t];
+  m.file_end = F2CTL.end;
+  return m;
+}
+
+int sysund(int w, const SysMark& mark) {
+  DBSTAT = 0;
+  int t = mark.table;
+  if (!valid_table(t)) {
+    DBSTAT = 2000;
+    return DBSTAT;
+  }
+  if (RELTAB.last_row[t] == mark.last_row) return 0;  // nothing appended
+  // Appended rows follow the marked last row (or start the chain).
+  int32_t start = RELTAB.first_row[t];
+  if (mark.last_row != 0) {
+    int off = locrow(w, mark.last_row, 0);
+    if (DBSTAT != 0) return DBSTAT;
+    start = values::get32(blkptr(w) + 2 * off);
+  }
+  if (delete_from(w, t, start, mark.file_end, nullptr) < 0) return DBSTAT;
+  // The chain ends at the marked row again.
+  if (mark.last_row != 0) {
+    int off = locrow(w, mark.last_row, 0);
+    if (DBSTAT != 0) return DBSTAT;
+    values::put32(blkptr(w) + 2 * off, 0);
+    f2mods(w, blkloc(w) + off, 0);
+    if (DBSTAT != 0) return DBSTAT;
+  }
+  RELTAB.first_row[t] = mark.last_row == 0 ? 0 : mark.first_row;
+  RELTAB.last_row[t] = mark.last_row;
+  DBSTATE.changed = 1;
+  return 0;
+}
+
+}  // namespace storage
