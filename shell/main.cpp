@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "doscmd/doscmd.h"
+#include "expr/expwrk.h"
 #include "expr/gvar.h"
 #include "host/keyboard.h"
 #include "host/session.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     shell::HOOKS.gvinit = expr::gvinit;
     shell::HOOKS.dosfnc = doscmd::dosfnc;
     shell::HOOKS.dbclos = storage::dbclos;
+    shell::HOOKS.expclo = expr::expclo;
     code = shell::define(start.tail.c_str());
   } catch (const shell::ProgramExit& e) {
     code = e.code;

@@ -5,6 +5,7 @@
 
 #include "doscmd/doscmd.h"
 #include "expr/fold.h"
+#include "expr/expwrk.h"
 #include "expr/gvar.h"
 #include "host/keyboard.h"
 #include "host/video.h"
@@ -44,6 +45,7 @@ void reset_records() {
   doscmd::reset_doscmd();
   expr::reset_fold();
   expr::reset_gvar();
+  expr::reset_expr();
   reset_shell();
 }
 

@@ -1,0 +1,57 @@
+// expopn, expclo: obtaining, growing and releasing the block of the
+// in-memory expression store.
+#include "expr/exprmsg.h"
+#include "expr/expwrk.h"
+#include "storage/pool.h"
+#include "ui/message.h"
+
+namespace expr {
+
+namespace {
+// A block number left from before an abort (when the pool was emptied) no
+// longer names our block.
+void forget_stale_block() {
+  if (EXPCTL.block != 0 && storage::blkbytes(EXPCTL.block) == 0) {
+    EXPCTL.block = 0;
+    EXPCTL.size = 0;
+  }
+}
+}  // namespace
+
+void expopn(int words, int& status) {
+  status = 0;
+  forget_stale_block();
+  if (words < 1 || words > 32767) {
+    experr(2136);
+    status = -1;
+    return;
+  }
+  if (EXPCTL.block != 0 && words <= EXPCTL.size) return;
+  int block = EXPCTL.block;
+  if (block == 0) {
+    storage::nxtblk(block, words, 1);
+  } else {
+    storage::blkchg(block, words, 1);
+  }
+  if (storage::DBSTAT != 0 || block == 0) {
+    experr(2136);
+    status = -1;
+    return;
+  }
+  if (EXPCTL.block == 0) {
+    // A new block starts an empty store.
+    EXPCTL.count = 0;
+    for (auto& o : EXPCTL.off) o = 0;
+  }
+  EXPCTL.block = static_cast<int16_t>(block);
+  EXPCTL.size = static_cast<int16_t>(words);
+}
+
+void expclo() {
+  forget_stale_block();
+  if (EXPCTL.block != 0) storage::blkclr(EXPCTL.block);
+  EXPCTL = ExpCtl{};
+  expclr();
+}
+
+}  // namespace expr

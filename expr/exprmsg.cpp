@@ -1,0 +1,41 @@
+// Names used as message parameters by the parser and the type check.
+#include "expr/exprmsg.h"
+
+#include "shell/globals.h"
+#include "ui/message.h"
+#include "values/text.h"
+
+namespace expr {
+
+namespace {
+const char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+}
+
+const char* opword(int fn) {
+  if (fn < 1 || fn > shell::kOpWords) return kBlanks;
+  return shell::OPWORD[fn - 1];
+}
+
+const char* typname(int c) {
+  if (c < 0) c = -c;
+  if (c < 1 || c > 8) return kBlanks;
+  return shell::TYPNAM[c - 1];
+}
+
+void class_param(int slot, int c, int owner) {
+  const char* n = typname(c);
+  ui::msgvar_text(slot, n, values::lenb(n, 8), owner);
+}
+
+}  // namespace expr
+
+namespace expr {
+
+int EXPERR = 0;
+
+void experr(int number) {
+  EXPERR = number;
+  ui::errmsg(number);
+}
+
+}  // namespace expr

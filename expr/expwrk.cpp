@@ -1,0 +1,21 @@
+// The expression work area and the store's control record.
+#include "expr/expwrk.h"
+
+#include "expr/exprmsg.h"
+
+namespace expr {
+
+ExpWrk EXPWRK;
+ExpCtl EXPCTL;
+
+int expwords(const ExpWrk& w) { return 3 * w.ntok + 4 * w.nslot + 7 * w.nref + w.npool + 9; }
+
+void expclr() { EXPWRK = ExpWrk{}; }
+
+void reset_expr() {
+  EXPWRK = ExpWrk{};
+  EXPCTL = ExpCtl{};
+  EXPERR = 0;
+}
+
+}  // namespace expr
