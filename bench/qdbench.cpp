@@ -24,19 +24,20 @@
 #include <string>
 #include <vector>
 
+#include "core/dbstat.h"
+#include "core/le.h"
+#include "core/pool.h"
 #include "countdos.h"
-#include "memdos.h"
 #include "host/dos.h"
 #include "host/session.h"
+#include "memdos.h"
 #include "shell/reset.h"
 #include "storage/btree.h"
 #include "storage/catalog.h"
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
 #include "storage/fctl.h"
-#include "storage/pool.h"
 #include "storage/rowstore.h"
-#include "values/le.h"
 #include "values/types.h"
 
 namespace {

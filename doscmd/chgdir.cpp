@@ -2,10 +2,10 @@
 // changes the directory.
 #include <string>
 
+#include "core/doslayer.h"
+#include "core/text.h"
 #include "doscmd/doscmd.h"
-#include "storage/doslayer.h"
 #include "ui/message.h"
-#include "values/text.h"
 
 namespace doscmd {
 

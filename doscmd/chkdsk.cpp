@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/globals.h"
+#include "core/pool.h"
 #include "doscmd/doscmd.h"
-#include "shell/globals.h"
-#include "storage/pool.h"
 #include "ui/message.h"
 
 namespace doscmd {

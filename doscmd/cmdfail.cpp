@@ -2,8 +2,8 @@
 // sharing-violation note after a failure, and 32-bit numbers in slots.
 #include <string>
 
+#include "core/doslayer.h"
 #include "doscmd/doscmd.h"
-#include "storage/doslayer.h"
 #include "ui/message.h"
 
 namespace doscmd {

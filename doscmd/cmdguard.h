@@ -2,8 +2,8 @@
 // on every way out, the abort to the main menu included.
 #pragma once
 
+#include "core/pool.h"
 #include "host/dos.h"
-#include "storage/pool.h"
 
 namespace doscmd {
 

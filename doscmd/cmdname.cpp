@@ -3,10 +3,10 @@
 // a found name split into name and extension, and the parsed source operand.
 #include <cstring>
 
+#include "core/doslayer.h"
+#include "core/text.h"
 #include "doscmd/doscmd.h"
 #include "storage/dbstate.h"
-#include "storage/doslayer.h"
-#include "values/text.h"
 
 namespace doscmd {
 

@@ -2,10 +2,11 @@
 // work area), access to the operands and the operand error.
 #include <cstring>
 
+#include "core/dbstat.h"
+#include "core/text.h"
 #include "doscmd/doscmd.h"
 #include "storage/dbstate.h"
 #include "ui/message.h"
-#include "values/text.h"
 
 namespace doscmd {
 

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
+#include "core/doslayer.h"
+#include "core/text.h"
 #include "doscmd/doscmd.h"
 #include "storage/dbstate.h"
-#include "storage/doslayer.h"
 #include "ui/keyboard.h"
 #include "ui/message.h"
-#include "values/text.h"
 
 namespace doscmd {
 

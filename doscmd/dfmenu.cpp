@@ -3,14 +3,14 @@
 // and the tail that follows every command.
 #include "doscmd/dfmenu.h"
 
+#include "core/globals.h"
+#include "core/text.h"
 #include "doscmd/doscmd.h"
-#include "shell/globals.h"
 #include "ui/help.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
 #include "ui/message.h"
 #include "ui/screen.h"
-#include "values/text.h"
 
 namespace doscmd {
 

@@ -2,8 +2,8 @@
 // and the wildcard test.
 #include <cstring>
 
+#include "core/text.h"
 #include "doscmd/doscmd.h"
-#include "values/text.h"
 
 namespace doscmd {
 

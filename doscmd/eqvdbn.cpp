@@ -4,10 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "core/dbstat.h"
+#include "core/text.h"
 #include "doscmd/doscmd.h"
 #include "storage/dbstate.h"
 #include "ui/message.h"
-#include "values/text.h"
 
 namespace doscmd {
 

@@ -1,8 +1,8 @@
 // readh: one text line from a buffered file, ended by CR, LF, CR LF, LF CR,
 // the end-of-file byte 26 or the end of the file; bytes past the width are
 // dropped.
+#include "core/text.h"
 #include "doscmd/doscmd.h"
-#include "values/text.h"
 
 namespace doscmd {
 

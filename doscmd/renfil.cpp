@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string>
 
+#include "core/abort.h"
+#include "core/doslayer.h"
+#include "core/text.h"
 #include "doscmd/doscmd.h"
-#include "shell/define.h"
 #include "storage/dbstate.h"
-#include "storage/doslayer.h"
 #include "ui/message.h"
-#include "values/text.h"
 
 namespace doscmd {
 

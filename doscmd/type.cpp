@@ -2,12 +2,12 @@
 // without its trailing blanks and cut at the listing width.
 #include <cstring>
 
+#include "core/text.h"
 #include "doscmd/cmdguard.h"
 #include "doscmd/doscmd.h"
 #include "macros/bfile.h"
 #include "storage/dbstate.h"
 #include "ui/message.h"
-#include "values/text.h"
 
 namespace doscmd {
 

@@ -3,7 +3,8 @@
 
 #include <cstring>
 
-#include "storage/pool.h"
+#include "core/dbstat.h"
+#include "core/pool.h"
 #include "values/types.h"
 
 namespace expr {

@@ -2,8 +2,9 @@
 // value block once more than 100 words have been freed.
 #include <cstring>
 
+#include "core/dbstat.h"
+#include "core/pool.h"
 #include "expr/gvar.h"
-#include "storage/pool.h"
 
 namespace expr {
 

@@ -2,10 +2,11 @@
 // date, the time of day and pi (names from the keyword table).
 #include <cstring>
 
+#include "core/dbstat.h"
+#include "core/globals.h"
+#include "core/le.h"
+#include "core/pool.h"
 #include "expr/gvar.h"
-#include "shell/globals.h"
-#include "storage/pool.h"
-#include "values/le.h"
 #include "values/types.h"
 
 namespace expr {

@@ -2,12 +2,12 @@
 // type, length, position and value.
 #include <cstring>
 
+#include "core/le.h"
+#include "core/pool.h"
+#include "core/text.h"
 #include "expr/gvar.h"
-#include "storage/pool.h"
 #include "ui/message.h"
 #include "values/dates.h"
-#include "values/le.h"
-#include "values/text.h"
 #include "values/types.h"
 
 namespace expr {

@@ -2,9 +2,10 @@
 // blocks in steps as needed.
 #include <cstring>
 
+#include "core/dbstat.h"
+#include "core/pool.h"
+#include "core/text.h"
 #include "expr/gvar.h"
-#include "storage/pool.h"
-#include "values/text.h"
 #include "values/types.h"
 
 namespace expr {

@@ -3,8 +3,8 @@
 // write is checked before the old variable is taken away.
 #include <cstring>
 
+#include "core/pool.h"
 #include "expr/gvar.h"
-#include "storage/pool.h"
 #include "values/types.h"
 
 namespace expr {

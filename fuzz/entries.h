@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "core/dbstat.h"
+#include "core/le.h"
+#include "core/pool.h"
 #include "host/dos.h"
 #include "host/keyboard.h"
 #include "host/session.h"
@@ -25,11 +28,9 @@
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
 #include "storage/fctl.h"
-#include "storage/pool.h"
 #include "storage/rowstore.h"
 #include "ui/help.h"
 #include "ui/message.h"
-#include "values/le.h"
 #include "values/types.h"
 
 namespace qdfuzz {

@@ -1,7 +1,7 @@
 // fcbclw and fcbclo: closing a buffered file, for writing (end-of-file byte
 // and flush) or plainly.
+#include "core/doslayer.h"
 #include "macros/bfile.h"
-#include "storage/doslayer.h"
 
 namespace macros {
 

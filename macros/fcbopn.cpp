@@ -3,11 +3,11 @@
 // block.
 #include <cstring>
 
+#include "core/doslayer.h"
+#include "core/text.h"
 #include "host/dos.h"
 #include "macros/bfile.h"
-#include "storage/doslayer.h"
 #include "ui/message.h"
-#include "values/text.h"
 
 namespace macros {
 

@@ -2,13 +2,13 @@
 // playback from the keyboard (Shift-F7, Shift-F8); start_playback for the
 // file named on the command line; close_recording for shut-down and
 // Ctrl-Break.
+#include "core/text.h"
 #include "macros/macro.h"
 #include "macros/scrsave.h"
 #include "storage/dbstate.h"
 #include "ui/keyboard.h"
 #include "ui/message.h"
 #include "ui/screen.h"
-#include "values/text.h"
 
 namespace macros {
 

@@ -2,8 +2,8 @@
 // record 19), its invariants, and the keystroke-file control state.
 #include <cstring>
 
+#include "core/le.h"
 #include "macros/macro.h"
-#include "values/le.h"
 
 namespace macros {
 

@@ -1,7 +1,7 @@
 // readb: reads bytes one at a time through a buffered file's buffer,
 // refilling it a whole buffer at a time.
+#include "core/doslayer.h"
 #include "macros/bfile.h"
-#include "storage/doslayer.h"
 
 namespace macros {
 

@@ -1,7 +1,7 @@
 // readch: one-line text input at the cursor for a file name.  The result is
 // the text left of the cursor when Enter is pressed; -1 for Esc.
+#include "core/globals.h"
 #include "macros/macro.h"
-#include "shell/globals.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 

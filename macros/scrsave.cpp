@@ -1,7 +1,7 @@
 // ScreenCopy: saving the screen into a pool block and restoring it.
 #include "macros/scrsave.h"
 
-#include "storage/pool.h"
+#include "core/pool.h"
 #include "ui/screen.h"
 
 namespace macros {

@@ -1,7 +1,7 @@
 // writeb and putcf: writing through a buffered file's buffer.  A full
 // buffer is written whole before the next byte goes in.
+#include "core/doslayer.h"
 #include "macros/bfile.h"
-#include "storage/doslayer.h"
 
 namespace macros {
 

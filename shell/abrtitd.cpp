@@ -1,17 +1,14 @@
-// abrtitd: abandons whatever is running (Ctrl-Break, or the end of headless
-// input) and unwinds to the resume point at the main menu.
-#include "host/keyboard.h"
+// The program's part of abrtitd, run before the unwind to the resume point
+// at the main menu (installed as the abort hook).
+#include "core/pool.h"
 #include "macros/macro.h"
 #include "shell/define.h"
 #include "shell/globals.h"
 #include "storage/dbstate.h"
-#include "storage/pool.h"
 
 namespace shell {
 
-void abrtitd() {
-  // First, so that a message shown while closing cannot abort again.
-  host::clear_break();
+void abort_cleanup() {
   if ((storage::DBSTATE.open_flag & 1) != 0 && HOOKS.dbclos != nullptr) HOOKS.dbclos();
   if (HOOKS.expclo != nullptr) HOOKS.expclo();
   macros::MACCTL.prompt = 0;
@@ -19,7 +16,6 @@ void abrtitd() {
   storage::reset_pool();
   HANDOV.flags = 0;
   DEBUGL.level = 0;
-  throw AbortToMainMenu{};
 }
 
 }  // namespace shell

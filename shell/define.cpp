@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#include "core/dbstat.h"
+#include "core/doslayer.h"
+#include "core/pool.h"
+#include "core/text.h"
 #include "expr/fold.h"
 #include "host/dos.h"
 #include "host/keyboard.h"
@@ -14,14 +18,11 @@
 #include "shell/globals.h"
 #include "shell/reset.h"
 #include "storage/dbstate.h"
-#include "storage/doslayer.h"
-#include "storage/pool.h"
 #include "ui/help.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
 #include "ui/message.h"
 #include "ui/screen.h"
-#include "values/text.h"
 
 namespace shell {
 

@@ -1,55 +1,19 @@
-// Records of the program shell: display settings, diagnostics, hand-over
-// request, Ctrl-Break control and the tables of the settings file.
+// Records of the program shell: the hand-over request, and the routines
+// that fill the shared settings from the settings file, the command line
+// and the hand-over file.
 #pragma once
 
 #include <cstdint>
 
+#include "core/globals.h"
+
 namespace shell {
-
-struct Colors {
-  int16_t fg = 7;
-  int16_t bg16 = 0;     // background x 16
-  int16_t attr = 7;
-  int16_t method = 2;   // 0 direct with retrace waits, 1 monochrome memory, 2 BIOS
-  int16_t mono = 0;
-};
-extern Colors COLORS;
-inline constexpr int kColorsHandoverBytes = 8;
-
-struct DebugL {
-  int16_t level = 0;
-  int16_t second = 2;
-};
-extern DebugL DEBUGL;
 
 struct HandOv {
   int16_t flags = 0;
   char file[94] = {};  // NUL-terminated, up to 93 characters
 };
 extern HandOv HANDOV;
-
-// Tables of the settings file.  Entries are 8-character blank-padded names,
-// numbered from 1 as the other subsystems refer to them.
-inline constexpr int kMaxKeywords = 150;
-inline constexpr int kMaxReserved = 40;
-inline constexpr int kOpWords = 70;
-struct SpChar {
-  char name[6][8];
-  int16_t value[6];
-};
-extern SpChar SPCHAR;
-extern char TYPNAM[9][8];
-extern int16_t TYPNAM_WIDTH;   // 8
-extern char RESWRD[kMaxReserved][8];
-extern int16_t RESWRD_COUNT;
-extern char KEYWRD[kMaxKeywords][8];
-extern uint8_t KEYWRD_COUNT;
-extern char OPWORD[kOpWords][8];
-extern int16_t OPWORD_COUNT;
-extern char SECT7[14][8];      // fourteen names, not used by this program
-
-// Entry n (1-based) of KEYWRD; blanks when out of range.
-const char* keyword(int n);
 
 // Loads QUARO1.MSG; returns 0 or -1 (messages already shown).
 int load_settings();
@@ -61,11 +25,6 @@ int parse_command_line(const char* tail, char name80[80]);
 
 // Reads the hand-over file named in HANDOV (start-up step 14).
 void read_handover();
-
-// The SPCHAR names and value words, and every settings table, as before the
-// settings file is read (names blank; SPCHAR's built-in values).
-void reset_spchar();
-void reset_setting_tables();
 
 void reset_shell();
 

@@ -3,13 +3,13 @@
 // settings).  Every header count is checked before its section is read.
 #include <cstring>
 
+#include "core/doslayer.h"
+#include "core/le.h"
+#include "core/text.h"
 #include "host/dos.h"
 #include "shell/globals.h"
-#include "storage/doslayer.h"
 #include "ui/message.h"
-#include "values/le.h"
 #include "values/settings.h"
-#include "values/text.h"
 
 namespace shell {
 

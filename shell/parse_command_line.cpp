@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "shell/globals.h"
-#include "values/text.h"
 
 namespace shell {
 

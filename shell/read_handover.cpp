@@ -2,12 +2,12 @@
 // state and the macro table from the hand-over file a calling program left.
 #include <cstring>
 
+#include "core/doslayer.h"
+#include "core/le.h"
 #include "host/dos.h"
 #include "macros/macro.h"
 #include "shell/globals.h"
 #include "storage/dbstate.h"
-#include "storage/doslayer.h"
-#include "values/le.h"
 
 namespace shell {
 

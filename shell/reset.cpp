@@ -3,6 +3,8 @@
 // the same values (reset_records).
 #include "shell/reset.h"
 
+#include "core/doslayer.h"
+#include "core/pool.h"
 #include "doscmd/doscmd.h"
 #include "expr/fold.h"
 #include "expr/expwrk.h"
@@ -14,8 +16,6 @@
 #include "shell/globals.h"
 #include "storage/btree.h"
 #include "storage/dbstate.h"
-#include "storage/doslayer.h"
-#include "storage/pool.h"
 #include "storage/rowstore.h"
 #include "ui/help.h"
 #include "ui/keyboard.h"
@@ -37,6 +37,8 @@ void reset_records() {
   ui::reset_messages();
   // Message slots show typed values in their display form.
   ui::set_typed_formatter(values::msgfmt);
+  ui::install_message_sink();
+  set_abort_hook(abort_cleanup);
   ui::reset_screen();
   ui::reset_menu();
   ui::reset_help();

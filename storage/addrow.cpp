@@ -3,19 +3,20 @@
 // may move while the window is made ready.
 #include <cstring>
 
+#include "core/dbstat.h"
+#include "core/le.h"
+#include "core/msgsink.h"
+#include "core/pool.h"
 #include "storage/dbfile.h"
 #include "storage/fctl.h"
-#include "storage/pool.h"
 #include "storage/rowstore.h"
-#include "ui/message.h"
-#include "values/le.h"
 
 namespace storage {
 
 void addrow(int window, int32_t& last, const int16_t* data, int words) {
   DBSTAT = 0;
   if (words < 1 || words > kMaxRowDataWords) {
-    ui::errmsg(2036);  // a row of no words would read as moved
+    core::errmsg(2036);  // a row of no words would read as moved
     DBSTAT = 2000;
     return;
   }

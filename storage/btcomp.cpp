@@ -3,7 +3,7 @@
 // signed 32-bit integers.
 #include "storage/btree.h"
 
-#include "values/le.h"
+#include "core/le.h"
 #include "values/types.h"
 
 namespace storage {

@@ -5,11 +5,12 @@
 // they are evicted and at flush.
 #include <cstring>
 
+#include "core/dbstat.h"
+#include "core/doslayer.h"
+#include "core/pool.h"
 #include "storage/btree.h"
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
-#include "storage/doslayer.h"
-#include "storage/pool.h"
 
 namespace storage {
 namespace {

@@ -4,19 +4,15 @@
 // node sentinel is moved one below it.
 #include <cstring>
 
+#include "core/chrtab.h"
+#include "core/le.h"
 #include "storage/btree.h"
 #include "storage/catalog.h"
-#include "ui/message.h"
-#include "values/le.h"
 #include "values/settings.h"
 #include "values/types.h"
 
 namespace storage {
 namespace {
-
-constexpr int kExpCount = 1538;  // expansion list of the character tables
-constexpr int kExpFirst = 1539;
-constexpr int kExpMax = 7;
 
 // Adds the weights of the text's characters into the key bytes 1, 2, 3, 4,
 // 3, 4, ... (each modulo 256).
@@ -30,22 +26,10 @@ int32_t text_fold(const uint8_t* text, int n) {
     k = (k == 3) ? 2 : k + 1;
   };
   const uint8_t* w = ui::weights();
-  int count = ui::CHRTAB[kExpCount];
-  if (count > kExpMax) count = kExpMax;
   for (int i = 0; i < n; ++i) {
-    uint8_t c = text[i];
-    bool expanded = false;
-    if (c > 127) {
-      for (int e = 0; e < count; ++e) {
-        const uint8_t* x = ui::CHRTAB + kExpFirst + 3 * e;
-        if (x[0] != c) continue;
-        add(w[x[1]]);
-        if (x[2] != 0) add(w[x[2]]);
-        expanded = true;
-        break;
-      }
-    }
-    if (!expanded) add(w[c]);
+    uint8_t c[2];
+    int m = ui::chrexp(text[i], c);
+    for (int j = 0; j < m; ++j) add(w[c[j]]);
   }
   return values::get32(key);
 }

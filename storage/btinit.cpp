@@ -3,7 +3,8 @@
 // created right after it.
 #include "storage/btree.h"
 
-#include "storage/pool.h"
+#include "core/dbstat.h"
+#include "core/pool.h"
 
 namespace storage {
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "core/dbstat.h"
 #include "storage/fctl.h"
 
 namespace storage {

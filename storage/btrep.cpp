@@ -7,7 +7,8 @@
 
 #include "storage/catalog.h"
 
-#include "storage/pool.h"
+#include "core/dbstat.h"
+#include "core/pool.h"
 
 namespace storage {
 

@@ -7,8 +7,9 @@
 
 #include "storage/btree.h"
 
+#include "core/dbstat.h"
+#include "core/pool.h"
 #include "storage/catalog.h"
-#include "storage/pool.h"
 
 namespace storage {
 

@@ -5,9 +5,9 @@
 // a new root is made over the two halves.
 #include <cstring>
 
+#include "core/le.h"
+#include "core/pool.h"
 #include "storage/btree.h"
-#include "storage/pool.h"
-#include "values/le.h"
 
 namespace storage {
 namespace {

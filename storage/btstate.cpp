@@ -2,9 +2,10 @@
 // entries and list items held in BTWORK, and the corruption report.
 #include "storage/btree.h"
 
-#include "storage/pool.h"
-#include "ui/message.h"
-#include "values/le.h"
+#include "core/dbstat.h"
+#include "core/le.h"
+#include "core/msgsink.h"
+#include "core/pool.h"
 
 namespace storage {
 
@@ -59,7 +60,7 @@ void bt_item_set(int j, int32_t next, int32_t addr) {
 }
 
 void btbad() {
-  ui::errmsg(2036);
+  core::errmsg(2036);
   DBSTAT = 2000;
 }
 

@@ -2,12 +2,13 @@
 // 18-byte column record and the 120-byte settings record.
 #include <cstring>
 
-#include "shell/globals.h"
+#include "core/dbstat.h"
+#include "core/globals.h"
+#include "core/le.h"
 #include "storage/catalog.h"
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
 #include "values/dates.h"
-#include "values/le.h"
 #include "values/settings.h"
 
 namespace storage {

@@ -1,9 +1,10 @@
 // dbclos: flushes and closes the open database, if any.
+#include "core/dbstat.h"
+#include "core/pool.h"
 #include "storage/dbfile.h"
 #include "storage/dbfiles.h"
 #include "storage/dbstate.h"
 #include "storage/fctl.h"
-#include "storage/pool.h"
 
 namespace storage {
 

@@ -1,9 +1,11 @@
 // The database file set: naming, creating, opening, flushing and closing a
 // database; the catalog file's sections; the row file's windows; password
-// scrambling.  Results and DBSTAT (storage/pool.h) as each routine says.
+// scrambling.  Results and DBSTAT (core/dbstat.h) as each routine says.
 #pragma once
 
 #include <cstdint>
+
+#include "core/dbstat.h"
 
 namespace storage {
 

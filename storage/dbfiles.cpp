@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cstdint>
 
+#include "core/doslayer.h"
 #include "host/dos.h"
 #include "storage/dbfiles.h"
 #include "storage/dbstate.h"
-#include "storage/doslayer.h"
 
 namespace storage {
 

@@ -1,14 +1,15 @@
 // dbflsh: writes the pending changes of the open database: the dirty
 // row-file windows, the dirty index nodes and the catalog; then closes and
 // reopens the three files so that DOS commits them, and reports failures.
+#include "core/dbstat.h"
+#include "core/doslayer.h"
+#include "core/msgsink.h"
+#include "core/pool.h"
+#include "storage/btree.h"
 #include "storage/dbfile.h"
 #include "storage/dbfiles.h"
 #include "storage/dbstate.h"
-#include "storage/doslayer.h"
 #include "storage/fctl.h"
-#include "storage/pool.h"
-#include "storage/btree.h"
-#include "ui/message.h"
 
 namespace storage {
 
@@ -69,19 +70,19 @@ void dbflsh(int /*force*/) {
     any_open = any_open || open_failed[i];
     file_failed[i] = file_failed[i] || close_failed[i] || open_failed[i];
   }
-  ui::msgvar_text(0, DBSTATE.name, 8, 2049);
+  core::msgvar_text(0, DBSTATE.name, 8, 2049);
   for (int i = 0; i < 3; ++i) {
     if (file_failed[i])
-      ui::msgvrm(i + 1, 2051 + i, 0, 2049);
+      core::msgvrm(i + 1, 2051 + i, 0, 2049);
     else
-      ui::msgvar_text(i + 1, "", 0, 2049);
+      core::msgvar_text(i + 1, "", 0, 2049);
   }
   if (any_write || any_open) {
-    ui::errmsg(2049);
+    core::errmsg(2049);
     DBSTAT = 2000;
   }
   if (any_close) {
-    ui::errmsg(2050);
+    core::errmsg(2050);
     DBSTAT = 2000;
   }
   if (any_open) {
@@ -92,7 +93,7 @@ void dbflsh(int /*force*/) {
     close_handle(F3CTL.handle);
     DBSTATE.open_flag = 0;
   }
-  if (DBSTAT != 0) ui::errmsg(2054);
+  if (DBSTAT != 0) core::errmsg(2054);
 }
 
 }  // namespace storage

@@ -3,11 +3,12 @@
 #include <cstring>
 #include <string>
 
+#include "core/dbstat.h"
+#include "core/doslayer.h"
+#include "core/text.h"
 #include "storage/dbfile.h"
 #include "storage/dbfiles.h"
 #include "storage/dbstate.h"
-#include "storage/doslayer.h"
-#include "values/text.h"
 
 namespace storage {
 

@@ -1,7 +1,8 @@
 // dbinit: every engine record back to the state without an open database.
 #include <cstring>
 
-#include "shell/globals.h"
+#include "core/dbstat.h"
+#include "core/globals.h"
 #include "storage/catalog.h"
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"

@@ -1,14 +1,15 @@
 // dbmake: creates a new database: the catalog file with its header, zeroed
 // reserved bytes and settings record, and a row file and an index file of
 // one zero byte each.  Files that already exist are never emptied.
+#include "core/dbstat.h"
+#include "core/doslayer.h"
+#include "core/pool.h"
+#include "core/text.h"
 #include "host/dos.h"
 #include "storage/dbfile.h"
 #include "storage/dbfiles.h"
 #include "storage/dbstate.h"
-#include "storage/doslayer.h"
 #include "storage/fctl.h"
-#include "storage/pool.h"
-#include "values/text.h"
 
 namespace storage {
 

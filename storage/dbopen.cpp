@@ -4,14 +4,15 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "core/dbstat.h"
+#include "core/doslayer.h"
+#include "core/msgsink.h"
+#include "core/pool.h"
 #include "host/dos.h"
 #include "storage/dbfile.h"
 #include "storage/dbfiles.h"
 #include "storage/dbstate.h"
-#include "storage/doslayer.h"
 #include "storage/fctl.h"
-#include "storage/pool.h"
-#include "ui/message.h"
 
 namespace storage {
 
@@ -55,7 +56,7 @@ int failed() {
 }
 
 int in_use_or_failed() {
-  if (DOSERR.extended == host::kErrSharingViolation) ui::errmsg(2116);
+  if (DOSERR.extended == host::kErrSharingViolation) core::errmsg(2116);
   return failed();
 }
 

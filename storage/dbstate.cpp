@@ -3,8 +3,9 @@
 
 #include <cstring>
 
+#include "core/dbstat.h"
+#include "core/le.h"
 #include "storage/dbfile.h"
-#include "values/le.h"
 
 namespace storage {
 

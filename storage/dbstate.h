@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/dbstat.h"
+
 namespace storage {
 
 struct DbState {

@@ -1,13 +1,14 @@
 // delrow and keydel: a deleted row keeps its place in the chain with its
 // length negated, and leaves every index of its table.
+#include "core/dbstat.h"
+#include "core/le.h"
+#include "core/msgsink.h"
+#include "core/pool.h"
 #include "storage/btree.h"
 #include "storage/catalog.h"
 #include "storage/dbfile.h"
 #include "storage/fctl.h"
-#include "storage/pool.h"
 #include "storage/rowstore.h"
-#include "ui/message.h"
-#include "values/le.h"
 
 namespace storage {
 
@@ -35,7 +36,7 @@ void delrow(int table, int position) {
     }
   }
   if (w == 0 || table < 1 || table > RELTAB.count) {
-    ui::errmsg(2036);
+    core::errmsg(2036);
     DBSTAT = 2000;
     return;
   }

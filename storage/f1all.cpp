@@ -2,9 +2,10 @@
 // of the pool.
 #include <initializer_list>
 
+#include "core/dbstat.h"
+#include "core/pool.h"
 #include "storage/dbfile.h"
 #include "storage/fctl.h"
-#include "storage/pool.h"
 
 namespace storage {
 

@@ -3,12 +3,13 @@
 // length and position the file gives is checked before it is used.
 #include <cstring>
 
+#include "core/dbstat.h"
+#include "core/doslayer.h"
+#include "core/le.h"
 #include "storage/catalog.h"
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
-#include "storage/doslayer.h"
 #include "storage/fctl.h"
-#include "values/le.h"
 
 namespace storage {
 

@@ -2,12 +2,13 @@
 // The layout always follows from the current table and column counts.
 #include <cstring>
 
+#include "core/dbstat.h"
+#include "core/doslayer.h"
+#include "core/le.h"
 #include "storage/catalog.h"
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
-#include "storage/doslayer.h"
 #include "storage/fctl.h"
-#include "values/le.h"
 
 namespace storage {
 

@@ -5,13 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/dbstat.h"
+#include "core/le.h"
+#include "core/msgsink.h"
+#include "core/pool.h"
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
 #include "storage/fctl.h"
-#include "storage/pool.h"
 #include "storage/rowwin.h"
-#include "ui/message.h"
-#include "values/le.h"
 
 namespace storage {
 
@@ -69,7 +70,7 @@ void f2mods(int w, int word, int count) {
   } else {
     // The old range could not be written: keep both changes pending as one
     // range covering them (it lies in this window's buffer).
-    ui::errmsg(2036);
+    core::errmsg(2036);
     DBSTAT = 2000;
     int32_t lo = std::min(ds, a), hi = std::max(de, e);
     f.dirty_start[w] = lo;

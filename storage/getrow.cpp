@@ -2,12 +2,13 @@
 // rows.  A link past the end of the file or back to an earlier row, or a
 // run of skipped rows longer than the file can hold, is a damaged chain
 // (2036, DBSTAT 2000).
+#include "core/dbstat.h"
+#include "core/le.h"
+#include "core/msgsink.h"
+#include "core/pool.h"
 #include "storage/dbfile.h"
 #include "storage/fctl.h"
-#include "storage/pool.h"
 #include "storage/rowstore.h"
-#include "ui/message.h"
-#include "values/le.h"
 
 namespace storage {
 
@@ -27,7 +28,7 @@ void getrow(int window, int32_t& address, int& position, int& words) {
       return;
     }
     if (steps > limit) {
-      ui::errmsg(2036);
+      core::errmsg(2036);
       DBSTAT = 2000;
       address = 0;
       return;
@@ -43,7 +44,7 @@ void getrow(int window, int32_t& address, int& position, int& words) {
     // Rows are only ever appended, so a chain runs forward through the
     // file; a link back (a cycle) or past the end is damage.
     if (next < 0 || next > F2CTL.end || (next != 0 && next <= address)) {
-      ui::errmsg(2036);
+      core::errmsg(2036);
       DBSTAT = 2000;
       address = 0;
       return;

@@ -1,6 +1,6 @@
 // ifind: finds a name in a list of 8-character names (collation compare).
+#include "core/chrtab.h"
 #include "storage/catalog.h"
-#include "ui/message.h"
 
 namespace storage {
 

@@ -1,7 +1,7 @@
 // locatt: finds a column of a table by name, or by "#n" for its n-th column.
+#include "core/text.h"
 #include "storage/catalog.h"
 #include "values/convert.h"
-#include "values/text.h"
 
 namespace storage {
 

@@ -1,10 +1,10 @@
 // locboo: the operator code of a condition's operator text.
 #include <cstring>
 
-#include "shell/globals.h"
+#include "core/chrtab.h"
+#include "core/globals.h"
+#include "core/text.h"
 #include "storage/catalog.h"
-#include "ui/message.h"
-#include "values/text.h"
 
 namespace storage {
 

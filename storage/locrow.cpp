@@ -3,12 +3,13 @@
 // window, or a read from the file.
 #include <cstring>
 
+#include "core/dbstat.h"
+#include "core/le.h"
+#include "core/msgsink.h"
+#include "core/pool.h"
 #include "storage/dbfile.h"
 #include "storage/fctl.h"
-#include "storage/pool.h"
 #include "storage/rowwin.h"
-#include "ui/message.h"
-#include "values/le.h"
 
 namespace storage {
 
@@ -18,7 +19,7 @@ constexpr int kRowHeader = 10;
 constexpr int kMaxRowData = 4096;
 
 int fail(int number) {
-  ui::errmsg(number);
+  core::errmsg(number);
   DBSTAT = 2000;
   return 0;
 }

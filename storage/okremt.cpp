@@ -2,10 +2,10 @@
 // without breaking a view.
 #include <cstring>
 
+#include "core/chrtab.h"
+#include "core/pool.h"
 #include "storage/catalog.h"
-#include "storage/pool.h"
 #include "storage/viewdef.h"
-#include "ui/message.h"
 
 namespace storage {
 

@@ -5,14 +5,15 @@
 // the table's indexes are pointed at the copy.
 #include <cstring>
 
+#include "core/dbstat.h"
+#include "core/le.h"
+#include "core/msgsink.h"
+#include "core/pool.h"
 #include "storage/btree.h"
 #include "storage/catalog.h"
 #include "storage/dbfile.h"
 #include "storage/fctl.h"
-#include "storage/pool.h"
 #include "storage/rowstore.h"
-#include "ui/message.h"
-#include "values/le.h"
 
 namespace storage {
 
@@ -29,7 +30,7 @@ int putrow(int table, int position, const int16_t* data, int words) {
     }
   }
   if (w == 0 || table < 1 || table > RELTAB.count || words < 1 || words > kMaxRowDataWords) {
-    ui::errmsg(2036);  // not a row held in a window: nothing was written
+    core::errmsg(2036);  // not a row held in a window: nothing was written
     DBSTAT = 2000;
     return -1;
   }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "core/dbstat.h"
+
 namespace storage {
 
 inline constexpr int kRowHeaderBytes = 10;  // next, previous, length

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/pool.h"
 #include "storage/dbfile.h"
 #include "storage/fctl.h"
-#include "storage/pool.h"
 
 namespace storage {
 

@@ -2,11 +2,11 @@
 // names it in place.
 #include <cstring>
 
+#include "core/chrtab.h"
+#include "core/pool.h"
 #include "storage/catalog.h"
 #include "storage/dbfile.h"
-#include "storage/pool.h"
 #include "storage/viewdef.h"
-#include "ui/message.h"
 
 namespace storage {
 

@@ -3,12 +3,13 @@
 // more rows than the row file can hold is treated as ended.
 #include "storage/viewdef.h"
 
-#include "shell/globals.h"
+#include "core/dbstat.h"
+#include "core/globals.h"
+#include "core/le.h"
+#include "core/pool.h"
 #include "storage/catalog.h"
 #include "storage/dbfile.h"
 #include "storage/fctl.h"
-#include "storage/pool.h"
-#include "values/le.h"
 
 namespace storage {
 

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "core/le.h"
 #include "tools/msgsource.h"
-#include "values/le.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "core/le.h"
 #include "tools/toolkit.h"
-#include "values/le.h"
 
 namespace {
 

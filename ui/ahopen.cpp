@@ -1,10 +1,10 @@
 // ahopen: opens the help file (current directory, then PATH) and loads its
 // index: block 1, and block 2 when all 102 entries of block 1 are used.
+#include "core/doslayer.h"
+#include "core/text.h"
 #include "host/dos.h"
-#include "storage/doslayer.h"
 #include "ui/help.h"
 #include "ui/message.h"
-#include "values/text.h"
 
 namespace ui {
 

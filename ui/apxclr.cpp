@@ -1,6 +1,6 @@
 // Clearing whole rows in the current attribute.
+#include "core/globals.h"
 #include "host/video.h"
-#include "shell/globals.h"
 #include "ui/screen.h"
 
 namespace ui {

@@ -3,8 +3,8 @@
 // when any other key is pressed.
 #include <cstring>
 
+#include "core/pool.h"
 #include "host/video.h"
-#include "storage/pool.h"
 #include "ui/help.h"
 #include "ui/keyboard.h"
 #include "ui/message.h"

@@ -1,4 +1,5 @@
 // The beep, when the bell is switched on.
+#include "core/dbstat.h"
 #include "host/video.h"
 #include "storage/dbstate.h"
 #include "ui/screen.h"

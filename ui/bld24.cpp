@@ -4,9 +4,9 @@
 // the status line on row 25.
 #include <cstring>
 
+#include "core/text.h"
 #include "ui/message.h"
 #include "ui/screen.h"
-#include "values/text.h"
 
 namespace ui {
 namespace {

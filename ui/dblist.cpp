@@ -2,6 +2,7 @@
 // <name>1.QDF) in a flowing menu and returns the one chosen.
 #include <cstring>
 
+#include "core/text.h"
 #include "host/dos.h"
 #include "ui/dialog.h"
 #include "ui/help.h"
@@ -9,7 +10,6 @@
 #include "ui/menu.h"
 #include "ui/message.h"
 #include "ui/screen.h"
-#include "values/text.h"
 
 namespace ui {
 

@@ -2,12 +2,12 @@
 #include <cstring>
 #include <string>
 
+#include "core/doslayer.h"
+#include "core/text.h"
 #include "host/dos.h"
-#include "storage/doslayer.h"
 #include "ui/keyboard.h"
 #include "ui/message.h"
 #include "ui/screen.h"
-#include "values/text.h"
 
 namespace ui {
 namespace {

@@ -1,6 +1,7 @@
 // Numbered messages on the message line (row 1), with "press a key" on the
 // key-prompt line and a wait for a key.
-#include "shell/globals.h"
+#include "core/dbstat.h"
+#include "core/globals.h"
 #include "storage/dbstate.h"
 #include "ui/keyboard.h"
 #include "ui/message.h"

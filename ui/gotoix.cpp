@@ -3,8 +3,8 @@
 // inside the box move, the rows brought into view are redrawn).
 #include <algorithm>
 
+#include "core/globals.h"
 #include "host/video.h"
-#include "shell/globals.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
 

@@ -2,7 +2,7 @@
 // the number of index entries and the help file's name.
 #include <cstring>
 
-#include "storage/doslayer.h"
+#include "core/doslayer.h"
 #include "ui/help.h"
 
 namespace ui {

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "storage/doslayer.h"
-#include "storage/pool.h"
+#include "core/doslayer.h"
+#include "core/le.h"
+#include "core/pool.h"
+#include "core/text.h"
 #include "ui/help.h"
 #include "ui/message.h"
 #include "ui/screen.h"
-#include "values/le.h"
-#include "values/text.h"
 
 namespace ui {
 

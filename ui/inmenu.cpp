@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/text.h"
 #include "ui/menu.h"
-#include "values/text.h"
 
 namespace ui {
 

@@ -3,9 +3,9 @@
 // while one is open, writing typed keys to a recording file while one is
 // open, and turning Ctrl-Break (or the end of headless input) into the abort
 // to the main menu.
+#include "core/abort.h"
 #include "host/keyboard.h"
 #include "macros/macro.h"
-#include "shell/define.h"
 #include "ui/keyboard.h"
 #include "ui/message.h"
 #include "ui/screen.h"

@@ -2,9 +2,9 @@
 // next row (numbered) or after the previous item on the row (flowing).
 #include <algorithm>
 
+#include "core/text.h"
 #include "ui/menu.h"
 #include "ui/message.h"
-#include "values/text.h"
 
 namespace ui {
 

@@ -3,10 +3,10 @@
 // that refer to variable slots are kept in the one-message cache.
 #include <cstring>
 
-#include "storage/doslayer.h"
+#include "core/doslayer.h"
+#include "core/text.h"
 #include "ui/message.h"
 #include "ui/msgctl.h"
-#include "values/text.h"
 
 namespace ui {
 namespace {

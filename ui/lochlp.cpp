@@ -1,10 +1,10 @@
 // lochlp: finds a help code in the help file's index, comparing the code's
 // own length (so "10" finds the first code that starts with "10"), and
 // leaves the index block of the entry in memory.
-#include "storage/doslayer.h"
+#include "core/doslayer.h"
+#include "core/text.h"
 #include "ui/help.h"
 #include "ui/message.h"
-#include "values/text.h"
 
 namespace ui {
 

@@ -3,7 +3,7 @@
 // a word.
 #include <cstring>
 
-#include "shell/globals.h"
+#include "core/globals.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
 

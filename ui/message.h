@@ -6,26 +6,13 @@
 
 #include <cstdint>
 
-namespace ui {
+#include "core/chrtab.h"
 
-// DEFAULT.MSG, loaded whole.
-inline constexpr int kChrTabBytes = 1560;
-extern uint8_t CHRTAB[kChrTabBytes];
-// The collation weight table (first of the six tables).
-inline const uint8_t* weights() { return CHRTAB + 2; }
-// Table k (0..5) of the six 256-byte character tables.
-inline const uint8_t* chrtable(int k) { return CHRTAB + 2 + 256 * k; }
-// Word 0 of DEFAULT.MSG, the storage engine's flag word.
-inline int16_t chrtab_flags() { return static_cast<int16_t>(CHRTAB[0] | (CHRTAB[1] << 8)); }
+namespace ui {
 
 // Message counts: MSGBUF[0] = N of QDDEFINE.MSG, MSGBUF[1] = N + 2000 of
 // LIBRARY.MSG.
 extern int16_t MSGBUF[2];
-
-// Collation compare over `len` characters: true when equal.
-bool streq(const char* a, const char* b, int len);
-// Three-way collation compare (<0, 0, >0), for Parts that order names.
-int strcmpw(const char* a, int alen, const char* b, int blen);
 
 // Locates a system file (current directory, then PATH).  status 0 = found
 // with the full name in `full` (80 characters, blank padded), 1 = not found.
@@ -61,6 +48,8 @@ void msgvar_int(int slot, int value, int owner);
 // and returns its length.
 using TypedFormatter = int (*)(int type, const void* value, char* out);
 void set_typed_formatter(TypedFormatter f);
+// Makes these routines the message sink of the lower layers.
+void install_message_sink();
 
 // Listing output.
 void kelout(const char* text, int len);

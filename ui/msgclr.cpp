@@ -1,6 +1,6 @@
 // The attribute of each row class (message line, work area, key-prompt line,
 // status line), derived from the user's colours, and the reverse attribute.
-#include "shell/globals.h"
+#include "core/globals.h"
 #include "ui/screen.h"
 
 namespace ui {

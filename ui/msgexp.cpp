@@ -4,7 +4,7 @@
 // 160 characters; the rest of a longer text is dropped.
 #include <cstring>
 
-#include "shell/globals.h"
+#include "core/globals.h"
 #include "ui/message.h"
 #include "ui/msgctl.h"
 #include "ui/screen.h"

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include "core/doslayer.h"
+#include "core/le.h"
+#include "core/text.h"
 #include "host/dos.h"
-#include "storage/doslayer.h"
 #include "ui/keyboard.h"
 #include "ui/message.h"
 #include "ui/msgctl.h"
 #include "ui/screen.h"
-#include "values/le.h"
-#include "values/text.h"
 
 namespace ui {
 

@@ -1,8 +1,8 @@
 // Showing a message at the cursor (or at its \R/\C position): expand it,
 // write it with its attributes, and leave the cursor at its \S position or
 // after its last character.
+#include "core/globals.h"
 #include "host/video.h"
-#include "shell/globals.h"
 #include "ui/message.h"
 #include "ui/msgctl.h"
 #include "ui/screen.h"

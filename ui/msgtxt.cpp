@@ -1,9 +1,9 @@
 // Fetching the expanded text of a message into a caller's buffer.
 #include <cstring>
 
+#include "core/text.h"
 #include "ui/message.h"
 #include "ui/msgctl.h"
-#include "values/text.h"
 
 namespace ui {
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "shell/globals.h"
+#include "core/globals.h"
+#include "core/text.h"
 #include "ui/message.h"
 #include "ui/msgctl.h"
-#include "values/text.h"
 
 namespace ui {
 namespace {

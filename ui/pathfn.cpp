@@ -2,9 +2,9 @@
 // of the DOS PATH in turn.
 #include <string>
 
+#include "core/text.h"
 #include "host/dos.h"
 #include "ui/message.h"
-#include "values/text.h"
 
 namespace ui {
 namespace {

@@ -3,11 +3,11 @@
 // chosen with Enter, Esc is pressed or a returned function key ends it.
 #include <algorithm>
 
+#include "core/text.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
 #include "ui/message.h"
 #include "ui/screen.h"
-#include "values/text.h"
 
 namespace ui {
 

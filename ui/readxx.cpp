@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <string>
 
+#include "core/text.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
-#include "values/text.h"
 
 namespace ui {
 

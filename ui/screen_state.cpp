@@ -1,6 +1,6 @@
 // The key-prompt and status lines record and its reset.
+#include "core/text.h"
 #include "ui/screen.h"
-#include "values/text.h"
 
 namespace ui {
 

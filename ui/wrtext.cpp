@@ -1,9 +1,9 @@
 // Writing runs of text at the cursor: in the current attribute, in an
 // explicit one, reversed, or through the screen-write method; the new line;
 // and the Ctrl-S pause that every text writer honours first.
+#include "core/globals.h"
 #include "host/keyboard.h"
 #include "host/video.h"
-#include "shell/globals.h"
 #include "ui/screen.h"
 
 namespace ui {

@@ -1,10 +1,10 @@
 // yesno: the two-word yes/no choice at the cursor.  The words come from
 // messages 2071 and 2072; their first letters select them.
+#include "core/text.h"
 #include "ui/dialog.h"
 #include "ui/keyboard.h"
 #include "ui/message.h"
 #include "ui/screen.h"
-#include "values/text.h"
 
 namespace ui {
 

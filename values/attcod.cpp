@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
+#include "core/le.h"
+#include "core/text.h"
 #include "values/convert.h"
 #include "values/currency.h"
 #include "values/dates.h"
-#include "values/le.h"
 #include "values/settings.h"
-#include "values/text.h"
 
 namespace values {
 

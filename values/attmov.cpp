@@ -1,11 +1,12 @@
 // Text to value by type.  The text null marker gives the null value.
 #include <cstring>
 
-#include "storage/pool.h"
+#include "core/dbstat.h"
+#include "core/le.h"
+#include "core/pool.h"
 #include "values/convert.h"
 #include "values/currency.h"
 #include "values/dates.h"
-#include "values/le.h"
 
 namespace values {
 

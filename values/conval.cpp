@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/le.h"
+#include "core/text.h"
 #include "values/convert.h"
 #include "values/currency.h"
-#include "values/le.h"
-#include "values/text.h"
 
 namespace values {
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "core/dbstat.h"
 #include "values/types.h"
 
 namespace values {

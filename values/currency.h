@@ -2,6 +2,7 @@
 // the currency decimal places of CURFMT.
 #pragma once
 
+#include "core/dbstat.h"
 #include "values/types.h"
 
 namespace values {

@@ -1,6 +1,6 @@
 // The CURRENCY internal form: loading and storing the four words, the
 // amount in smallest units and back, and the decimal places in use.
-#include "values/le.h"
+#include "core/le.h"
 #include "values/settings.h"
 #include "values/types.h"
 

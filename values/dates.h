@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/dbstat.h"
 #include "host/dos.h"
 
 namespace values {

@@ -4,11 +4,12 @@
 // pivot 00-68 = 2000-2068, 69-99 = 1969-1999.
 #include <cstring>
 
-#include "expr/lstrng.h"
-#include "storage/pool.h"
+#include "core/dbstat.h"
+#include "core/lstrng.h"
+#include "core/pool.h"
+#include "core/text.h"
 #include "values/dates.h"
 #include "values/settings.h"
-#include "values/text.h"
 #include "values/textin.h"
 
 namespace values {

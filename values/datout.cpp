@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/text.h"
 #include "values/dates.h"
 #include "values/pictok.h"
 #include "values/settings.h"
-#include "values/text.h"
 #include "values/types.h"
 
 namespace values {

@@ -1,9 +1,9 @@
 // Weekday and month names from DATVOC (weekday 1 = Monday).
 #include <cstring>
 
+#include "core/text.h"
 #include "values/dates.h"
 #include "values/settings.h"
-#include "values/text.h"
 
 namespace values {
 

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "storage/pool.h"
+#include "core/dbstat.h"
+#include "core/pool.h"
 #include "values/convert.h"
 #include "values/currency.h"
 #include "values/settings.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/text.h"
 #include "values/currency.h"
 #include "values/settings.h"
-#include "values/text.h"
 
 namespace values {
 

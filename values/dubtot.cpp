@@ -12,9 +12,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/text.h"
 #include "values/convert.h"
 #include "values/settings.h"
-#include "values/text.h"
 
 namespace values {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/text.h"
 #include "values/convert.h"
-#include "values/text.h"
 
 namespace values {
 

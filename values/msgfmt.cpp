@@ -2,8 +2,8 @@
 // -7): the value in its type's display width.
 #include <cstring>
 
+#include "core/text.h"
 #include "values/convert.h"
-#include "values/text.h"
 
 namespace values {
 

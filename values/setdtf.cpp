@@ -3,11 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "expr/lstrng.h"
-#include "storage/pool.h"
+#include "core/dbstat.h"
+#include "core/lstrng.h"
+#include "core/pool.h"
+#include "core/text.h"
 #include "values/dates.h"
 #include "values/settings.h"
-#include "values/text.h"
 
 namespace values {
 

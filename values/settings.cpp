@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "values/le.h"
+#include "core/le.h"
 
 namespace values {
 

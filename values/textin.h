@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "expr/lstrng.h"
-#include "values/text.h"
+#include "core/lstrng.h"
+#include "core/text.h"
 
 namespace values {
 

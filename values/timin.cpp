@@ -1,11 +1,12 @@
 // Time text to seconds under the time orders of TIMFMT: digits make up the
 // components; ":", "." and blanks separate them (runs count once); an AM
 // or PM text at the end selects the half of the day.
-#include "expr/lstrng.h"
-#include "storage/pool.h"
+#include "core/dbstat.h"
+#include "core/lstrng.h"
+#include "core/pool.h"
+#include "core/text.h"
 #include "values/dates.h"
 #include "values/settings.h"
-#include "values/text.h"
 #include "values/textin.h"
 
 namespace values {

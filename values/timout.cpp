@@ -4,10 +4,10 @@
 // outside 0..86,399 fills the field with "*".
 #include <cstring>
 
+#include "core/text.h"
 #include "values/dates.h"
 #include "values/pictok.h"
 #include "values/settings.h"
-#include "values/text.h"
 #include "values/types.h"
 
 namespace values {

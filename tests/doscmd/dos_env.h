@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "core/dbstat.h"
+#include "core/pool.h"
+#include "core/text.h"
 #include "doscmd/doscmd.h"
 #include "host/dos.h"
 #include "host/keyboard.h"
@@ -29,11 +32,9 @@
 #include "shell/define.h"
 #include "shell/reset.h"
 #include "storage/dbstate.h"
-#include "storage/pool.h"
 #include "support/qdrun.h"
 #include "ui/message.h"
 #include "ui/screen.h"
-#include "values/text.h"
 
 namespace dostest {
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "core/dbstat.h"
 #include "dos_env.h"
 #include "shell/globals.h"
 #include "storage/dbfile.h"

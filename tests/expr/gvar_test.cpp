@@ -5,16 +5,17 @@
 #include <cstring>
 #include <string>
 
+#include "core/dbstat.h"
+#include "core/le.h"
+#include "core/pool.h"
+#include "core/pool_memory.h"
+#include "core/text.h"
 #include "expr/gvar.h"
 #include "shell/define.h"
 #include "shell/globals.h"
-#include "storage/pool.h"
-#include "storage/pool_memory.h"
 #include "ui/message.h"
 #include "values/dates.h"
-#include "values/le.h"
 #include "values/settings.h"
-#include "values/text.h"
 #include "values/types.h"
 
 namespace {
@@ -55,6 +56,8 @@ class Gvar : public ::testing::Test {
     values::setfield(shell::KEYWRD[100], 8, "NOW");
     values::setfield(shell::KEYWRD[138], 8, "PI");
     values::set_clock(clock_fixed);
+    // The program's abort work, as start-up installs it.
+    shell::set_abort_hook(shell::abort_cleanup);
     ASSERT_EQ(gvstart(), 0);
   }
   void TearDown() override { values::set_clock(nullptr); }

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "expr/lstrng.h"
+#include "core/lstrng.h"
 #include "ui/message.h"
 
 namespace {

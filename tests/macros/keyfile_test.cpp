@@ -1,13 +1,13 @@
 // Tests of keystroke files: recording through the raw key reader, the
 // closing byte 26, playback with "~" waits, the prompts of the record and
 // play keys, and the start-up playback file.
+#include "core/text.h"
 #include "host/faultdos.h"
-#include "macros/macro.h"
 #include "macro_env.h"
+#include "macros/macro.h"
 #include "shell/define.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
-#include "values/text.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "core/pool.h"
 #include "host/dos.h"
 #include "host/keyboard.h"
 #include "host/session.h"
 #include "host/video.h"
 #include "shell/reset.h"
-#include "storage/pool.h"
 #include "ui/message.h"
 
 namespace qdtest {

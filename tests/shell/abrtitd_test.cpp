@@ -1,6 +1,8 @@
 // abrtitd: the abort to the main menu, called directly.
 #include <gtest/gtest.h>
 
+#include "core/dbstat.h"
+#include "core/pool.h"
 #include "host/keyboard.h"
 #include "host/session.h"
 #include "macros/macro.h"
@@ -8,7 +10,6 @@
 #include "shell/globals.h"
 #include "shell/reset.h"
 #include "storage/dbstate.h"
-#include "storage/pool.h"
 #include "support/qdrun.h"
 
 namespace {

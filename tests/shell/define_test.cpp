@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/dbstat.h"
+#include "core/pool.h"
 #include "host/keyboard.h"
 #include "host/session.h"
 #include "host/video.h"
@@ -14,7 +16,6 @@
 #include "shell/globals.h"
 #include "shell/reset.h"
 #include "storage/dbstate.h"
-#include "storage/pool.h"
 #include "support/qdrun.h"
 
 namespace {

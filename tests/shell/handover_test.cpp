@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "core/dbstat.h"
 #include "host/session.h"
 #include "macros/macro.h"
 #include "shell/globals.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "host/dos.h"
 #include "host/keyboard.h"
 #include "host/session.h"
@@ -16,7 +17,6 @@
 #include "ui/message.h"
 #include "ui/msgctl.h"
 #include "values/settings.h"
-#include "values/text.h"
 
 namespace {
 

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "bt_fixture.h"
+#include "core/dbstat.h"
+#include "core/le.h"
 #include "host/faultdos.h"
 #include "storage/btree.h"
-#include "values/le.h"
 
 namespace {
 

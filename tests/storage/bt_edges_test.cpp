@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "bt_fixture.h"
+#include "core/dbstat.h"
+#include "core/le.h"
 #include "storage/btree.h"
-#include "values/le.h"
 #include "values/types.h"
 
 namespace {

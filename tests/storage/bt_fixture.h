@@ -11,17 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "core/dbstat.h"
+#include "core/doslayer.h"
+#include "core/le.h"
+#include "core/pool.h"
 #include "host/dos.h"
 #include "host/session.h"
 #include "shell/reset.h"
 #include "storage/btree.h"
 #include "storage/dbstate.h"
-#include "storage/doslayer.h"
 #include "storage/fctl.h"
-#include "storage/pool.h"
 #include "support/qdrun.h"
 #include "ui/message.h"
-#include "values/le.h"
 
 namespace bttest {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bt_fixture.h"
+#include "core/le.h"
 #include "storage/btree.h"
-#include "values/le.h"
 #include "values/settings.h"
 #include "values/types.h"
 

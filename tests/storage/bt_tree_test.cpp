@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "bt_fixture.h"
+#include "core/dbstat.h"
+#include "core/le.h"
 #include "storage/btree.h"
 #include "storage/catalog.h"
-#include "values/le.h"
 #include "values/types.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // ifind, locboo, and the view checks over the view-definition table.
 #include <string>
 
+#include "core/dbstat.h"
 #include "db_fixture.h"
 #include "values/types.h"
 

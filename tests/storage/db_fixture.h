@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/doslayer.h"
+#include "core/pool.h"
+#include "core/text.h"
 #include "host/dos.h"
 #include "host/keyboard.h"
 #include "host/screenlog.h"
@@ -19,12 +22,9 @@
 #include "storage/catalog.h"
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
-#include "storage/doslayer.h"
 #include "storage/fctl.h"
-#include "storage/pool.h"
 #include "support/qdrun.h"
 #include "ui/message.h"
-#include "values/text.h"
 
 namespace dbtest {
 

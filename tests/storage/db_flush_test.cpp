@@ -3,6 +3,7 @@
 // cannot be reopened is closed.
 #include <string>
 
+#include "core/dbstat.h"
 #include "db_fixture.h"
 #include "host/faultdos.h"
 

@@ -2,6 +2,7 @@
 // as the name parse leaves it, and dbinit's reset of every engine record.
 #include <string>
 
+#include "core/dbstat.h"
 #include "db_fixture.h"
 #include "storage/dbfiles.h"
 

@@ -5,16 +5,16 @@
 #include <cstring>
 #include <string>
 
+#include "core/doslayer.h"
+#include "core/text.h"
 #include "host/dos.h"
 #include "host/faultdos.h"
 #include "host/keyboard.h"
 #include "host/session.h"
 #include "shell/reset.h"
-#include "storage/doslayer.h"
 #include "support/qdrun.h"
 #include "ui/message.h"
 #include "ui/screen.h"
-#include "values/text.h"
 
 namespace {
 

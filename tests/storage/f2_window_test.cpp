@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dbstat.h"
 #include "db_fixture.h"
 #include "host/faultdos.h"
 

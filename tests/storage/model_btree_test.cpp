@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dbstat.h"
 #include "row_fixture.h"
 #include "storage/btree.h"
 #include "storage/rowstore.h"

@@ -4,12 +4,13 @@
 
 #include <cstring>
 
+#include "core/dbstat.h"
+#include "core/pool.h"
+#include "core/pool_memory.h"
 #include "host/keyboard.h"
 #include "host/session.h"
 #include "shell/define.h"
 #include "shell/reset.h"
-#include "storage/pool.h"
-#include "storage/pool_memory.h"
 #include "support/qdrun.h"
 #include "ui/message.h"
 #include "ui/screen.h"

@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "core/dbstat.h"
+#include "core/le.h"
 #include "row_fixture.h"
 #include "storage/btree.h"
 #include "storage/rowstore.h"
-#include "values/le.h"
 
 namespace {
 

@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "bt_fixture.h"
+#include "core/dbstat.h"
+#include "core/le.h"
+#include "core/pool.h"
 #include "storage/catalog.h"
 #include "storage/dbfile.h"
 #include "storage/fctl.h"
-#include "storage/pool.h"
 #include "storage/rowstore.h"
-#include "values/le.h"
 #include "values/types.h"
 
 namespace rowtest {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dbstat.h"
 #include "host/faultdos.h"
 #include "row_fixture.h"
 #include "storage/btree.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "values/le.h"
+#include "core/le.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "core/le.h"
+#include "core/pool.h"
 #include "host/faultdos.h"
 #include "kbd_env.h"
 #include "shell/define.h"
-#include "storage/pool.h"
 #include "ui/help.h"
 #include "ui/screen.h"
-#include "values/le.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "core/doslayer.h"
 #include "host/faultdos.h"
 #include "kbd_env.h"
 #include "macros/bfile.h"
 #include "macros/macro.h"
 #include "shell/define.h"
-#include "storage/doslayer.h"
 #include "ui/keyboard.h"
 
 namespace {

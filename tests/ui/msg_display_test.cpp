@@ -2,6 +2,7 @@
 // key, "press any key", and the listing output routines.
 #include <string>
 
+#include "core/dbstat.h"
 #include "msg_fixture.h"
 #include "shell/globals.h"
 #include "storage/dbstate.h"

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "core/doslayer.h"
+#include "core/text.h"
 #include "host/faultdos.h"
 #include "msg_fixture.h"
-#include "storage/doslayer.h"
 #include "ui/message.h"
 #include "ui/msgctl.h"
 #include "ui/screen.h"
-#include "values/text.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // Shift-F10 switching between the lines built.
 #include <string>
 
+#include "core/text.h"
 #include "msg_fixture.h"
 #include "shell/globals.h"
 #include "ui/message.h"
 #include "ui/screen.h"
-#include "values/text.h"
 
 namespace {
 

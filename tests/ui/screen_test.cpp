@@ -2,6 +2,7 @@
 // methods, clearing, new line, save and restore, the Ctrl-S pause, the beep.
 #include <string>
 
+#include "core/dbstat.h"
 #include "msg_fixture.h"
 #include "shell/globals.h"
 #include "storage/dbstate.h"

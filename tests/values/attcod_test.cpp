@@ -1,9 +1,10 @@
 // Display text and text input by type, message-slot formatting, sizes and
 // widths of the types, the null markers.
+#include "core/dbstat.h"
+#include "core/le.h"
 #include "fixture.h"
 #include "values/convert.h"
 #include "values/currency.h"
-#include "values/le.h"
 #include "values/types.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <random>
 
+#include "core/le.h"
 #include "fixture.h"
 #include "values/convert.h"
 #include "values/currency.h"
-#include "values/le.h"
 #include "values/types.h"
 
 namespace {

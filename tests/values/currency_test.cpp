@@ -1,5 +1,6 @@
 // CURRENCY text in and out, the punctuation conventions, symbol placement
 // and the arithmetic.
+#include "core/dbstat.h"
 #include "fixture.h"
 #include "values/convert.h"
 #include "values/currency.h"

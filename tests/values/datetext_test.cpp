@@ -1,4 +1,5 @@
 // Date text in and out under the date pictures.
+#include "core/dbstat.h"
 #include "fixture.h"
 #include "values/dates.h"
 #include "values/types.h"

@@ -8,12 +8,13 @@
 #include <cstring>
 #include <string>
 
-#include "storage/pool.h"
+#include "core/dbstat.h"
+#include "core/le.h"
+#include "core/pool.h"
+#include "core/text.h"
 #include "ui/message.h"
 #include "values/dates.h"
-#include "values/le.h"
 #include "values/settings.h"
-#include "values/text.h"
 
 namespace qdtest {
 

@@ -7,20 +7,20 @@
 #include <cstring>
 #include <string>
 
+#include "core/le.h"
+#include "core/pool.h"
+#include "core/pool_memory.h"
 #include "expr/gvar.h"
 #include "host/dos.h"
 #include "host/session.h"
 #include "shell/globals.h"
 #include "shell/reset.h"
-#include "storage/pool.h"
-#include "storage/pool_memory.h"
 #include "support/qdrun.h"
 #include "ui/message.h"
 #include "ui/msg_fixture.h"
 #include "values/convert.h"
 #include "values/currency.h"
 #include "values/dates.h"
-#include "values/le.h"
 #include "values/settings.h"
 #include "values/types.h"
 

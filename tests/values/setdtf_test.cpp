@@ -1,4 +1,5 @@
 // Installing date and time orders and pictures; the picture as entered.
+#include "core/dbstat.h"
 #include "fixture.h"
 #include "values/dates.h"
 #include "values/types.h"

@@ -1,4 +1,5 @@
 // Time text in and out, 24- and 12-hour pictures.
+#include "core/dbstat.h"
 #include "fixture.h"
 #include "values/dates.h"
 #include "values/types.h"

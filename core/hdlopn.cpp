@@ -2,10 +2,10 @@
 // of up to 80 characters.
 #include <cstring>
 
+#include "core/doslayer.h"
+#include "core/msgsink.h"
+#include "core/text.h"
 #include "host/dos.h"
-#include "storage/doslayer.h"
-#include "ui/message.h"
-#include "values/text.h"
 
 namespace storage {
 
@@ -23,7 +23,7 @@ void dos_name(const char* name, char out[kNameLen + 1]) {
 
 void opened(int r, int& handle, int& status) {
   if (r < 0) {
-    if (r == -host::kErrTooManyOpen) ui::errmsg(2048);
+    if (r == -host::kErrTooManyOpen) core::errmsg(2048);
     status = 20;
     return;
   }

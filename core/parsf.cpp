@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/doslayer.h"
+#include "core/text.h"
 #include "host/dos.h"
-#include "storage/doslayer.h"
-#include "values/text.h"
 
 namespace storage {
 

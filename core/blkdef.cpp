@@ -3,7 +3,8 @@
 // every later block by the change in size.
 #include <cstring>
 
-#include "storage/pool.h"
+#include "core/dbstat.h"
+#include "core/pool.h"
 
 namespace storage {
 

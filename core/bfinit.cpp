@@ -1,9 +1,10 @@
 // bfinit: obtains the pool memory at start-up and empties the block table.
+#include "core/abort.h"
+#include "core/dbstat.h"
+#include "core/msgsink.h"
+#include "core/pool.h"
+#include "core/pool_memory.h"
 #include "host/dos.h"
-#include "shell/define.h"
-#include "storage/pool.h"
-#include "storage/pool_memory.h"
-#include "ui/message.h"
 
 namespace storage {
 
@@ -29,8 +30,8 @@ void bfinit_from(int32_t largest) {
   int words = got / 2;
   POOL = got > 0 ? pool_memory() : nullptr;
   if (words < kMinWords) {
-    ui::msgvar_int(0, (kMinWords - words) * 2, 2257);
-    ui::errmsg2(2257, 2035);
+    core::msgvar_int(0, (kMinWords - words) * 2, 2257);
+    core::errmsg2(2257, 2035);
     throw shell::ProgramExit{1};
   }
   BUFTAB = BufTab{};

@@ -1,5 +1,6 @@
 // blkloc and nxtblk: where a block is now, and the next free work block.
-#include "storage/pool.h"
+#include "core/dbstat.h"
+#include "core/pool.h"
 
 namespace storage {
 

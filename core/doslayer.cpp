@@ -1,6 +1,6 @@
 // The DOS file calls of the engine: open, create, close, read, write, seek
 // and delete, each recording a failure in DOSERR.
-#include "storage/doslayer.h"
+#include "core/doslayer.h"
 
 #include "host/dos.h"
 

@@ -27,9 +27,6 @@ extern BufTab BUFTAB;
 // POOL[1..capacity]; POOL[0] is unused so indexes match the block table.
 extern int16_t* POOL;
 
-// The engine's status word after every call (0, -1, 1, 1001, 1002, 2000).
-extern int16_t DBSTAT;
-
 void bfinit();  // shows 2257/2035 and ends the program when memory is short
 void blkdef(int block, int items, int size);
 void blkchg(int block, int items, int size);

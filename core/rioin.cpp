@@ -1,5 +1,5 @@
 // rioin and rioout: fixed-length record transfer by record number.
-#include "storage/doslayer.h"
+#include "core/doslayer.h"
 
 namespace storage {
 

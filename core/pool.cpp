@@ -1,13 +1,13 @@
 // The buffer pool's memory and block table, and byte access to a block.
-#include "storage/pool.h"
+#include "core/pool.h"
 
-#include "storage/pool_memory.h"
+#include "core/dbstat.h"
+#include "core/pool_memory.h"
 
 namespace storage {
 
 BufTab BUFTAB;
 int16_t* POOL = nullptr;
-int16_t DBSTAT = 0;
 
 namespace {
 // The largest pool DOS could give: 65,504 bytes, plus the unused word 0.

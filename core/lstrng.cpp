@@ -1,7 +1,7 @@
 // Text search and compare by the collation weights of DEFAULT.MSG.
-#include "expr/lstrng.h"
+#include "core/lstrng.h"
 
-#include "ui/message.h"
+#include "core/chrtab.h"
 
 namespace expr {
 

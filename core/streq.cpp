@@ -1,15 +1,10 @@
 // The collation compare: texts are compared by the weights of the weight
 // table of DEFAULT.MSG, with the characters of the expansion list counting
 // as two characters and a shorter text padded with blanks.
-#include "ui/message.h"
+#include "core/chrtab.h"
 
 namespace ui {
 namespace {
-
-// Offsets of the expansion list inside CHRTAB.
-constexpr int kExpCount = 1538;
-constexpr int kExpFirst = 1539;
-constexpr int kExpMax = 7;
 
 // Yields the collation weights of one text in turn.
 class Weights {
@@ -26,19 +21,9 @@ class Weights {
       return weights()[c];
     }
     if (pos_ >= len_) return weights()[static_cast<uint8_t>(' ')];
-    uint8_t c = static_cast<uint8_t>(text_[pos_++]);
-    if (c >= 0x80) {
-      int n = CHRTAB[kExpCount];
-      if (n > kExpMax) n = kExpMax;
-      for (int i = 0; i < n; ++i) {
-        const uint8_t* e = CHRTAB + kExpFirst + 3 * i;
-        if (e[0] == c) {
-          if (e[2] != 0) pending_ = e[2];  // a second weight character of 0 is none
-          return weights()[e[1]];
-        }
-      }
-    }
-    return weights()[c];
+    uint8_t c[2];
+    if (ui::chrexp(static_cast<uint8_t>(text_[pos_++]), c) == 2) pending_ = c[1];
+    return weights()[c[0]];
   }
 
  private:
