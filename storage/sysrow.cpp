@@ -2,14 +2,15 @@
 // catalog's chain bookkeeping kept in step.
 #include <cstring>
 
+#include "core/dbstat.h"
+#include "core/le.h"
+#include "core/pool.h"
 #include "storage/catalog.h"
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
 #include "storage/fctl.h"
-#include "storage/pool.h"
 #include "storage/rowstore.h"
 #include "storage/systab.h"
-#include "values/le.h"
 
 namespace storage {
 

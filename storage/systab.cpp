@@ -5,10 +5,11 @@
 
 #include <cstring>
 
+#include "core/chrtab.h"
+#include "core/msgsink.h"
+#include "core/text.h"
 #include "storage/catalog.h"
 #include "storage/dbstate.h"
-#include "ui/message.h"
-#include "values/text.h"
 
 namespace storage {
 
@@ -42,7 +43,7 @@ bool layout_matches(const SysTable& def, int t) {
 }
 
 void show(int number) {
-  if (number != 0) ui::errmsg(number);
+  if (number != 0) core::errmsg(number);
 }
 
 }  // namespace

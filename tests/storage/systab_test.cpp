@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "core/dbstat.h"
+#include "core/le.h"
 #include "db_fixture.h"
 #include "storage/rowstore.h"
 #include "storage/systab.h"
-#include "values/le.h"
 
 namespace {
 
