@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "values/le.h"
+#include "core/le.h"
 
 namespace expr::form {
 

@@ -1,8 +1,9 @@
 // expopn, expclo: obtaining, growing and releasing the block of the
 // in-memory expression store.
+#include "core/dbstat.h"
+#include "core/pool.h"
 #include "expr/exprmsg.h"
 #include "expr/expwrk.h"
-#include "storage/pool.h"
 #include "ui/message.h"
 
 namespace expr {

@@ -1,9 +1,9 @@
 // Names used as message parameters by the parser and the type check.
 #include "expr/exprmsg.h"
 
-#include "shell/globals.h"
+#include "core/globals.h"
+#include "core/text.h"
 #include "ui/message.h"
-#include "values/text.h"
 
 namespace expr {
 

@@ -2,12 +2,13 @@
 // back into the in-memory expression store.
 #include <cstring>
 
+#include "core/dbstat.h"
+#include "core/le.h"
+#include "core/pool.h"
 #include "expr/expform.h"
 #include "expr/exprmsg.h"
 #include "expr/expwrk.h"
-#include "storage/pool.h"
 #include "ui/message.h"
-#include "values/le.h"
 
 namespace expr {
 

@@ -1,6 +1,6 @@
 // funcsp: the text measures 28, 31 and 32 (INTEGER results).
+#include "core/text.h"
 #include "expr/functab.h"
-#include "values/text.h"
 
 namespace expr {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "core/text.h"
 #include "expr/exprmsg.h"
 #include "ui/message.h"
-#include "values/text.h"
 
 namespace expr {
 

@@ -8,14 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "core/pool.h"
+#include "core/text.h"
 #include "expr/exprmsg.h"
 #include "expr/expwrk.h"
 #include "shell/globals.h"
 #include "shell/reset.h"
 #include "storage/dbstate.h"
-#include "storage/pool.h"
 #include "ui/msgctl.h"
-#include "values/text.h"
 
 namespace exprtest {
 

@@ -6,10 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include "core/dbstat.h"
+#include "core/le.h"
+#include "core/pool.h"
 #include "expr/expwrk.h"
 #include "expr_env.h"
-#include "storage/pool.h"
-#include "values/le.h"
 
 namespace {
 
