@@ -1,0 +1,70 @@
+// The database check: reads the three files of a database without changing
+// a byte (opened for reading, denying others write access) and examines the
+// catalog, every table's row chain and every index tree, collecting one line
+// per problem found.  The checks work on images of the files held in memory,
+// so a damaged file can only give problem lines, never a crash or a hang.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace storage {
+
+// The three files as read: [1] catalog, [2] rows, [3] index ([0] unused).
+struct DbImage {
+  std::vector<uint8_t> file[4];
+  bool present[4] = {false, false, false, false};
+  std::string path[4];  // DOS names of the files
+};
+
+// A live row found by the chain walk: its address and its data.
+struct LiveRow {
+  int32_t address = 0;
+  int32_t data = 0;   // byte offset of the row data in the row-file image
+  int16_t words = 0;  // row data words
+};
+
+// What the check found.
+struct ChkRpt {
+  std::vector<std::string> problems;  // the first kMaxListed lines
+  int64_t problem_count = 0;          // all of them
+  int tables = 0;
+  int64_t rows = 0;
+  int64_t entries = 0;  // row addresses listed in the indexes
+  // Per table (1..count): its live rows in chain order.
+  std::vector<std::vector<LiveRow>> live;
+  // True when the catalog was read well enough to walk the rows.
+  bool catalog_read = false;
+
+  void add(const std::string& line);
+};
+inline constexpr int kMaxListed = 10000;
+
+// Opens the database NAME (drive and directory in DOS form allowed) for
+// reading, denying others write access, and reads its three files.  On
+// failure returns false with the reason in `why`; nothing stays open.  A
+// missing index file is read as empty.  The handles stay open (F1CTL, F2CTL,
+// F3CTL) until dbchk_close, so nobody changes the files meanwhile.
+bool dbchk_open(const char* name, int length, DbImage& img, std::string& why);
+void dbchk_close();
+
+// Reads the catalog image into RELTAB, ATTTAB, DBSTATE's owner password and
+// the settings records, checking it.  False when the catalog cannot be used
+// at all (too short, no format mark): `why` says why.
+bool chkcat(const DbImage& img, ChkRpt& r, std::string& why);
+// Walks every table's row chain (after chkcat).
+void chkrow(const DbImage& img, ChkRpt& r);
+// Walks every index tree and matches it against the live rows (after chkrow).
+void chkidx(const DbImage& img, ChkRpt& r);
+
+// The row data words of a live row, taken out of the image.
+std::vector<int16_t> rowdat(const DbImage& img, const LiveRow& row);
+
+// The checks above, in order, on images already read; false as chkcat.
+bool dbchk(const DbImage& img, ChkRpt& r, std::string& why);
+
+// A table's or column's name without trailing blanks, for problem lines.
+std::string chkname(const char name[8]);
+
+}  // namespace storage

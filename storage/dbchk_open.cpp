@@ -1,0 +1,107 @@
+// dbchk_open and dbchk_close: the three files of a database opened for
+// reading only, denying others write access, and read whole into memory.
+// Nothing is created and nothing is written.
+#include <cstring>
+#include <string>
+
+#include "host/dos.h"
+#include "storage/dbchk.h"
+#include "storage/dbfile.h"
+#include "storage/dbfiles.h"
+#include "storage/dbstate.h"
+#include "storage/doslayer.h"
+#include "storage/fctl.h"
+#include "values/text.h"
+
+namespace storage {
+
+namespace {
+
+constexpr int kReadMode = host::kAccessRead | host::kShareDenyWrite;
+constexpr int kChunk = 32768;
+
+const char* const kWhat[4] = {"", "catalog file", "row file", "index file"};
+
+std::string dos_path() {
+  int n = values::lenb(DBPATH.path, 80);
+  return std::string(DBPATH.path, static_cast<size_t>(n));
+}
+
+std::string reason(int code, const std::string& what) {
+  switch (code) {
+    case host::kErrFileNotFound:
+      return what + " does not exist";
+    case host::kErrPathNotFound:
+      return what + ": no such directory";
+    case host::kErrInvalidDrive:
+      return what + ": no such drive";
+    case host::kErrSharingViolation:
+    case host::kErrLockViolation:
+      return what + " is being changed by another program";
+    case host::kErrAccessDenied:
+      return what + " may not be read";
+    default:
+      return what + " cannot be read (DOS error " + std::to_string(code) + ")";
+  }
+}
+
+// Reads the whole open file into `out`.
+bool read_whole(int handle, std::vector<uint8_t>& out) {
+  int32_t size = dseek(handle, 0, 2);
+  if (size < 0 || dseek(handle, 0, 0) != 0) return false;
+  out.assign(static_cast<size_t>(size), 0);
+  size_t done = 0;
+  while (done < out.size()) {
+    size_t left = out.size() - done;
+    int want = left < static_cast<size_t>(kChunk) ? static_cast<int>(left) : kChunk;
+    int got = dread(handle, out.data() + done, want);
+    if (got <= 0) return false;
+    done += static_cast<size_t>(got);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool dbchk_open(const char* name, int length, DbImage& img, std::string& why) {
+  dbchk_close();
+  img = DbImage{};
+  if (dbfnam(name, length) != 0) {
+    why = "\"" + std::string(name, static_cast<size_t>(length)) +
+          "\" is not a database name (up to 7 characters, no extension)";
+    return false;
+  }
+  int16_t* handles[4] = {nullptr, &F1CTL.handle, &F2CTL.handle, &F3CTL.handle};
+  for (int d = 1; d <= 3; ++d) {
+    set_digit(static_cast<char>('0' + d));
+    img.path[d] = dos_path();
+    std::string what = "the " + std::string(kWhat[d]) + " " + img.path[d];
+    int h = dopen(img.path[d].c_str(), kReadMode);
+    if (h < 0) {
+      // A database whose index file is missing opens (the program creates
+      // it empty); the check reads it as empty and creates nothing.
+      if (d == 3 && -h == host::kErrFileNotFound) continue;
+      why = reason(-h, what);
+      dbchk_close();
+      return false;
+    }
+    *handles[d] = static_cast<int16_t>(h);
+    if (!read_whole(h, img.file[d])) {
+      why = what + " cannot be read";
+      dbchk_close();
+      return false;
+    }
+    img.present[d] = true;
+  }
+  set_digit('1');
+  return true;
+}
+
+void dbchk_close() {
+  close_handle(F2CTL.handle);
+  close_handle(F3CTL.handle);
+  close_handle(F1CTL.handle);
+  if (DBPATH.digit_pos >= 1) set_digit('1');
+}
+
+}  // namespace storage

@@ -1,0 +1,272 @@
+// The database check on the sample database: clean when healthy, and one
+// problem line of its own for each damage made by changing chosen bytes.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "storage/btree.h"
+#include "storage/dbchk.h"
+#include "support/sampledb.h"
+#include "storage/db_fixture.h"
+#include "values/le.h"
+
+namespace {
+
+using storage::ChkRpt;
+using storage::DbImage;
+
+class DbChkTest : public dbtest::DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    qdtest::SampleDb s;
+    ASSERT_TRUE(qdtest::build_sample_db("SAMPLE", s));
+    std::string why;
+    ASSERT_TRUE(storage::dbchk_open("SAMPLE", 6, healthy_, why)) << why;
+    storage::dbchk_close();
+  }
+
+  // The check of an image; the catalog records then describe it.
+  static ChkRpt check(const DbImage& img, bool* usable = nullptr) {
+    ChkRpt r;
+    std::string why;
+    bool ok = storage::dbchk(img, r, why);
+    if (usable != nullptr) *usable = ok;
+    return r;
+  }
+
+  static bool has(const ChkRpt& r, const std::string& text) {
+    for (const std::string& p : r.problems)
+      if (p.find(text) != std::string::npos) return true;
+    return false;
+  }
+  static std::string all(const ChkRpt& r) {
+    std::string s;
+    for (const std::string& p : r.problems) s += p + "\n";
+    return s;
+  }
+
+  DbImage healthy_;
+};
+
+void set32(std::vector<uint8_t>& f, size_t at, int32_t v) { values::put32(f.data() + at, v); }
+void set16(std::vector<uint8_t>& f, size_t at, int v) { values::put16(f.data() + at, v); }
+int32_t get32(const std::vector<uint8_t>& f, size_t at) { return values::get32(f.data() + at); }
+int get16(const std::vector<uint8_t>& f, size_t at) { return values::get16(f.data() + at); }
+
+constexpr size_t kTableRec = 1217;  // table record 1 in the catalog file
+size_t table_rec(int t) { return kTableRec + 42 * static_cast<size_t>(t - 1); }
+size_t column_rec(int c) { return kTableRec + 42 * 3 + 18 * static_cast<size_t>(c - 1); }
+// Offset of a row's header in the row file.
+size_t row_at(int32_t address) { return static_cast<size_t>(address - 1); }
+size_t node_at(int32_t node) { return static_cast<size_t>(node - 1) * 512; }
+
+// The leftmost leaf of an index, from its root.
+int32_t leftmost_leaf(const std::vector<uint8_t>& idx, int32_t node) {
+  for (int depth = 0; depth < 6; ++depth) {
+    int32_t p = get32(idx, node_at(node) + 4);
+    if (p >= 0) return node;
+    node = -p;
+  }
+  return node;
+}
+
+TEST_F(DbChkTest, HealthySampleChecksClean) {
+  ChkRpt r = check(healthy_);
+  EXPECT_EQ(r.problem_count, 0) << all(r);
+  EXPECT_EQ(r.tables, 3);
+  EXPECT_EQ(r.rows, 3000 + 35 + 6);
+  // Four indexes of ITEMS and two of PEOPLE, one entry per live row each.
+  EXPECT_EQ(r.entries, 4 * 3000 + 2 * 35);
+}
+
+// The facts about the healthy image the damage table needs.
+struct Facts {
+  std::vector<int32_t> items, people;  // live row addresses in chain order
+  int32_t id_root = 0, name_root = 0;
+  int32_t last_items = 0;
+};
+
+TEST_F(DbChkTest, EachDamageGivesItsOwnProblemLine) {
+  ChkRpt base = check(healthy_);
+  ASSERT_EQ(base.problem_count, 0) << all(base);
+  Facts k;
+  for (const auto& lr : base.live[1]) k.items.push_back(lr.address);
+  for (const auto& lr : base.live[2]) k.people.push_back(lr.address);
+  k.id_root = storage::ATTTAB.root[1];
+  k.name_root = storage::ATTTAB.root[2];
+  k.last_items = k.items.back();
+  ASSERT_GT(k.id_root, 0);
+  auto n = [](int32_t v) { return std::to_string(v); };
+
+  struct Case {
+    const char* what;
+    std::function<void(DbImage&)> damage;
+    std::string expect;
+  };
+  const int32_t r10 = k.items[10], r2 = k.items[2], r100 = k.items[100];
+  const int32_t leaf = leftmost_leaf(healthy_.file[3], k.id_root);
+  const int32_t first_id_row = get32(healthy_.file[3], node_at(leaf) + 4);
+  const int32_t name_leaf = leftmost_leaf(healthy_.file[3], k.name_root);
+  const std::vector<Case> cases = {
+      {"cut chain", [&](DbImage& d) { set32(d.file[2], row_at(r10), 0); },
+       "table ITEMS: the chain ends at row " + n(r10) + " but the catalog's last row is " + n(k.last_items)},
+      {"loop", [&](DbImage& d) { set32(d.file[2], row_at(r10), r2); },
+       "table ITEMS: the chain goes back from row " + n(r10) + " to row " + n(r2) + " (a loop)"},
+      {"wrong row count", [&](DbImage& d) { set32(d.file[1], table_rec(1) + 28, 3001); },
+       "table ITEMS: 3000 live rows found, the catalog counts 3001"},
+      {"index entry at a deleted row",
+       [&](DbImage& d) {
+         set16(d.file[2], row_at(r100) + 8, -get16(d.file[2], row_at(r100) + 8));
+         set32(d.file[1], table_rec(1) + 28, 2999);
+       },
+       "index ITEMS.ID: the index lists row " + n(r100) + ", which is a deleted row"},
+      {"missing index entry",
+       [&](DbImage& d) {
+         set32(d.file[3], node_at(leaf) + 4, 0);
+         set32(d.file[3], node_at(leaf) + 8, -1);
+       },
+       "index ITEMS.ID: row " + n(first_id_row) + " is missing from the index"},
+      {"keys out of order",
+       [&](DbImage& d) {
+         int32_t k1 = get32(d.file[3], node_at(leaf)), k2 = get32(d.file[3], node_at(leaf) + 12);
+         set32(d.file[3], node_at(leaf), k2);
+         set32(d.file[3], node_at(leaf) + 12, k1);
+       },
+       "index ITEMS.ID: keys out of order in node " + n(leaf) + " at entry 2"},
+      {"row in two chains", [&](DbImage& d) { set32(d.file[2], row_at(k.last_items), k.people[0]); },
+       "table PEOPLE: row " + n(k.people[0]) + " is also in the chain of table ITEMS"},
+      {"wrong back link", [&](DbImage& d) { set32(d.file[2], row_at(k.items[5]) + 4, 1); },
+       "table ITEMS: row " + n(k.items[5]) + " links back to 1 instead of row " + n(k.items[4])},
+      {"row longer than a row", [&](DbImage& d) { set16(d.file[2], row_at(r10) + 8, 4098); },
+       "table ITEMS: row " + n(r10) + " has the length 4098 (at most 4096 bytes)"},
+      {"row past the end of the file", [&](DbImage& d) { set16(d.file[2], row_at(k.items.back()) + 8, 4096); },
+       "table ITEMS: row " + n(k.items.back()) + " runs past the end of the row file"},
+      {"81 tables", [&](DbImage& d) { set16(d.file[1], 50, 81); },
+       "catalog: the header gives 81 tables (0..80 allowed)"},
+      {"child outside the file", [&](DbImage& d) { set32(d.file[3], node_at(k.id_root) + 4, -60000); },
+       "names node 60000, outside the index file"},
+      {"child loop", [&](DbImage& d) { set32(d.file[3], node_at(k.id_root) + 4, -k.id_root); },
+       "index ITEMS.ID: node " + n(k.id_root) + " is reached twice (a loop in the tree)"},
+      {"list loop",
+       [&](DbImage& d) {
+         int32_t first = get32(d.file[3], node_at(name_leaf) + 8);
+         int32_t ln = first >> 8, item = first & 255;
+         set32(d.file[3], node_at(ln) + 8 * static_cast<size_t>(item - 1), first);
+       },
+       "(a loop, or shared with another list)"},
+      {"columns outside the column catalog", [&](DbImage& d) { set16(d.file[1], table_rec(3) + 26, 9); },
+       "table TYPES: its columns 12..20 lie outside the column catalog (1..19)"},
+      {"overlapping columns", [&](DbImage& d) { set16(d.file[1], column_rec(2) + 8, 2); },
+       "table ITEMS: two columns share row words 2..2"},
+      {"unknown type", [&](DbImage& d) { set16(d.file[1], column_rec(3) + 10, 9); },
+       "table ITEMS, column PRICE: unknown type code 9"},
+      {"row file cut short", [&](DbImage& d) { d.file[2].resize(d.file[2].size() - 100); },
+       "catalog: the row file should hold " + n(static_cast<int32_t>(healthy_.file[2].size())) + " bytes but has " +
+           n(static_cast<int32_t>(healthy_.file[2].size()) - 100)},
+      {"unreadable password",
+       [&](DbImage& d) { d.file[1][table_rec(2) + 8] = static_cast<uint8_t>(storage::SCRKEY.key[0] ^ 1); },
+       "table PEOPLE: the read password cannot be read"},
+      {"index root outside the file", [&](DbImage& d) { set32(d.file[1], column_rec(9) + 14, 99999); },
+       "table PEOPLE, column PID: the index root 99999 is not a node of the index file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DbImage d = healthy_;
+    c.damage(d);
+    bool usable = false;
+    ChkRpt r = check(d, &usable);
+    EXPECT_TRUE(usable);
+    EXPECT_TRUE(has(r, c.expect)) << "want: " << c.expect << "\ngot:\n" << all(r);
+  }
+}
+
+TEST_F(DbChkTest, ExactLimitsAreAccepted) {
+  // 4,096 bytes is the longest row: accepted where the file holds it.
+  // 80 tables is the most the header may give.
+  DbImage d = healthy_;
+  set16(d.file[1], 50, 80);
+  ChkRpt r = check(d);
+  EXPECT_FALSE(has(r, "tables (0..80 allowed)")) << all(r);
+  EXPECT_TRUE(has(r, "the table catalog runs past the end of the catalog file"));
+  // A TEXT length of 4,096 characters is the longest; 4,097 is refused.
+  for (int len : {4096, 4097}) {
+    SCOPED_TRACE(len);
+    DbImage t = healthy_;
+    set16(t.file[1], column_rec(14) + 12, len);
+    ChkRpt rt = check(t);
+    EXPECT_EQ(has(rt, "the TEXT length " + std::to_string(len) + " is outside 1..4096"), len == 4097) << all(rt);
+  }
+}
+
+TEST_F(DbChkTest, CatalogWithoutFormatMarkCannotBeUsed) {
+  for (size_t keep : {healthy_.file[1].size(), static_cast<size_t>(55)}) {
+    DbImage d = healthy_;
+    if (keep == d.file[1].size()) d.file[1][0] = 0x36;
+    else d.file[1].resize(keep);
+    ChkRpt r;
+    std::string why;
+    EXPECT_FALSE(storage::dbchk(d, r, why));
+    EXPECT_FALSE(why.empty());
+  }
+}
+
+// Bytes anywhere in the three files: the walk ends, whatever they hold.
+TEST_F(DbChkTest, ScatteredDamageNeverCrashesOrHangs) {
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 60; ++round) {
+    DbImage d = healthy_;
+    for (int k = 0; k < 40; ++k) {
+      int which = 1 + static_cast<int>(next() % 3);
+      std::vector<uint8_t>& f = d.file[which];
+      if (f.empty()) continue;
+      f[next() % f.size()] = static_cast<uint8_t>(next() >> 16);
+    }
+    ChkRpt r;
+    std::string why;
+    storage::dbchk(d, r, why);
+  }
+}
+
+TEST_F(DbChkTest, OpenReadsWithoutChangingAndDeniesWriters) {
+  std::string before[4];
+  for (int dgt = 1; dgt <= 3; ++dgt) before[dgt] = file("SAMPLE" + std::to_string(dgt) + ".QDF");
+  DbImage img;
+  std::string why;
+  ASSERT_TRUE(storage::dbchk_open("SAMPLE", 6, img, why)) << why;
+  // While it is open nobody may write the files; reading is allowed.
+  EXPECT_LT(storage::dopen("SAMPLE2.QDF", host::kAccessReadWrite | host::kShareDenyNone), 0);
+  int h = storage::dopen("SAMPLE2.QDF", host::kAccessRead | host::kShareDenyNone);
+  EXPECT_GE(h, 0);
+  if (h >= 0) storage::dclose(h);
+  storage::dbchk_close();
+  for (int dgt = 1; dgt <= 3; ++dgt) {
+    EXPECT_EQ(file("SAMPLE" + std::to_string(dgt) + ".QDF"), before[dgt]);
+    EXPECT_EQ(std::string(img.file[dgt].begin(), img.file[dgt].end()), before[dgt]);
+  }
+  int w = storage::dopen("SAMPLE2.QDF", host::kAccessReadWrite | host::kShareDenyNone);
+  EXPECT_GE(w, 0);  // free again after the close
+  if (w >= 0) storage::dclose(w);
+}
+
+TEST_F(DbChkTest, OpenReasons) {
+  DbImage img;
+  std::string why;
+  EXPECT_FALSE(storage::dbchk_open("NOSUCH", 6, img, why));
+  EXPECT_NE(why.find("does not exist"), std::string::npos) << why;
+  EXPECT_FALSE(storage::dbchk_open("SALES.DAT", 9, img, why));
+  EXPECT_NE(why.find("not a database name"), std::string::npos) << why;
+  // A missing index file reads as empty, and is not created.
+  ASSERT_EQ(std::remove(host_file("SAMPLE3.QDF").c_str()), 0);
+  ASSERT_TRUE(storage::dbchk_open("SAMPLE", 6, img, why)) << why;
+  storage::dbchk_close();
+  EXPECT_FALSE(img.present[3]);
+  EXPECT_FALSE(exists("SAMPLE3.QDF"));
+  ChkRpt r = check(img);
+  EXPECT_TRUE(has(r, "catalog: the index file should hold")) << all(r);
+}
+
+}  // namespace
