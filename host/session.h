@@ -18,6 +18,12 @@ struct StartResult {
   bool exit_now = false;  // --help or --version was handled, or a bad option
   int exit_code = 0;
   std::string tail;       // DOS command tail (words re-joined with blanks)
+  // A companion command (--check, --schema, --dump: "check", "schema",
+  // "dump"; "" = none) with --all and the words after the options.  It runs
+  // without a terminal and without reading standard input.
+  std::string command;
+  bool all = false;
+  std::vector<std::string> words;
 };
 
 StartResult start(int argc, char** argv);
@@ -32,6 +38,9 @@ struct HostOptions {
   bool version = false;
   std::string error;  // a bad option: the message to show ("" = none)
   std::string tail;   // the DOS command tail
+  std::string command;             // companion command ("" = none)
+  bool all = false;                // --all
+  std::vector<std::string> words;  // the words of the tail, one by one
 };
 HostOptions parse_host_options(const std::vector<std::string>& words);
 // The --help text.

@@ -8,6 +8,7 @@
 #include "expr/gvar.h"
 #include "host/keyboard.h"
 #include "host/session.h"
+#include "shell/companion.h"
 #include "shell/define.h"
 #include "storage/dbfile.h"
 
@@ -18,6 +19,11 @@ int main(int argc, char** argv) {
     if (start.exit_now) {
       host::finish();
       return start.exit_code;
+    }
+    if (!start.command.empty()) {
+      code = shell::companion(start.command, start.all, start.words);
+      host::finish();
+      return code;
     }
     // The subsystems that start-up and the abort call into.
     shell::HOOKS.gvinit = expr::gvinit;

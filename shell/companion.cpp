@@ -1,0 +1,97 @@
+// companion: start-up of the command-line companions and their dispatch.
+// They need the character tables (collation of names and text keys), the
+// settings file (type names, keywords, function names) and the buffer pool,
+// but no screen: messages are switched off, so nothing waits for a key.
+#include "shell/companion.h"
+
+#include <cstring>
+
+#include "expr/fold.h"
+#include "host/cp437.h"
+#include "host/dos.h"
+#include "shell/define.h"
+#include "shell/globals.h"
+#include "shell/reset.h"
+#include "storage/dbchk.h"
+#include "storage/dbstate.h"
+#include "storage/doslayer.h"
+#include "storage/pool.h"
+#include "ui/message.h"
+
+namespace shell {
+
+std::string utf8(const std::string& cp437) {
+  std::string s;
+  s.reserve(cp437.size());
+  for (char ch : cp437) {
+    uint8_t c = static_cast<uint8_t>(ch);
+    if (c >= 32 && c < 127) s += ch;
+    else s += host::cp437_utf8(c);
+  }
+  return s;
+}
+
+bool hidden_table(const char name[8]) {
+  static const int kHidden[] = {55, 65, 68, 119, 120};
+  for (int k : kHidden) {
+    const char* kw = keyword(k);
+    bool blank = true;
+    for (int i = 0; i < 8; ++i) blank = blank && kw[i] == ' ';
+    if (!blank && ui::streq(kw, name, 8)) return true;
+  }
+  return ui::streq("COMPCOLS", name, 8);
+}
+
+bool companion_start(std::string& why) {
+  reset_records();
+  storage::DOSERR.version = host::kDosVersion;
+  storage::DBSTATE.msg_switch = 0;
+  try {
+    int st = 0;
+    ui::dfault(st);
+    if (st != 0) {
+      why = "the system file DEFAULT.MSG cannot be found or read";
+      return false;
+    }
+    storage::bfinit();
+    if (load_settings() != 0) {
+      why = "the settings file QUARO1.MSG cannot be found or read";
+      return false;
+    }
+    expr::expset();
+  } catch (const AbortToMainMenu&) {
+    why = "a system file cannot be found or read";
+    return false;
+  }
+  storage::DBSTATE.msg_switch = 0;
+  return true;
+}
+
+int companion(const std::string& command, bool all, const std::vector<std::string>& words, std::FILE* out,
+              std::FILE* err) {
+  size_t want = command == "dump" ? 2 : 1;
+  if (words.size() != want) {
+    std::fprintf(err, "qddefine: --%s wants %s (qddefine --help lists the options)\n", command.c_str(),
+                 want == 2 ? "a database name and a table name" : "one database name");
+    return 2;
+  }
+  std::string why;
+  if (!companion_start(why)) {
+    std::fprintf(err, "qddefine: %s\n", why.c_str());
+    return 2;
+  }
+  int code = 2;
+  try {
+    if (command == "check") code = chkdb(words[0], out, err);
+    else if (command == "schema") code = schema(words[0], all, out, err);
+    else code = dump(words[0], words[1], out, err);
+  } catch (const AbortToMainMenu&) {
+    std::fprintf(err, "qddefine: the work was broken off\n");
+    code = 2;
+  }
+  storage::dbchk_close();
+  std::fflush(out);
+  return code;
+}
+
+}  // namespace shell

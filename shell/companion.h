@@ -1,0 +1,36 @@
+// The command-line companions: --check (examine a database), --schema (print
+// its definition) and --dump (print one table's rows as CSV).  They read the
+// three database files without changing a byte and print to standard output.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace shell {
+
+// Runs companion `command` ("check", "schema" or "dump") on the words that
+// follow it; returns the exit status.  Output goes to `out`, reasons for a
+// failure to `err`.
+int companion(const std::string& command, bool all, const std::vector<std::string>& words,
+              std::FILE* out = stdout, std::FILE* err = stderr);
+
+// The program records the companions need (character tables, settings file,
+// buffer pool), with messages kept off the screen.  False when a system file
+// is missing or unreadable: `why` says which.
+bool companion_start(std::string& why);
+
+// --check NAME: problem lines and the summary; 0 clean, 1 problems, 2 the
+// database cannot be opened.
+int chkdb(const std::string& name, std::FILE* out, std::FILE* err);
+// --schema NAME: the definition as text; 0, or 2 when it cannot be read.
+int schema(const std::string& name, bool all, std::FILE* out, std::FILE* err);
+// --dump NAME TABLE: the live rows as CSV; 0, or 2.
+int dump(const std::string& name, const std::string& table, std::FILE* out, std::FILE* err);
+
+// Text of the database (code page 437) as UTF-8.
+std::string utf8(const std::string& cp437);
+// Whether a table name is one of the hidden system tables.
+bool hidden_table(const char name[8]);
+
+}  // namespace shell

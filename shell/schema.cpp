@@ -1,0 +1,77 @@
+// schema: --schema NAME.  Prints the definition of a database as plain
+// text: every table (the hidden system tables only with --all) with its row
+// count and its columns in order, each with its type (TEXT with its length),
+// its key flag and, for a computed column, its result type.
+#include <cstdlib>
+#include <string>
+
+#include "shell/companion.h"
+#include "shell/globals.h"
+#include "storage/catalog.h"
+#include "storage/dbchk.h"
+#include "storage/dbstate.h"
+#include "values/types.h"
+
+namespace shell {
+
+namespace {
+
+std::string type_name(int type) {
+  if (type < 1 || type > 8) return "type " + std::to_string(type);
+  return storage::chkname(TYPNAM[type - 1]);
+}
+
+// "NAME      " padded to `w` characters.
+std::string padded(const std::string& s, size_t w) { return s.size() >= w ? s + " " : s + std::string(w - s.size(), ' '); }
+
+void column_line(int c, std::FILE* out) {
+  const storage::AttTab& A = storage::ATTTAB;
+  int type = std::abs(static_cast<int>(A.type[c]));
+  std::string t = type_name(type);
+  if (type == values::kText) t += " " + std::to_string(A.length[c]);
+  std::string line = "  " + padded(storage::chkname(A.name[c]), 10) + padded(t, 14);
+  if (A.root[c] > 0) line += "key";
+  else if (A.root[c] == -1) line += "key (index not built yet)";
+  if (A.type[c] < 0) line += std::string(A.root[c] != 0 ? ", " : "") + "computed";
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  std::fprintf(out, "%s\n", utf8(line).c_str());
+}
+
+}  // namespace
+
+int schema(const std::string& name, bool all, std::FILE* out, std::FILE* err) {
+  storage::DbImage img;
+  std::string why;
+  if (!storage::dbchk_open(name.data(), static_cast<int>(name.size()), img, why)) {
+    std::fprintf(err, "qddefine: cannot open the database %s: %s\n", name.c_str(), utf8(why).c_str());
+    return 2;
+  }
+  storage::ChkRpt r;
+  bool ok = storage::chkcat(img, r, why);
+  storage::dbchk_close();
+  if (!ok || !r.catalog_read) {
+    if (ok) why = "its catalog is damaged (qddefine --check lists the problems)";
+    std::fprintf(err, "qddefine: cannot read the database %s: %s\n", name.c_str(), utf8(why).c_str());
+    return 2;
+  }
+  const storage::RelTab& R = storage::RELTAB;
+  std::fprintf(out, "Database %s\n", utf8(storage::chkname(storage::DBSTATE.name)).c_str());
+  for (int t = 1; t <= R.count; ++t) {
+    bool hidden = hidden_table(R.name[t]);
+    if (hidden && !all) continue;
+    std::string head = (R.row_count[t] == -1 ? "View " : "Table ") + storage::chkname(R.name[t]);
+    if (R.row_count[t] != -1)
+      head += ", " + std::to_string(R.row_count[t]) + (R.row_count[t] == 1 ? " row" : " rows");
+    if (hidden) head += " (system table)";
+    std::fprintf(out, "\n%s\n", utf8(head).c_str());
+    int fc = R.first_col[t], n = R.col_count[t];
+    if (n < 1 || fc < 1 || fc + n - 1 > storage::ATTTAB.count) continue;
+    for (int c = fc; c < fc + n; ++c) column_line(c, out);
+  }
+  if (r.problem_count > 0)
+    std::fprintf(err, "qddefine: the catalog of %s has problems; qddefine --check %s lists them\n", name.c_str(),
+                 name.c_str());
+  return 0;
+}
+
+}  // namespace shell
