@@ -127,7 +127,7 @@ bool build_sample_db(const char* name, SampleDb& out) {
     values::put32(b.data(), (i * 7919) % 3001 + 1);  // distinct, in scattered order
     text(b, 4, "ITEM " + std::to_string(i % 250), 12);  // repeated: lists
     values::putf32(b.data() + 16, static_cast<float>(i) / 4.0f - 100.0f);
-    values::put32(b.data() + 20, 730000 + i % 400);
+    values::put32(b.data() + 20, 2191090 + i % 400);
     values::put32(b.data() + 24, (i * 37) % 86400);
     values::curput(b.data() + 28, values::curfrom(static_cast<int64_t>(i % 97) * 125 - 3000));
     values::putf64(b.data() + 36, i * 1.5 - 700.0);
@@ -175,12 +175,12 @@ bool build_sample_db(const char* name, SampleDb& out) {
     bool nulls;
   };
   const TypesRow rows[] = {
-      {1, 2.5f, "plain", 730120, 3600, 12345, 0.125, "short", false},
-      {-42, -0.75f, "a, comma", 730121, 86399, -5, 1e6, "with \"quotes\"", false},
-      {0, 0.0f, "", 1, 0, 0, -2.5, "", false},
-      {7, 100.0f, "Stra\xE1" "e", 730500, 45296, 99999999, 3.0, "line, and \"both\"", false},
+      {1, 2.5f, "plain", 2191090, 3600, 12345, 0.125, "short", false},
+      {-42, -0.75f, "a, comma", 2191091, 86399, -5, 1e6, "with \"quotes\"", false},
+      {0, 0.0f, "", 2189970, 0, 0, -2.5, "", false},
+      {7, 100.0f, "Stra\xE1" "e", 2191470, 45296, 99999999, 3.0, "line, and \"both\"", false},
       {0, 0, "", 0, 0, 0, 0, "", true},
-      {999999999, 1e-3f, "ten chars!", 2000000, 60, -123456789, 123456.789, std::string(60, 'v'), false},
+      {999999999, 1e-3f, "ten chars!", 2201090, 60, -123456789, 123456.789, std::string(60, 'v'), false},
   };
   for (const TypesRow& tr : rows) {
     std::vector<uint8_t> b(46, 0);

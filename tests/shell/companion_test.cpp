@@ -1,0 +1,155 @@
+// The command-line companions run in-process on the sample database:
+// --schema and --dump against expected text files, --check's summary and
+// exit status, and the refusals.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host/session.h"
+#include "shell/companion.h"
+#include "shell/globals.h"
+#include "shell/reset.h"
+#include "storage/dbchk.h"
+#include "storage/dbstate.h"
+#include "storage/pool.h"
+#include "support/qdrun.h"
+#include "support/sampledb.h"
+#include "ui/message.h"
+#include "values/le.h"
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string slurp(std::FILE* f) {
+  std::string s;
+  std::rewind(f);
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  std::fclose(f);
+  return s;
+}
+
+class CompanionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shell::reset_all();
+    host::start_for_tests(dir_.path());
+    int st = 1;
+    ui::dfault(st);
+    ASSERT_EQ(st, 0);
+    storage::bfinit();
+    // The database's settings record gets the settings file's pictures.
+    ASSERT_EQ(shell::load_settings(), 0);
+    qdtest::SampleDb s;
+    ASSERT_TRUE(qdtest::build_sample_db("SAMPLE", s));
+  }
+
+  static void keep(const std::string& name, const std::string& text) {
+    if (std::getenv("QD_WRITE_EXPECTED") != nullptr)
+      qdtest::write_file(std::string(QD_SOURCE_DIR) + "/tests/shell/data/" + name, text);
+  }
+
+  static Outcome run(const std::string& cmd, std::vector<std::string> words, bool all = false) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    Outcome r;
+    r.status = shell::companion(cmd, all, words, out, err);
+    r.out = slurp(out);
+    r.err = slurp(err);
+    return r;
+  }
+
+  static std::string expected(const std::string& name) {
+    if (std::getenv("QD_WRITE_EXPECTED") != nullptr) return "";
+    return qdtest::read_file(std::string(QD_SOURCE_DIR) + "/tests/shell/data/" + name);
+  }
+
+  qdtest::TempDir dir_;
+};
+
+TEST_F(CompanionTest, SchemaListsTablesColumnsTypesAndKeys) {
+  Outcome r = run("schema", {"SAMPLE"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  keep("sample_schema.txt", r.out);
+  EXPECT_EQ(r.out, expected("sample_schema.txt"));
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CompanionTest, DumpShowsLiveRowsAsCsv) {
+  Outcome r = run("dump", {"SAMPLE", "types"});  // table names fold case
+  EXPECT_EQ(r.status, 0) << r.err;
+  keep("sample_types.csv", r.out);
+  EXPECT_EQ(r.out, expected("sample_types.csv"));
+  Outcome p = run("dump", {"SAMPLE", "PEOPLE"});
+  EXPECT_EQ(p.status, 0) << p.err;
+  keep("sample_people.csv", p.out);
+  EXPECT_EQ(p.out, expected("sample_people.csv"));
+}
+
+TEST_F(CompanionTest, CheckPrintsSummaryAndStatus) {
+  Outcome r = run("check", {"SAMPLE"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "SAMPLE: 3 tables, 3041 rows, 12070 index entries, 0 problems\n");
+
+  // One changed byte: a wrong row count.
+  std::string path = dir_.file("SAMPLE1.QDF");
+  std::string cat = qdtest::read_file(path);
+  cat[1217 + 28] = static_cast<char>(cat[1217 + 28] + 1);
+  qdtest::write_file(path, cat);
+  Outcome bad = run("check", {"SAMPLE"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.out,
+            "table ITEMS: 3000 live rows found, the catalog counts 3001\n"
+            "SAMPLE: 3 tables, 3041 rows, 12070 index entries, 1 problems\n");
+}
+
+TEST_F(CompanionTest, RefusalsGiveStatusTwoWithTheReason) {
+  struct Case {
+    const char* cmd;
+    std::vector<std::string> words;
+    std::string reason;
+  } cases[] = {
+      {"check", {"NOSUCH"}, "cannot open the database NOSUCH: the catalog file C:\\NOSUCH1.QDF does not exist"},
+      {"check", {}, "--check wants one database name"},
+      {"dump", {"SAMPLE"}, "--dump wants a database name and a table name"},
+      {"dump", {"SAMPLE", "MISSING"}, "the database SAMPLE has no table MISSING"},
+      {"schema", {"SAMPLE.DAT"}, "is not a database name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    Outcome r = run(c.cmd, c.words);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  // A catalog without the format mark cannot be opened.
+  std::string path = dir_.file("SAMPLE1.QDF");
+  std::string cat = qdtest::read_file(path);
+  cat[0] = 0;
+  qdtest::write_file(path, cat);
+  Outcome r = run("check", {"SAMPLE"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("no database format mark"), std::string::npos) << r.err;
+}
+
+TEST_F(CompanionTest, SchemaAllShowsHiddenSystemTables) {
+  // Rename TYPES to COMPCOLS: hidden unless --all.
+  std::string path = dir_.file("SAMPLE1.QDF");
+  std::string cat = qdtest::read_file(path);
+  cat.replace(1217 + 84, 8, "COMPCOLS");
+  qdtest::write_file(path, cat);
+  Outcome plain = run("schema", {"SAMPLE"});
+  EXPECT_EQ(plain.out.find("COMPCOLS"), std::string::npos) << plain.out;
+  Outcome all = run("schema", {"SAMPLE"}, true);
+  EXPECT_NE(all.out.find("Table COMPCOLS, 6 rows (system table)"), std::string::npos) << all.out;
+}
+
+}  // namespace
