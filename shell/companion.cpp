@@ -14,8 +14,9 @@
 #include "shell/reset.h"
 #include "storage/dbchk.h"
 #include "storage/dbstate.h"
-#include "storage/doslayer.h"
-#include "storage/pool.h"
+#include "core/doslayer.h"
+#include "core/dbstat.h"
+#include "core/pool.h"
 #include "ui/message.h"
 
 namespace shell {

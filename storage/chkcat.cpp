@@ -16,7 +16,7 @@
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
 #include "storage/fctl.h"
-#include "values/le.h"
+#include "core/le.h"
 #include "values/types.h"
 
 namespace storage {

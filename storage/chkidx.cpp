@@ -22,7 +22,7 @@
 #include "storage/dbchk.h"
 #include "storage/fctl.h"
 #include "storage/rowstore.h"
-#include "values/le.h"
+#include "core/le.h"
 #include "values/types.h"
 
 namespace storage {

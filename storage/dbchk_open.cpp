@@ -9,9 +9,9 @@
 #include "storage/dbfile.h"
 #include "storage/dbfiles.h"
 #include "storage/dbstate.h"
-#include "storage/doslayer.h"
+#include "core/doslayer.h"
 #include "storage/fctl.h"
-#include "values/text.h"
+#include "core/text.h"
 
 namespace storage {
 

@@ -14,11 +14,12 @@
 #include "shell/reset.h"
 #include "storage/dbchk.h"
 #include "storage/dbstate.h"
-#include "storage/pool.h"
+#include "core/dbstat.h"
+#include "core/pool.h"
 #include "support/qdrun.h"
 #include "support/sampledb.h"
 #include "ui/message.h"
-#include "values/le.h"
+#include "core/le.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "storage/dbchk.h"
 #include "support/sampledb.h"
 #include "storage/db_fixture.h"
-#include "values/le.h"
+#include "core/le.h"
 
 namespace {
 

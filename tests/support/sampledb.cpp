@@ -10,9 +10,10 @@
 #include "storage/catalog.h"
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
-#include "storage/pool.h"
+#include "core/dbstat.h"
+#include "core/pool.h"
 #include "storage/rowstore.h"
-#include "values/le.h"
+#include "core/le.h"
 #include "values/settings.h"
 #include "values/types.h"
 
