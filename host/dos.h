@@ -60,6 +60,9 @@ enum Attr : uint8_t {
   kAttrVolume = 0x08,
   kAttrDirectory = 0x10,
   kAttrArchive = 0x20,
+  // Not a DOS attribute: create gives the host file owner-only permissions
+  // (for files that hold secrets).
+  kAttrOwnerOnly = 0x80,
 };
 
 // Details of the last failure (DOS function 59h).

@@ -203,6 +203,12 @@ int RealDos::create(const char* path, int attr) {
     // opener protects keeps its contents.
     int slot = adopt(fd, host, kAccessReadWrite, kShareCompat, r);
     if (slot < 0) return slot;
+    // A file that holds secrets is narrowed to its owner before it is used.
+    if ((attr & kAttrOwnerOnly) && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+      int err = errno;
+      release(g_handles[slot]);
+      return fail_errno(err);
+    }
     if (::ftruncate(fd, 0) != 0) {
       int err = errno;
       release(g_handles[slot]);
@@ -212,7 +218,7 @@ int RealDos::create(const char* path, int attr) {
   }
   std::string host = r.parent_host + "/" + r.leaf;
   int fd = ::open(host.c_str(), host_flags(kAccessReadWrite) | O_CREAT | O_EXCL,
-                  0666);
+                  (attr & kAttrOwnerOnly) ? 0600 : 0666);
   if (fd < 0) return fail_errno(errno, kErrPathNotFound);
   if (attr & kAttrReadOnly) {
     struct stat st;

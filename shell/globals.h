@@ -23,8 +23,15 @@ int load_settings();
 // file name (blank padded).
 int parse_command_line(const char* tail, char name80[80]);
 
-// Reads the hand-over file named in HANDOV (start-up step 14).
+// Reads the hand-over file named in HANDOV (start-up step 14).  A database
+// the file names as open becomes define::CALLDB, never an open database.
 void read_handover();
+// Writes the hand-over file for exit code 3 or 4; false when no file was
+// named or a step failed (a file created here is then removed).
+bool write_handover(int code);
+// The hand-back: writes the file and ends the process with the code; on
+// failure beeps, shows help "453" or "463" and returns.
+void hand_back(int code);
 
 void reset_shell();
 

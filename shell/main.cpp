@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "define/define.h"
 #include "doscmd/doscmd.h"
 #include "expr/expwrk.h"
 #include "expr/gvar.h"
@@ -10,6 +11,7 @@
 #include "host/session.h"
 #include "shell/companion.h"
 #include "shell/define.h"
+#include "shell/globals.h"
 #include "storage/dbfile.h"
 
 int main(int argc, char** argv) {
@@ -30,6 +32,8 @@ int main(int argc, char** argv) {
     shell::HOOKS.dosfnc = doscmd::dosfnc;
     shell::HOOKS.dbclos = storage::dbclos;
     shell::HOOKS.expclo = expr::expclo;
+    shell::HOOKS.datbas = define::datbas;
+    define::HANDBK = shell::hand_back;
     code = shell::define(start.tail.c_str());
   } catch (const shell::ProgramExit& e) {
     code = e.code;

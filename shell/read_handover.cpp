@@ -4,6 +4,7 @@
 
 #include "core/doslayer.h"
 #include "core/le.h"
+#include "define/define.h"
 #include "host/dos.h"
 #include "macros/macro.h"
 #include "shell/globals.h"
@@ -71,6 +72,12 @@ void read_handover() {
   }
   if (!read_all(handle)) HANDOV.flags = 0;
   storage::dclose(handle);
+  // The caller's open flag names a database to work on; no file of it is
+  // open in this process.  Its name is DBPATH up to the digit.
+  storage::DbState& s = storage::DBSTATE;
+  int name_len = storage::DBPATH.digit_pos - 1;
+  define::CALLDB = (HANDOV.flags != 0 && (s.open_flag & 1) != 0 && name_len >= 1 && name_len <= 79) ? 1 : 0;
+  s.open_flag = static_cast<int16_t>(s.open_flag & ~1);
 }
 
 }  // namespace shell

@@ -5,6 +5,7 @@
 
 #include "core/doslayer.h"
 #include "core/pool.h"
+#include "define/define.h"
 #include "doscmd/doscmd.h"
 #include "expr/expwrk.h"
 #include "expr/fold.h"
@@ -45,6 +46,7 @@ void reset_records() {
   ui::reset_keyboard();
   macros::reset_macros();
   doscmd::reset_doscmd();
+  define::reset_define();
   expr::reset_fold();
   expr::reset_gvar();
   expr::reset_expr();

@@ -16,6 +16,10 @@ int dbfnam(const char* name, int length);
 // 0 = created and open; 1 = creation failed (nothing left behind, nothing
 // that existed touched); 2 = name not acceptable.
 int dbmake(const char* name, int length);
+// 0 = none of the three files of that name exists; 1 = one of them exists
+// (healthy, damaged, foreign or held by another program) or DOS cannot
+// tell; 2 = name not acceptable.  Nothing is opened or changed.
+int dbexst(const char* name, int length);
 // 0 = open; 1 = a file could not be opened or read; 2 = name not acceptable.
 int dbopen(const char* name, int length);
 // Every engine record back to "no database open".

@@ -1,9 +1,10 @@
-// Small helpers of the file-set routines: the digit of DBPATH, closing a
-// handle field, and the true length of a current directory.
+// Small helpers of the file-set routines: the digit of DBPATH, whether a
+// file of the set exists, closing a handle field, and the true length of a current directory.
 #include <cctype>
 #include <cstdint>
 
 #include "core/doslayer.h"
+#include "core/text.h"
 #include "host/dos.h"
 #include "storage/dbfiles.h"
 #include "storage/dbstate.h"
@@ -13,6 +14,20 @@ namespace storage {
 void set_digit(char digit) {
   int d = DBPATH.digit_pos;
   if (d >= 1 && d <= 80) DBPATH.path[d - 1] = digit;
+}
+
+bool file_absent(char digit) {
+  set_digit(digit);
+  char name[81];
+  int n = values::lenb(DBPATH.path, 80);
+  for (int i = 0; i < n; ++i) name[i] = DBPATH.path[i];
+  name[n] = '\0';
+  int h = dopen(name, host::kAccessRead | host::kShareDenyNone);
+  if (h >= 0) {
+    dclose(h);
+    return false;
+  }
+  return -h == host::kErrFileNotFound;
 }
 
 bool close_handle(int16_t& handle) {

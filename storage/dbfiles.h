@@ -7,6 +7,9 @@ namespace storage {
 
 // Puts digit '1', '2' or '3' at DBPATH's digit position.
 void set_digit(char digit);
+// True when DOS says the file DBPATH names with `digit` does not exist (a
+// file that exists but cannot be opened counts as existing).
+bool file_absent(char digit);
 // Closes a handle if it is open and sets it to -1; true when the close
 // succeeded or nothing was open.
 bool close_handle(int16_t& handle);

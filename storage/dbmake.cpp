@@ -15,21 +15,6 @@ namespace storage {
 
 namespace {
 
-// True when DOS says the file named by DBPATH (with `digit`) does not exist.
-bool absent(char digit) {
-  set_digit(digit);
-  char name[81];
-  int n = values::lenb(DBPATH.path, 80);
-  for (int i = 0; i < n; ++i) name[i] = DBPATH.path[i];
-  name[n] = '\0';
-  int h = dopen(name, host::kAccessRead | host::kShareDenyNone);
-  if (h >= 0) {
-    dclose(h);
-    return false;
-  }
-  return -h == host::kErrFileNotFound;
-}
-
 bool create_file(char digit, int16_t& handle) {
   set_digit(digit);
   int h = -1, status = 0;
@@ -79,7 +64,7 @@ int dbmake(const char* name, int length) {
 
   // Any of the three names taken (a damaged or foreign catalog, a file held
   // by another program): refuse without touching anything.
-  if (!absent('1') || !absent('2') || !absent('3')) {
+  if (!file_absent('1') || !file_absent('2') || !file_absent('3')) {
     set_digit('1');
     DBSTAT = 2000;
     return 1;

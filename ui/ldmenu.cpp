@@ -12,9 +12,10 @@ void ldmenu(const char* text, int len, int /*item_number*/) {
   MnuDef& m = MNUDEF;
   len = std::clamp(len, 0, 80);
   int words = 3 + (len + 1) / 2;
-  // A menu holds 80 items in 568 words; an item that does not fit is not
-  // added.
-  if (m.count >= 80 || m.count < 0 || m.area_used < 0 || m.area_used + words > 568) return;
+  // An item that does not fit the record is not added.
+  if (m.count >= kMenuItems || m.count < 0 || m.area_used < 0 ||
+      m.area_used + words > kMenuAreaWords)
+    return;
 
   int row = 1, col = 4;
   if (m.count > 0) {

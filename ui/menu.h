@@ -5,12 +5,17 @@
 
 namespace ui {
 
+// A menu holds up to 90 items (80 catalog names and the extra entries of a
+// screen) in 1,024 words of packed records.
+inline constexpr int kMenuItems = 90;
+inline constexpr int kMenuAreaWords = 1024;
+
 struct MnuDef {
   int16_t title_len;
   int16_t kind;          // 1 flowing, 2 numbered; negative = draw only
   int16_t count;
-  int16_t item[81];      // item[1..80]: word index of the record in area
-  int16_t area[568];     // packed records: length, row, column, text
+  int16_t item[kMenuItems + 1];     // item[1..90]: word index of the record in area
+  int16_t area[kMenuAreaWords];     // packed records: length, row, column, text
   int16_t area_used;     // words used in area
   int16_t top_row;
   int16_t letter_selects;

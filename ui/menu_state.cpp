@@ -23,10 +23,10 @@ void reset_menu() {
 
 namespace {
 
-bool valid(int item) { return item >= 1 && item <= MNUDEF.count && item <= 80; }
+bool valid(int item) { return item >= 1 && item <= MNUDEF.count && item <= kMenuItems; }
 int word(int item, int k) {
   int w = MNUDEF.item[item] + k;
-  return (w >= 0 && w < 568) ? MNUDEF.area[w] : 0;
+  return (w >= 0 && w < kMenuAreaWords) ? MNUDEF.area[w] : 0;
 }
 
 }  // namespace

@@ -92,8 +92,8 @@ TEST(MainMenu, EnterOnExitEndsWithStatus0) {
 
 TEST(MainMenu, EndOfInputEndsWithStatus2) {
   EXPECT_EQ(run("").exit_status, 2);
-  // Choices whose work is not there yet come back to a fresh main menu.
-  RunResult r = run(kEnter + "2" + kEnter);
+  // Esc on the create prompt comes back to a fresh main menu.
+  RunResult r = run(kEnter + kEsc);
   EXPECT_EQ(r.exit_status, 2);
   ASSERT_NE(r.last(), nullptr);
   EXPECT_TRUE(is_main_menu(*r.last()));

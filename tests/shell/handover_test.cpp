@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/dbstat.h"
+#include "define/define.h"
 #include "host/session.h"
 #include "macros/macro.h"
 #include "shell/globals.h"
@@ -108,8 +109,42 @@ TEST_F(HandOver, RestoresAllFourRecords) {
   EXPECT_EQ(std::string(storage::DBPATH.path, 13), "C:\\SALES1.QDF");
   EXPECT_EQ(storage::DBPATH.digit_pos, 9);
   EXPECT_EQ(std::string(storage::DBSTATE.name, 8), "SALES   ");
-  EXPECT_EQ(storage::DBSTATE.open_flag, 1);
+  // The caller's open flag names the database to work on; nothing is open.
+  EXPECT_EQ(storage::DBSTATE.open_flag, 0);
+  EXPECT_EQ(define::CALLDB, 1);
   EXPECT_EQ(macros::MACTAB.list_key, 99);
+}
+
+TEST_F(HandOver, TheCallersDatabaseIsTakenOnlyWithANameOf1To79Characters) {
+  struct Case {
+    int digit;  // DBPATH's word: the name runs up to the digit
+    int named;
+  } cases[] = {{0, 0}, {1, 0}, {2, 1}, {80, 1}, {81, 0}, {-5, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.digit);
+    shell::reset_all();
+    host::start_for_tests(dir_.path());
+    HANDOV.flags = 1;
+    std::strcpy(HANDOV.file, "C:\\X.TMP");
+    HandFile f = full();
+    f.records[2] = dbpath_record("C:\\SALES1.QDF", c.digit);
+    write(f);
+    shell::read_handover();
+    EXPECT_EQ(define::CALLDB, c.named);
+    EXPECT_EQ(storage::DBSTATE.open_flag, 0);
+  }
+  // A database the caller did not mark open is not taken either.
+  shell::reset_all();
+  host::start_for_tests(dir_.path());
+  HANDOV.flags = 1;
+  std::strcpy(HANDOV.file, "C:\\X.TMP");
+  HandFile f = full();
+  std::string st = dbstate_record(54);
+  put16(st, 32, 0);
+  f.records[3] = st;
+  write(f);
+  shell::read_handover();
+  EXPECT_EQ(define::CALLDB, 0);
 }
 
 TEST_F(HandOver, DatabaseStateTakesOnlyTheStoredBytes) {

@@ -332,16 +332,31 @@ TEST_F(Menu, LdmmsgAddsTheMessageText) {
 
 TEST_F(Menu, ItemsBeyondTheTablesAreRefused) {
   ui::inmenu("", 0, 3, 0, 0, 1, 10);
-  for (int i = 0; i < 85; ++i) ui::ldmenu("AB", 2, i + 1);
-  EXPECT_EQ(ui::MNUDEF.count, 80);
-  EXPECT_LE(ui::MNUDEF.area_used, 568);
+  for (int i = 0; i < 89; ++i) ui::ldmenu("AB", 2, i + 1);
+  EXPECT_EQ(ui::MNUDEF.count, 89);
+  ui::ldmenu("AB", 2, 90);  // the 90th item is the last that fits
+  EXPECT_EQ(ui::MNUDEF.count, 90);
+  ui::ldmenu("AB", 2, 91);
+  EXPECT_EQ(ui::MNUDEF.count, 90);
+  EXPECT_LE(ui::MNUDEF.area_used, 1024);
 
-  // 80-character items take 43 words: thirteen fit in 568.
+  // 80-character items take 43 words: twenty-three fit in 1,024.
   ui::inmenu("", 0, 3, 0, 0, 2, 10);
   std::string big(80, 'x');
-  for (int i = 0; i < 20; ++i) ui::ldmenu(big.c_str(), 80, i + 1);
-  EXPECT_EQ(ui::MNUDEF.count, 13);
-  EXPECT_EQ(ui::MNUDEF.area_used, 13 * 43);
+  for (int i = 0; i < 30; ++i) ui::ldmenu(big.c_str(), 80, i + 1);
+  EXPECT_EQ(ui::MNUDEF.count, 23);
+  EXPECT_EQ(ui::MNUDEF.area_used, 23 * 43);
+}
+
+TEST_F(Menu, EightyTableNamesAndFourLongEntriesFit) {
+  // A chooser over a full catalog plus the entries a screen adds to it.
+  ui::inmenu("", 0, 3, 0, 0, 1, 10);
+  for (int i = 0; i < 80; ++i) ui::ldmenu("ABCDEFGH", 8, i + 1);
+  std::string entry(40, 'e');
+  for (int i = 0; i < 4; ++i) ui::ldmenu(entry.c_str(), 40, 81 + i);
+  ASSERT_EQ(ui::MNUDEF.count, 84);
+  EXPECT_EQ(item_text(84), entry);
+  EXPECT_EQ(item_text(80), "ABCDEFGH");
 }
 
 TEST_F(Menu, EmptyMenuReturnsWithoutReading) {

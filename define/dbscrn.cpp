@@ -1,0 +1,121 @@
+// DBSCRN: opens or creates a database and checks its owner password.
+// Creating never touches a file that exists; whatever this routine opened
+// is closed again when it does not grant access.
+#include <cstring>
+
+#include "define/define.h"
+#include "core/globals.h"
+#include "storage/catalog.h"
+#include "storage/dbfile.h"
+#include "storage/dbstate.h"
+#include "ui/help.h"
+#include "ui/keyboard.h"
+#include "ui/message.h"
+#include "ui/readpw.h"
+#include "ui/screen.h"
+#include "core/text.h"
+
+namespace define {
+
+namespace {
+
+constexpr int kAttempts = 3;
+
+// A name refused only because its directory part does not fit (the base
+// name alone would do) is a name that cannot be opened, not a bad name.
+int refusal_message(const char* name, int len) {
+  int base = len;
+  while (base > 0 && name[base - 1] != '\\' && name[base - 1] != ':') --base;
+  if (base == 0) return 6;
+  int blen = len - base;
+  if (blen < 1 || blen > 7 || std::memchr(name + base, '.', static_cast<size_t>(blen)) != nullptr)
+    return 6;
+  return 7;
+}
+
+// The new database: no owner password, no table passwords; written at once.
+void initialise_new() {
+  storage::DbState& s = storage::DBSTATE;
+  const char* none = shell::keyword(53);
+  std::memcpy(s.owner_pw, none, 8);
+  for (int t = 1; t <= storage::kMaxTables; ++t) {
+    std::memcpy(storage::RELTAB.read_pw[t], none, 8);
+    std::memcpy(storage::RELTAB.modify_pw[t], storage::RELTAB.read_pw[t], 8);
+  }
+  s.changed = 1;
+  storage::dbflsh(1);
+}
+
+// The owner-password prompt; 0 = proven, 2 = refused or abandoned.
+int ask_password() {
+  storage::DbState& s = storage::DBSTATE;
+  const ui::KeyCod& kc = ui::KEYCOD;
+  int failed = 0;
+  for (;;) {
+    ui::apxclr(1, 23);
+    ui::bld24(14);
+    ui::bottom();
+    ui::setcur(2, 1);
+    ui::msgshw(8);
+    char entry[8];
+    values::blank(entry, 8);
+    int len = 0, key = 0;
+    ui::readpw(entry, 8, len, key, static_cast<uint8_t>(shell::COLORS.attr));
+    if (key == kc.esc) return 2;
+    if (key == kc.f[10]) {
+      ui::apxhlp("070", 0, 0, 0);
+      continue;
+    }
+    if (key != 0) {
+      ui::beep();
+      continue;
+    }
+    if (ui::streq(entry, s.owner_pw, 8)) {
+      std::memcpy(s.proven_pw, s.owner_pw, 8);
+      std::memset(entry, 0, sizeof entry);
+      return 0;
+    }
+    if (++failed >= kAttempts) {
+      ui::errmsg(9);
+      return 2;
+    }
+    ui::errmsg(10);
+  }
+}
+
+}  // namespace
+
+void DBSCRN(const char* name, int mode, int& status) {
+  storage::DbState& s = storage::DBSTATE;
+  status = 0;
+  int len = values::lenb(name, 80);
+  int result = 0;
+  s.open_flag = static_cast<int16_t>(s.open_flag & ~1);
+  if (mode & 1) {
+    result = storage::dbexst(name, len);
+    if (result == 1) {
+      ui::errmsg(5);
+      status = 1;
+      return;
+    }
+    if (result == 0) result = storage::dbmake(name, len);
+  } else {
+    result = storage::dbopen(name, len);
+  }
+  s.msg_switch = 1;
+  s.setting_b = 1;
+  s.setting_a = 0;
+  if (result != 0) {
+    storage::dbclos();
+    ui::errmsg(result == 2 ? refusal_message(name, len) : 7);
+    status = 1;
+    return;
+  }
+  if (mode & 1) initialise_new();
+  const char* none = shell::keyword(53);
+  if (ui::streq(s.owner_pw, s.proven_pw, 8) || ui::streq(s.owner_pw, none, 8)) return;
+  status = ask_password();
+  if (status != 0) storage::dbclos();
+}
+
+}  // namespace define

@@ -1,0 +1,9 @@
+// RMREL: removing a table.  Not part of this version yet: the entry point says so
+// and returns, so the menus that call it stay as they are.
+#include "define/define.h"
+
+namespace define {
+
+void RMREL() { notyet(); }
+
+}  // namespace define

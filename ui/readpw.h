@@ -1,0 +1,20 @@
+// The mask mode of field input, for passwords.
+#pragma once
+
+#include <cstdint>
+
+namespace ui {
+
+inline constexpr char kMaskChar = '*';
+
+// Reads a password into a field of `fieldlen` characters at the cursor.
+// The entry starts empty whatever the field holds, the screen shows one
+// mask character per character typed, and nothing typed here is written to
+// a keystroke recording.  The keys are those of readxx (Ctrl-X empties the
+// entry again).  On Enter (key 0) with something typed, `field` becomes the
+// typed text padded with blanks; on any other key, or Enter with nothing
+// typed, `field` keeps its value.  len out: the characters typed (blanks
+// inside count).
+void readpw(char* field, int fieldlen, int& len, int& key, uint8_t attr);
+
+}  // namespace ui
