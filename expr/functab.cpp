@@ -151,6 +151,17 @@ void name_param(int slot, int fn, int owner) {
 int funchk(int fn, const int* cls, int count) {
   if (fn < 1 || fn > kFunctions) return 0;
   const FuncInfo& f = FUNCTAB[fn];
+  // A TEXT argument of 7..9 or 68..70 is a wrong class of its own (2156,
+  // the first one in order); the rule's own message is for the mixes.
+  if (f.check == Check::kRuleV || f.check == Check::kRuleC) {
+    for (int i = 0; i < count; ++i) {
+      if (f.mask[0] & cls_bit(cls[i])) continue;
+      name_param(0, fn, 2156);
+      class_param(1, cls[i], 2156);
+      experr(2156);
+      return 0;
+    }
+  }
   switch (f.check) {
     case Check::kRuleV: {
       const int r = count > 0 ? rule_v(cls, count) : 0;

@@ -76,7 +76,7 @@ TEST_F(FunChk, ClassRulesAndTheirMessages) {
       {7, {D, D}, D, 0, {}},
       {7, {t}, t, 0, {}},
       {7, {D, I}, 0, 2154, {"AVG"}},
-      {7, {I, T}, 0, 2154, {"AVG"}},
+      {7, {I, T}, 0, 2156, {"AVG", "TEXT"}},
       {8, {R, C, I}, C, 0, {}},
       {27, {D}, T, 0, {}},
       {31, {T}, I, 0, {}},
@@ -101,7 +101,7 @@ TEST_F(FunChk, ClassRulesAndTheirMessages) {
       {68, {D, D, D, D}, D, 0, {}},
       {68, {D, I, I, I}, 0, 2155, {"IFEQ"}},
       {68, {I, I, t, R}, 0, 2155, {"IFEQ"}},
-      {69, {I, I, T, T}, 0, 2155, {"IFLT"}},
+      {69, {I, I, T, T}, 0, 2156, {"IFLT", "TEXT"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("function " + std::to_string(c.fn) + " case " + std::to_string(&c - cases));
