@@ -37,6 +37,7 @@ void chgdir() {
     operr();
     return;
   }
+  if (!namecheck(1)) return;
   const char* op = operand(1);
   int len = oplen(1);
   if (len == 2 && op[1] == ':') {

@@ -1,12 +1,15 @@
 // Small helpers on the names the DOS file commands build: blank-padded
 // 80-character names as C strings, the position after the last backslash,
 // a found name split into name and extension, and the parsed source operand.
+#include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "core/doslayer.h"
 #include "core/text.h"
 #include "doscmd/doscmd.h"
 #include "storage/dbstate.h"
+#include "ui/message.h"
 
 namespace doscmd {
 
@@ -54,9 +57,62 @@ void bldfull(char out[80], const char* drive, const char* dir, const char* name,
   values::setfield(out, 80, s.data(), static_cast<int>(s.size()));
 }
 
+bool namecheck(int n) {
+  const char* text = operand(n);
+  int end = values::lenb(text, oplen(n));
+  int start = 0;
+  while (start < end && text[start] == ' ') ++start;
+  for (int i = start; i < end; ++i) {
+    if (text[i] == ' ') {
+      ui::errmsg(2296);
+      if (storage::DBSTATE.msg_switch != 0) ui::rmcrlf();
+      return false;
+    }
+  }
+  return true;
+}
+
+void fulldp(char drive[2], char dir[64]) {
+  storage::defdp(drive, dir);
+  drive[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
+  std::string d = values::trimmed(dir, 64);
+  if (d.empty()) return;  // the drive refused: left for the command to find
+  if (d[0] != '\\') {
+    // Relative to the drive's current directory.
+    int number = drive[0] >= 'A' && drive[0] <= 'Z' ? drive[0] - 'A' + 1 : 0;
+    char cwd[64] = {};
+    if (number == 0 || host::dos().get_cwd(number, cwd) < 0) return;
+    std::string base = "\\";
+    base += std::string(cwd, static_cast<size_t>(values::strnlen_safe(cwd, 64)));
+    if (base.back() != '\\') base += '\\';
+    d = base + d;
+  }
+  std::vector<std::string> parts;
+  size_t at = 1;
+  while (at < d.size()) {
+    size_t bs = d.find('\\', at);
+    if (bs == std::string::npos) bs = d.size();
+    std::string part = d.substr(at, bs - at);
+    at = bs + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    for (char& c : part) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    parts.push_back(part);
+  }
+  std::string out = "\\";
+  for (const std::string& p : parts) out += p + "\\";
+  // A path DOS could not hold stays as it was typed; the command reports it.
+  if (out.size() > 64) return;
+  values::setfield(dir, 64, out.data(), static_cast<int>(out.size()));
+}
+
 bool srcspec(int n, bool stars) {
   storage::FSpec& fs = storage::FSPEC;
   int st = 0;
+  if (!namecheck(n)) return false;
   storage::parsf(operand(n), oplen(n), fs.drive, fs.dir, fs.name, fs.ext, st);
   if (st != 0) {
     operr();
@@ -66,7 +122,7 @@ bool srcspec(int n, bool stars) {
     if (values::trimmed(fs.name, 8) == "*") std::memcpy(fs.name, "????????", 8);
     if (values::trimmed(fs.ext, 4) == ".*") std::memcpy(fs.ext, ".???", 4);
   }
-  storage::defdp(fs.drive, fs.dir);
+  fulldp(fs.drive, fs.dir);
   bldfull(fs.full, fs.drive, fs.dir, fs.name, fs.ext);
   return true;
 }

@@ -40,14 +40,29 @@ std::string target_leaf(const char* name, const char* ext) {
 
 // Shows the failure of an open or create: too many files, or the message
 // with the sharing note.
-void open_failed(int r, int message) {
+void open_failed(int r, int message, const std::string& name) {
   if (r == -host::kErrTooManyOpen) {
     ui::errmsg(2048);
     return;
   }
   ui::errmsg(message);
   sharing_note();
+  readonly_note(name);
 }
+
+// Removes a target that was created but not finished when the copy is left
+// another way (Ctrl-Break while reading the console, say).  Declared before
+// the target's handle, so the handle is closed first.
+struct PartialTarget {
+  std::string name;
+  bool armed = false;
+  PartialTarget() = default;
+  PartialTarget(const PartialTarget&) = delete;
+  PartialTarget& operator=(const PartialTarget&) = delete;
+  ~PartialTarget() {
+    if (armed) storage::ddelet(name.c_str());
+  }
+};
 
 // Copies one file.  False when the copying must stop (a message was shown).
 bool copy_one(const std::string& src, const std::string& tgt, bool device, PoolBlock& block,
@@ -55,19 +70,22 @@ bool copy_one(const std::string& src, const std::string& tgt, bool device, PoolB
   Handle in;
   in.h = storage::dopen(src.c_str(), host::kAccessRead);
   if (in.h < 0) {
-    open_failed(in.h, 2085);
+    open_failed(in.h, 2085, src);
     return false;
   }
   uint16_t date = 0, time = 0;
   bool stamped = host::dos().get_ftime(in.h, &date, &time) >= 0;
+  PartialTarget partial;
   Handle out;
   out.h = storage::dcreat(tgt.c_str(), 0);
   if (out.h < 0) {
-    open_failed(out.h, 2086);
+    open_failed(out.h, 2086, tgt);
     return false;
   }
   uint16_t info = 0;
   if (host::dos().device_info(out.h, &info) >= 0 && (info & 0x80) != 0) device = true;
+  partial.name = tgt;
+  partial.armed = !device;
 
   ui::msgvar_text(1, tgt.data(), static_cast<int>(tgt.size()), 2084);
   ui::msgshw(2084);
@@ -75,6 +93,7 @@ bool copy_one(const std::string& src, const std::string& tgt, bool device, PoolB
 
   // A failed read, a short write or a failed close: the partial target goes.
   auto fail = [&]() {
+    partial.armed = false;
     in.close();
     out.close();
     if (!device) storage::ddelet(tgt.c_str());
@@ -90,6 +109,7 @@ bool copy_one(const std::string& src, const std::string& tgt, bool device, PoolB
     if (put != got) return fail();
   }
   in.close();
+  partial.armed = false;
   if (stamped && !device) host::dos().set_ftime(out.h, date, time);
   if (record(out.close()) < 0) {
     if (!device) storage::ddelet(tgt.c_str());
@@ -113,13 +133,14 @@ void copy_files() {
 
   // 2. The target and its templates; no target means the current directory.
   char tdrive[2], tdir[64];
+  if (count == 3 && !namecheck(2)) return;
   if (count == 3) storage::parsf(operand(2), oplen(2), tdrive, tdir, fw.name_tmpl, fw.ext_tmpl, st);
   else storage::parsf("????????.???", 12, tdrive, tdir, fw.name_tmpl, fw.ext_tmpl, st);
   if (st != 0) {
     operr();
     return;
   }
-  storage::defdp(tdrive, tdir);
+  fulldp(tdrive, tdir);
   if (values::lenb(fw.name_tmpl, 8) == 0 && values::lenb(fw.ext_tmpl, 4) == 0) {
     std::memcpy(fw.name_tmpl, "????????", 8);
     std::memcpy(fw.ext_tmpl, ".???", 4);

@@ -1,6 +1,7 @@
 // delfil: deletes one file or every file a wildcard name matches; a
 // directory name means the ordinary files in it, after a confirmation.
-// Read-only, hidden and system files stay.
+// Read-only, hidden and system files stay; each read-only file kept is
+// named, and their number is told at the end.
 #include <cstring>
 #include <string>
 
@@ -16,6 +17,10 @@ namespace doscmd {
 namespace {
 
 constexpr int kSkipMask = 0xDF;
+// Entries that are never files to delete: hidden, system, volume label,
+// directory and the two unused bits.  What is left but still skipped by
+// kSkipMask is an ordinary file marked read-only.
+constexpr int kNotFileMask = 0xDE;
 
 void delete_files() {
   if (CMDOPS.count != 2) {
@@ -55,10 +60,20 @@ void delete_files() {
   }
   const std::string dirpart = values::trimmed(fs.drive, 2) + values::trimmed(fs.dir, 64);
   bool any = false;
+  int kept = 0;
+  std::string kept_name;
   do {
-    if ((fw.find.attr & kSkipMask) != 0) continue;
-    any = true;
+    if ((fw.find.attr & kNotFileMask) != 0) continue;
     std::string full = dirpart + fw.find.name;
+    if ((fw.find.attr & kSkipMask) != 0) {
+      ++kept;
+      kept_name = full;
+      ui::msgvar_text(0, full.data(), static_cast<int>(full.size()), 2291);
+      ui::msgshw(2291);
+      ui::rmcrlf();
+      continue;
+    }
+    any = true;
     if (eqvdbn(full.data(), static_cast<int>(full.size()))) {
       ui::errmsg(2078);
       return;
@@ -67,14 +82,24 @@ void delete_files() {
       ui::msgvar_text(0, full.data(), static_cast<int>(full.size()), 2262);
       ui::errmsg(2262);
       sharing_note();
+      readonly_note(full);
       continue;
     }
     ui::msgvar_text(0, full.data(), static_cast<int>(full.size()), 2076);
     ui::msgshw(2076);
     ui::rmcrlf();
   } while (fndnxt(fw.find) == 0);
-  // Only protected files or directories matched: nothing was deleted.
-  if (!any) ui::errmsg(2077);
+  if (kept == 1 && !any) {
+    // The one file named is read-only.
+    ui::msgvar_text(0, kept_name.data(), static_cast<int>(kept_name.size()), 2292);
+    ui::errmsg(2292);
+  } else if (kept > 0) {
+    slot_number(0, kept, 2290);
+    ui::errmsg(2290);
+  } else if (!any) {
+    // Only hidden or system files or directories matched.
+    ui::errmsg(2077);
+  }
 }
 
 }  // namespace

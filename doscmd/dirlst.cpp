@@ -59,6 +59,7 @@ void list_directory() {
   const char* text = "*.*";
   int len = 3;
   if (count == 2) {
+    if (!namecheck(1)) return;
     text = operand(1);
     len = oplen(1);
   } else if (count != 1) {
@@ -73,7 +74,7 @@ void list_directory() {
     operr();
     return;
   }
-  storage::defdp(fs.drive, fs.dir);
+  fulldp(fs.drive, fs.dir);
   int letter = fs.drive[0] >= 'a' && fs.drive[0] <= 'z' ? fs.drive[0] - 32 : fs.drive[0];
   int number = letter >= 'A' && letter <= 'Z' ? letter - 'A' + 1 : 0;
 

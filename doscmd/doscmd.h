@@ -105,10 +105,18 @@ bool eqvdbn(const char* name, int len);
 std::string cstr80(const char* name80);
 // drive + directory + name + extension without blanks, blank padded to 80.
 void bldfull(char out[80], const char* drive, const char* dir, const char* name, const char* ext);
+// False, after the message that a name cannot hold blanks, when operand n
+// has a blank between its characters (a gap the field editor left).
+bool namecheck(int n);
+// defdp, then the drive letter in upper case and the directory made a
+// full path from the root of that drive ("." and ".." taken out), so that
+// every name the commands show has one form.
+void fulldp(char drive[2], char dir[64]);
 // Parses operand n into FSPEC (drive, directory, name, extension), with a
 // name of "*" and an extension of ".*" widened to "?"s when `stars` is set,
 // fills a blank drive or directory with the current one and builds the full
-// name.  A name that is not acceptable gets the operand error: false.
+// name.  A name that is not acceptable gets the operand error (or the
+// blank-in-name message): false.
 bool srcspec(int n, bool stars);
 // Position after the last "\" (0-based index of the first character of the
 // last component) of a blank-padded 80-character name.
@@ -120,6 +128,9 @@ void split_found(const char* found, char name[8], char ext[4]);
 int record(int r);
 // Message 2034 when the last DOS failure was a sharing violation.
 void sharing_note();
+// After a failure to change `name` (its drive, else the current one): the
+// access-denied message when the name lies on a read-only drive.
+void readonly_note(const std::string& name);
 // A 32-bit count as a message slot (decimal text).
 void slot_number(int slot, long long value, int owner);
 // The listing line of a found entry (39 characters).

@@ -14,6 +14,7 @@ bool dir_operand(std::string& path) {
     operr();
     return false;
   }
+  if (!namecheck(1)) return false;
   int len = oplen(1);
   path.assign(operand(1), static_cast<size_t>(len > 80 ? 80 : len));
   return true;
@@ -24,14 +25,20 @@ bool dir_operand(std::string& path) {
 void makdir() {
   std::string path;
   if (!dir_operand(path)) return;
-  if (record(host::dos().mkdir(path.c_str())) < 0) ui::errmsg(2269);
+  if (record(host::dos().mkdir(path.c_str())) < 0) {
+    ui::errmsg(2269);
+    readonly_note(path);
+  }
   host::dos().disk_reset();
 }
 
 void rmvdir() {
   std::string path;
   if (!dir_operand(path)) return;
-  if (record(host::dos().rmdir(path.c_str())) < 0) ui::errmsg(2270);
+  if (record(host::dos().rmdir(path.c_str())) < 0) {
+    ui::errmsg(2270);
+    readonly_note(path);
+  }
   host::dos().disk_reset();
 }
 

@@ -1,5 +1,6 @@
 // readh: one text line from a buffered file, ended by CR, LF, CR LF, LF CR,
-// the end-of-file byte 26 or the end of the file; bytes past the width are
+// the end-of-file byte 26 or the end of the file; a tab moves on to the next
+// multiple of 8 columns, as the console shows it; bytes past the width are
 // dropped.
 #include "core/text.h"
 #include "doscmd/doscmd.h"
@@ -7,6 +8,8 @@
 namespace doscmd {
 
 namespace {
+
+constexpr int kTabStop = 8;
 
 // Puts the byte just taken back into the buffer.
 void unget(macros::Fcb& fcb) {
@@ -35,6 +38,12 @@ void readh(macros::Fcb& fcb, char* line, int width, int& status) {
       if (st == 0 && next != other) unget(fcb);
       status = 0;
       return;
+    }
+    if (b == 9) {
+      // The line is blank already: skip to the next tab stop.
+      stored = (stored / kTabStop + 1) * kTabStop;
+      if (stored > width) stored = width;
+      continue;
     }
     if (stored < width) line[stored++] = static_cast<char>(b);
   }

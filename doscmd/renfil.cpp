@@ -1,5 +1,6 @@
 // renfil: renames one file or every file a wildcard name matches, within
-// its directory, under names made from the new name's templates.
+// its directory, under names made from the new name's templates.  A
+// directory named without wildcards gets its new name too.
 #include <cstring>
 #include <string>
 
@@ -15,6 +16,8 @@ namespace doscmd {
 namespace {
 
 constexpr int kSkipMask = 0xDE;
+// A directory named on its own is renamed; wildcards never match one.
+constexpr int kSkipMaskOne = kSkipMask & ~host::kAttrDirectory;
 
 void rename_files() {
   if (CMDOPS.count != 3) {
@@ -30,6 +33,7 @@ void rename_files() {
 
   // The new name stays in the source's directory.
   char tdrive[2], tdir[64];
+  if (!namecheck(2)) return;
   storage::parsf(operand(2), oplen(2), tdrive, tdir, fw.name_tmpl, fw.ext_tmpl, st);
   if (st != 0 || values::lenb(tdrive, 2) != 0 || values::lenb(tdir, 64) != 0) {
     operr();
@@ -49,8 +53,11 @@ void rename_files() {
     ui::errmsg(2077);
     return;
   }
+  const int skip = wcfn(fs.full, values::lenb(fs.full, 80)) ? kSkipMask : kSkipMaskOne;
+  bool any = false;
   do {
-    if ((fw.find.attr & kSkipMask) != 0) continue;
+    if ((fw.find.attr & skip) != 0) continue;
+    any = true;
     shell::abort_poll();
     std::string src = dirpart + fw.find.name;
     char name[8], ext[4], tn[8], te[4];
@@ -70,12 +77,15 @@ void rename_files() {
       ui::msgvar_text(1, tgt.data(), static_cast<int>(tgt.size()), 2263);
       ui::errmsg(2263);
       sharing_note();
+      readonly_note(src);
       return;
     }
     ui::msgvar_text(1, tgt.data(), static_cast<int>(tgt.size()), 2080);
     ui::msgshw(2080);
     ui::rmcrlf();
   } while (fndnxt(fw.find) == 0);
+  // Only hidden or system entries (or directories, for a wildcard) matched.
+  if (!any) ui::errmsg(2077);
 }
 
 }  // namespace

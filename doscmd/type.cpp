@@ -1,5 +1,7 @@
 // type: shows a text file on the listing lines, a page at a time, each line
-// without its trailing blanks and cut at the listing width.
+// without its trailing blanks and cut at the listing width.  It shows one
+// file: a wildcard or a directory name is refused with a message that says
+// so.
 #include <cstring>
 
 #include "core/text.h"
@@ -33,8 +35,23 @@ void type() {
     operr();
     return;
   }
+  if (!namecheck(1)) return;
   storage::FSpec& fs = storage::FSPEC;
   values::setfield(fs.full, 80, operand(1), oplen(1));
+  const int named = values::lenb(fs.full, 80);
+  if (wcfn(fs.full, named)) {
+    ui::errmsg(2293);
+    return;
+  }
+  {
+    host::FindData fd;
+    if (frstfx(fd, cstr80(fs.full).c_str(), 0xFF) == 0 && !is_device(fd) &&
+        (fd.attr & host::kAttrDirectory) != 0) {
+      ui::msgvar_text(0, fs.full, named, 2294);
+      ui::errmsg(2294);
+      return;
+    }
+  }
 
   PoolBlock block;
   storage::nxtblk(block.block, kBlockWords, 1);

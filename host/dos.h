@@ -157,6 +157,12 @@ bool mount(char letter, const std::string& host_dir);
 void unmount_all();
 // The host directory of a mounted drive, or "" when unmounted.
 std::string mount_point(char letter);
+// Makes a mounted drive read-only (until it is mounted again): every call
+// that would change it (create, open for writing, delete, rename, make or
+// remove a directory) fails with "access denied", and its files are found
+// with the read-only attribute.  False when the letter is not mounted.
+bool set_read_only(char letter);
+bool read_only_drive(char letter);
 // Resets the drive table to C: = `host_dir` with C:\ current and C: selected,
 // and closes every open handle.  Used at start-up and between tests.
 void reset_drives(const std::string& host_dir);

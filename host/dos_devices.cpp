@@ -17,27 +17,51 @@ constexpr size_t kSpoolLimit = 64u * 1024u * 1024u;
 
 // A console line typed but not yet read.
 std::string g_con_pending;
+// The input was ended (F6, Ctrl-Z, Ctrl-D): once the pending line has been
+// read, the next read gives the end of the file.
+bool g_con_ended = false;
+
+constexpr int kScanF6 = 64;
+constexpr int kCtrlD = 4;
+constexpr int kCtrlZ = 26;
+
+// Ctrl-Z is a key, not a suspend, while a console line is read.
+struct CtrlZScope {
+  CtrlZScope() { kb_ctrl_z_as_key(true); }
+  ~CtrlZScope() { kb_ctrl_z_as_key(false); }
+  CtrlZScope(const CtrlZScope&) = delete;
+  CtrlZScope& operator=(const CtrlZScope&) = delete;
+};
 
 // Reads one line from the keyboard with echo, as DOS's buffered console
-// input does: Backspace edits, Enter ends the line (CR LF), Ctrl-Z ends it
-// with the end-of-file character.  Extended keys are ignored.
+// input does: Backspace edits, Enter ends the line (CR LF); F6, Ctrl-Z and
+// Ctrl-D end the input with the end-of-file character (echoed as ^Z).
+// Other extended keys are ignored.
 void read_console_line() {
+  CtrlZScope ctrl_z;
   std::string line;
   for (;;) {
     int c = kb_read();
-    if (c < 0) break;  // Ctrl-Break or the end of headless input
+    if (c < 0) return;  // Ctrl-Break or the end of input: the line is dropped
     if (c == 0) {
-      kb_read();  // the scan code of an extended key
-      continue;
+      int scan = kb_read();  // the scan code of an extended key
+      if (scan != kScanF6) continue;
+      c = kCtrlZ;
     }
+    if (c == kCtrlD) c = kCtrlZ;
     if (c == 13) {
       line += "\r\n";
       tty_out(13);
       tty_out(10);
       break;
     }
-    if (c == 26) {
-      line += static_cast<char>(26);
+    if (c == kCtrlZ) {
+      line += static_cast<char>(kCtrlZ);
+      g_con_ended = true;
+      tty_out('^');
+      tty_out('Z');
+      tty_out(13);
+      tty_out(10);
       break;
     }
     if (c == 8) {
@@ -60,6 +84,10 @@ void read_console_line() {
 
 int device_read(Handle& h, uint8_t* buf, int count) {
   if (h.device != DevKind::Con || count == 0) return 0;
+  if (g_con_pending.empty() && g_con_ended) {
+    g_con_ended = false;
+    return 0;
+  }
   if (g_con_pending.empty()) read_console_line();
   int n = static_cast<int>(g_con_pending.size());
   if (n > count) n = count;

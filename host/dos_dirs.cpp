@@ -48,6 +48,7 @@ int RealDos::unlink(const char* path) {
   if (int e = resolve(path, &r)) return e;
   if (r.device != DevKind::None) return fail(kErrAccessDenied);
   if (r.leaf_host.empty()) return fail(kErrFileNotFound);
+  if (drive_locked(r.drive)) return fail(kErrAccessDenied);
   std::string host = r.host();
   struct stat st;
   if (::stat(host.c_str(), &st) != 0) return fail_errno(errno);
@@ -66,6 +67,7 @@ int RealDos::rename(const char* from, const char* to) {
     return fail(kErrAccessDenied);
   if (a.leaf_host.empty()) return fail(kErrFileNotFound);
   if (a.drive != b.drive) return fail(kErrNotSameDevice);
+  if (drive_locked(a.drive)) return fail(kErrAccessDenied);
   if (!valid_83(b.leaf)) return fail(kErrPathNotFound);
   if (!b.leaf_host.empty()) return fail(kErrAccessDenied);
   std::string src = a.host();
@@ -85,7 +87,7 @@ int RealDos::rename(const char* from, const char* to) {
 int RealDos::mkdir(const char* path) {
   Resolved r;
   if (int e = resolve(path, &r)) return e;
-  if (r.device != DevKind::None || r.leaf.empty())
+  if (r.device != DevKind::None || r.leaf.empty() || drive_locked(r.drive))
     return fail(kErrAccessDenied);
   if (!valid_83(r.leaf)) return fail(kErrPathNotFound);
   if (!r.leaf_host.empty()) return fail(kErrAccessDenied);
@@ -98,6 +100,7 @@ int RealDos::rmdir(const char* path) {
   Resolved r;
   if (int e = resolve(path, &r)) return e;
   if (r.device != DevKind::None) return fail(kErrPathNotFound);
+  if (drive_locked(r.drive)) return fail(kErrAccessDenied);
   std::string host;
   if (r.leaf.empty()) {
     if (r.dirs.empty()) return fail(kErrCurrentDirectory);  // the root

@@ -32,6 +32,10 @@ bool mounted(int index) {
 // 64 that keeps the total within 65535 clusters.  Larger disks are shown as
 // 65535 clusters of 32 KiB (just under 2 GiB), so cluster size times
 // cluster count always fits a signed 32-bit number.
+bool drive_locked(int index) {
+  return index >= 0 && index < 26 && g_drives[index].read_only;
+}
+
 DiskFree disk_geometry(unsigned long long total, unsigned long long avail) {
   unsigned spc = 1;
   while (spc < 64 && total / (512ULL * spc) > 65535) spc *= 2;
@@ -64,7 +68,20 @@ bool mount(char letter, const std::string& host_dir) {
   Drive& d = g_drives[letter - 'A'];
   d.root = root.empty() ? std::string("/.") : root;
   d.cwd.clear();
+  d.read_only = false;
   return true;
+}
+
+bool set_read_only(char letter) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+  if (letter < 'A' || letter > 'Z' || g_drives[letter - 'A'].root.empty()) return false;
+  g_drives[letter - 'A'].read_only = true;
+  return true;
+}
+
+bool read_only_drive(char letter) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+  return letter >= 'A' && letter <= 'Z' && drive_locked(letter - 'A');
 }
 
 void unmount_all() {

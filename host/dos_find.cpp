@@ -241,6 +241,10 @@ int RealDos::find_first(const char* pattern, int attr, FindData* fd) {
     }
   }
   if (found.empty()) return fail(kErrNoMoreFiles);
+  // Files of a read-only drive are read-only.
+  if (drive_locked(r.drive))
+    for (Entry& en : found)
+      if (!(en.attr & kAttrDirectory)) en.attr |= kAttrReadOnly;
   std::stable_sort(found.begin(), found.end(),
                    [](const Entry& a, const Entry& b) {
                      if (a.order != b.order) return a.order < b.order;

@@ -172,6 +172,7 @@ int RealDos::open(const char* path, int mode) {
   if (r.device != DevKind::None) return open_device(r.device, access, r.leaf);
   if (r.leaf.empty()) return fail(kErrAccessDenied);
   if (r.leaf_host.empty()) return fail(kErrFileNotFound);
+  if (access != kAccessRead && drive_locked(r.drive)) return fail(kErrAccessDenied);
   std::string host = r.host();
   struct stat st;
   if (::stat(host.c_str(), &st) != 0) return fail_errno(errno);
@@ -190,6 +191,7 @@ int RealDos::create(const char* path, int attr) {
   if (r.device != DevKind::None)
     return open_device(r.device, kAccessReadWrite, r.leaf);
   if (!valid_83(r.leaf)) return fail(kErrPathNotFound);
+  if (drive_locked(r.drive)) return fail(kErrAccessDenied);
   if (free_slot() < 0) return fail(kErrTooManyOpen);
   if (!r.leaf_host.empty()) {
     std::string host = r.host();
@@ -351,6 +353,7 @@ int RealDos::set_ftime(int handle, uint16_t date, uint16_t time) {
   Handle* h = get(handle);
   if (!h) return fail(kErrInvalidHandle);
   if (h->device != DevKind::None) return 0;
+  if (drive_locked(h->drive)) return fail(kErrAccessDenied);
   // Held writes first: written later, they would change the time set here.
   if (int err = cache_flush(h->cache)) return fail_errno(err);
   struct timespec ts[2];

@@ -61,7 +61,10 @@ int fail_critical(int code, int locus);
 struct Drive {
   std::string root;               // host directory, "" = unmounted
   std::vector<std::string> cwd;   // DOS components of the current directory
+  bool read_only = false;         // nothing on it may be changed
 };
+// True when drive `index` (0 = A) is mounted read-only.
+bool drive_locked(int index);
 extern Drive g_drives[26];
 extern int g_current;  // 0 = A
 

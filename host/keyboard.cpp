@@ -143,6 +143,8 @@ void kb_push(const unsigned char* bytes, int count) {
   g_queue.insert(g_queue.begin(), bytes, bytes + count);
 }
 
+void kb_ctrl_z_as_key(bool on) { g_decoder.set_ctrl_z_key(on); }
+
 void reset_keyboard() {
   g_queue.clear();
   g_break = 0;

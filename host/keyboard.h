@@ -32,6 +32,10 @@ void clear_break();
 // True once headless input has run out.
 bool input_ended();
 
+// While on, a Ctrl-Z typed at the terminal arrives as the byte 26 instead
+// of suspending the program (console input ends on it).
+void kb_ctrl_z_as_key(bool on);
+
 // Pushes bytes to the front of the input queue (tests and playback tools).
 void kb_push(const unsigned char* bytes, int count);
 // Discards queued input and clears the break and end flags.

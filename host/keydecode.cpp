@@ -21,7 +21,9 @@
 //   arrows and editing keys are dropped.
 //
 // Plain bytes: Enter is CR (also LF), Backspace is DEL or BS (both give 8),
-// Tab 9; Ctrl-C is Ctrl-Break (no byte); Ctrl-Z suspends the program; NUL is
+// Tab 9; Esc Tab together is Shift-Tab (the Linux console's back-tab);
+// Ctrl-C is Ctrl-Break (no byte); Ctrl-Z suspends the program, except while
+// console input is read, where it ends the input (set_ctrl_z_key); NUL is
 // dropped; other control characters are passed on as they are.  UTF-8 text
 // is mapped to code page 437 where the character exists, else dropped.  A
 // lone Esc is told from a sequence by a pause in the input.
@@ -58,6 +60,7 @@ int mods_from_param(int p) { return p >= 2 ? p - 1 : 0; }
 
 struct Out {
   DecodedKeys& keys;
+  bool ctrl_z_key = false;
   void byte(uint8_t b) { keys.bytes.push_back(b); }
   void ext(uint8_t s) {
     keys.bytes.push_back(0);
@@ -93,7 +96,10 @@ struct Out {
     switch (c) {
       case 0: break;                      // Ctrl-Space and the like
       case 3: ++keys.breaks; break;       // Ctrl-C
-      case 26: ++keys.suspends; break;    // Ctrl-Z
+      case 26:                            // Ctrl-Z
+        if (ctrl_z_key) byte(26);
+        else ++keys.suspends;
+        break;
       case 10: case 13: byte(13); break;  // Enter
       case 8: case 127: byte(8); break;   // Backspace
       default: byte(c); break;
@@ -269,6 +275,11 @@ size_t escape(Out& out, const unsigned char* p, size_t n, bool paused) {
     out.nav(Nav::kRight, kCtrl);
     return 2;
   }
+  if (c == '\t') {
+    // The Linux console's back-tab key sends Esc and Tab together.
+    out.nav(Nav::kShiftTab, 0);
+    return 2;
+  }
   out.byte(27);  // Esc followed by an ordinary key
   return 1;
 }
@@ -329,7 +340,7 @@ void KeyDecoder::feed(const unsigned char* data, size_t n) {
 }
 
 void KeyDecoder::decode(bool paused, DecodedKeys& keys) {
-  Out out{keys};
+  Out out{keys, ctrl_z_key_};
   auto* p = reinterpret_cast<const unsigned char*>(queue_.data());
   size_t n = queue_.size(), pos = 0;
   while (pos < n) {

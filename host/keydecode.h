@@ -50,9 +50,13 @@ class KeyDecoder {
   // waits for its second key without a time limit).
   bool holding() const { return !queue_.empty(); }
   void reset() { queue_.clear(); }
+  // While set, Ctrl-Z is delivered as the byte 26 (the end of console
+  // input) instead of counting as a suspend.
+  void set_ctrl_z_key(bool on) { ctrl_z_key_ = on; }
 
  private:
   std::string queue_;
+  bool ctrl_z_key_ = false;
 };
 
 // Convenience for tests: decodes `input` in one go.

@@ -140,7 +140,9 @@ TEST_F(DeleteTest, AReadOnlyFileStaysAndIsReported) {
   readonly("RO.TXT");
   ASSERT_TRUE(del("RO.TXT"));
   EXPECT_TRUE(exists("RO.TXT"));
-  EXPECT_TRUE(shown(2077));
+  // Reported as read-only, not as a name that matches nothing.
+  EXPECT_TRUE(on_screen("RO.TXT is read-only, so it was not deleted."));
+  EXPECT_FALSE(shown(2077));
 }
 
 TEST_F(DeleteTest, RefusalsAndOperandErrors) {

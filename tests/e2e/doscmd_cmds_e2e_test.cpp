@@ -181,7 +181,93 @@ TEST_F(DosCmdE2E, DeletingADirectoryTakesItsOrdinaryFilesAfterTheConfirmation) {
   EXPECT_TRUE(std::filesystem::is_directory(path("SUB")));
   EXPECT_TRUE(r.any_contains("Deleted D:\\SUB\\A.TXT"));
   EXPECT_TRUE(r.any_contains("Deleted D:\\SUB\\B.DOC"));
+  // The read-only file is named and counted, not passed over in silence.
+  EXPECT_TRUE(r.any_contains("Kept D:\\SUB\\RO.TXT (read-only)"));
+  EXPECT_TRUE(r.any_contains("1 read-only file(s) were not deleted."));
   ::chmod(path("SUB/RO.TXT").c_str(), 0644);
+}
+
+TEST_F(DosCmdE2E, DeletingReadOnlyFilesSaysWhyTheyStay) {
+  write("RO.TXT", "r");
+  write("R1.DOC", "1");
+  write("R2.DOC", "2");
+  write("OK.DOC", "ok");
+  for (const char* n : {"RO.TXT", "R1.DOC", "R2.DOC"}) ::chmod(path(n).c_str(), 0444);
+  RunResult r = run(kDelete + "D:\\RO.TXT\r " + "3\rD:\\*.DOC\r " + kBack);
+  EXPECT_TRUE(r.any_contains("D:\\RO.TXT is read-only, so it was not deleted."));
+  EXPECT_FALSE(shown(r, 2077));
+  EXPECT_TRUE(r.any_contains("2 read-only file(s) were not deleted."));
+  EXPECT_TRUE(exists("RO.TXT"));
+  EXPECT_TRUE(exists("R1.DOC"));
+  EXPECT_TRUE(exists("R2.DOC"));
+  EXPECT_FALSE(exists("OK.DOC"));
+  for (const char* n : {"RO.TXT", "R1.DOC", "R2.DOC"}) ::chmod(path(n).c_str(), 0644);
+}
+
+TEST_F(DosCmdE2E, RenameGivesADirectoryItsNewNameButWildcardsPassItBy) {
+  write("OLDDIR/IN.TXT", "in");
+  write("ODD.TXT", "odd");
+  RunResult r = run(kRename + "D:\\OLDDIR\rNEWDIR\r " + "2\rD:\\O*.*\r*.BAK\r " + kBack);
+  EXPECT_EQ(file("NEWDIR/IN.TXT"), "in");
+  EXPECT_FALSE(exists("OLDDIR"));
+  EXPECT_TRUE(r.any_contains("Renamed D:\\OLDDIR to D:\\NEWDIR"));
+  EXPECT_EQ(file("ODD.BAK"), "odd");
+  EXPECT_FALSE(exists("NEWDIR.BAK"));
+}
+
+TEST_F(DosCmdE2E, RenameOfOnlyHiddenEntriesSaysNothingMatched) {
+  write(".SECRET.TXT", "hidden");
+  RunResult r = run(kRename + "D:\\SECRET.TXT\rOPEN.TXT\r " + kBack);
+  EXPECT_TRUE(shown(r, 2077));
+  EXPECT_TRUE(exists(".SECRET.TXT"));
+}
+
+TEST_F(DosCmdE2E, NamesInMessagesHaveOneForm) {
+  write("DFILE.TXT", "d");
+  std::filesystem::create_directories(path("SUB"));
+  // A lower-case drive, a directory relative to the drive's current one,
+  // and "." and ".." all come out as the full upper-case path.
+  RunResult r = run(kCopy + "d:\\dfile.txt\rd:sub\\x.txt\r " +
+                    "1\rd:\\sub\\..\\.\\dfile.txt\rd:\\sub\\y.txt\r " + kBack);
+  EXPECT_TRUE(r.any_contains("Copying D:\\DFILE.TXT to D:\\SUB\\X.TXT"));
+  EXPECT_TRUE(r.any_contains("Copying D:\\DFILE.TXT to D:\\SUB\\Y.TXT"));
+  EXPECT_EQ(file("SUB/X.TXT"), "d");
+  EXPECT_EQ(file("SUB/Y.TXT"), "d");
+}
+
+TEST_F(DosCmdE2E, ANameWithAGapIsRefusedWithItsOwnMessage) {
+  write("ABCDEFG", "x");
+  write("AB CD", "y");
+  const std::string left = qdtest::ext_key(75);
+  // Backspace after moving left blanks a character inside the name.
+  RunResult r = run(kDelete + "D:\\ABCDEFG" + left + left + "\x08\r " + kBack);
+  EXPECT_TRUE(shown(r, 2296));
+  EXPECT_FALSE(shown(r, 2045));
+  EXPECT_TRUE(exists("ABCDEFG"));
+}
+
+TEST_F(DosCmdE2E, TheSystemFilesDriveIsReadOnly) {
+  const std::string help = qdtest::read_file(qdtest::sysfiles_dir() + "/QDDEFINE.HLP");
+  ASSERT_FALSE(help.empty());
+  write("NEW.HLP", "not help");
+  // Each refusal shows its message and then the access-denied note.
+  RunResult r = run(kDelete + "Z:\\QDDEFINE.HLP\r " + "1\rD:\\NEW.HLP\rZ:\\QDDEFINE.HLP\r  " +
+                    "2\rZ:\\QDDEFINE.HLP\rOLD.HLP\r  " + kEsc + "2\r3\rZ:\\NEWDIR\r  " + kBack);
+  EXPECT_TRUE(r.any_contains("Z:\\QDDEFINE.HLP is read-only, so it was not deleted."));
+  EXPECT_TRUE(shown(r, 2086));
+  EXPECT_TRUE(r.any_contains(e2e::msg_prefix(2263)));
+  EXPECT_TRUE(shown(r, 2269));
+  int notes = 0;
+  std::string last;
+  for (const auto& s : r.screens) {
+    if (!s.rows.empty() && s.rows[0] != last && s.rows[0].rfind("Access denied: drive Z:", 0) == 0)
+      ++notes;
+    last = s.rows.empty() ? "" : s.rows[0];
+  }
+  EXPECT_EQ(notes, 3);  // after the copy, the rename and the new directory
+  EXPECT_EQ(qdtest::read_file(qdtest::sysfiles_dir() + "/QDDEFINE.HLP"), help);
+  EXPECT_FALSE(std::filesystem::exists(qdtest::sysfiles_dir() + "/OLD.HLP"));
+  EXPECT_FALSE(std::filesystem::exists(qdtest::sysfiles_dir() + "/NEWDIR"));
 }
 
 // --- Type and the listing ------------------------------------------------
@@ -199,6 +285,47 @@ TEST_F(DosCmdE2E, TypePagesAfterTwentyLinesAndStopsAtTheEndOfFileByte) {
   // Esc at the pause ended the first showing; the second one goes on.
   EXPECT_TRUE(r.any_contains("line 22"));
   EXPECT_FALSE(r.any_contains("after the end"));
+}
+
+TEST_F(DosCmdE2E, TypeShowsOneFileAndExpandsTabs) {
+  write("TABS.TXT", "a\tb\r\nabcdefgh\tx\r\n\t\tend\r\n");
+  write("SUB/IN.TXT", "in");
+  RunResult r = run(kType + "D:\\TABS.TXT\r " + "4\rD:\\*.TXT\r " + "4\rD:\\SUB\r " + kBack);
+  EXPECT_TRUE(r.any_contains("a       b"));
+  EXPECT_TRUE(r.any_contains("abcdefgh        x"));
+  EXPECT_TRUE(r.any_contains("                end"));
+  EXPECT_TRUE(shown(r, 2293));
+  EXPECT_TRUE(r.any_contains("D:\\SUB is a directory; please name a file in it."));
+  EXPECT_FALSE(shown(r, 2077));
+}
+
+// Console input ends on F6, Ctrl-Z or Ctrl-D, as typed keys.
+TEST_F(DosCmdE2E, CopyFromTheConsoleEndsOnTheEndOfInputKeys) {
+  struct Case {
+    const char* what;
+    std::string end_key;
+  } cases[] = {
+      {"F6", qdtest::ext_key(64)},
+      {"Ctrl-Z", "\x1a"},
+      {"Ctrl-D", "\x04"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(path("TYPED.TXT"));
+    RunResult r = run(kCopy + "CON\rD:\\TYPED.TXT\r" + "hello\rmore" + c.end_key + " " + kBack);
+    EXPECT_EQ(file("TYPED.TXT"), "hello\r\nmore\x1a");
+    EXPECT_TRUE(r.any_contains("more^Z"));
+  }
+}
+
+TEST_F(DosCmdE2E, ShowTheConsoleEndsOnF6) {
+  RunResult r = run(kType + "CON\r" + "echoed line\r" + qdtest::ext_key(64) + " " + kBack);
+  const qdtest::Snapshot* end = r.first_with("^Z");
+  ASSERT_NE(end, nullptr);
+  int shows = 0;
+  for (const auto& row : end->rows)
+    if (row == "echoed line") ++shows;
+  EXPECT_EQ(shows, 2);  // as typed, and as shown back
 }
 
 TEST_F(DosCmdE2E, ListingLinesAndPagingAtEighteen) {

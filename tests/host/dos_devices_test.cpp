@@ -1,6 +1,8 @@
 // The character devices: NUL, AUX, CON (screen and keyboard) and PRN (the
 // print spooler, with its failure reported at close).
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "dos_fixture.h"
 #include "host/keyboard.h"
@@ -69,6 +71,30 @@ TEST_F(DosDevices, ConReadsALineFromTheKeyboard) {
   EXPECT_EQ(buf[0], '\n');
   EXPECT_EQ(d().read(0, buf, 16), 2);
   EXPECT_EQ(std::string(buf, 2), "z\x1a");
+  // After the end-of-file character the next read is the end of the file.
+  EXPECT_EQ(d().read(0, buf, 16), 0);
+}
+
+TEST_F(DosDevices, ConInputEndsOnF6AndCtrlD) {
+  host::reset_video();
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> keys;
+    std::string line;
+  } cases[] = {
+      {"F6", {'a', 0, 64}, "a\x1a"},
+      {"Ctrl-D", {'b', 4}, "b\x1a"},
+      {"other extended keys are ignored", {'c', 0, 63, 0, 64}, "c\x1a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host::reset_keyboard();
+    host::kb_push(c.keys.data(), static_cast<int>(c.keys.size()));
+    char buf[16] = {};
+    int n = d().read(0, buf, 16);
+    EXPECT_EQ(std::string(buf, static_cast<size_t>(n > 0 ? n : 0)), c.line);
+    EXPECT_EQ(d().read(0, buf, 16), 0);
+  }
 }
 
 TEST_F(DosDevices, PrinterOutputGoesToTheSpoolerAtClose) {

@@ -201,3 +201,44 @@ TEST_F(DosDirs, VolumeLabelIsTheDirectoryName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DosDirs, AReadOnlyDriveRefusesEveryChangeAndStillReads) {
+  put_file(path("SYS.MSG"), "text");
+  ::mkdir(path("SUB").c_str(), 0755);
+  ASSERT_TRUE(host::mount('Y', dir_));
+  EXPECT_FALSE(host::set_read_only('Q'));  // not mounted
+  ASSERT_TRUE(host::set_read_only('y'));
+  EXPECT_TRUE(host::read_only_drive('Y'));
+  EXPECT_FALSE(host::read_only_drive('C'));  // the same directory as C:
+  const int denied = -host::kErrAccessDenied;
+  EXPECT_EQ(d().create("Y:\\NEW.TXT", 0), denied);
+  EXPECT_EQ(d().create("Y:\\SYS.MSG", 0), denied);
+  EXPECT_EQ(d().open("Y:\\SYS.MSG", host::kAccessWrite), denied);
+  EXPECT_EQ(d().open("Y:\\SYS.MSG", host::kAccessReadWrite), denied);
+  EXPECT_EQ(d().unlink("Y:\\SYS.MSG"), denied);
+  EXPECT_EQ(d().rename("Y:\\SYS.MSG", "Y:\\OTHER.MSG"), denied);
+  EXPECT_EQ(d().mkdir("Y:\\NEWDIR"), denied);
+  EXPECT_EQ(d().rmdir("Y:\\SUB"), denied);
+  int h = d().open("Y:\\SYS.MSG", host::kAccessRead);
+  ASSERT_GE(h, 0);
+  char buf[8] = {};
+  EXPECT_EQ(d().read(h, buf, 8), 4);
+  EXPECT_EQ(d().set_ftime(h, 0x2021, 0), denied);
+  d().close(h);
+  host::FindData fd;
+  ASSERT_EQ(d().find_first("Y:\\SYS.MSG", 0, &fd), 0);
+  EXPECT_NE(fd.attr & host::kAttrReadOnly, 0);
+  ASSERT_EQ(d().find_first("C:\\SYS.MSG", 0, &fd), 0);
+  EXPECT_EQ(fd.attr & host::kAttrReadOnly, 0);
+  EXPECT_EQ(get_file(path("SYS.MSG")), "text");
+  // Through C: the same directory can still be changed; a new mount of Y:
+  // is writable again.
+  EXPECT_EQ(d().rename("C:\\SYS.MSG", "C:\\KEEP.MSG"), 0);
+  ASSERT_TRUE(host::mount('Y', dir_));
+  EXPECT_FALSE(host::read_only_drive('Y'));
+  EXPECT_EQ(d().unlink("Y:\\KEEP.MSG"), 0);
+}
+
+}  // namespace

@@ -87,7 +87,33 @@ TEST(KeyDecode, LinuxConsoleAndRxvt) {
       {"rxvt Ctrl-F1", "\x1b[11^", ext(94)},
       {"rxvt Shift-F5", "\x1b[15$", ext(88)},
       {"rxvt Shift-Ins", "\x1b[2$", ext(82)},
+      {"linux Shift-Tab (Esc Tab together)", "\x1b\t", ext(15)},
+      {"linux Shift-Tab between keys", "a\x1b\tb", {'a', 0, 15, 'b'}},
   });
+}
+
+TEST(KeyDecode, EscThenTabAfterAPauseStayTwoKeys) {
+  host::KeyDecoder d;
+  host::DecodedKeys out;
+  d.feed("\x1b");
+  d.decode(true, out);
+  d.feed("\t");
+  d.decode(false, out);
+  EXPECT_EQ(out.bytes, (Bytes{27, 9}));
+}
+
+TEST(KeyDecode, CtrlZIsAKeyWhileConsoleInputAsksForIt) {
+  host::KeyDecoder d;
+  host::DecodedKeys out;
+  d.set_ctrl_z_key(true);
+  d.feed("a\x1a" "b");
+  d.decode(false, out);
+  EXPECT_EQ(out.bytes, (Bytes{'a', 26, 'b'}));
+  EXPECT_EQ(out.suspends, 0);
+  d.set_ctrl_z_key(false);
+  d.feed("\x1a");
+  d.decode(false, out);
+  EXPECT_EQ(out.suspends, 1);
 }
 
 TEST(KeyDecode, CursorAndEditingKeys) {
