@@ -3,6 +3,7 @@
 // file named on the command line; close_recording for shut-down and
 // Ctrl-Break.
 #include "core/text.h"
+#include "macros/keystrokes.h"
 #include "macros/macro.h"
 #include "macros/scrsave.h"
 #include "storage/dbstate.h"
@@ -63,53 +64,40 @@ int ask_and_open(int prompt_msg, int mode, int access, bool recording) {
 
 void keyrec() {
   if (MACCTL.prompt != 0) return;
-  if (MACCTL.playback & 1) {
+  if (KEYSTROKES.playing()) {
     // The record key came from the playback file itself.
-    MACCTL.playback = 0;
-    fcbclo(MACCTL.fcb);
+    KEYSTROKES.stop_playback();
     return;
   }
-  if (MACCTL.recording & 1) {
-    int status = 0;
-    fcbclw(MACCTL.fcb, status);
-    MACCTL.recording = 0;
+  if (KEYSTROKES.recording()) {
     // The end of the recording could not be written: say so rather than
     // leave a file that looks complete.
-    if (status != 0) ui::errmsg(2009);
+    if (KEYSTROKES.end_recording() != 0) ui::errmsg(2009);
     return;
   }
   const int status = ask_and_open(2001, kRecordMode, kRecordAccess, true);
-  if (status == 0 || status == 40) MACCTL.recording = 1;
+  if (status == 0 || status == 40) KEYSTROKES.begin_recording();
 }
 
 void keypla() {
-  if ((MACCTL.recording & 1) || MACCTL.prompt != 0) return;
+  if (KEYSTROKES.recording() || MACCTL.prompt != 0) return;
   MACCTL.prompt = 1;
-  if (MACCTL.playback & 1) fcbclo(MACCTL.fcb);  // the play key came from that file
-  MACCTL.playback = 0;
+  KEYSTROKES.stop_playback();  // the play key came from that file
   const int status = ask_and_open(2002, kPlayMode, kPlayAccess, false);
-  if (status == 0) MACCTL.playback = 1;
+  if (status == 0) KEYSTROKES.begin_playback();
 }
 
 bool start_playback(const char* name80) {
   // One control block serves both kinds of keystroke file.
-  if (MACCTL.recording & 1) return false;
-  if (MACCTL.playback & 1) {
-    fcbclo(MACCTL.fcb);
-    MACCTL.playback = 0;
-  }
+  if (KEYSTROKES.recording()) return false;
+  KEYSTROKES.stop_playback();
   int status = 0;
   fcbopn(name80, MACCTL.fcb, MACCTL.buffer, kBufferSize, kPlayMode, kPlayAccess, status);
   if (status != 0) return false;
-  MACCTL.playback = 1;
+  KEYSTROKES.begin_playback();
   return true;
 }
 
-void close_recording() {
-  if ((MACCTL.recording & 1) == 0) return;
-  int status = 0;
-  fcbclw(MACCTL.fcb, status);
-  MACCTL.recording = 0;
-}
+void close_recording() { KEYSTROKES.end_recording(); }
 
 }  // namespace macros

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/le.h"
+#include "macros/keystrokes.h"
 #include "macros/macro.h"
 
 namespace macros {
@@ -112,6 +113,7 @@ void reset_macros() {
   MACTAB.list_key = kListKey;
 
   MACCTL = initial_macctl();
+  KEYSTROKES.reset();
 }
 
 }  // namespace macros

@@ -12,6 +12,7 @@
 #include "expr/gvar.h"
 #include "host/keyboard.h"
 #include "host/video.h"
+#include "macros/keystrokes.h"
 #include "macros/macro.h"
 #include "shell/define.h"
 #include "shell/globals.h"
@@ -20,6 +21,7 @@
 #include "storage/rowstore.h"
 #include "ui/help.h"
 #include "ui/keyboard.h"
+#include "ui/keystream.h"
 #include "ui/menu.h"
 #include "ui/message.h"
 #include "ui/screen.h"
@@ -39,6 +41,7 @@ void reset_records() {
   // Message slots show typed values in their display form.
   ui::set_typed_formatter(values::msgfmt);
   ui::install_message_sink();
+  ui::set_key_stream(&macros::KEYSTROKES);
   set_abort_hook(abort_cleanup);
   ui::reset_screen();
   ui::reset_menu();

@@ -2,8 +2,8 @@
 // keyboard macros (with the "&" pause), translates extended keys into the
 // program's key codes, runs the macro and keystroke-file keys and rejects
 // keys the program does not use with a beep.
-#include "macros/macro.h"
 #include "ui/keyboard.h"
+#include "ui/keystream.h"
 #include "ui/screen.h"
 
 namespace ui {
@@ -27,12 +27,12 @@ static_assert(sizeof(kTable) / sizeof(kTable[0]) == 23);
 // Next byte of the macro being replayed, or -1 when the text is used up
 // (replay then goes off).
 int macro_byte() {
-  if (REPLAY.left <= 0 || REPLAY.next < 1 || REPLAY.next > macros::kMacroPool) {
+  int b = REPLAY.left > 0 ? key_stream().macro_byte(REPLAY.next) : -1;
+  if (b < 0) {
     REPLAY.on = 0;
     REPLAY.left = 0;
     return -1;
   }
-  int b = macros::MACTAB.pool[REPLAY.next - 1];
   ++REPLAY.next;
   --REPLAY.left;
   return b;
@@ -40,18 +40,13 @@ int macro_byte() {
 
 // Starts the replay of the macro bound to `scan`; false when none is.
 bool start_macro(int scan) {
-  const macros::MacTab& mt = macros::MACTAB;
-  int count = mt.count;
-  if (count > macros::kMacroCount) count = macros::kMacroCount;
-  for (int k = 1; k <= count; ++k) {
-    if (mt.key[k] != scan) continue;
-    REPLAY.left = mt.len[k];
-    REPLAY.next = mt.start[k];
-    REPLAY.on = 1;
-    REPLAY.paused = 0;
-    return true;
-  }
-  return false;
+  int start = 0, len = 0;
+  if (!key_stream().macro_text(scan, start, len)) return false;
+  REPLAY.left = static_cast<int16_t>(len);
+  REPLAY.next = static_cast<int16_t>(start);
+  REPLAY.on = 1;
+  REPLAY.paused = 0;
+  return true;
 }
 
 }  // namespace
@@ -100,26 +95,10 @@ int spchin() {
         scan = keyget();
         if (start_macro(scan)) continue;
       }
-      bool known = false;
       for (const Translation& t : kTable) {
         if (t.scan == scan) return t.code;
       }
-      const macros::MacTab& mt = macros::MACTAB;
-      const macros::MacCtl& mc = macros::MACCTL;
-      if (scan == mt.define_key) {
-        macros::macdef();
-        known = true;
-      } else if (scan == mt.list_key) {
-        macros::maclst();
-        known = true;
-      } else if (scan == mc.record_key) {
-        macros::keyrec();
-        known = true;
-      } else if (scan == mc.play_key) {
-        macros::keypla();
-        known = true;
-      }
-      if (known) continue;
+      if (key_stream().shift_f(scan)) continue;
       if (scan >= 84 && scan <= 93) return scan + 190;
     }
 

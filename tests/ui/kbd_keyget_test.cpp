@@ -87,6 +87,21 @@ TEST_F(Keyget, ClosingByteOfARecordingEndsPlaybackUnlessItIsAScanCode) {
   host::set_key_source(host::KeySource::kQueue);
 }
 
+// Ctrl-Break between the two bytes of a played extended key must not leave
+// the reader expecting a scan code: the next file's 0 opens a key of its
+// own, and its scan code 26 is a key, not the end of the file.
+TEST_F(Keyget, CtrlBreakInsideAPlayedExtendedKeyLeavesTheNextPlaybackWhole) {
+  play({0, 59, 'A'});
+  EXPECT_EQ(ui::keyget(), 0);
+  host::set_break();
+  EXPECT_THROW(ui::keyget(), shell::AbortToMainMenu);
+  EXPECT_EQ(macros::MACCTL.playback & 1, 0);
+  play({0, 26, 'B'});
+  EXPECT_EQ(ui::keyget(), 0);
+  EXPECT_EQ(ui::keyget(), 26);
+  EXPECT_EQ(ui::keyget(), 'B');
+}
+
 TEST_F(Keyget, TypedKeyEndsPlaybackAndIsDiscarded) {
   play({'A', 'B'});
   keys({'t', 'N'});

@@ -1,0 +1,104 @@
+// Keystroke playback and recording through MACCTL's control block, and the
+// keyboard macros as the key readers see them.
+#include "macros/keystrokes.h"
+
+#include "macros/macro.h"
+
+namespace macros {
+
+Keystrokes KEYSTROKES;
+
+bool Keystrokes::playing() const { return (MACCTL.playback & 1) != 0; }
+
+bool Keystrokes::recording() const { return (MACCTL.recording & 1) != 0; }
+
+void Keystrokes::begin_playback() {
+  MACCTL.playback = 1;
+  after_zero_ = false;
+}
+
+void Keystrokes::stop_playback() {
+  if (playing()) fcbclo(MACCTL.fcb);
+  MACCTL.playback = 0;
+  after_zero_ = false;
+}
+
+int Keystrokes::play_next() {
+  uint8_t b = 0;
+  int status = 0;
+  readb(MACCTL.fcb, &b, 1, status);
+  if (status != 0) {
+    stop_playback();
+    return kEnded;
+  }
+  // The byte 26 that closes a recorded file ends playback instead of
+  // reaching the key reader (where it would only be rejected with a beep);
+  // a 26 that is the scan code after a 0 is a key like any other.
+  if (b == 26 && !after_zero_) {
+    stop_playback();
+    return kEnded;
+  }
+  if (b == '~' && !after_zero_) return kPause;
+  after_zero_ = (b == 0) && !after_zero_;
+  return b;
+}
+
+void Keystrokes::begin_recording() { MACCTL.recording = 1; }
+
+bool Keystrokes::record(uint8_t b) {
+  int status = 0;
+  writeb(MACCTL.fcb, &b, 1, status);
+  if (status == 0) return true;
+  MACCTL.recording = 0;
+  fcbclo(MACCTL.fcb);
+  return false;
+}
+
+int Keystrokes::end_recording() {
+  if (!recording()) return 0;
+  int status = 0;
+  fcbclw(MACCTL.fcb, status);
+  MACCTL.recording = 0;
+  return status;
+}
+
+void Keystrokes::on_break() {
+  stop_playback();
+  end_recording();
+}
+
+bool Keystrokes::macro_text(int scan, int& start, int& len) {
+  int count = MACTAB.count;
+  if (count > kMacroCount) count = kMacroCount;
+  for (int k = 1; k <= count; ++k) {
+    if (MACTAB.key[k] != scan) continue;
+    start = MACTAB.start[k];
+    len = MACTAB.len[k];
+    return true;
+  }
+  return false;
+}
+
+int Keystrokes::macro_byte(int pos) {
+  if (pos < 1 || pos > kMacroPool) return -1;
+  return MACTAB.pool[pos - 1];
+}
+
+bool Keystrokes::shift_f(int scan) {
+  if (scan == MACTAB.define_key) {
+    macdef();
+  } else if (scan == MACTAB.list_key) {
+    maclst();
+  } else if (scan == MACCTL.record_key) {
+    keyrec();
+  } else if (scan == MACCTL.play_key) {
+    keypla();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void Keystrokes::reset() { after_zero_ = false; }
+
+}  // namespace macros
