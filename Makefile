@@ -6,8 +6,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 all: build
 
+# Each target installs what it needs when something is missing.
 deps:
-	@bash tools/deps.sh
+	@bash tools/deps.sh build
 
 build: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQD_TESTS=OFF
@@ -16,19 +17,24 @@ build: deps
 run: build
 	./build/qddefine
 
-test: deps
+test:
+	@bash tools/deps.sh test
+	bash tools/check_layers.sh
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DQD_SANITIZE=ON -DQD_TESTS=ON
 	cmake --build build-test -j $(JOBS)
 	ctest --test-dir build-test --output-on-failure -j $(JOBS)
 
-bench: deps
+bench:
+	@bash tools/deps.sh bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQD_TESTS=OFF -DQD_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/qdbench
 
-# Runs every fuzz target for FUZZ_SECONDS seconds each (default 600), with clang.
+# Runs every fuzz target for FUZZ_SECONDS seconds each (default 600), with
+# clang, a few at a time within the free memory.
 fuzz:
-	fuzz/run.sh $(or $(FUZZ_SECONDS),600)
+	@bash tools/deps.sh fuzz
+	JOBS=$(JOBS) fuzz/run.sh $(or $(FUZZ_SECONDS),600)
 
 install: build
 	cmake --install build

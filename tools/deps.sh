@@ -1,13 +1,50 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need when it is missing (Debian).
+# Installs what a make target needs when it is missing (Debian), and nothing
+# else.  Headers are looked for by asking the compiler, not in fixed paths.
+#   tools/deps.sh build|test|bench|fuzz
+#     build  cmake, make, g++
+#     test   build's, and GoogleTest and tmux (end-to-end tests)
+#     bench  build's, and SQLite (the engine is measured against it)
+#     fuzz   build's, and clang with its libFuzzer runtime
 set -euo pipefail
+what=${1:-build}
 need=()
+
+# True when the C++ compiler $1 finds header $2.
+has_header() {
+  command -v "$1" >/dev/null && printf '#include <%s>\n' "$2" | "$1" -x c++ -E - >/dev/null 2>&1
+}
+
 command -v cmake >/dev/null || need+=(cmake)
+command -v make >/dev/null || need+=(make)
 command -v g++ >/dev/null || need+=(g++)
-command -v tmux >/dev/null || need+=(tmux)
-[ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
-[ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
-[ -f /usr/include/sqlite3.h ] || need+=(libsqlite3-dev)
+case "$what" in
+  build) ;;
+  test)
+    has_header g++ gtest/gtest.h || need+=(libgtest-dev)
+    command -v tmux >/dev/null || need+=(tmux)
+    ;;
+  bench)
+    has_header g++ sqlite3.h || need+=(libsqlite3-dev)
+    ;;
+  fuzz)
+    if ! command -v clang++ >/dev/null; then
+      need+=(clang libclang-rt-dev)
+    else
+      probe=$(mktemp)
+      if ! printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' |
+          clang++ -x c++ -fsanitize=fuzzer - -o "$probe" >/dev/null 2>&1; then
+        need+=(libclang-rt-dev)
+      fi
+      rm -f "$probe"
+    fi
+    ;;
+  *)
+    echo "usage: tools/deps.sh build|test|bench|fuzz" >&2
+    exit 2
+    ;;
+esac
+
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"
   SUDO=""
