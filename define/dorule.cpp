@@ -1,9 +1,46 @@
-// dorule: the rules menu.  Not part of this version yet: the entry point says so
-// and returns, so the menus that call it stay as they are.
-#include "define/define.h"
+// dorule: the rules menu of the definition menu: add, change or remove a
+// rule.  The database is flushed after every action that changed it.
+#include "define/rules.h"
+#include "define/rulext.h"
+#include "define/rulinv.h"
+#include "storage/dbfile.h"
+#include "storage/dbstate.h"
+#include "ui/menu.h"
+#include "ui/message.h"
+#include "ui/screen.h"
 
 namespace define {
 
-void dorule() { notyet(); }
+void dorule() {
+  ui::msgtxt(ui::SCRTXT.status, 208, 80);
+  rultab();
+  if (RULST.rulesTableNo == 0) return;
+  // A rules table created just now is kept at once.
+  if (storage::DBSTATE.changed != 0) storage::dbflsh(0);
+  static const char* const kHelp[4] = {"143", "144", "145", "146"};
+  int choice = 1;
+  for (;;) {
+    ui::apxclr(1, 23);
+    ui::msgtxt(ui::SCRTXT.status, 208, 80);
+    ui::bld24(10);
+    char title[80];
+    int n = ui::msgtxt(title, 270, 80);
+    ui::inmenu(title, n, 2, 0, 1, 2, 4);
+    for (int m = 271; m <= 273; ++m) ui::ldmmsg(m);
+    ui::ldmmsg(229);
+    ui::bottom();
+    Leave how = Leave::Esc;
+    for (;;) {
+      how = rlpick(choice, kHelp, 4);
+      if (how != Leave::Reset) break;
+      ui::beep();
+    }
+    if (how == Leave::Esc || choice == 4) return;
+    if (choice == 1) adrule();
+    else if (choice == 2) edrule();
+    else if (choice == 3) rmrule();
+    if (storage::DBSTATE.changed != 0) storage::dbflsh(0);
+  }
+}
 
 }  // namespace define

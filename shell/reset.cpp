@@ -6,6 +6,7 @@
 #include "core/doslayer.h"
 #include "core/pool.h"
 #include "define/define.h"
+#include "define/rules.h"
 #include "doscmd/doscmd.h"
 #include "expr/expwrk.h"
 #include "expr/fold.h"
@@ -50,6 +51,7 @@ void reset_records() {
   macros::reset_macros();
   doscmd::reset_doscmd();
   define::reset_define();
+  define::reset_rules();
   expr::reset_fold();
   expr::reset_gvar();
   expr::reset_expr();

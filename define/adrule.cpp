@@ -1,0 +1,98 @@
+// adrule: a new rule: its message, the table it is for (or every table),
+// then up to ten condition lines; written under the next rule number.
+#include <cstdint>
+#include <cstring>
+
+#include "define/rules.h"
+#include "define/rulext.h"
+#include "define/rulinv.h"
+#include "storage/catalog.h"
+#include "ui/menu.h"
+#include "ui/message.h"
+#include "ui/screen.h"
+#include "values/text.h"
+
+namespace define {
+
+namespace {
+
+constexpr int kPromptRow = 19;
+
+void show_message() {
+  ui::apxclr(2, 2);
+  ui::setcur(2, 1);
+  ui::wrtext(RULWRK.message, kRuleMsgLen);
+}
+
+// The table menu: tables that are neither hidden nor views, then the
+// every-table word.  false when the user left it.
+bool pick_table() {
+  const storage::RelTab& r = storage::RELTAB;
+  rlmenu(258, 18, 24);
+  int16_t listed[storage::kMaxTables + 1];
+  int n = 0;
+  for (int t = 1; t <= r.count && t <= storage::kMaxTables; ++t) {
+    if (r.row_count[t] < 0 || rlhide(r.name[t], 0) || !rlroom(8, 1)) continue;
+    listed[n++] = static_cast<int16_t>(t);
+    ui::ldmenu(r.name[t], 8, ui::MNUDEF.count + 1);
+  }
+  if (n == 0) {
+    ui::errmsg(22);
+    return false;
+  }
+  ui::ldmmsg(44);
+  int choice = 1;
+  Leave how = rlpick(choice, "151");
+  ui::apxclr(18, 23);
+  if (how != Leave::Chosen) return false;
+  if (choice > n) {
+    RULST.allTables = 1;
+    every_word(RULST.ruleTable);
+  } else {
+    RULST.allTables = 0;
+    std::memcpy(RULST.ruleTable, r.name[listed[choice - 1]], 8);
+  }
+  return true;
+}
+
+}  // namespace
+
+void adrule() {
+  for (;;) {
+    clear_rulework();
+    values::blank(RULST.ruleTable, 8);
+    drrule();
+    ui::bld24(9);
+    Leave how = rlask(274, kPromptRow, RULWRK.message, kRuleMsgLen, "147");
+    ui::apxclr(kPromptRow, kPromptRow + 1);
+    if (how == Leave::Esc) return;
+    if (how == Leave::Reset) continue;
+    show_message();
+    if (!pick_table()) return;
+
+    bool restart = false;
+    for (int line = 1; line <= kRuleLines; ++line) {
+      ui::bld24(26);
+      int result = line;
+      edrlrw(result);
+      if (result == -1) {
+        restart = true;
+        break;
+      }
+      if (result == 0) break;
+      ++RULST.lineCount;
+    }
+    if (restart) continue;
+    // The number is taken even when the rule is abandoned.  Numbers never
+    // wrap round onto the rules that have them.
+    if (RULST.highestRuleNo >= INT32_MAX) {
+      ui::errmsg(279);
+      return;
+    }
+    RULST.ruleNo = ++RULST.highestRuleNo;
+    if (RULST.lineCount > 0) wrrule(0);
+    return;
+  }
+}
+
+}  // namespace define

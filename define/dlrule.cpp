@@ -1,0 +1,27 @@
+// dlrule: deletes every row of rule ruleNo from the rules table.
+#include <cstdint>
+
+#include "define/rules.h"
+#include "define/rulinv.h"
+#include "define/rulrow.h"
+#include "storage/dbstate.h"
+#include "storage/rowstore.h"
+#include "storage/systab.h"
+#include "values/le.h"
+
+namespace define {
+
+bool dlrule_upto(int32_t limit) {
+  const int32_t number = RULST.ruleNo;
+  // The kit's walk leaves the address of the row it offers in ROWWRK.
+  int n = storage::sysdel(1, RULST.rulesTableNo, [&](const uint8_t* row, int bytes) {
+    return bytes >= 4 && values::get32(row + kOffNumber) == number &&
+           storage::ROWWRK.current <= limit;
+  });
+  storage::DBSTATE.changed = 1;
+  return n >= 0;
+}
+
+void dlrule() { dlrule_upto(INT32_MAX); }
+
+}  // namespace define

@@ -1,0 +1,173 @@
+// edrule: changes a rule: its message, then the list of its lines (move,
+// insert, remove, edit).  On leaving, the rule is written again under the
+// same number; its old rows go only once the new ones are all written.
+#include <cstring>
+
+#include "define/rules.h"
+#include "define/rulext.h"
+#include "define/rulinv.h"
+#include "shell/globals.h"
+#include "storage/fctl.h"
+#include "ui/help.h"
+#include "ui/keyboard.h"
+#include "ui/menu.h"
+#include "ui/message.h"
+#include "ui/screen.h"
+#include "values/text.h"
+
+namespace define {
+
+namespace {
+
+constexpr int kPromptRow = 19;
+
+void show_message() {
+  ui::apxclr(2, 2);
+  ui::setcur(2, 1);
+  ui::wrtext(RULWRK.message, kRuleMsgLen);
+}
+
+// A line that moved to position 2 or later without a connector is asked
+// for one; false when the user pressed Esc there (the line keeps none).
+void ask_connectors() {
+  for (int line = 2; line <= RULST.lineCount; ++line) {
+    RuleLine& l = RULWRK.line[line - 1];
+    if (values::lenb(l.column, 8) == 0 || values::lenb(l.connector, 8) != 0) continue;
+    ui::msgvar_text(0, "", 0, 286);
+    rlmenu(286, 19, 6);
+    for (int m = 39; m <= 42; ++m) ui::ldmmsg(m);
+    int choice = 1;
+    drrlin(line, true);
+    Leave how = rlpick(choice, "150");
+    ui::apxclr(18, 23);
+    if (how == Leave::Chosen && choice <= 4) {
+      char text[80];
+      int n = ui::msgtxt(text, 38 + choice, 80);
+      values::setfield(l.connector, 8, text, n);
+    } else {
+      char text[80];
+      int n = ui::msgtxt(text, 39, 80);
+      values::setfield(l.connector, 8, text, n);
+    }
+    drrlin(line, false);
+  }
+  // Line 1 joins nothing.
+  values::blank(RULWRK.line[0].connector, 8);
+  drrlin(1, false);
+}
+
+enum class After { Write, Reload };
+
+// The line list; Esc ends with Write, Shift-F5 or a reset asks to reload.
+After line_list(bool& to_message) {
+  const ui::KeyCod& k = ui::KEYCOD;
+  int current = 1;
+  to_message = false;
+  for (;;) {
+    ui::bld24(21);
+    if (RULST.lineCount < 1) current = 1;
+    else if (current > RULST.lineCount) current = RULST.lineCount;
+    drrlin(current, true);
+    ui::setcur(6 + current, 2);
+    int key = ui::spchin();
+    drrlin(current, false);
+    if (key == k.esc) return After::Write;
+    if (key == k.down) {
+      if (current < RULST.lineCount) ++current;
+      else ui::beep();
+    } else if (key == k.up) {
+      if (current > 1) --current;
+      else ui::beep();
+    } else if (key == k.home) {
+      current = 1;
+    } else if (key == k.end) {
+      current = RULST.lineCount > 0 ? RULST.lineCount : 1;
+    } else if (key == k.f[1]) {
+      if (RULST.lineCount >= kRuleLines) {
+        ui::beep();
+        continue;
+      }
+      if (RULST.lineCount == 0) current = 1;
+      mvrule(current, RULST.lineCount + 1);
+      for (int line = current; line <= kRuleLines; ++line) drrlin(line, false);
+      int line = current;
+      ui::bld24(26);
+      edrlrw(line);
+      if (line == -1) return After::Reload;
+      if (values::lenb(RULWRK.line[current - 1].column, 8) == 0) {
+        // Nothing was entered: the gap closes again.
+        mvrule(RULST.lineCount, current);
+      }
+      ask_connectors();
+      for (int l = 1; l <= kRuleLines; ++l) drrlin(l, false);
+    } else if (key == k.f[2]) {
+      if (RULST.lineCount < 1) {
+        ui::beep();
+        continue;
+      }
+      mvrule(RULST.lineCount, current);
+      ask_connectors();
+      for (int l = 1; l <= kRuleLines; ++l) drrlin(l, false);
+    } else if (key == k.pgup) {
+      to_message = true;
+      return After::Write;
+    } else if (key == k.enter) {
+      if (RULST.lineCount < 1) {
+        ui::beep();
+        continue;
+      }
+      int line = current;
+      ui::bld24(26);
+      edrlrw(line);
+      if (line == -1) return After::Reload;
+    } else if (key == ui::kHelpKey) {
+      ui::apxhlp("148", 0, 0, 0);
+    } else if (key == k.f[3]) {
+      rllist();
+    } else if (key == k.shift_f[10]) {
+      ui::tgl24();
+    } else if (key == k.shift_f[5]) {
+      return After::Reload;
+    } else if (key == k.f[8] && shell::DEBUGL.level > 3) {
+      // the dump key does nothing
+    } else {
+      ui::beep();
+    }
+  }
+}
+
+}  // namespace
+
+void edrule() {
+  gtrule();
+  if (RULST.ruleNo == 0) return;
+  const int32_t number = RULST.ruleNo;
+  for (;;) {
+    RULST.ruleNo = number;
+    if (ldrule() != 0) return;
+    drrule();
+    bool reload = false;
+    bool to_message = true;
+    while (to_message && !reload) {
+      ui::bld24(22);
+      Leave how = rlask(274, kPromptRow, RULWRK.message, kRuleMsgLen, "147");
+      ui::apxclr(kPromptRow, kPromptRow + 1);
+      if (how == Leave::Reset) {
+        reload = true;
+        break;
+      }
+      show_message();
+      if (how == Leave::Esc) break;  // ends the change, as Esc in the lines does
+      reload = line_list(to_message) == After::Reload;
+    }
+    if (reload) continue;
+    break;
+  }
+  // The new rows first, then the old ones go: a rule that cannot be
+  // written is kept as it was.
+  const int32_t boundary = storage::F2CTL.end;
+  if (wrrule(1) != 0) return;
+  dlrule_upto(boundary);
+}
+
+}  // namespace define

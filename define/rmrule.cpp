@@ -1,0 +1,36 @@
+// rmrule: removes a rule the user chooses, after a yes/no question whose
+// default is no.
+#include "define/rules.h"
+#include "define/rulext.h"
+#include "ui/dialog.h"
+#include "ui/help.h"
+#include "ui/message.h"
+#include "ui/screen.h"
+
+namespace define {
+
+void rmrule() {
+  gtrule();
+  if (RULST.ruleNo == 0) return;
+  ui::bld24(14);
+  for (;;) {
+    ui::apxclr(19, 19);
+    ui::setcur(19, 1);
+    ui::msgshw(275);
+    int answer = 0, result = 0;
+    ui::yesno(answer, result);
+    if (result == 1) {
+      ui::apxhlp("149", 0, 0, 0);
+      continue;
+    }
+    if (result == 3) {
+      rllist();
+      continue;
+    }
+    ui::apxclr(19, 19);
+    if (result == 0 && answer == 1) dlrule();
+    return;
+  }
+}
+
+}  // namespace define

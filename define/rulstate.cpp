@@ -1,0 +1,24 @@
+// The rules block and the rule work area, and their reset.
+#include <cstring>
+
+#include "define/rules.h"
+#include "values/text.h"
+
+namespace define {
+
+RuleWork RULWRK;
+RuleState RULST;
+
+void clear_rulework() {
+  values::blank(reinterpret_cast<char*>(&RULWRK), static_cast<int>(sizeof RULWRK));
+  RULST.lineCount = 0;
+  RULST.allTables = 0;
+  for (auto& e : RULST.every) e = 0;
+}
+
+void reset_rules() {
+  RULST = RuleState{};
+  clear_rulework();
+}
+
+}  // namespace define

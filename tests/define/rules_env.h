@@ -1,0 +1,199 @@
+// Test environment of the rules screens: a fresh C: drive with every system
+// file of the build loaded (messages, settings), a database SALES with two
+// tables, keys fed to the screens, and the messages shown collected from
+// the screen log.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "define/rules.h"
+#include "define/rulrow.h"
+#include "host/dos.h"
+#include "host/keyboard.h"
+#include "host/screenlog.h"
+#include "host/session.h"
+#include "host/video.h"
+#include "shell/define.h"
+#include "shell/globals.h"
+#include "shell/reset.h"
+#include "storage/catalog.h"
+#include "storage/dbfile.h"
+#include "storage/dbstate.h"
+#include "storage/fctl.h"
+#include "storage/pool.h"
+#include "storage/rowstore.h"
+#include "support/qdrun.h"
+#include "ui/message.h"
+#include "values/le.h"
+#include "values/text.h"
+#include "values/types.h"
+
+namespace ruletest {
+
+// Key bytes in the keystroke-file encoding.
+inline std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+inline const std::string kEnter = "\r", kEsc = "\x1b";
+inline const std::string kHome = ext(71), kEnd = ext(79), kUp = ext(72), kDown = ext(80),
+                         kPgUp = ext(73), kF1 = ext(59), kF2 = ext(60), kF10 = ext(68),
+                         kShiftF5 = ext(88);
+
+struct Col {
+  std::string name;
+  int type;
+  int length;  // TEXT length; 1 otherwise
+};
+
+// A stored rules-table row, read back through the row store.
+struct Stored {
+  int32_t address;
+  define::RuleRow row;
+  std::string column() const { return values::trimmed(row.column, 8); }
+  std::string table() const { return values::trimmed(row.table, 8); }
+  std::string value() const { return values::trimmed(row.value, 40); }
+};
+
+class RulesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shell::reset_all();
+    host::start_for_tests(dir_.path());
+    if (storage::POOL == nullptr) storage::bfinit();
+    int st = 1;
+    ui::dfault(st);
+    ASSERT_EQ(st, 0);
+    ui::msglib_load(st, 0);
+    ASSERT_EQ(st, 0);
+    ui::msgprg_load(st, 0);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(shell::load_settings(), 0);
+    ASSERT_TRUE(host::open_screen_log(logdir_.file("screen.log")));
+    ASSERT_EQ(storage::dbmake("SALES", 5), 0);
+    add_table("CUSTOMER", {{"CUSTNO", values::kInteger, 1}, {"NAME", values::kText, 20}});
+    add_table("ORDERS", {{"ORDERNO", values::kInteger, 1},
+                         {"CUSTNO", values::kInteger, 1},
+                         {"AMOUNT", values::kCurrency, 1}});
+  }
+  void TearDown() override {
+    host::close_screen_log();
+    host::set_dos(nullptr);
+    shell::reset_all();
+  }
+
+  // Appends a table to the catalog as the table definition does.
+  static int add_table(const std::string& name, const std::vector<Col>& cols) {
+    storage::RelTab& r = storage::RELTAB;
+    storage::AttTab& a = storage::ATTTAB;
+    int t = ++r.count;
+    values::setfield(r.name[t], 8, name.c_str());
+    std::memcpy(r.read_pw[t], shell::keyword(53), 8);
+    std::memcpy(r.modify_pw[t], shell::keyword(53), 8);
+    r.first_col[t] = static_cast<int16_t>(a.count + 1);
+    r.col_count[t] = static_cast<int16_t>(cols.size());
+    int word = 1;
+    for (const Col& c : cols) {
+      int k = ++a.count;
+      values::setfield(a.name[k], 8, c.name.c_str());
+      a.type[k] = static_cast<int16_t>(c.type);
+      a.length[k] = static_cast<int16_t>(c.length);
+      a.word_pos[k] = static_cast<int16_t>(word);
+      a.root[k] = 0;
+      int bytes = c.type == values::kText ? c.length : values::typbyt(c.type);
+      word += bytes < 4 ? 2 : (bytes + 1) / 2;
+    }
+    r.row_len[t] = static_cast<int16_t>(word - 1);
+    storage::DBSTATE.changed = 1;
+    return t;
+  }
+
+  // Queues keys behind those already queued.
+  static void keys(const std::string& k) {
+    std::string all;
+    while (host::kb_peek() >= 0) all.push_back(static_cast<char>(host::kb_read()));
+    all += k;
+    host::kb_push(reinterpret_cast<const unsigned char*>(all.data()), static_cast<int>(all.size()));
+  }
+  // Runs a screen with keys; true when it returned (false when the keys
+  // ran out, which ends in the abort to the main menu).
+  template <class F>
+  static bool run(const std::string& k, F f) {
+    keys(k);
+    try {
+      f();
+    } catch (const shell::AbortToMainMenu&) {
+      return false;
+    }
+    return true;
+  }
+
+  // Row 1 of every screen shown since the last call.
+  std::vector<std::string> messages() {
+    std::vector<std::string> out;
+    auto shots = qdtest::parse_screen_log(qdtest::read_file(logdir_.file("screen.log")));
+    for (size_t i = seen_; i < shots.size(); ++i)
+      if (!shots[i].rows.empty() && !shots[i].rows[0].empty()) out.push_back(shots[i].rows[0]);
+    seen_ = shots.size();
+    // Snapshots are logged only when the screen changed: a mark in the
+    // corner lets the same message be seen again.
+    ++mark_;
+    host::write_cell(24, 79, static_cast<uint8_t>('0' + mark_ % 10), 7);
+    return out;
+  }
+  // Whether a message whose text starts like message `number` (up to its
+  // first slot) was shown.
+  bool shown(int number) {
+    const char* raw = ui::lmsyn(number);
+    std::string t = raw ? raw : "";
+    size_t slot = t.find('\\');
+    if (slot != std::string::npos) t = t.substr(0, slot);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    for (const auto& m : messages())
+      if (!t.empty() && m.find(t) != std::string::npos) return true;
+    return false;
+  }
+  static std::string screen_row(int row) {
+    std::string s;
+    for (int c = 0; c < 80; ++c) s += static_cast<char>(host::read_cell(row - 1, c).ch);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  }
+
+  // Every live row of the rules table, in chain order.
+  static std::vector<Stored> rows() {
+    std::vector<Stored> out;
+    if (define::RULST.rulesTableNo == 0) return out;
+    define::RuleWalk w;
+    define::rlwalk(w, 0);
+    Stored s{};
+    int position = 0;
+    while (define::rlnext(w, s.address, position, s.row)) out.push_back(s);
+    return out;
+  }
+  static int rules_table() {
+    int t = 0;
+    storage::ifind(&storage::RELTAB.name[1], storage::RELTAB.count, shell::keyword(55), 8, t);
+    return t;
+  }
+  // The live rows of table t counted along its chain.
+  static int chain_count(int t) {
+    int n = 0;
+    int32_t a = storage::RELTAB.first_row[t];
+    int position = 0, words = 0;
+    for (;;) {
+      storage::getrow(2, a, position, words);
+      if (storage::DBSTAT != 0) break;
+      ++n;
+    }
+    return n;
+  }
+
+  qdtest::TempDir dir_;
+  qdtest::TempDir logdir_;
+  size_t seen_ = 0;
+  int mark_ = 0;
+};
+
+}  // namespace ruletest
