@@ -163,11 +163,15 @@ void edrule() {
     if (reload) continue;
     break;
   }
+  rlsave();
+}
+
+void rlsave() {
   // The new rows first, then the old ones go: a rule that cannot be
   // written is kept as it was.
   const int32_t boundary = storage::F2CTL.end;
   if (wrrule(1) != 0) return;
-  dlrule_upto(boundary);
+  if (!dlrule_upto(boundary) && !dlrule_upto(boundary)) ui::errmsg(279);
 }
 
 }  // namespace define

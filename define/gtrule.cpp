@@ -1,5 +1,6 @@
 // gtrule: the user chooses a rule: first the table (among the tables the
 // rules' message rows name), then one of that table's rules.
+#include <algorithm>
 #include <cstring>
 
 #include "define/rules.h"
@@ -38,9 +39,11 @@ int rule_tables(int16_t* list) {
   return n;
 }
 
-// The rules of table t, as menu items; their numbers in `numbers`.
+// The rules of table t (the first 20 met), as menu items in number order;
+// their numbers in `numbers`.
 int table_rules(int t, int32_t* numbers) {
   int n = 0;
+  char messages[kRulesListed][kRuleMsgLen];
   RuleWalk w;
   rlwalk(w, 0);
   int32_t address = 0;
@@ -55,13 +58,25 @@ int table_rules(int t, int32_t* numbers) {
       ui::errmsg(265);
       break;
     }
-    numbers[n++] = row.number;
+    numbers[n] = row.number;
+    std::memcpy(messages[n], row.value, kRuleMsgLen);
+    ++n;
+  }
+  // Listed by number.
+  int order[kRulesListed];
+  for (int i = 0; i < n; ++i) order[i] = i;
+  std::sort(order, order + n, [&](int a, int b) { return numbers[a] < numbers[b]; });
+  int32_t sorted[kRulesListed];
+  for (int i = 0; i < n; ++i) {
+    int k = order[i];
+    sorted[i] = numbers[k];
     char item[kItemLen];
     values::blank(item, kItemLen);
-    values::lngcod(row.number, item, 8, ' ');
-    std::memcpy(item + 10, row.value, kRuleMsgLen);
+    values::lngcod(numbers[k], item, 8, ' ');
+    std::memcpy(item + 10, messages[k], kRuleMsgLen);
     ui::ldmenu(item, kItemLen, ui::MNUDEF.count + 1);
   }
+  std::copy(sorted, sorted + n, numbers);
   return n;
 }
 

@@ -1,13 +1,13 @@
-// mvrule: opens a blank line in the rule work area or closes one.  The
-// lines between the two positions move by one (with their every-table
-// marks) and the freed line is blanked.
+// mvrule: opens a blank line in the rule work area (from < to) or closes
+// one (from >= to).  The lines between the two positions move by one (with
+// their every-table marks) and the freed line is blanked.
 #include "define/rules.h"
 #include "values/text.h"
 
 namespace define {
 
 void mvrule(int from, int to) {
-  if (from < 1 || to < 1 || from > kRuleLines || to > kRuleLines || from == to) return;
+  if (from < 1 || to < 1 || from > kRuleLines || to > kRuleLines) return;
   int freed = 0;
   if (from < to) {
     // A gap at `from`: lines from..to-1 move down to from+1..to.
@@ -18,7 +18,9 @@ void mvrule(int from, int to) {
     freed = from;
     if (RULST.lineCount < kRuleLines) ++RULST.lineCount;
   } else {
-    // Line `to` goes: lines to+1..from move up to to..from-1.
+    // Line `to` goes: lines to+1..from move up to to..from-1 (from = to
+    // removes that line alone).
+    if (to > RULST.lineCount) return;
     for (int i = to - 1; i < from - 1; ++i) {
       RULWRK.line[i] = RULWRK.line[i + 1];
       RULST.every[i] = RULST.every[i + 1];

@@ -73,8 +73,9 @@ int ldrule();
 void dlrule();
 // Lets the user choose a rule; ruleNo 0 when none was chosen.
 void gtrule();
-// Shifts lines: from < to opens a blank line at `from` (lines from..9 move
-// down one); from > to closes line `to` (lines to+1..lineCount move up).
+// Shifts lines: from < to opens a blank line at `from` (lines from..to-1
+// move down one); from >= to closes line `to` (lines to+1..from move up,
+// line `from` is blanked).
 void mvrule(int from, int to);
 // Draws the rule screen and the lines of RULWRK.
 void drrule();

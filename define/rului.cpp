@@ -72,7 +72,8 @@ Leave rlask(int prompt, int row, char* buf, int width, const char* help) {
     r = row + 1;
     c = 1;
   }
-  int len = values::lenb(buf, width);
+  // Editing starts after the text the field holds.
+  int len = -values::lenb(buf, width);
   for (;;) {
     ui::setcur(r, c);
     ui::wrtattr(buf, 1, width < 81 - c ? width : 81 - c, attr);

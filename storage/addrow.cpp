@@ -33,7 +33,20 @@ void addrow(int window, int32_t& last, const int16_t* data, int words) {
     if (DBSTAT != 0) return;
   }
   int off = locrow(window, fresh, bytes + kRowHeaderBytes);
-  if (DBSTAT != 0) return;
+  if (DBSTAT != 0) {
+    // The new row is not there: the chain must end at `last` again, not
+    // point past the end of the file.  The window still holds `last` (a
+    // failed write-back keeps it).
+    if (last != 0) {
+      int back = locrow(window, last, 0);
+      if (DBSTAT == 0) {
+        values::put32(blkptr(window) + 2 * back, 0);
+        f2mods(window, blkloc(window) + back, 0);
+      }
+    }
+    DBSTAT = 2000;
+    return;
+  }
   uint8_t* p = blkptr(window) + 2 * off;
   values::put32(p, 0);
   values::put32(p + 4, last);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "define/rules.h"
+#include "define/rulinv.h"
 #include "define/rulrow.h"
 #include "host/dos.h"
 #include "host/keyboard.h"

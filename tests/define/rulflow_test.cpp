@@ -1,0 +1,186 @@
+// The rules screens driven with keys: adding, changing and removing rules,
+// and the rows they leave in the rules table.
+#include "rules_env.h"
+
+namespace {
+
+using namespace ruletest;
+using define::RULST;
+using storage::RELTAB;
+
+class RuleFlow : public RulesTest {
+ protected:
+  // Keys of a new rule from the rules menu: message, table (Enter takes
+  // the highlighted first entry, End the every-table word), then lines.
+  static std::string add(const std::string& message, const std::string& table_keys,
+                         const std::string& lines) {
+    return "1" + kEnter + message + kEnter + table_keys + kEnter + lines;
+  }
+  // One line: column keys, operator keys, then the value (if any).
+  static std::string line(const std::string& column, const std::string& op,
+                          const std::string& value = "") {
+    std::string k = column + kEnter + op + kEnter;
+    if (!value.empty()) k += value + kEnter;
+    return k;
+  }
+  int rules_rows() const { return RELTAB.row_count[RULST.rulesTableNo]; }
+};
+
+TEST_F(RuleFlow, FirstRuleCreatesTheTableAndItsTwoRows) {
+  // CUSTOMER, CUSTNO > "0"; Esc at the second line's connector ends it.
+  ASSERT_TRUE(run(add("Need number", "", line("", ">", "0")) + kEsc + kEsc, define::dorule));
+  const int t = rules_table();
+  ASSERT_NE(t, 0);
+  EXPECT_EQ(RELTAB.row_len[t], 42);
+  auto r = rows();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].row.number, 1);
+  EXPECT_EQ(r[0].row.connector, 0);
+  EXPECT_EQ(r[0].column(), "CUSTNO");
+  EXPECT_EQ(r[0].table(), "CUSTOMER");
+  EXPECT_EQ(r[0].row.op, 5);
+  EXPECT_EQ(r[0].value(), "0");
+  EXPECT_EQ(r[1].row.number, 1);
+  EXPECT_EQ(r[1].row.connector, -1);
+  EXPECT_EQ(r[1].column(), "");
+  EXPECT_EQ(r[1].table(), "CUSTOMER");
+  EXPECT_EQ(r[1].row.op, -1);
+  EXPECT_EQ(r[1].value(), "Need number");
+  EXPECT_EQ(RELTAB.row_count[t], 2);
+  EXPECT_EQ(chain_count(t), 2);
+  // The menu flushed the database: a fresh open finds the same rows.
+  storage::dbclos();
+  ASSERT_EQ(storage::dbopen("SALES", 5), 0);
+  define::rultab();
+  EXPECT_EQ(RULST.highestRuleNo, 1);
+  EXPECT_EQ(rows().size(), 2u);
+}
+
+TEST_F(RuleFlow, AValueThatDoesNotConvertIsAskedAgain) {
+  // "abc" for the INTEGER column: message 50 (a key clears it), the field
+  // again; "12" is taken.
+  ASSERT_TRUE(run(add("Positive", "", line("", ">", "abc") + kEnter + "\x08\x08\x08" "12" + kEnter) +
+                      kEsc + kEsc,
+                  define::dorule));
+  EXPECT_TRUE(shown(50));
+  auto r = rows();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].value(), "12");
+}
+
+TEST_F(RuleFlow, ValuesAreCheckedAgainstTheColumnType) {
+  struct Case {
+    std::string column_keys;  // keys in the column menu of CUSTOMER
+    std::string value;
+    bool refused;
+  } cases[] = {
+      {"", "abc", true},        // CUSTNO, INTEGER
+      {"", "-17", false},
+      {"N", "abc", false},      // NAME, TEXT: any value
+      {"N", "12.5x", false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.column_keys + " " + k.value);
+    messages();
+    // A refused value leaves the field; Esc there goes back to the operator
+    // menu and Esc again to the column menu, which Esc ends.
+    std::string tail = k.refused ? kEnter + kEsc + kEsc + kEsc : kEsc;
+    // The operator menu starts on "=".
+    ASSERT_TRUE(run(add("m", "", line(k.column_keys, "", k.value)) + tail + kEsc, define::dorule));
+    EXPECT_EQ(shown(50), k.refused);
+  }
+}
+
+TEST_F(RuleFlow, ContainsIsOfferedForTextColumnsOnly) {
+  // NAME (TEXT): "C" finds Contains in the operator menu; the value follows.
+  ASSERT_TRUE(run(add("Has Ltd", "", line("N", "C", "Ltd")) + kEsc + kEsc, define::dorule));
+  auto r = rows();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].row.op, 9);
+  // CUSTNO (INTEGER): no Contains; "C" finds nothing (a beep) and Enter takes
+  // the highlighted first entry, "=".
+  ASSERT_TRUE(run(add("Number", "", line("", "C", "5")) + kEsc + kEsc, define::dorule));
+  r = rows();
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[2].row.op, 3);
+  EXPECT_EQ(r[2].value(), "5");
+}
+
+TEST_F(RuleFlow, ExistsAndFailsTakeNoValue) {
+  ASSERT_TRUE(run(add("Two", "", line("", "E") + "\r" + line("N", "F")) + kEsc + kEsc,
+                  define::dorule));
+  auto r = rows();
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0].row.op, 1);
+  EXPECT_EQ(r[1].row.op, 2);
+  EXPECT_EQ(r[1].row.connector, 0);  // AND, the first connector word
+  EXPECT_EQ(r[1].column(), "NAME");
+  EXPECT_EQ(r[0].value(), "");
+}
+
+TEST_F(RuleFlow, EveryTableRuleWritesAMessageRowPerTable) {
+  // The every-table word is the last entry of the table menu; the column
+  // menu then lists the names of the database once each.
+  ASSERT_TRUE(run(add("No zero", kEnd, line("", ">", "0")) + kEsc + kEsc, define::dorule));
+  auto r = rows();
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0].column(), "CUSTNO");
+  EXPECT_EQ(r[0].table(), "");
+  EXPECT_EQ(r[1].row.connector, -1);
+  EXPECT_EQ(r[1].table(), "CUSTOMER");
+  EXPECT_EQ(r[2].row.connector, -1);
+  EXPECT_EQ(r[2].table(), "ORDERS");
+  EXPECT_EQ(r[2].value(), "No zero");
+  EXPECT_EQ(rules_rows(), 3);
+}
+
+TEST_F(RuleFlow, CompareWithAnotherColumn) {
+  // "=" moves from the first entry ("=") to the next one starting so, "=A";
+  // then the table menu, ORDERS, and its column CUSTNO.
+  std::string k = add("Same", "", kEnter + "=" + kEnter + "O" + kEnter + "C" + kEnter);
+  ASSERT_TRUE(run(k + kEsc + kEsc, define::dorule));
+  auto r = rows();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].row.op, 13);
+  EXPECT_EQ(values::trimmed(r[0].row.cmp_table, 8), "ORDERS");
+  EXPECT_EQ(values::trimmed(r[0].row.cmp_column, 8), "CUSTNO");
+  EXPECT_EQ(r[0].value(), "");
+}
+
+TEST_F(RuleFlow, TypedColumnMustBelongToTheTable) {
+  // The type-a-name entry (last), "AMOUNT" is not a CUSTOMER column: 286,
+  // the menu again; then "name" (any case) is.
+  std::string k = add("Typed", "", kEnd + kEnter + "AMOUNT" + kEnter + kEnter + kEnd + kEnter +
+                                       "name" + kEnter + "E" + kEnter);
+  ASSERT_TRUE(run(k + kEsc + kEsc, define::dorule));
+  EXPECT_TRUE(shown(286));
+  auto r = rows();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].column(), "NAME");
+}
+
+TEST_F(RuleFlow, RuleNumberIsTakenEvenWhenTheRuleIsAbandoned) {
+  // Rule 1 gets no line (Esc in the first column menu): nothing is written,
+  // yet the next rule is number 2.
+  ASSERT_TRUE(run(add("Nothing", "", kEsc) + add("Second", "", line("", "E")) + kEsc + kEsc,
+                  define::dorule));
+  auto r = rows();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].row.number, 2);
+  // Esc at the message abandons before a number is taken.
+  ASSERT_TRUE(run("1" + kEnter + kEsc + add("Third", "", line("", "E")) + kEsc + kEsc,
+                  define::dorule));
+  r = rows();
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[2].row.number, 3);
+}
+
+TEST_F(RuleFlow, NoTableGives22) {
+  storage::reset_catalog();
+  // The key after the table menu's turn clears message 22.
+  ASSERT_TRUE(run(add("x", "", "") + kEsc, define::dorule));
+  EXPECT_TRUE(shown(22));
+  EXPECT_EQ(rows().size(), 0u);
+}
+
+}  // namespace
