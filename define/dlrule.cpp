@@ -7,7 +7,7 @@
 #include "storage/dbstate.h"
 #include "storage/rowstore.h"
 #include "storage/systab.h"
-#include "values/le.h"
+#include "core/le.h"
 
 namespace define {
 

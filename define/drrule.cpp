@@ -6,7 +6,7 @@
 #include "storage/catalog.h"
 #include "ui/message.h"
 #include "ui/screen.h"
-#include "values/text.h"
+#include "core/text.h"
 
 namespace define {
 

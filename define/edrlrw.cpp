@@ -7,13 +7,13 @@
 #include "define/rules.h"
 #include "define/rulext.h"
 #include "define/rulinv.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 #include "storage/catalog.h"
 #include "ui/menu.h"
 #include "ui/message.h"
 #include "ui/screen.h"
 #include "values/convert.h"
-#include "values/text.h"
+#include "core/text.h"
 #include "values/types.h"
 
 namespace define {

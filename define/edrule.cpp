@@ -6,14 +6,14 @@
 #include "define/rules.h"
 #include "define/rulext.h"
 #include "define/rulinv.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 #include "storage/fctl.h"
 #include "ui/help.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
 #include "ui/message.h"
 #include "ui/screen.h"
-#include "values/text.h"
+#include "core/text.h"
 
 namespace define {
 

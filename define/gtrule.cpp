@@ -7,12 +7,13 @@
 #include "define/rulinv.h"
 #include "define/rulrow.h"
 #include "storage/catalog.h"
-#include "storage/pool.h"
+#include "core/dbstat.h"
+#include "core/pool.h"
 #include "ui/menu.h"
 #include "ui/message.h"
 #include "ui/screen.h"
 #include "values/convert.h"
-#include "values/text.h"
+#include "core/text.h"
 
 namespace define {
 

@@ -5,9 +5,10 @@
 #include "define/rules.h"
 #include "define/rulinv.h"
 #include "define/rulrow.h"
-#include "storage/pool.h"
+#include "core/dbstat.h"
+#include "core/pool.h"
 #include "ui/message.h"
-#include "values/text.h"
+#include "core/text.h"
 
 namespace define {
 

@@ -2,7 +2,7 @@
 // one (from >= to).  The lines between the two positions move by one (with
 // their every-table marks) and the freed line is blanked.
 #include "define/rules.h"
-#include "values/text.h"
+#include "core/text.h"
 
 namespace define {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "define/rules.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 #include "ui/message.h"
-#include "values/text.h"
+#include "core/text.h"
 
 namespace define {
 

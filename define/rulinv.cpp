@@ -5,7 +5,7 @@
 #include "define/rulext.h"
 #include "storage/catalog.h"
 #include "ui/message.h"
-#include "values/text.h"
+#include "core/text.h"
 
 namespace define {
 

@@ -9,10 +9,11 @@
 #include "storage/catalog.h"
 #include "storage/dbfile.h"
 #include "storage/fctl.h"
-#include "storage/pool.h"
+#include "core/dbstat.h"
+#include "core/pool.h"
 #include "storage/rowstore.h"
-#include "values/le.h"
-#include "values/text.h"
+#include "core/le.h"
+#include "core/text.h"
 
 namespace define {
 

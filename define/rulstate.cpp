@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "define/rules.h"
-#include "values/text.h"
+#include "core/text.h"
 
 namespace define {
 

@@ -5,12 +5,13 @@
 
 #include "define/rules.h"
 #include "define/rulrow.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 #include "storage/dbstate.h"
-#include "storage/pool.h"
+#include "core/dbstat.h"
+#include "core/pool.h"
 #include "storage/systab.h"
 #include "ui/message.h"
-#include "values/text.h"
+#include "core/text.h"
 #include "values/types.h"
 
 namespace define {

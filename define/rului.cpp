@@ -3,13 +3,13 @@
 
 #include "define/rulext.h"
 #include "define/rulinv.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 #include "ui/help.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
 #include "ui/message.h"
 #include "ui/screen.h"
-#include "values/text.h"
+#include "core/text.h"
 
 namespace define {
 

@@ -9,10 +9,11 @@
 #include "define/rulinv.h"
 #include "define/rulrow.h"
 #include "storage/catalog.h"
-#include "storage/pool.h"
+#include "core/dbstat.h"
+#include "core/pool.h"
 #include "storage/systab.h"
 #include "ui/message.h"
-#include "values/text.h"
+#include "core/text.h"
 
 namespace define {
 
