@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,13 @@
 #include "core/pool.h"
 #include "core/text.h"
 #include "expr/exprmsg.h"
+#include "expr/gvar.h"
+#include "host/dos.h"
+#include "host/session.h"
+#include "support/qdrun.h"
+#include "storage/catalog.h"
+#include "ui/message.h"
+#include "values/settings.h"
 #include "expr/expwrk.h"
 #include "shell/globals.h"
 #include "shell/reset.h"
@@ -47,16 +55,70 @@ inline std::string slot(int i) {
   return std::string(ui::MSGCTL.pool + s.offset, static_cast<size_t>(s.len));
 }
 
+// Collation weights that fold lower case to upper case.
+inline void plain_weights() {
+  for (int c = 0; c < 256; ++c)
+    ui::CHRTAB[2 + c] = static_cast<uint8_t>((c >= 'a' && c <= 'z') ? c - 32 : c);
+}
+
+// One column of the test catalog.
+struct Col {
+  const char* name;
+  int type;
+  int length;
+  int pos;
+};
+
+// Table 1 "ITEMS": a column of every type; a row takes 29 words.
+inline constexpr Col kItems[] = {
+    {"NAME", 3, 10, 1},  {"PRICE", 2, 1, 6},  {"TAX", 2, 1, 8},   {"QTY", 1, 1, 10},
+    {"DAY", 4, 1, 12},   {"HOUR", 5, 1, 14},  {"COST", 6, 1, 16}, {"BIG", 7, 1, 20},
+    {"NOTE", 8, 1, 24},  {"CODE", 3, 3, 26},  {"CALC", -2, 1, 28},
+};
+inline constexpr int kItemsRowWords = 29;
+
+inline void add_table(const char* name, const Col* cols, int count) {
+  using storage::ATTTAB;
+  using storage::RELTAB;
+  const int t = ++RELTAB.count;
+  values::setfield(RELTAB.name[t], 8, name);
+  RELTAB.col_count[t] = static_cast<int16_t>(count);
+  RELTAB.first_col[t] = static_cast<int16_t>(ATTTAB.count + 1);
+  RELTAB.row_len[t] = kItemsRowWords;
+  for (int i = 0; i < count; ++i) {
+    const int a = ++ATTTAB.count;
+    values::setfield(ATTTAB.name[a], 8, cols[i].name);
+    ATTTAB.type[a] = static_cast<int16_t>(cols[i].type);
+    ATTTAB.length[a] = static_cast<int16_t>(cols[i].length);
+    ATTTAB.word_pos[a] = static_cast<int16_t>(cols[i].pos);
+  }
+}
+
 class ExprTest : public ::testing::Test {
  protected:
   void SetUp() override {
     shell::reset_all();
+    // The library messages give the kind names and operator descriptions.
+    host::start_for_tests(dir_.path());
+    int st = 1;
+    ui::dfault(st);
+    ASSERT_EQ(st, 0);
+    ui::msglib_load(st, 0);
+    ASSERT_EQ(st, 0);
     storage::bfinit();
     // Messages are recorded (EXPERR) but not shown, so nothing waits.
     storage::DBSTATE.msg_switch = 0;
     name_functions();
     name_types();
+    plain_weights();
+    values::setfield(shell::KEYWRD[99], 8, "TODAY");
+    values::setfield(shell::KEYWRD[100], 8, "NOW");
+    values::setfield(shell::KEYWRD[138], 8, "PI");
+    ASSERT_EQ(expr::gvstart(), 0);
+    add_table("ITEMS", kItems, static_cast<int>(std::size(kItems)));
   }
+  void TearDown() override { host::set_dos(nullptr); }
+  qdtest::TempDir dir_;
   // The message the last refusal gave, then cleared for the next step.
   static int message() {
     int m = expr::EXPERR;
