@@ -166,7 +166,7 @@ TEST_F(ExpPar, ColumnsOfTheScreenTable) {
   EXPECT_EQ(parse("WIDTH * 2", -1), 1);
   EXPECT_EQ(EXPWRK.ref[0].position, 7);
   EXPECT_EQ(EXPWRK.ref[0].type, 1);
-  EXPECT_EQ(parse("WIDTH * 2", 1), 3 * 0 - 2151);  // not a column of table 1: text
+  EXPECT_EQ(parse("WIDTH * 2", 1), -2151);  // not a column of table 1: a text
   set_screen_columns(nullptr);
   EXPECT_EQ(parse("'WIDTH'", -1), -2160);
 }

@@ -106,6 +106,8 @@ class ExprTest : public ::testing::Test {
     ui::msglib_load(st, 0);
     ASSERT_EQ(st, 0);
     storage::bfinit();
+    // The settings file: date and time pictures, currency form.
+    ASSERT_EQ(shell::load_settings(), 0);
     // Messages are recorded (EXPERR) but not shown, so nothing waits.
     storage::DBSTATE.msg_switch = 0;
     name_functions();

@@ -1,0 +1,353 @@
+// Evaluation: operator values against hand-computed results, nulls and the
+// null-as-zero setting, run-time result types and their rounding, text
+// joins, variables found again by name, conversion into every target type,
+// and token lists that do not add up.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "expr/exppar.h"
+#include "expr/expval.h"
+#include "expr/gvar.h"
+#include "expr_env.h"
+#include "values/convert.h"
+#include "values/currency.h"
+#include "values/dates.h"
+#include "values/le.h"
+
+namespace {
+
+using namespace expr;
+
+constexpr double kNull = std::numeric_limits<double>::quiet_NaN();
+
+host::DosClock fixed_clock() {
+  host::DosClock c;
+  c.year = 2000;
+  c.month = 1;
+  c.day = 1;
+  c.hour = 10;
+  c.minute = 20;
+  c.second = 30;
+  return c;
+}
+
+class ExpVal : public exprtest::ExprTest {
+ protected:
+  void SetUp() override {
+    exprtest::ExprTest::SetUp();
+    values::set_clock(fixed_clock);
+    std::memset(row_, 0, sizeof row_);
+    text(1, "AB", 10);  // NAME
+    values::putf32(at(6), 1.5f);            // PRICE
+    values::putf32(at(8), 0.25f);           // TAX
+    values::put32(at(10), 3);               // QTY
+    values::put32(at(12), 2191090);         // DAY: 1 January 2000
+    values::put32(at(14), 3600);            // HOUR: 01:00:00
+    values::curput(at(16), values::curfrom(1234));  // COST: 12.34
+    values::putf64(at(20), 0.1);            // BIG
+    text(26, "CD", 3);  // CODE
+  }
+  void TearDown() override {
+    values::set_clock(nullptr);
+    exprtest::ExprTest::TearDown();
+  }
+  uint8_t* at(int word) { return row_ + 2 * (word - 1); }
+  void text(int word, const char* s, int width) {
+    values::setfield(reinterpret_cast<char*>(at(word)), width, s);
+  }
+  void null_at(int word) { values::setnul(at(word)); }
+
+  bool build(const std::string& t) {
+    int type = 0, st = 0;
+    expbld(t.data(), static_cast<int>(t.size()), 1, type, st);
+    return st == 0;
+  }
+  // Evaluates into a DOUBLE target; NaN for null.
+  double num(const std::string& t, int ttype = values::kDouble) {
+    if (!build(t)) return -999999.0;
+    uint8_t out[8] = {};
+    int len = 8, st = 0;
+    expval(row_, sizeof row_, ttype, out, len, st);
+    EXPECT_EQ(st, 0);
+    if (values::isnull(out)) return kNull;
+    switch (ttype) {
+      case values::kInteger: case values::kDate: case values::kTime: return values::get32(out);
+      case values::kReal: return values::getf32(out);
+      case values::kCurrency: return static_cast<double>(values::curunits(values::curget(out)));
+      default: return values::getf64(out);
+    }
+  }
+  std::string str(const std::string& t, int cap = 40) {
+    if (!build(t)) return "refused " + std::to_string(message());
+    std::string out(static_cast<size_t>(cap < 4 ? 4 : cap), '#');
+    int len = cap, st = 0;
+    expval(row_, sizeof row_, values::kText, reinterpret_cast<uint8_t*>(out.data()), len, st);
+    EXPECT_EQ(st, 0);
+    return out.substr(0, static_cast<size_t>(len));
+  }
+  uint8_t row_[2 * exprtest::kItemsRowWords];
+};
+
+bool same(double got, double want) {
+  if (std::isnan(want)) return std::isnan(got);
+  return got == want || std::fabs(got - want) <= 1e-12 * std::fabs(want);
+}
+
+struct NumCase {
+  const char* text;
+  int ttype;
+  double want;
+};
+
+TEST_F(ExpVal, OperatorValues) {
+  const int D = values::kDouble, I = values::kInteger, R = values::kReal, C = values::kCurrency;
+  const NumCase cases[] = {
+      {"1 + 2 * 3", D, 7},
+      {"-2^2", D, 4},
+      {"2^3^2", D, 64},
+      {"2^-1", D, 0.5},
+      {"3 / 0", D, kNull},
+      {"0 / 3", D, 0},
+      {"0 ^ 0", D, kNull},
+      {"0 ^ -1", D, kNull},
+      {"0 ^ 0.5", D, 0},
+      {"(-8) ^ (1/3)", D, kNull},
+      {"(-2) ^ 3", D, -8},
+      {"(-2) ^ 2", D, 4},
+      {"4 ^ 0.5", D, 2},
+      {"50 % 200", D, 100},
+      {"7 / 2", D, 3.5},  // INTEGER / INTEGER is REAL
+      {"7 / 2", I, 4},
+      {"2.5 + 0", I, 3},
+      {"-2.5 + 0", I, -3},
+      {"0.1 + 0.2", D, 0.1 + 0.2},
+      {"QTY * PRICE", D, 4.5},
+      {"PRICE * 1.5 + TAX", D, 2.5},
+      {"PRICE * 1.5 + TAX", R, 2.5},
+      {"BIG * 3", D, 0.1 * 3},
+      {"1e308 * 10", D, kNull},
+      {"-1e308 * 10", D, kNull},
+      {"1e308 * 10", R, kNull},
+      {"1e200 * 1e200", I, kNull},
+      {"1e10 + 0", I, kNull},
+      {"999999999 + 0", I, 999999999},
+      {"1000000000 + 0", I, kNull},
+      {"DAY - DAY", I, 0},
+      {"DAY - 10", values::kDate, 2191080},
+      {"DAY + 1.7", D, -999999.0},  // DATE + REAL is refused
+      {"1 + DAY", values::kDate, 2191091},
+      {"HOUR + 60", values::kTime, 3660},
+      {"HOUR - HOUR", I, 0},
+      {"COST * COST", D, 12.34 * 12.34},  // CURRENCY * CURRENCY is REAL
+      {"COST / 2", C, 617},                // 6.17 in smallest units
+      {"COST + 1", C, 1334},
+      {"COST * 1.5", C, 1851},
+      {"50 % COST", C, 617},
+      {"COST + 0", D, 12.34},
+      {"-COST", C, -1234},
+  };
+  for (const NumCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const double got = num(c.text, c.ttype);
+    EXPECT_TRUE(same(got, c.want)) << got << " want " << c.want;
+  }
+}
+
+TEST_F(ExpVal, NullOperandsAndNullAsZero) {
+  null_at(10);  // QTY
+  const struct {
+    const char* text;
+    double off, on;
+  } cases[] = {
+      {"QTY + 5", kNull, 5},
+      {"QTY * 2 + 1", kNull, 1},
+      {"-QTY", kNull, 0},
+      {"3 / 0", kNull, 0},
+      {"0 ^ 0", kNull, 0},
+      {"(-8) ^ (1/3)", kNull, 0},
+      {"1e308 * 10", kNull, 0},
+      {"QTY", kNull, kNull},  // nothing applied to it
+      {"5 - QTY", kNull, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    storage::EXPFLG.null_as_zero = 0;
+    EXPECT_TRUE(same(num(c.text), c.off));
+    storage::EXPFLG.null_as_zero = 1;
+    EXPECT_TRUE(same(num(c.text), c.on));
+  }
+  storage::EXPFLG.null_as_zero = 1;
+  EXPECT_TRUE(same(num("\"\" + 2"), 2));  // the null constant is an INTEGER then
+}
+
+TEST_F(ExpVal, ResultTypesAreRoundedHalvesAwayFromZero) {
+  // ROUND gives INTEGER; its result, and an INTEGER column's, round.
+  EXPECT_EQ(num("ROUND(2.5)"), 3);
+  EXPECT_EQ(num("ROUND(-2.5)"), -3);
+  EXPECT_EQ(num("INT(-2.7)"), -2);
+  EXPECT_EQ(num("REAL(QTY) / 2", values::kInteger), 2);  // 1.5 rounds up
+  EXPECT_EQ(num("ABS(QTY) - 4"), -1);
+}
+
+TEST_F(ExpVal, FunctionsAndConditionals) {
+  EXPECT_EQ(num("ABS(-QTY)"), 3);
+  EXPECT_EQ(num("LEN(NAME)"), 2);
+  EXPECT_EQ(num("LEN(\"abc  \")"), 3);
+  EXPECT_EQ(num("TIMEOF(1, 2, 3)", values::kTime), 3723);
+  EXPECT_EQ(num("IFEQ(QTY, 3, 10, 20)"), 10);
+  EXPECT_EQ(num("IFEQ(1, 1.0000001, 10, 20)"), 10);
+  EXPECT_EQ(num("IFLT(QTY, 3, 10, 20)"), 20);
+  null_at(10);
+  EXPECT_EQ(num("IFLT(QTY, 3, 10, 20)"), 20);  // a null a gives d
+  EXPECT_TRUE(std::isnan(num("IFLT(QTY, 3, 10, QTY)")));
+  EXPECT_TRUE(std::isnan(num("ABS(QTY)")));
+  EXPECT_EQ(num("IFEQ(1, 1, 2.5, 3)", values::kInteger), 3);
+}
+
+TEST_F(ExpVal, TextJoins) {
+  EXPECT_EQ(str("NAME & CODE"), "AB CD");
+  EXPECT_EQ(str("NAME + CODE"), "ABCD");
+  EXPECT_EQ(str("\"Mr \" & NAME"), "Mr AB");
+  EXPECT_EQ(str("\"a\" + ((\"b\" & \"c\") + \"d\")"), "a bcd");
+  EXPECT_EQ(str("\"a\" & \"b\" + \"c\""), "a bc");
+  EXPECT_EQ(str("TRIM(NAME) & CODE"), "AB CD");
+  EXPECT_EQ(str("NAME & CODE", 4), "AB C");  // cut at the target length
+  EXPECT_EQ(str("NAME & CODE", 5), "AB CD");
+  null_at(1);
+  EXPECT_EQ(str("NAME & CODE"), "CD");  // a null contributes nothing
+  EXPECT_EQ(str("CODE & NAME & CODE"), "CD CD");
+  null_at(26);
+  EXPECT_EQ(str("NAME & CODE"), "-0- ");  // all null: the text null
+  EXPECT_EQ(str("NAME & CODE", 2), "-0");
+}
+
+TEST_F(ExpVal, TextResultIntoAnotherTypeIsRefused) {
+  ASSERT_TRUE(build("NAME & CODE"));
+  uint8_t out[8];
+  int len = 8, st = 0;
+  expval(row_, sizeof row_, values::kInteger, out, len, st);
+  EXPECT_EQ(st, -1);
+  EXPECT_EQ(message(), 2158);
+  EXPECT_EQ(exprtest::slot(0), "INTEGER");
+}
+
+TEST_F(ExpVal, NumbersShownAsText) {
+  EXPECT_EQ(str("QTY * 2"), "6");
+  EXPECT_EQ(str("7 / 2"), "3.5");
+  EXPECT_EQ(str("DAY + 1"), "01/02/2000");   // a date shows as a date
+  EXPECT_EQ(str("HOUR + 61"), "1:01:01");
+  EXPECT_EQ(str("COST + 1"), "$ 13.34");
+  EXPECT_EQ(str("DAY - DAY"), "0");
+  // Never cut short: a number too wide for the field is rounded to fewer
+  // decimals, or shown in E notation with its exponent, or as stars.
+  for (int cap = 1; cap <= 12; ++cap) {
+    const std::string s = str("1234567.89 + 0", cap);
+    SCOPED_TRACE(std::to_string(cap) + " [" + s + "]");
+    EXPECT_LE(static_cast<int>(s.size()), cap);
+    if (s.find_first_not_of('*') == std::string::npos) continue;
+    double back = 0;
+    ASSERT_EQ(values::dubfrt(s.data(), static_cast<int>(s.size()), back), 0);
+    // Within half a unit of the last digit shown.
+    const size_t e = s.find('E');
+    const std::string mant = s.substr(0, e);
+    int digits = 0;
+    for (char ch : mant) digits += (ch >= '0' && ch <= '9');
+    EXPECT_LE(std::fabs(back - 1234567.89) / 1234567.89, 0.5 * std::pow(10.0, 1 - digits) * 1.0001);
+  }
+}
+
+TEST_F(ExpVal, VariablesFromTheClockAndFoundAgainByName) {
+  EXPECT_EQ(num("TODAY", values::kDate), 2191090);
+  EXPECT_EQ(num("NOW", values::kTime), 10 * 3600 + 20 * 60 + 30);
+  EXPECT_TRUE(same(num(".PI * 2"), 3.141592653589793 * 2));
+  int a = 0, b = 0, pos = 0;
+  char na[8], nb[8];
+  values::setfield(na, 8, "AVAR");
+  values::setfield(nb, 8, "BVAR");
+  ASSERT_EQ(gvnew(na, values::kInteger, 4, a, pos), 0);
+  ASSERT_EQ(gvnew(nb, values::kInteger, 4, b, pos), 0);
+  uint8_t v[4];
+  values::put32(v, 41);
+  ASSERT_EQ(gvput(b, v, 4), 0);
+  ASSERT_TRUE(build(".BVAR + 1"));
+  uint8_t out[8];
+  int len = 8, st = 0;
+  expval(row_, sizeof row_, values::kDouble, out, len, st);
+  EXPECT_EQ(values::getf64(out), 42);
+  ASSERT_EQ(gvdel(a), 0);  // BVAR moves down to number 4
+  expval(row_, sizeof row_, values::kDouble, out, len, st);
+  EXPECT_EQ(values::getf64(out), 42);
+  EXPECT_EQ(EXPWRK.ref[0].position, 4);
+  ASSERT_EQ(gvdel(4), 0);  // gone: null
+  expval(row_, sizeof row_, values::kDouble, out, len, st);
+  EXPECT_TRUE(values::isnull(out));
+  ASSERT_EQ(gvnew(nb, values::kText, 6, b, pos), 0);  // back with another type: null
+  expval(row_, sizeof row_, values::kDouble, out, len, st);
+  EXPECT_TRUE(values::isnull(out));
+}
+
+TEST_F(ExpVal, TextVariablesKeepTheirCurrentLength) {
+  int n = 0, pos = 0;
+  char nm[8];
+  values::setfield(nm, 8, "GREET");
+  ASSERT_EQ(gvnew(nm, values::kText, 5, n, pos), 0);
+  ASSERT_EQ(gvput(n, "Hello", 5), 0);
+  ASSERT_TRUE(build(".GREET & NAME"));
+  ASSERT_EQ(gvput(n, "Good evening", 12), 0);  // re-created longer
+  std::string out(40, ' ');
+  int len = 40, st = 0;
+  expval(row_, sizeof row_, values::kText, reinterpret_cast<uint8_t*>(out.data()), len, st);
+  EXPECT_EQ(out.substr(0, static_cast<size_t>(len)), "Good evening AB");
+}
+
+TEST_F(ExpVal, TokenListsThatDoNotAddUpGiveNull) {
+  ASSERT_TRUE(build("QTY + 1"));
+  const ExpWrk saved = EXPWRK;
+  struct Edit {
+    const char* what;
+    void (*apply)(ExpWrk&);
+  } edits[] = {
+      {"two values left", [](ExpWrk& w) { w.ntok = 2; }},
+      {"operator without operands", [](ExpWrk& w) { w.tok[0] = w.tok[2]; w.ntok = 1; }},
+      {"reference beyond the table", [](ExpWrk& w) { w.tok[0].value = 5; }},
+      {"slot beyond the count", [](ExpWrk& w) { w.tok[1].value = 40; }},
+      {"column beyond the row", [](ExpWrk& w) { w.ref[0].position = 29; }},
+      {"function of no arguments", [](ExpWrk& w) { w.tok[2] = {1, kTokFunction, 0}; }},
+      {"function beyond 70", [](ExpWrk& w) { w.tok[2] = {71, kTokFunction, 1}; w.ntok = 3; }},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.what);
+    EXPWRK = saved;
+    e.apply(EXPWRK);
+    uint8_t out[8];
+    int len = 8, st = 0;
+    expval(row_, sizeof row_, values::kDouble, out, len, st);
+    EXPECT_EQ(st, 0);
+    EXPECT_TRUE(values::isnull(out));
+  }
+  // The compiled form is not touched by evaluation.
+  EXPWRK = saved;
+  uint8_t out[8];
+  int len = 8, st = 0;
+  expval(row_, sizeof row_, values::kDouble, out, len, st);
+  EXPECT_EQ(values::getf64(out), 4);
+  EXPECT_EQ(std::memcmp(EXPWRK.slot, saved.slot, sizeof saved.slot), 0);
+  EXPECT_EQ(std::memcmp(EXPWRK.tok, saved.tok, sizeof saved.tok), 0);
+}
+
+TEST_F(ExpVal, TextTargetOfThreeGetsAShortNull) {
+  ASSERT_TRUE(build("\"\" & \"\""));
+  char out[3] = {'x', 'x', 'x'};
+  char guard[4] = {'g', 'g', 'g', 'g'};
+  int len = 3, st = 0;
+  txtval(row_, sizeof row_, out, len, st);
+  EXPECT_EQ(len, 3);
+  EXPECT_EQ(std::string(out, 3), "-0-");
+  EXPECT_EQ(std::string(guard, 4), "gggg");
+}
+
+}  // namespace
