@@ -439,7 +439,8 @@ struct Parser {
         stop = to;
       }
       const int n = values::lenb(text + from, to - from);
-      if (!word(start, stop, text + from, n, quote)) return false;
+      // A name's blanks after it stay with the text that follows.
+      if (!word(start, quote == 0 ? from + n : stop, text + from, n, quote)) return false;
       first = false;
       i = stop;
     }
