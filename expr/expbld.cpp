@@ -2,7 +2,7 @@
 #include "expr/exppar.h"
 #include "expr/exprmsg.h"
 #include "expr/expwrk.h"
-#include "values/text.h"
+#include "core/text.h"
 #include "values/types.h"
 
 namespace expr {

@@ -5,7 +5,7 @@
 #include "expr/expval.h"
 #include "expr/exprmsg.h"
 #include "expr/expwrk.h"
-#include "values/text.h"
+#include "core/text.h"
 
 namespace expr {
 

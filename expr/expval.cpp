@@ -24,9 +24,9 @@
 #include "values/convert.h"
 #include "values/currency.h"
 #include "values/dates.h"
-#include "values/le.h"
+#include "core/le.h"
 #include "values/settings.h"
-#include "values/text.h"
+#include "core/text.h"
 #include "values/types.h"
 
 namespace expr {

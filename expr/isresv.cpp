@@ -2,9 +2,9 @@
 #include "expr/exppar.h"
 #include "expr/exprmsg.h"
 #include "expr/functab.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 #include "ui/message.h"
-#include "values/text.h"
+#include "core/text.h"
 
 namespace expr {
 

@@ -11,7 +11,7 @@
 
 #include "expr/exppar.h"
 #include "expr_env.h"
-#include "values/le.h"
+#include "core/le.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "ui/message.h"
 #include "values/settings.h"
 #include "expr/expwrk.h"
+#include "core/globals.h"
 #include "shell/globals.h"
 #include "shell/reset.h"
 #include "storage/dbstate.h"

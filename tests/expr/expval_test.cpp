@@ -16,7 +16,7 @@
 #include "values/convert.h"
 #include "values/currency.h"
 #include "values/dates.h"
-#include "values/le.h"
+#include "core/le.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "core/text.h"
 #include "expr/gvar.h"
 #include "shell/define.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 #include "ui/message.h"
 #include "values/dates.h"
 #include "values/settings.h"
