@@ -170,6 +170,11 @@ void reset_drives(const std::string& host_dir);
 // sharing reach their files now (disk_reset does the same).  A failure
 // keeps them, and the close of the file reports it.
 void flush_files();
+// Narrows the host file open under a handle to its owner (read and write
+// for the owner, nothing for others), for files that hold secrets.  0, or
+// minus a DOS error (devices, and handles that are not host files).
+int owner_only(int handle);
+
 // The host path a DOS name maps to ("" when it cannot be mapped).  For tests
 // and diagnostics only.
 std::string host_path(const char* dos_name);

@@ -377,4 +377,11 @@ int RealDos::device_info(int handle, uint16_t* info) {
   return 0;
 }
 
+int owner_only(int handle) {
+  Handle* h = get(handle);
+  if (!h || h->device != DevKind::None || h->fd < 0) return -kErrInvalidHandle;
+  if (::fchmod(h->fd, S_IRUSR | S_IWUSR) != 0) return -kErrAccessDenied;
+  return 0;
+}
+
 }  // namespace host

@@ -65,6 +65,8 @@ bool open_or_create(const char* name, HandoverFile& f) {
   }
   f.handle = storage::dopen(name, host::kAccessReadWrite | host::kShareDenyAll);
   if (f.handle < 0) return false;
+  // The caller's file is about to hold the passwords: owner-only as well.
+  if (host::owner_only(f.handle) != 0) return false;
   if (storage::dread(f.handle, f.header, kHeaderBytes) != kHeaderBytes) return false;
   if (values::get16(f.header) != kMagic) return false;
   int32_t size = storage::dseek(f.handle, 0, 2);

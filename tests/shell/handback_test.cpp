@@ -144,6 +144,7 @@ TEST_F(HandBack, UpdatingKeepsTheHeaderAndRewritesRecordsInPlaceWhenTheyFit) {
   put32(f, off_entry(19), 472);
   put16(f, len_entry(19), 10);
   qdtest::write_file(path(), f);
+  ::chmod(path().c_str(), 0644);
   HANDOV.flags = 1;
   ASSERT_TRUE(shell::write_handover(3));
   std::string b = bytes();
@@ -160,6 +161,9 @@ TEST_F(HandBack, UpdatingKeepsTheHeaderAndRewritesRecordsInPlaceWhenTheyFit) {
   EXPECT_EQ(get16(b, len_entry(19)), 758);
   EXPECT_EQ(get32(b, off_entry(1)), 482 + 62 + 758);
   EXPECT_EQ(b.size(), static_cast<size_t>(482 + 62 + 758 + 28));
+  struct stat st {};
+  ASSERT_EQ(::stat(path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(HandBack, FailuresReportFalseAndLeaveNothingHalfMade) {
