@@ -1,4 +1,5 @@
-// The definition session's own records and their reset.
+// The definition session's own records and their reset.  The hand-back
+// hook is installed once at start-up and cleared with the other hooks.
 #include "define/define.h"
 
 namespace define {
@@ -8,7 +9,6 @@ HandBack HANDBK = nullptr;
 
 void reset_define() {
   CALLDB = 0;
-  HANDBK = nullptr;
 }
 
 }  // namespace define

@@ -63,6 +63,7 @@ void reset_all() {
   host::reset_video();
   reset_records();
   HOOKS = Hooks{};
+  define::HANDBK = nullptr;
 }
 
 }  // namespace shell
