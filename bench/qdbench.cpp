@@ -34,6 +34,7 @@
 #include "shell/reset.h"
 #include "storage/btree.h"
 #include "storage/catalog.h"
+#include "storage/dbchk.h"
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
 #include "storage/fctl.h"
@@ -315,6 +316,27 @@ bool run_sqlite(const std::string& path, const std::vector<Row>& rows, const std
   return true;
 }
 
+// --check's work on the loaded database: open (read only), read the three
+// files, walk the catalog, the chain and both indexes.
+bool run_check(Step& out, int64_t& entries) {
+  reset_peak();
+  double t0 = now();
+  int64_t s0 = io_syscalls();
+  storage::DbImage img;
+  storage::ChkRpt r;
+  std::string why;
+  bool ok = storage::dbchk_open("BENCH", 5, img, why) && storage::dbchk(img, r, why);
+  storage::dbchk_close();
+  out = {now() - t0, 0, peak_kb(), since(s0)};
+  entries = r.entries;
+  if (!ok || r.problem_count != 0 || r.rows != kRows) {
+    std::fprintf(stderr, "qdbench: check failed (%s, %lld problems)\n", why.c_str(),
+                 static_cast<long long>(r.problem_count));
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main() {
@@ -329,6 +351,15 @@ int main() {
   storage::bfinit();
   Result ours, lite, cached;
   if (!run_ours<bench::CountDos>(rows, keys, ours)) return 1;
+  Step check;
+  int64_t check_entries = 0;
+  if (!run_check(check, check_entries)) return 1;
+  // QDBENCH_KEEP=DIR keeps a copy of the loaded database there (to time the
+  // program's own --check on it).
+  if (const char* keep = std::getenv("QDBENCH_KEEP"); keep != nullptr && *keep != '\0')
+    for (const char* f : {"BENCH1.QDF", "BENCH2.QDF", "BENCH3.QDF"})
+      std::filesystem::copy_file(dir / f, std::filesystem::path(keep) / f,
+                                 std::filesystem::copy_options::overwrite_existing);
   if (!run_sqlite((dir / "bench.sqlite").string(), rows, keys, lite)) return 1;
   for (const char* f : {"BENCH1.QDF", "BENCH2.QDF", "BENCH3.QDF"}) std::filesystem::remove(dir / f);
   if (!run_ours<bench::MemDos>(rows, keys, cached)) return 1;
@@ -364,6 +395,9 @@ int main() {
     std::printf("%-7s %10.3f %10.3f %7.2f %12.0f %12s %11.2f\n", lines[i].name, c[i]->seconds, lines[i].s.seconds,
                 c[i]->seconds / lines[i].s.seconds, lines[i].rows / c[i]->seconds, "",
                 static_cast<double>(c[i]->calls) / lines[i].rows);
+  std::printf("check   %10.3f s for %d rows and %lld index entries, %.2f syscalls/row, peak %ld kB\n",
+              check.seconds, kRows, static_cast<long long>(check_entries),
+              static_cast<double>(check.sys) / kRows, check.peak);
   std::printf("storage ratios: load %.2f scan %.2f lookup %.2f\n", ratio[0], ratio[1], ratio[2]);
   std::filesystem::remove_all(dir);
   return 0;

@@ -25,6 +25,8 @@
 #include "shell/reset.h"
 #include "storage/btree.h"
 #include "storage/catalog.h"
+#include "storage/dbchk.h"
+#include "shell/companion.h"
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
 #include "storage/fctl.h"
@@ -300,6 +302,25 @@ inline void walk_database() {
   dbclos();
 }
 
+// --check's walk over database FZ, then --schema and --dump of its first
+// tables into the null device.
+inline void check_database() {
+  using namespace storage;
+  DbImage img;
+  std::string why;
+  if (dbchk_open("FZ", 2, img, why)) {
+    ChkRpt r;
+    dbchk(img, r, why);
+  }
+  dbchk_close();
+  std::FILE* sink = std::fopen("/dev/null", "w");
+  if (sink == nullptr) return;
+  shell::schema("FZ", true, sink, sink);
+  static const char* const kTables[] = {"ITEMS", "#1", "COMPCOLS"};
+  for (const char* t : kTables) shell::dump("FZ", t, sink, sink);
+  std::fclose(sink);
+}
+
 // The three files of database FZ: `which` (1..3) from the input, the others
 // from the template, with the catalog's end address and index size fitted
 // to the input when it replaces the row or index file.
@@ -315,6 +336,8 @@ inline int database_file(int which, const uint8_t* data, size_t size) {
     }
     put_file("FZ" + std::to_string(d) + ".QDF", bytes);
   }
+  // The check and the listings only read: they run on the files as given.
+  guarded([] { check_database(); });
   guarded([] {
     if (storage::dbopen("FZ", 2) == 0) walk_database();
   });

@@ -28,8 +28,9 @@ void column_line(int c, std::FILE* out) {
   const storage::AttTab& A = storage::ATTTAB;
   int type = std::abs(static_cast<int>(A.type[c]));
   std::string t = type_name(type);
-  if (type == values::kText) t += " " + std::to_string(A.length[c]);
-  std::string line = "  " + padded(storage::chkname(A.name[c]), 10) + padded(t, 14);
+  if (type == values::kText) t.append(" ").append(std::to_string(A.length[c]));
+  std::string line = "  ";
+  line.append(padded(storage::chkname(A.name[c]), 10)).append(padded(t, 14));
   if (A.root[c] > 0) line += "key";
   else if (A.root[c] == -1) line += "key (index not built yet)";
   if (A.type[c] < 0) line += std::string(A.root[c] != 0 ? ", " : "") + "computed";

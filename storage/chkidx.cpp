@@ -12,8 +12,8 @@
 #include <climits>
 #include <optional>
 #include <cstdlib>
+#include <cstring>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -54,7 +54,7 @@ struct Tree {
   int32_t alloc_node = 0;
   int alloc_item = 0;
   std::vector<std::pair<int32_t, int32_t>> refs{};  // (key, row address)
-  std::unordered_set<int32_t> items{};           // list items seen
+  std::vector<uint64_t> items{};                 // list items seen: bit (node, item)
 
   const uint8_t* node(int32_t n) const { return f.data() + static_cast<size_t>(n - 1) * kBtNodeBytes; }
 
@@ -201,7 +201,12 @@ struct Tree {
         r.add(who + ": " + at + " uses item " + num(item) + " of list node " + num(ln) +
               ", past the allocation position");
       }
-      if (!items.insert(pos).second) {
+      size_t bit = static_cast<size_t>(ln) * kBtItems + static_cast<size_t>(item - 1);
+      if (items.empty()) items.assign((static_cast<size_t>(nodes) + 1) * kBtItems / 64 + 1, 0);
+      uint64_t mask = uint64_t{1} << (bit % 64);
+      bool again = (items[bit / 64] & mask) != 0;
+      items[bit / 64] |= mask;
+      if (again) {
         r.add(who + ": " + at + " meets item " + num(item) + " of list node " + num(ln) +
               " a second time (a loop, or shared with another list)");
         return;
@@ -256,6 +261,20 @@ int table_of(int c) {
   return 0;
 }
 
+// Column c's value out of a live row of the image, as rowval gives it out
+// of the row's words (zero past the row's end).
+int colval(const DbImage& img, const LiveRow& row, int c, uint8_t* out) {
+  int n = 2 * lenatt(c);
+  if (n > 2 * kMaxRowDataWords) n = 2 * kMaxRowDataWords;
+  std::memset(out, 0, static_cast<size_t>(n));
+  int wp = ATTTAB.word_pos[c];
+  if (wp < 1) return n;
+  int avail = 2 * (row.words - (wp - 1));
+  if (avail > n) avail = n;
+  if (avail > 0) std::memcpy(out, img.file[2].data() + row.data + 2 * (wp - 1), static_cast<size_t>(avail));
+  return n;
+}
+
 std::string row_state(const DbImage& img, int32_t a) {
   const std::vector<uint8_t>& f = img.file[2];
   if (a < 1 || (a & 1) == 0 || static_cast<int64_t>(a) + kRowHeaderBytes - 1 > F2CTL.end)
@@ -282,23 +301,26 @@ void chkidx(const DbImage& img, ChkRpt& r) {
             "index " + chkname(RELTAB.name[t]) + "." + chkname(ATTTAB.name[c])};
     tr.root(rootn);
 
-    // Match the listed rows against the live rows (in address order, as the
-    // chain runs forward).
+    // Match the listed rows against the live rows: both in address order
+    // (the chain runs forward), so one merge pass reads the rows in file
+    // order.
     const std::vector<LiveRow>& live = r.live[static_cast<size_t>(t)];
     std::vector<int> seen(live.size(), 0);
-    for (auto [key, addr] : tr.refs) {
-      auto it = std::lower_bound(live.begin(), live.end(), addr,
-                                 [](const LiveRow& lr, int32_t a) { return lr.address < a; });
-      if (it == live.end() || it->address != addr) {
+    std::vector<std::pair<int32_t, int32_t>> by_row(tr.refs.size());
+    for (size_t i = 0; i < tr.refs.size(); ++i) by_row[i] = {tr.refs[i].second, tr.refs[i].first};
+    std::sort(by_row.begin(), by_row.end());
+    size_t at = 0;
+    for (auto [addr, key] : by_row) {
+      while (at < live.size() && live[at].address < addr) ++at;
+      if (at == live.size() || live[at].address != addr) {
         r.add(tr.who + ": the index lists row " + num(addr) + ", which is " + row_state(img, addr));
         continue;
       }
-      std::vector<int16_t> w = rowdat(img, *it);
       uint8_t value[2 * kMaxRowDataWords];
-      int vlen = rowval(w.data(), static_cast<int>(w.size()), c, value);
+      int vlen = colval(img, live[at], c, value);
       if (btcomp(bthash(value, c, vlen), key, tr.type) != 0)
         r.add(tr.who + ": row " + num(addr) + " is listed under a key its value does not give");
-      ++seen[static_cast<size_t>(it - live.begin())];
+      ++seen[at];
     }
     for (size_t i = 0; i < live.size(); ++i) {
       if (seen[i] == 0) r.add(tr.who + ": row " + num(live[i].address) + " is missing from the index");

@@ -100,7 +100,9 @@ void chkrow(const DbImage& img, ChkRpt& r) {
         int32_t copy = get32(p + kRowHeaderBytes);
         moved.emplace_back(a, copy);
       } else if (len > 0) {
-        int words = (len + 1) / 2;
+        // An odd length (reported above) leaves its last byte out, so the
+        // words taken never reach past the row's bytes.
+        int words = len / 2;
         const uint8_t* d = p + kRowHeaderBytes;
         if (words < lay.extent)
           r.add(who + ": row " + num(a) + " holds " + num(words) + " words; its columns need " + num(lay.extent));

@@ -67,8 +67,9 @@ bool dbchk_open(const char* name, int length, DbImage& img, std::string& why) {
   dbchk_close();
   img = DbImage{};
   if (dbfnam(name, length) != 0) {
-    why = "\"" + std::string(name, static_cast<size_t>(length)) +
-          "\" is not a database name (up to 7 characters, no extension)";
+    why.assign(1, '"');
+    why.append(name, static_cast<size_t>(length));
+    why.append("\" is not a database name (up to 7 characters, no extension)");
     return false;
   }
   int16_t* handles[4] = {nullptr, &F1CTL.handle, &F2CTL.handle, &F3CTL.handle};
