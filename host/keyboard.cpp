@@ -1,7 +1,7 @@
 // The keyboard as DOS offers it: a queue of key bytes filled from the
 // terminal (decoded), from standard input (headless) or by tests, the
 // Ctrl-Break flag, and waits that wake up for Ctrl-Break, a resize or a
-// resume.
+// resume.  Keys typed while the terminal is too small wait in the queue.
 #include "host/keyboard.h"
 
 #include <poll.h>
@@ -110,6 +110,13 @@ int kb_read() {
   for (;;) {
     if (g_break) return kKeyBreak;
     if (!g_queue.empty()) {
+      // Keys typed while the terminal is too small are held: nothing may
+      // act on them behind the notice.
+      if (g_source == KeySource::kTerminal && terminal_too_small()) {
+        terminal_present();
+        pull_input(-1);
+        continue;
+      }
       int b = g_queue.front();
       g_queue.pop_front();
       return b;

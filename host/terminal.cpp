@@ -20,13 +20,11 @@
 namespace host {
 namespace {
 
-// Alternate screen, no auto-wrap (so the last cell never scrolls), default
-// colours, cleared, cursor hidden until the first frame places it.
-constexpr char kEnter[] = "\x1b[?1049h\x1b[?7l\x1b[0m\x1b[2J\x1b[?25l";
-// Default colours, cursor shown, auto-wrap back on, main screen back.
-constexpr char kLeave[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
-
 int g_fd = -1;
+// The terminal's control strings and what is written to take it over and
+// to give it back (built before any signal handler may need them).
+TermCaps g_caps;
+std::string g_enter, g_leave;
 bool g_active = false;
 volatile sig_atomic_t g_given_back = 0;  // given back by a signal handler
 termios g_saved{};
@@ -60,10 +58,6 @@ void read_size() {
   }
 }
 
-std::string cup(int row, int col) {
-  return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
-}
-
 // Takes in a resize or a resume noted by the signal handlers.
 bool apply_events() {
   bool resized = take_resize();
@@ -78,7 +72,7 @@ bool apply_events() {
 void draw() {
   if (g_rows < kRows || g_cols < kCols) {
     if (!g_notice || g_clear) {
-      write_all(g_fd, too_small_notice(g_rows, g_cols));
+      write_all(g_fd, too_small_notice(g_rows, g_cols, g_caps));
       g_notice = true;
       g_clear = false;
       g_renderer->invalidate();
@@ -87,7 +81,7 @@ void draw() {
   }
   std::string out;
   if (g_notice || g_clear) {
-    out += "\x1b[0m\x1b[2J";
+    out += g_caps.reset_attrs + g_caps.clear;
     g_renderer->invalidate();
     g_notice = g_clear = false;
   }
@@ -132,9 +126,12 @@ bool terminal_take_over(std::string* why) {
   }
   g_fd = fd;
   const char* term = std::getenv("TERM");
-  g_renderer = std::make_unique<ScreenRenderer>(term && std::strcmp(term, "linux") == 0);
+  g_caps = load_term_caps(term);
+  g_enter = enter_sequence(g_caps);
+  g_leave = leave_sequence(g_caps);
+  g_renderer = std::make_unique<ScreenRenderer>(g_caps, term && std::strcmp(term, "linux") == 0);
   read_size();
-  write_all(g_fd, kEnter, sizeof kEnter - 1);
+  write_all(g_fd, g_enter);
   g_notice = false;
   g_clear = false;
   g_given_back = 0;
@@ -146,7 +143,7 @@ void terminal_give_back() {
   if (!g_active) return;
   g_active = false;
   if (!g_given_back) {
-    write_all(g_fd, kLeave, sizeof kLeave - 1);
+    write_all(g_fd, g_leave.data(), g_leave.size());
     tcsetattr(g_fd, TCSADRAIN, &g_saved);
   }
   g_given_back = 0;
@@ -156,6 +153,12 @@ void terminal_give_back() {
 }
 
 bool terminal_active() { return g_active; }
+
+bool terminal_too_small() {
+  if (!g_active || g_given_back) return false;
+  apply_events();
+  return g_rows < kRows || g_cols < kCols;
+}
 int terminal_input_fd() { return g_active ? g_fd : -1; }
 
 void terminal_present() {
@@ -171,12 +174,23 @@ void terminal_service() {
 }
 
 void terminal_beep() {
-  if (g_active) write_all(g_fd, "\a", 1);
+  if (g_active) write_all(g_fd, g_caps.alert);
+}
+
+std::string enter_sequence(const TermCaps& caps) {
+  return caps.enter_alt + caps.wrap_off + caps.reset_attrs + caps.clear + caps.hide_cursor;
+}
+
+std::string leave_sequence(const TermCaps& caps) {
+  std::string s = caps.reset_attrs;
+  // Without an alternate screen the program's screen would stay behind.
+  if (caps.enter_alt.empty()) s += caps.clear;
+  return s + caps.show_cursor + caps.wrap_on + caps.leave_alt;
 }
 
 void terminal_restore_from_signal() {
   if (!g_active || g_given_back) return;
-  write_all(g_fd, kLeave, sizeof kLeave - 1);
+  write_all(g_fd, g_leave.data(), g_leave.size());
   tcsetattr(g_fd, TCSADRAIN, &g_saved);
   g_given_back = 1;
 }
@@ -187,7 +201,7 @@ void terminal_reclaim_from_signal() {
   // later.
   tcgetattr(g_fd, &g_saved);
   tcsetattr(g_fd, TCSADRAIN, &g_raw);
-  write_all(g_fd, kEnter, sizeof kEnter - 1);
+  write_all(g_fd, g_enter.data(), g_enter.size());
   g_given_back = 0;
 }
 
@@ -197,7 +211,7 @@ void terminal_resume_from_signal() {
   // Resumed after a stop we did not see (SIGSTOP): the shell may have
   // changed the settings, so apply ours again.
   tcsetattr(g_fd, TCSADRAIN, &g_raw);
-  write_all(g_fd, kEnter, sizeof kEnter - 1);
+  write_all(g_fd, g_enter.data(), g_enter.size());
 }
 
 std::string ScreenRenderer::sgr(uint8_t attr) const {
@@ -228,10 +242,10 @@ void ScreenRenderer::frame(const Cell* cells, int cursor_row, int cursor_col,
       Cell& shown = shown_[r * kCols + c];
       if (!full && cell.ch == shown.ch && cell.attr == shown.attr) continue;
       if (!hidden_for_drawing) {
-        if (cursor_visible_ != 0) out += "\x1b[?25l";
+        if (cursor_visible_ != 0) out += caps_.hide_cursor;
         hidden_for_drawing = true;
       }
-      if (r != at_row || c != at_col) out += cup(r + 1, c + 1);
+      if (r != at_row || c != at_col) out += caps_.go(r + 1, c + 1);
       if (cell.attr != sgr_attr_) {
         out += sgr(cell.attr);
         sgr_attr_ = cell.attr;
@@ -245,31 +259,31 @@ void ScreenRenderer::frame(const Cell* cells, int cursor_row, int cursor_col,
   }
   valid_ = true;
   if (hidden_for_drawing || cursor_row != cursor_row_ || cursor_col != cursor_col_) {
-    out += cup(cursor_row + 1, cursor_col + 1);
+    out += caps_.go(cursor_row + 1, cursor_col + 1);
     cursor_row_ = cursor_row;
     cursor_col_ = cursor_col;
   }
   int visible = cursor_visible ? 1 : 0;
   if (hidden_for_drawing) {
-    if (visible) out += "\x1b[?25h";
+    if (visible) out += caps_.show_cursor;
   } else if (visible != cursor_visible_) {
-    out += visible ? "\x1b[?25h" : "\x1b[?25l";
+    out += visible ? caps_.show_cursor : caps_.hide_cursor;
   }
   cursor_visible_ = visible;
 }
 
-std::string too_small_notice(int term_rows, int term_cols) {
+std::string too_small_notice(int term_rows, int term_cols, const TermCaps& caps) {
   const std::string lines[] = {
       "This terminal is too small.",
       "qddefine needs 80 columns by 25 rows;",
       "it is now " + std::to_string(term_cols) + " by " + std::to_string(term_rows) + ".",
       "Please enlarge it.",
   };
-  std::string out = "\x1b[0m\x1b[2J\x1b[?25l";
+  std::string out = caps.reset_attrs + caps.clear + caps.hide_cursor;
   int row = 1;
   for (const auto& line : lines) {
     if (row > term_rows) break;
-    out += cup(row++, 1);
+    out += caps.go(row++, 1);
     out += line.substr(0, static_cast<size_t>(term_cols > 0 ? term_cols : 0));
   }
   return out;

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
+#include "host/terminfo.h"
 #include "host/video.h"
 
 namespace host {
@@ -15,6 +17,9 @@ bool terminal_take_over(std::string* why);
 // Gives the terminal back (idempotent).
 void terminal_give_back();
 bool terminal_active();
+// True while the terminal is smaller than 80x25 (the notice is on show):
+// keys typed meanwhile are held until the screen can be seen again.
+bool terminal_too_small();
 // Where key presses are read from (-1 when not active).
 int terminal_input_fd();
 
@@ -38,7 +43,11 @@ class ScreenRenderer {
  public:
   // `bold_for_bright`: show intensity as bold (the Linux console) instead of
   // the bright colour codes 90-97.
-  explicit ScreenRenderer(bool bold_for_bright = false) : bold_for_bright_(bold_for_bright) {}
+  explicit ScreenRenderer(bool bold_for_bright = false)
+      : ScreenRenderer(ansi_caps(), bold_for_bright) {}
+  // Draws with the control strings of a terminal type.
+  ScreenRenderer(TermCaps caps, bool bold_for_bright)
+      : caps_(std::move(caps)), bold_for_bright_(bold_for_bright) {}
   // Forget what is on the terminal; the next frame draws every cell.
   void invalidate() { valid_ = false; }
   // Appends to `out` the output that turns the last frame into this one.
@@ -48,6 +57,7 @@ class ScreenRenderer {
   std::string sgr(uint8_t attr) const;
 
  private:
+  TermCaps caps_;
   bool bold_for_bright_;
   bool valid_ = false;
   Cell shown_[kRows * kCols];
@@ -57,6 +67,13 @@ class ScreenRenderer {
 };
 
 // The notice shown while the terminal is smaller than 80x25.
-std::string too_small_notice(int term_rows, int term_cols);
+std::string too_small_notice(int term_rows, int term_cols, const TermCaps& caps = ansi_caps());
+
+// The strings written when the terminal is taken over and given back:
+// alternate screen (when the terminal has one), no automatic margins,
+// attributes off, cleared, cursor hidden; and back.  A terminal without
+// an alternate screen is cleared when it is given back.
+std::string enter_sequence(const TermCaps& caps);
+std::string leave_sequence(const TermCaps& caps);
 
 }  // namespace host

@@ -18,6 +18,7 @@ has_header() {
 command -v cmake >/dev/null || need+=(cmake)
 command -v make >/dev/null || need+=(make)
 command -v g++ >/dev/null || need+=(g++)
+has_header g++ term.h || need+=(libncurses-dev)
 case "$what" in
   build) ;;
   test)

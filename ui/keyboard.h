@@ -2,6 +2,8 @@
 // reader (macro replay, translation, rejection) and the field editor.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 namespace ui {
@@ -41,6 +43,18 @@ struct Replay {
 extern Replay REPLAY;
 // True while keystrokes must not be recorded (inside a password field).
 extern bool KBD_NO_RECORD;
+
+// What Ctrl-X gives back: the text a field held when its editing began.
+// Callers re-enter readxx (length negative) after a key the field does not
+// take (F10, a refused key); such a call on the same field carries on the
+// same editing, so its undo text stays the one taken at the start.
+struct FieldUndo {
+  const char* buf = nullptr;  // the field last edited, by place
+  int row = 0, col = 0, fieldlen = 0;
+  std::string text;           // its text when editing began
+  int last = 0;               // and that text's length
+};
+extern FieldUndo FIELD_UNDO;
 
 void reset_keyboard();
 

@@ -1,5 +1,5 @@
-// The key-role codes, the macro replay state of the key reader and the
-// no-recording flag of password fields.
+// The key-role codes, the macro replay state of the key reader, the
+// no-recording flag of password fields and the field editor's undo text.
 #include "ui/keyboard.h"
 
 namespace ui {
@@ -7,11 +7,13 @@ namespace ui {
 KeyCod KEYCOD;
 Replay REPLAY;
 bool KBD_NO_RECORD = false;
+FieldUndo FIELD_UNDO;
 
 void reset_keyboard() {
   KEYCOD = KeyCod{};
   REPLAY = Replay{};
   KBD_NO_RECORD = false;
+  FIELD_UNDO = FieldUndo{};
 }
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 // readxx: the field editor.  Edits a blank-padded text field at the cursor
-// with overtype, insert, delete, undo (Ctrl-X) and cursor keys, and returns
-// the length of the text and the key that ended the editing.
+// with overtype, insert, delete, undo (Ctrl-X: back to the text the field
+// held when its editing began) and cursor keys, and returns the length of
+// the text and the key that ended the editing.
 #include <algorithm>
 #include <string>
 
@@ -66,8 +67,17 @@ void readxx(char* buf, int fieldlen, int& len, int& key, uint8_t attr, int squee
   int pos = len < 0 ? last + 1 : 1;
   if (pos > fieldlen + 1) pos = fieldlen + 1;
   values::blank(buf + last, fieldlen - last);
-  const std::string undo(buf, static_cast<size_t>(fieldlen));
-  const int undo_last = last;
+  FieldUndo& undo = FIELD_UNDO;
+  bool carries_on = len < 0 && undo.buf == buf && undo.row == row && undo.col == col &&
+                    undo.fieldlen == fieldlen;
+  if (!carries_on) {
+    undo.buf = buf;
+    undo.row = row;
+    undo.col = col;
+    undo.fieldlen = fieldlen;
+    undo.text.assign(buf, static_cast<size_t>(fieldlen));
+    undo.last = last;
+  }
 
   for (;;) {
     setcur(row, std::min(col + pos - 1, 80));
@@ -133,8 +143,8 @@ void readxx(char* buf, int fieldlen, int& len, int& key, uint8_t attr, int squee
       pos = std::min(last + 1, fieldlen);
       if (pos < 1) pos = 1;
     } else if (k == kc.ctrl_x) {
-      undo.copy(buf, static_cast<size_t>(fieldlen));
-      last = undo_last;
+      undo.text.copy(buf, static_cast<size_t>(fieldlen));
+      last = undo.last;
       draw(1, fieldlen);
       pos = 1;
     } else if (k == kc.shift_f[10]) {

@@ -246,6 +246,18 @@ TEST_F(DosCmdE2E, ANameWithAGapIsRefusedWithItsOwnMessage) {
   EXPECT_TRUE(exists("ABCDEFG"));
 }
 
+TEST_F(DosCmdE2E, CtrlXGivesBackTheEmptyFieldEvenAfterHelp) {
+  write("X.TXT", "x");
+  write("X.TXTFGH", "not this one");
+  // Typed, help on F10 (Esc closes it), more typed, Ctrl-X: the field is
+  // empty again, as it was when the prompt came up.
+  RunResult r = run(kDelete + "ABCDEFGH" + qdtest::ext_key(qdtest::kScanF10) + kEsc + "WXY\x18" +
+                    "D:\\X.TXT\r " + kBack);
+  EXPECT_FALSE(exists("X.TXT"));
+  EXPECT_TRUE(exists("X.TXTFGH"));
+  EXPECT_TRUE(r.any_contains("Deleted D:\\X.TXT"));
+}
+
 TEST_F(DosCmdE2E, TheSystemFilesDriveIsReadOnly) {
   const std::string help = qdtest::read_file(qdtest::sysfiles_dir() + "/QDDEFINE.HLP");
   ASSERT_FALSE(help.empty());

@@ -13,18 +13,23 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "host/keyboard.h"
 #include "host/session.h"
+#include "host/terminal.h"
 #include "host/video.h"
 
 namespace {
 
-// Gives the child the pseudo-terminal as its controlling terminal.
+// Gives the child the pseudo-terminal as its controlling terminal, as an
+// xterm unless the test names another terminal type.
+const char* g_term = "xterm";
 void take_terminal(int slave) {
   setsid();
   ioctl(slave, TIOCSCTTY, 0);
+  setenv("TERM", g_term, 1);
 }
 
 // Starts the session on the terminal and draws a first screen.
@@ -127,6 +132,20 @@ class PtySession : public ::testing::Test {
       }
     }
     return false;
+  }
+  // As wait_for, for at most `ms` milliseconds.
+  bool wait_for_ms(const std::string& what, int ms) {
+    for (int waited = 0; waited < ms; waited += 50) {
+      if (screen_.find(what, seen_) != std::string::npos) return true;
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 50) > 0) {
+        char buf[4096];
+        ssize_t n = read(master_, buf, sizeof buf);
+        if (n <= 0) return false;
+        screen_.append(buf, static_cast<size_t>(n));
+      }
+    }
+    return screen_.find(what, seen_) != std::string::npos;
   }
   void send(const std::string& s) { ASSERT_EQ(write(master_, s.data(), s.size()), (ssize_t)s.size()); }
   void resize(int rows, int cols) {
@@ -236,6 +255,70 @@ TEST_F(PtySession, SuspendGivesTheTerminalBackAndTakesItAgain) {
   pid_ = -1;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(report(), "raw");
+}
+
+// The terminal type decides the strings: the Linux console has no
+// alternate screen, so none is asked for and its screen is cleared at the
+// end instead; its own cursor strings are used.
+[[noreturn]] void child_plain(int slave, int) {
+  take_terminal(slave);
+  start_session();
+  host::finish();
+  _exit(0);
+}
+
+TEST_F(PtySession, TheLinuxConsoleGetsItsOwnStringsAndNoAlternateScreen) {
+  stop();
+  g_term = "linux";
+  spawn(child_plain);
+  g_term = "xterm";
+  ASSERT_TRUE(wait_for("\x1b[?7h")) << screen_;  // automatic margins back: the end
+  int status = 0;
+  ASSERT_EQ(waitpid(pid_, &status, 0), pid_);
+  pid_ = -1;
+  EXPECT_EQ(screen_.find("1049"), std::string::npos) << screen_;
+  EXPECT_NE(screen_.find("Q"), std::string::npos);
+  if (screen_.find("\x1b[?1c") == std::string::npos)
+    GTEST_SKIP() << "no terminfo entry for the Linux console here";
+  // Cleared after the last frame, so the shell starts on a clean screen.
+  EXPECT_GT(screen_.rfind("\x1b[2J"), screen_.find("Q"));
+}
+
+// Keys typed while the terminal is too small reach the program only once
+// it can be seen again.
+[[noreturn]] void child_held(int slave, int report) {
+  take_terminal(slave);
+  start_session();
+  std::string seen;
+  for (;;) {
+    int k = host::kb_read();
+    if (k < 0 || k == 'q') break;
+    seen += static_cast<char>(k);
+    seen += host::terminal_too_small() ? "-small " : "-shown ";
+    host::write_cell(2, 0, static_cast<uint8_t>(k), 7);
+  }
+  host::finish();
+  ssize_t w = write(report, seen.data(), seen.size());
+  (void)w;
+  _exit(0);
+}
+
+TEST_F(PtySession, KeysTypedBehindTheTooSmallNoticeWaitForTheScreen) {
+  stop();
+  spawn(child_held);
+  ASSERT_TRUE(wait_for("\x1b[0;97;44mQ"));
+  resize(20, 60);
+  ASSERT_TRUE(wait_for("too small")) << screen_;
+  send("k");
+  // Nothing comes of the key while the notice is shown.
+  EXPECT_FALSE(wait_for_ms("k", 400));
+  resize(25, 80);
+  ASSERT_TRUE(wait_for("k")) << "the held key did not arrive";
+  send("q");
+  int status = 0;
+  ASSERT_EQ(waitpid(pid_, &status, 0), pid_);
+  pid_ = -1;
+  EXPECT_EQ(report(), "k-shown ");
 }
 
 }  // namespace

@@ -106,7 +106,80 @@ TEST(RenderNotice, TooSmallTerminal) {
   // Nothing is written past the terminal's width.
   std::string tiny = host::too_small_notice(2, 10);
   EXPECT_EQ(tiny.find("qddefine needs"), std::string::npos);
-  EXPECT_EQ(count(tiny, "H"), 2u);
+  EXPECT_EQ(count(tiny, ";1H"), 2u);  // two lines placed
+}
+
+// A renderer for a terminal type sends that terminal's strings.
+TEST(RenderCaps, TheTerminalsOwnStringsAreUsed) {
+  host::TermCaps caps = host::ansi_caps();
+  caps.hide_cursor = "<hide>";
+  caps.show_cursor = "<show>";
+  for (std::string& c : caps.cup) c = "<go>";
+  host::ScreenRenderer r(caps, false);
+  host::Cell cells[host::kRows * host::kCols];
+  std::fill(std::begin(cells), std::end(cells), host::Cell{' ', 7});
+  std::string out;
+  r.frame(cells, 0, 0, true, out);
+  cells[5] = {'X', 7};
+  out.clear();
+  r.frame(cells, 1, 1, true, out);
+  EXPECT_EQ(out, "<hide><go>X<go><show>");
+  std::string notice = host::too_small_notice(20, 70, caps);
+  EXPECT_EQ(count(notice, "<go>"), 4u);
+  EXPECT_NE(notice.find("<hide>"), std::string::npos);
+}
+
+TEST(RenderCaps, TakeOverAndGiveBackWithAndWithoutAnAlternateScreen) {
+  host::TermCaps caps = host::ansi_caps();
+  std::string enter = host::enter_sequence(caps), leave = host::leave_sequence(caps);
+  EXPECT_EQ(enter.rfind("\x1b[?1049h", 0), 0u);
+  EXPECT_NE(enter.find("\x1b[?7l"), std::string::npos);
+  EXPECT_NE(enter.find("\x1b[?25l"), std::string::npos);
+  EXPECT_EQ(leave.find("\x1b[2J"), std::string::npos);  // the main screen comes back as it was
+  EXPECT_EQ(leave.substr(leave.size() - 8), "\x1b[?1049l");
+  caps.enter_alt.clear();
+  caps.leave_alt.clear();
+  enter = host::enter_sequence(caps);
+  leave = host::leave_sequence(caps);
+  EXPECT_EQ(enter.find("1049"), std::string::npos);
+  EXPECT_EQ(leave.find("1049"), std::string::npos);
+  EXPECT_NE(leave.find("\x1b[2J"), std::string::npos);  // nothing of ours stays behind
+}
+
+// The strings of a few terminal types from the system's terminfo database
+// (skipped where the database lacks the entry).
+TEST(TermCaps, FromTheTerminfoDatabase) {
+  struct Case {
+    const char* term;
+    const char* enter_alt;  // "" = none
+    const char* hide_cursor;
+  } cases[] = {
+      {"xterm", "\x1b[?1049h\x1b[22;0;0t", "\x1b[?25l"},
+      {"linux", "", "\x1b[?25l\x1b[?1c"},
+      {"vt220", "", "\x1b[?25l"},
+      {"rxvt", "\x1b" "7\x1b[?47h", "\x1b[?25l"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    host::TermCaps caps = host::load_term_caps(c.term);
+    if (!caps.from_database) continue;
+    EXPECT_EQ(caps.enter_alt, c.enter_alt);
+    EXPECT_EQ(caps.leave_alt.empty(), caps.enter_alt.empty());
+    EXPECT_EQ(caps.hide_cursor, c.hide_cursor);
+    EXPECT_EQ(caps.go(3, 7), "\x1b[3;7H");
+    EXPECT_EQ(caps.go(25, 80), "\x1b[25;80H");
+  }
+}
+
+TEST(TermCaps, NoEntryMeansTheAnsiStrings) {
+  for (const char* term : {static_cast<const char*>(nullptr), "", "qd-no-such-terminal"}) {
+    host::TermCaps caps = host::load_term_caps(term);
+    EXPECT_FALSE(caps.from_database);
+    EXPECT_EQ(caps.enter_alt, "\x1b[?1049h");
+    EXPECT_EQ(caps.leave_alt, "\x1b[?1049l");
+    EXPECT_EQ(caps.wrap_off, "\x1b[?7l");
+    EXPECT_EQ(caps.go(1, 1), "\x1b[1;1H");
+  }
 }
 
 }  // namespace

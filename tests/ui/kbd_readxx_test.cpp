@@ -133,6 +133,41 @@ TEST_F(Readxx, UndoRedrawsTheWholeField) {
   EXPECT_EQ(attr_at(3, 26), 0x70);
 }
 
+// A caller re-enters the editor after a key the field does not take (F10,
+// a refused key); Ctrl-X still gives back what the field held at the start.
+TEST_F(Readxx, UndoGivesBackTheTextOfTheStartAcrossReentries) {
+  char field[8] = "AB     ";
+  text_keys("CD");
+  keys({0, 68});  // F10 leaves the field
+  text_keys("EF");
+  keys({24, 13});
+  ui::setcur(6, 3);
+  int len = 2, key = -1;
+  ui::readxx(field, 7, len, key, 0x07, 0);
+  EXPECT_EQ(key, 0x10C);
+  EXPECT_EQ(std::string(field, 7), "CD     ");
+  len = -len;
+  ui::setcur(6, 3);
+  ui::readxx(field, 7, len, key, 0x07, 0);
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(std::string(field, 7), "AB     ");
+  EXPECT_EQ(len, 2);
+  // Another field, or a fresh start on this one, takes its own text.
+  char other[8] = "XY     ";
+  text_keys("Q");
+  keys({24, 13});
+  ui::setcur(8, 3);
+  len = -2;
+  ui::readxx(other, 7, len, key, 0x07, 0);
+  EXPECT_EQ(std::string(other, 7), "XY     ");
+  text_keys("Z");
+  keys({24, 13});
+  ui::setcur(6, 3);
+  len = 2;
+  ui::readxx(field, 7, len, key, 0x07, 0);
+  EXPECT_EQ(std::string(field, 7), "AB     ");
+}
+
 TEST_F(Readxx, SqueezeRedrawsFromTheFirstColumn) {
   char field[8] = "       ";
   text_keys(" A B");
