@@ -1,0 +1,117 @@
+// The definition driver and the tables menu: the create prompt's keys, the
+// database the calling program named, the dump key at a high diagnostics
+// level, and the expression work area of the tables menu.
+#include "define_env.h"
+#include "expr/expwrk.h"
+
+namespace {
+
+using namespace deftest;
+using storage::DBSTATE;
+
+const std::string kF8 = std::string{'\0', 66}, kF10 = std::string{'\0', 68};
+
+class Datbas : public DefEnv {
+ protected:
+  static bool any(const std::vector<qdtest::Snapshot>& shots, const std::string& t) {
+    for (const auto& s : shots)
+      if (s.contains(t)) return true;
+    return false;
+  }
+};
+
+TEST_F(Datbas, AnEmptyNameBeepsHelpIsShownAndEscCreatesNothing) {
+  int choice = 1;
+  int beeps = host::beep_count();
+  keys("\r" + kF10 + "\x1b" + "\x1b");
+  define::datbas(choice);
+  EXPECT_EQ(host::beep_count() - beeps, 1);
+  EXPECT_TRUE(any(screens(), "Name of the new database"));  // help "105"
+  EXPECT_EQ(host::kb_peek(), -1);
+  EXPECT_FALSE(exists("SALES1.QDF"));
+  EXPECT_TRUE(all_closed());
+}
+
+TEST_F(Datbas, ANewDatabaseGoesToAddingATableThenToItsMenu) {
+  int choice = 1;
+  // The add-a-table notice, then leave with item 7.
+  keys("NEWDB\r" "\r" "7\r");
+  define::datbas(choice);
+  auto shots = screens();
+  EXPECT_TRUE(shown(shots, 480));
+  EXPECT_TRUE(any(shots, text(217)));
+  EXPECT_EQ(choice, 2);
+  EXPECT_TRUE(exists("NEWDB1.QDF"));
+  EXPECT_TRUE(all_closed());
+  EXPECT_EQ(host::kb_peek(), -1);
+}
+
+TEST_F(Datbas, TheDatabaseTheCallerNamedOpensWithoutTheList) {
+  make_sales();
+  values::setfield(storage::DBPATH.path, 80, "C:\\SALES1.QDF");
+  storage::DBPATH.digit_pos = 9;
+  define::CALLDB = 1;
+  int choice = 2;
+  keys("7\r");
+  define::datbas(choice);
+  auto shots = screens();
+  EXPECT_FALSE(any(shots, text(2066)));
+  ASSERT_FALSE(shots.empty());
+  EXPECT_TRUE(shots.front().contains(text(217)));
+  EXPECT_EQ(define::CALLDB, 0);
+  // Without it the list is shown; with no database there, message 2068.
+  std::filesystem::remove(host_file("SALES1.QDF"));
+  forget();
+  keys("\r");
+  define::datbas(choice);
+  EXPECT_TRUE(shown(screens(), 2068));
+}
+
+TEST_F(Datbas, TheDumpKeyDoesNothingAboveLevel3AndBeepsOtherwise) {
+  make_sales();
+  struct Case {
+    int level, beeps;
+  } cases[] = {{3, 1}, {4, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    shell::DEBUGL.level = static_cast<int16_t>(c.level);
+    int choice = 2;
+    keys("\r" + kF8 + "7\r");  // SALES from the list, F8, leave
+    int beeps = host::beep_count();
+    define::datbas(choice);
+    EXPECT_EQ(host::beep_count() - beeps, c.beeps);
+    EXPECT_EQ(host::kb_peek(), -1);
+  }
+}
+
+TEST_F(Datbas, TheTablesMenuHoldsTheExpressionAreaOnlyWhileItIsUp) {
+  make_sales();
+  ASSERT_EQ(storage::dbopen("SALES", 5), 0);
+  // Add (the notice), change (the notice), return.
+  keys("1\r" "\r" "2\r" "\r" "4\r");
+  define::dotble();
+  auto shots = screens();
+  EXPECT_EQ(count_shown(shots, 480), 2);
+  EXPECT_TRUE(any(shots, text(225)));
+  EXPECT_EQ(expr::EXPCTL.block, 0);
+  EXPECT_EQ(host::kb_peek(), -1);
+}
+
+TEST_F(Datbas, WithoutRoomForTheExpressionAreaTheTablesMenuSays333) {
+  std::vector<int> held;
+  for (;;) {
+    int b = 0;
+    storage::nxtblk(b, 1, 1);
+    if (b == 0) break;
+    held.push_back(b);
+  }
+  keys("\r\r");
+  define::dotble();
+  auto shots = screens();
+  EXPECT_TRUE(shown(shots, 333));
+  EXPECT_FALSE(any(shots, text(225)));
+  while (host::kb_peek() >= 0) host::kb_read();
+  for (int b : held) storage::blkclr(b);
+}
+
+}  // namespace
