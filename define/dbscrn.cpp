@@ -90,7 +90,8 @@ void DBSCRN(const char* name, int mode, int& status) {
   status = 0;
   int len = values::lenb(name, 80);
   int result = 0;
-  s.open_flag = static_cast<int16_t>(s.open_flag & ~1);
+  // A database still open is closed by the open or create below (its open
+  // flag is left as it is, so nothing of it is lost or left open).
   if (mode & 1) {
     result = storage::dbexst(name, len);
     if (result == 1) {
