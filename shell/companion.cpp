@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "define/define.h"
 #include "expr/fold.h"
 #include "host/cp437.h"
 #include "host/dos.h"
@@ -32,16 +33,7 @@ std::string utf8(const std::string& cp437) {
   return s;
 }
 
-bool hidden_table(const char name[8]) {
-  static const int kHidden[] = {55, 65, 68, 119, 120};
-  for (int k : kHidden) {
-    const char* kw = keyword(k);
-    bool blank = true;
-    for (int i = 0; i < 8; ++i) blank = blank && kw[i] == ' ';
-    if (!blank && ui::streq(kw, name, 8)) return true;
-  }
-  return ui::streq("COMPCOLS", name, 8);
-}
+bool hidden_table(const char name[8]) { return define::noshwn(name, 0); }
 
 bool companion_start(std::string& why) {
   reset_records();

@@ -335,6 +335,7 @@ bool dbchk(const DbImage& img, ChkRpt& r, std::string& why) {
   if (!chkcat(img, r, why)) return false;
   chkrow(img, r);
   chkidx(img, r);
+  chkcmp(img, r);
   return true;
 }
 

@@ -58,6 +58,17 @@ void chkrow(const DbImage& img, ChkRpt& r);
 // Walks every index tree and matches it against the live rows (after chkrow).
 void chkidx(const DbImage& img, ChkRpt& r);
 
+// Matches the expression table COMPCOLS against the computed columns of
+// the catalog (after chkrow).
+void chkcmp(const DbImage& img, ChkRpt& r);
+// The catalog number of COMPCOLS, 0 when the database has none.
+int compcols_table();
+// What the expression routines find wrong with the stored expression of
+// computed column `column` of table `table` ("" = nothing).  The check of
+// the expressions themselves lives above this layer and is installed here.
+using ChkExp = std::string (*)(int table, int column);
+void set_chkexp(ChkExp hook);
+
 // The row data words of a live row, taken out of the image.
 std::vector<int16_t> rowdat(const DbImage& img, const LiveRow& row);
 

@@ -69,7 +69,7 @@ TEST_F(CompanionE2e, CheckSchemaAndDumpLeaveTheFilesUntouched) {
   for (int d = 1; d <= 3; ++d) before[d] = stamp(db(d));
   qdtest::RunResult c = run({"--check", "SAMPLE"}, dir_.file("DATA"));
   EXPECT_EQ(c.exit_status, 0) << c.stderr_text;
-  EXPECT_EQ(c.stdout_text, "SAMPLE: 3 tables, 3041 rows, 12070 index entries, 0 problems\n");
+  EXPECT_EQ(c.stdout_text, "SAMPLE: 4 tables, 3042 rows, 12070 index entries, 0 problems\n");
   qdtest::RunResult s = run({"--schema", "--all", "SAMPLE"}, dir_.file("DATA"));
   EXPECT_EQ(s.exit_status, 0) << s.stderr_text;
   EXPECT_NE(s.stdout_text.find("Table PEOPLE, 35 rows"), std::string::npos) << s.stdout_text;
@@ -85,7 +85,7 @@ TEST_F(CompanionE2e, CheckSchemaAndDumpLeaveTheFilesUntouched) {
 TEST_F(CompanionE2e, ADosNameWithDriveAndDirectory) {
   qdtest::RunResult c = run({"--drive", "D=" + dir_.path(), "--check", "D:\\DATA\\SAMPLE"}, dir_.path());
   EXPECT_EQ(c.exit_status, 0) << c.stderr_text;
-  EXPECT_EQ(c.stdout_text, "D:\\DATA\\SAMPLE: 3 tables, 3041 rows, 12070 index entries, 0 problems\n");
+  EXPECT_EQ(c.stdout_text, "D:\\DATA\\SAMPLE: 4 tables, 3042 rows, 12070 index entries, 0 problems\n");
 }
 
 TEST_F(CompanionE2e, ProblemsGiveStatusOneAndNoDatabaseStatusTwo) {

@@ -98,7 +98,7 @@ TEST_F(CompanionTest, DumpShowsLiveRowsAsCsv) {
 TEST_F(CompanionTest, CheckPrintsSummaryAndStatus) {
   Outcome r = run("check", {"SAMPLE"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_EQ(r.out, "SAMPLE: 3 tables, 3041 rows, 12070 index entries, 0 problems\n");
+  EXPECT_EQ(r.out, "SAMPLE: 4 tables, 3042 rows, 12070 index entries, 0 problems\n");
 
   // One changed byte: a wrong row count.
   std::string path = dir_.file("SAMPLE1.QDF");
@@ -109,7 +109,7 @@ TEST_F(CompanionTest, CheckPrintsSummaryAndStatus) {
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.out,
             "table ITEMS: 3000 live rows found, the catalog counts 3001\n"
-            "SAMPLE: 3 tables, 3041 rows, 12070 index entries, 1 problems\n");
+            "SAMPLE: 4 tables, 3042 rows, 12070 index entries, 1 problems\n");
 }
 
 TEST_F(CompanionTest, RefusalsGiveStatusTwoWithTheReason) {
@@ -142,15 +142,11 @@ TEST_F(CompanionTest, RefusalsGiveStatusTwoWithTheReason) {
 }
 
 TEST_F(CompanionTest, SchemaAllShowsHiddenSystemTables) {
-  // Rename TYPES to COMPCOLS: hidden unless --all.
-  std::string path = dir_.file("SAMPLE1.QDF");
-  std::string cat = qdtest::read_file(path);
-  cat.replace(1217 + 84, 8, "COMPCOLS");
-  qdtest::write_file(path, cat);
   Outcome plain = run("schema", {"SAMPLE"});
   EXPECT_EQ(plain.out.find("COMPCOLS"), std::string::npos) << plain.out;
   Outcome all = run("schema", {"SAMPLE"}, true);
-  EXPECT_NE(all.out.find("Table COMPCOLS, 6 rows (system table)"), std::string::npos) << all.out;
+  EXPECT_NE(all.out.find("\nTable COMPCOLS, 1 row (system table)\n  EXPREL    TEXT 8\n"), std::string::npos)
+      << all.out;
 }
 
 }  // namespace

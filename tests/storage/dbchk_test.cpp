@@ -1,5 +1,6 @@
 // The database check on the sample database: clean when healthy, and one
 // problem line of its own for each damage made by changing chosen bytes.
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -58,7 +59,7 @@ int get16(const std::vector<uint8_t>& f, size_t at) { return values::get16(f.dat
 
 constexpr size_t kTableRec = 1217;  // table record 1 in the catalog file
 size_t table_rec(int t) { return kTableRec + 42 * static_cast<size_t>(t - 1); }
-size_t column_rec(int c) { return kTableRec + 42 * 3 + 18 * static_cast<size_t>(c - 1); }
+size_t column_rec(int c) { return kTableRec + 42 * 4 + 18 * static_cast<size_t>(c - 1); }
 // Offset of a row's header in the row file.
 size_t row_at(int32_t address) { return static_cast<size_t>(address - 1); }
 size_t node_at(int32_t node) { return static_cast<size_t>(node - 1) * 512; }
@@ -76,8 +77,8 @@ int32_t leftmost_leaf(const std::vector<uint8_t>& idx, int32_t node) {
 TEST_F(DbChkTest, HealthySampleChecksClean) {
   ChkRpt r = check(healthy_);
   EXPECT_EQ(r.problem_count, 0) << all(r);
-  EXPECT_EQ(r.tables, 3);
-  EXPECT_EQ(r.rows, 3000 + 35 + 6);
+  EXPECT_EQ(r.tables, 4);
+  EXPECT_EQ(r.rows, 3000 + 35 + 6 + 1);
   // Four indexes of ITEMS and two of PEOPLE, one entry per live row each.
   EXPECT_EQ(r.entries, 4 * 3000 + 2 * 35);
 }
@@ -87,6 +88,7 @@ struct Facts {
   std::vector<int32_t> items, people;  // live row addresses in chain order
   int32_t id_root = 0, name_root = 0;
   int32_t last_items = 0;
+  int32_t compcols = 0;  // the COMPCOLS row
 };
 
 TEST_F(DbChkTest, EachDamageGivesItsOwnProblemLine) {
@@ -98,6 +100,8 @@ TEST_F(DbChkTest, EachDamageGivesItsOwnProblemLine) {
   k.id_root = storage::ATTTAB.root[1];
   k.name_root = storage::ATTTAB.root[2];
   k.last_items = k.items.back();
+  ASSERT_EQ(base.live[4].size(), 1u);
+  k.compcols = base.live[4][0].address;
   ASSERT_GT(k.id_root, 0);
   auto n = [](int32_t v) { return std::to_string(v); };
 
@@ -157,8 +161,8 @@ TEST_F(DbChkTest, EachDamageGivesItsOwnProblemLine) {
          set32(d.file[3], node_at(ln) + 8 * static_cast<size_t>(item - 1), first);
        },
        "(a loop, or shared with another list)"},
-      {"columns outside the column catalog", [&](DbImage& d) { set16(d.file[1], table_rec(3) + 26, 9); },
-       "table TYPES: its columns 12..20 lie outside the column catalog (1..19)"},
+      {"columns outside the column catalog", [&](DbImage& d) { set16(d.file[1], table_rec(3) + 26, 30); },
+       "table TYPES: its columns 12..41 lie outside the column catalog (1..25)"},
       {"overlapping columns", [&](DbImage& d) { set16(d.file[1], column_rec(2) + 8, 2); },
        "table ITEMS: two columns share row words 2..2"},
       {"unknown type", [&](DbImage& d) { set16(d.file[1], column_rec(3) + 10, 9); },
@@ -169,6 +173,20 @@ TEST_F(DbChkTest, EachDamageGivesItsOwnProblemLine) {
       {"unreadable password",
        [&](DbImage& d) { d.file[1][table_rec(2) + 8] = static_cast<uint8_t>(storage::SCRKEY.key[0] ^ 1); },
        "table PEOPLE: the read password cannot be read"},
+      {"COMPCOLS row naming an unknown column",
+       [&](DbImage& d) { std::memcpy(d.file[2].data() + row_at(k.compcols) + 10 + 8, "NOSUCH  ", 8); },
+       "COMPCOLS: row " + n(k.compcols) + " names the column NOSUCH, which table ITEMS does not have"},
+      {"computed column without its COMPCOLS row",
+       [&](DbImage& d) { std::memcpy(d.file[2].data() + row_at(k.compcols) + 10 + 8, "NOSUCH  ", 8); },
+       "table ITEMS, column TOTAL: a computed column without its row in COMPCOLS"},
+      {"COMPCOLS row of a table that does not exist",
+       [&](DbImage& d) { std::memcpy(d.file[2].data() + row_at(k.compcols) + 10, "GONE    ", 8); },
+       "COMPCOLS: row " + n(k.compcols) + " names the table GONE, which does not exist"},
+      {"COMPCOLS row naming a plain column",
+       [&](DbImage& d) { std::memcpy(d.file[2].data() + row_at(k.compcols) + 10 + 8, "PRICE   ", 8); },
+       "COMPCOLS: row " + n(k.compcols) + " names the column ITEMS.PRICE, which is not a computed column"},
+      {"COMPCOLS with another layout", [&](DbImage& d) { set16(d.file[1], column_rec(21) + 10, 1); },
+       "COMPCOLS: the columns are not those of the expression table"},
       {"index root outside the file", [&](DbImage& d) { set32(d.file[1], column_rec(9) + 14, 99999); },
        "table PEOPLE, column PID: the index root 99999 is not a node of the index file"},
   };

@@ -1,0 +1,141 @@
+// chkcmp: the expression table COMPCOLS against the catalog.  Its columns
+// must have the fixed layout; each live row must name a table of the
+// catalog and a computed column of it (a row with a blank table name is
+// kept for the next table that saves a column of that name) and a result
+// type; every computed column must have exactly one row.  What the rows
+// hold (tokens, references, source text) is checked by the expression
+// routines (chkexp hook).
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/chrtab.h"
+#include "core/le.h"
+#include "storage/catalog.h"
+#include "storage/dbchk.h"
+#include "values/types.h"
+
+namespace storage {
+
+namespace {
+
+std::string num(int64_t n) { return std::to_string(n); }
+
+struct Col {
+  const char* name;
+  int type, length, word_pos;
+};
+constexpr Col kLayout[] = {{"EXPREL  ", values::kText, 8, 1},    {"EXPATT  ", values::kText, 8, 5},
+                           {"EXPTYP  ", values::kInteger, 1, 9}, {"EXPPOL  ", values::kVarText, 1, 11},
+                           {"EXPTBL  ", values::kVarText, 1, 13}, {"EXPALG  ", values::kVarText, 1, 15}};
+constexpr int kFixedWords = 16;
+
+bool blank8(const char* n) {
+  for (int i = 0; i < 8; ++i)
+    if (n[i] != ' ' && n[i] != '\0') return false;
+  return true;
+}
+
+// Column `name` among table t's columns (0 = none).
+int column_of(int t, const char* name) {
+  int fc = RELTAB.first_col[t], n = RELTAB.col_count[t];
+  if (n < 1 || fc < 1 || fc + n - 1 > ATTTAB.count) return 0;
+  int k = 0;
+  ifind(ATTTAB.name + fc, n, name, 8, k);
+  return k == 0 ? 0 : fc + k - 1;
+}
+
+ChkExp g_chkexp = nullptr;
+
+}  // namespace
+
+void set_chkexp(ChkExp hook) { g_chkexp = hook; }
+
+int compcols_table() {
+  for (int t = 1; t <= RELTAB.count; ++t)
+    if (ui::streq(RELTAB.name[t], "COMPCOLS", 8)) return t;
+  return 0;
+}
+
+void chkcmp(const DbImage& img, ChkRpt& r) {
+  if (!r.catalog_read) return;
+  int tc = compcols_table();
+  // Rows found per computed column.
+  std::vector<int> rows(static_cast<size_t>(ATTTAB.count) + 1, 0);
+  bool usable = tc != 0;
+  if (tc != 0) {
+    int fc = RELTAB.first_col[tc], n = RELTAB.col_count[tc];
+    bool layout = n == 6 && fc >= 1 && fc + 5 <= ATTTAB.count;
+    for (int i = 0; layout && i < 6; ++i) {
+      int c = fc + i;
+      layout = std::memcmp(ATTTAB.name[c], kLayout[i].name, 8) == 0 && ATTTAB.type[c] == kLayout[i].type &&
+               ATTTAB.length[c] == kLayout[i].length && ATTTAB.word_pos[c] == kLayout[i].word_pos;
+    }
+    if (!layout) {
+      r.add("COMPCOLS: the columns are not those of the expression table (EXPREL, EXPATT, EXPTYP, EXPPOL, EXPTBL, "
+            "EXPALG)");
+      usable = false;
+    }
+  }
+  std::vector<std::string> blank_rows;  // column names of rows kept for a later table
+  if (usable) {
+    for (const LiveRow& lr : r.live[static_cast<size_t>(tc)]) {
+      std::string at = "COMPCOLS: row " + num(lr.address);
+      if (lr.words < kFixedWords) continue;  // reported by the chain walk
+      const uint8_t* d = img.file[2].data() + lr.data;
+      const char* rel = reinterpret_cast<const char*>(d);
+      const char* att = reinterpret_cast<const char*>(d + 8);
+      int32_t type = values::get32(d + 16);
+      if (type < 1 || type > 8) r.add(at + " gives the result type " + num(type) + " (1..8)");
+      if (blank8(att)) {
+        r.add(at + " names no column");
+        continue;
+      }
+      if (blank8(rel)) {
+        blank_rows.emplace_back(att, 8);
+        continue;
+      }
+      int t = 0;
+      ifind(RELTAB.name + 1, RELTAB.count, rel, 8, t);
+      if (t == 0) {
+        r.add(at + " names the table " + chkname(rel) + ", which does not exist");
+        continue;
+      }
+      int c = column_of(t, att);
+      if (c == 0) {
+        r.add(at + " names the column " + chkname(att) + ", which table " + chkname(RELTAB.name[t]) +
+              " does not have");
+        continue;
+      }
+      if (ATTTAB.type[c] >= 0) {
+        r.add(at + " names the column " + chkname(RELTAB.name[t]) + "." + chkname(att) +
+              ", which is not a computed column");
+        continue;
+      }
+      ++rows[static_cast<size_t>(c)];
+    }
+  }
+  for (int t = 1; t <= RELTAB.count; ++t) {
+    int fc = RELTAB.first_col[t], n = RELTAB.col_count[t];
+    if (n < 1 || fc < 1 || fc + n - 1 > ATTTAB.count) continue;
+    for (int c = fc; c < fc + n; ++c) {
+      if (ATTTAB.type[c] >= 0) continue;
+      int k = rows[static_cast<size_t>(c)];
+      // With no row of its own, a row with a blank table name is the one
+      // the expression is loaded from.
+      if (k == 0)
+        for (const std::string& b : blank_rows)
+          if (ui::streq(b.data(), ATTTAB.name[c], 8)) k = 1;
+      std::string who = "table " + chkname(RELTAB.name[t]) + ", column " + chkname(ATTTAB.name[c]);
+      if (k == 0) r.add(who + ": a computed column without its row in COMPCOLS");
+      else if (k > 1) r.add(who + ": " + num(k) + " rows in COMPCOLS (one expected)");
+      else if (g_chkexp != nullptr) {
+        std::string why = g_chkexp(t, c);
+        if (!why.empty()) r.add(who + ": " + why);
+      }
+    }
+  }
+}
+
+}  // namespace storage
