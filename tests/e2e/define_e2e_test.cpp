@@ -276,6 +276,19 @@ TEST_F(DefineE2E, HandBackFromTheDatabaseTheCallerNamed) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+TEST_F(DefineE2E, HandBackClosesAKeystrokeRecordingFirst) {
+  ASSERT_EQ(create_sales("").exit_status, 2);
+  qdtest::write_file(work.file("X.TMP"), handover_naming_sales());
+  // Shift-F7 starts recording into REC.KEY; item 6 hands back (code 4).
+  RunResult r = run(std::string{'\0', 90} + "REC.KEY\r" "6\r", {"-E3X.TMP"});
+  EXPECT_EQ(r.exit_status, 4);
+  // The keys typed after the start, and the end-of-file mark of a closed
+  // recording.
+  EXPECT_EQ(file("REC.KEY"), "6\r\x1a");
+  std::string b = file("X.TMP");
+  EXPECT_EQ(b.substr(static_cast<size_t>(get32(b, 2)), 28), "QDQUERY" + std::string(21, ' '));
+}
+
 TEST_F(DefineE2E, HandBackWithoutAHandOverFileShowsHelpAndStays) {
   ASSERT_EQ(create_sales("").exit_status, 2);
   RunResult r = run("2\r\r" "5\r" + kEsc + "6\r" + kEsc + "7\r");
