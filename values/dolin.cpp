@@ -30,12 +30,15 @@ int nummov(const char* digits, int ndigits, int keep, Currency& value) {
       return 24;
     }
   }
-  while (static_cast<int>(kept.size()) < keep) kept += '0';
+  // Missing digits are zeros; they are counted, not written out, so a large
+  // exponent costs nothing.
+  const int64_t pad = keep - static_cast<int64_t>(kept.size());
   size_t first = kept.find_first_not_of('0');
-  if (first != std::string::npos && kept.size() - first > 16) return 24;
+  if (first == std::string::npos) return 0;  // zero, however many zeros follow
+  if (static_cast<int64_t>(kept.size() - first) + (pad > 0 ? pad : 0) > 16) return 24;
   int64_t units = 0;
-  if (first != std::string::npos)
-    for (size_t i = first; i < kept.size(); ++i) units = units * 10 + (kept[i] - '0');
+  for (size_t i = first; i < kept.size(); ++i) units = units * 10 + (kept[i] - '0');
+  for (int64_t i = 0; i < pad; ++i) units *= 10;
   value = curfrom(neg ? -units : units);
   return 0;
 }

@@ -56,6 +56,10 @@ TEST_F(ValuesTest, DolinTable) {
       {"1-", 24, 0},               {"--1", 24, 0},              {"1.2.3", 24, 0},
       {"12x", 24, 0},              {"E5", 24, 0},               {"1E-5", 24, 0},
       {"1Ex", 24, 0},              {"1E30", 24, 0},
+      {"1E13", 0, 1000000000000000LL},  // sixteen digits, the most a value holds
+      {"1E14", 24, 0},
+      {"3E333333333", 24, 0},      // a huge exponent is refused at once
+      {"0E999999999", 0, 0},       // zero stays zero
   };
   for (const Case& c : cases) {
     int st = -1;
