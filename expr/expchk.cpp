@@ -66,6 +66,12 @@ int expchk(int& status) {
           status = -1;
           return 0;
         }
+        // The text functions and measures take plain operands only: text
+        // work inside them (31(27(A)), 31(A & B)) cannot be evaluated.
+        const Family fam = FUNCTAB[k.value].family;
+        if (fam == Family::kText || fam == Family::kTextMeasure)
+          for (int j = i - n; j < i; ++j)
+            if (j < 0 || w.tok[j].code == kTokOperator || w.tok[j].code == kTokFunction) return refuse(2157, status);
         break;
       }
       default:
