@@ -349,6 +349,12 @@ inline int catalog(const uint8_t* d, size_t n) { return database_file(1, d, n); 
 inline int row_file(const uint8_t* d, size_t n) { return database_file(2, d, n); }
 inline int index_file(const uint8_t* d, size_t n) { return database_file(3, d, n); }
 
+}  // namespace qdfuzz
+
+#include "fuzz/expr_entry.h"
+
+namespace qdfuzz {
+
 struct Target {
   const char* name;
   int (*run)(const uint8_t*, size_t);
@@ -357,7 +363,7 @@ inline const Target kTargets[] = {
     {"settings", settings},         {"library_msg", library_messages}, {"program_msg", program_messages},
     {"default_msg", default_msg},   {"help", help_file},               {"handover", handover},
     {"keyfile", keystroke_file},    {"keys", keystrokes},              {"catalog", catalog},
-    {"rowfile", row_file},          {"indexfile", index_file},
+    {"rowfile", row_file},          {"indexfile", index_file},         {"expression", expression},
 };
 
 }  // namespace qdfuzz

@@ -4,7 +4,8 @@
 # 2.5 GB each (each is limited to 2 GB), at most half the cores, at least
 # one; QD_FUZZ_JOBS sets the number.  Inputs that crash are kept in
 # fuzz/crashes/<target>/ (the test suite replays them); the growing corpus
-# lives in build-fuzz/corpus/<target>/, seeded from fuzz/corpus/<target>/.
+# lives in build-fuzz/corpus/<target>/, seeded from fuzz/corpus/<target>/;
+# fuzz/<target>.dict, where there is one, gives the words of its input.
 # QD_FUZZ_BUILD names another build directory in place of build-fuzz.
 #   fuzz/run.sh [SECONDS] [TARGET...]
 set -euo pipefail
@@ -26,7 +27,7 @@ cmake -S fuzz -B "$B/targets" -DCMAKE_CXX_COMPILER=clang++ -DQD_ROOT="$root" \
   -DQD_CORE="$libs" >/dev/null
 cmake --build "$B/targets" -j "${JOBS:-$(nproc)}" >/dev/null
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(settings library_msg program_msg default_msg help handover keyfile keys catalog rowfile indexfile)
+[ ${#targets[@]} -gt 0 ] || targets=(settings library_msg program_msg default_msg help handover keyfile keys catalog rowfile indexfile expression)
 avail_mb=$(awk '/^MemAvailable:/ {print int($2 / 1024)}' /proc/meminfo 2>/dev/null || echo 4096)
 jobs=${QD_FUZZ_JOBS:-$(( avail_mb / 2560 ))}
 half=$(( $(nproc) / 2 ))
@@ -37,7 +38,9 @@ running=0
 for t in "${targets[@]}"; do
   mkdir -p "$B/corpus/$t" "fuzz/crashes/$t" "fuzz/corpus/$t"
   cp -n fuzz/corpus/$t/* "$B/corpus/$t/" 2>/dev/null || true
-  ( "$B/targets/fuzz_$t" -max_total_time="$secs" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
+  dict=()
+  [ -f "fuzz/$t.dict" ] && dict=(-dict="fuzz/$t.dict")
+  ( "$B/targets/fuzz_$t" -max_total_time="$secs" -max_len=16384 -timeout=10 -rss_limit_mb=2048 "${dict[@]}" \
       -artifact_prefix="fuzz/crashes/$t/" "$B/corpus/$t" >"$B/$t.log" 2>&1;
     echo "$t: exit $?" >>"$B/$t.log" ) &
   running=$((running + 1))
