@@ -10,7 +10,12 @@
 // the load, one transaction, journal_mode=OFF and synchronous=OFF.
 // A third run shows what files held in memory below the DOS interface
 // would give (bench/memdos.h; the program does not use it).
-// Prints a table and, last, "storage ratios: load L scan S lookup K".
+//   4. Expressions: three computed-column expressions (arithmetic on the
+//      CURRENCY and INTEGER columns, a date function, a text function in a
+//      text join) evaluated over every row of the chain, against SQLite
+//      computing the same three in one SELECT over the same table.
+// Prints a table, "storage ratios: load L scan S lookup K" and, last,
+// "expression ratio: R".
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -26,8 +31,14 @@
 
 #include "core/dbstat.h"
 #include "core/le.h"
+#include "core/globals.h"
 #include "core/pool.h"
+#include "core/text.h"
 #include "countdos.h"
+#include "expr/exppar.h"
+#include "expr/expval.h"
+#include "expr/expwrk.h"
+#include "expr/fold.h"
 #include "host/dos.h"
 #include "host/session.h"
 #include "memdos.h"
@@ -69,7 +80,7 @@ std::vector<Row> make_rows() {
     std::snprintf(buf, sizeof buf, "CUSTOMER %05u", static_cast<unsigned>(rng() % kDistinctNames));
     std::memset(r.name, ' ', 20);
     std::memcpy(r.name, buf, std::strlen(buf));
-    r.day = 700000 + static_cast<int32_t>(rng() % 40000);
+    r.day = 2154566 + static_cast<int32_t>(rng() % 40000);  // from 1 January 1900
     r.units = static_cast<int64_t>(rng() % 100000000) - 50000000;
     r.dbl = static_cast<double>(rng() % 1000000) / 7.0;
   }
@@ -337,6 +348,144 @@ bool run_check(Step& out, int64_t& entries) {
   return true;
 }
 
+// ---- Expressions ---------------------------------------------------------------
+
+// The three expressions, in our language and in SQL.  Day number n is the
+// Julian day n + 260454.5 (day 2,191,090 is 1 January 2000).
+// The amount is taken times 3/7, so no result lies near a half of the
+// smallest unit and both sides round it alike.
+const char* const kExprText[3] = {"'BALANCE' * 3 / 7 + 'ID'", "GETYEAR('SINCE')", "LCASE('NAME') & \"ltd\""};
+const int kExprType[3] = {values::kCurrency, values::kInteger, values::kText};
+constexpr int kTextTarget = 40;
+
+// What the three expressions add up to over the table: the CURRENCY sum in
+// smallest units, the INTEGER sum, and the length and a hash of the texts.
+struct ExprSums {
+  int64_t units = 0;
+  int64_t years = 0;
+  int64_t text_len = 0;
+  uint64_t text_hash = 1469598103934665603ull;
+  void text(const char* p, int n) {
+    text_len += n;
+    for (int i = 0; i < n; ++i) text_hash = (text_hash ^ static_cast<uint8_t>(p[i])) * 1099511628211ull;
+  }
+  bool operator==(const ExprSums& o) const {
+    return units == o.units && years == o.years && text_len == o.text_len && text_hash == o.text_hash;
+  }
+};
+
+struct ExprResult {
+  double seconds = 0;   // scan and evaluate
+  double scan = 0;      // the same scan alone
+  double each[3] = {};  // evaluation of one expression over rows in memory
+  ExprSums sums;
+};
+
+bool compile(int handles[3]) {
+  using namespace storage;
+  // The function names the expressions use (the settings file is not read).
+  values::setfield(shell::OPWORD[51 - 1], 8, "GETYEAR");
+  values::setfield(shell::OPWORD[37 - 1], 8, "LCASE");
+  expr::expset();
+  int st = 0;
+  expr::expopn(400, st);
+  if (st != 0) return fail("expopn");
+  for (int i = 0; i < 3; ++i) {
+    int type = 0;
+    expr::expbld(kExprText[i], static_cast<int>(std::strlen(kExprText[i])), 1, type, st);
+    if (st != 0 || type != kExprType[i]) return fail(kExprText[i]);
+    expr::expsto(handles[i], st);
+    if (st != 0) return fail("expsto");
+  }
+  return true;
+}
+
+// Evaluates expression `handle` into the sums.
+bool evaluate(int k, int handle, const uint8_t* row, int bytes, ExprSums& sums) {
+  int st = 0;
+  expr::expfet(handle, st);
+  uint8_t target[kTextTarget];
+  int len = kTextTarget;
+  expr::expval(row, bytes, kExprType[k], target, len, st);
+  if (st != 0) return false;
+  if (k == 0 && !values::isnull(target)) sums.units += values::curunits(values::curget(target));
+  if (k == 1 && !values::isnull(target)) sums.years += values::get32(target);
+  if (k == 2) sums.text(reinterpret_cast<const char*>(target), len);
+  return true;
+}
+
+bool run_expr_ours(ExprResult& out) {
+  using namespace storage;
+  if (dbopen("BENCH", 5) != 0) return fail("dbopen");
+  int handles[3] = {};
+  if (!compile(handles)) return false;
+
+  // Scan the chain and evaluate the three expressions on every row.
+  double t0 = now();
+  int32_t addr = RELTAB.first_row[1];
+  for (;;) {
+    int pos = 0, words = 0;
+    getrow(1, addr, pos, words);
+    if (DBSTAT != 0) break;
+    if (words == 0) continue;
+    const uint8_t* row = reinterpret_cast<const uint8_t*>(POOL + pos);
+    for (int k = 0; k < 3; ++k)
+      if (!evaluate(k, handles[k], row, 2 * words, out.sums)) return fail("expval");
+  }
+  if (DBSTAT != -1) return fail("expression scan");
+  out.seconds = now() - t0;
+
+  // Where the time goes: the scan alone, then each expression alone over
+  // rows already copied out.
+  std::vector<uint8_t> rows;
+  t0 = now();
+  addr = RELTAB.first_row[1];
+  for (;;) {
+    int pos = 0, words = 0;
+    getrow(1, addr, pos, words);
+    if (DBSTAT != 0) break;
+    const uint8_t* row = reinterpret_cast<const uint8_t*>(POOL + pos);
+    if (words == kRowWords) rows.insert(rows.end(), row, row + 2 * kRowWords);
+  }
+  out.scan = now() - t0;
+  for (int k = 0; k < 3; ++k) {
+    ExprSums scratch;
+    t0 = now();
+    for (size_t off = 0; off < rows.size(); off += 2 * kRowWords)
+      if (!evaluate(k, handles[k], rows.data() + off, 2 * kRowWords, scratch)) return fail("expval");
+    out.each[k] = now() - t0;
+  }
+  expr::expclo();
+  dbclos();
+  return true;
+}
+
+bool run_expr_sqlite(const std::string& path, ExprResult& out) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
+  // The amount in currency units, times 3/7, plus the id, back into
+  // smallest units rounded; the year of the date; the
+  // name without trailing blanks in lower case, a blank and "ltd".
+  const int64_t scale = values::pow10i(values::curdec());
+  const std::string sql = "SELECT CAST(round((balance * 1.0 / " + std::to_string(scale) + " * 3 / 7 + id) * " +
+                          std::to_string(scale) +
+                          ") AS INTEGER), CAST(strftime('%Y', since + 260454.5) AS INTEGER), "
+                          "lower(rtrim(name)) || ' ' || 'ltd' FROM customer";
+  sqlite3_stmt* q = nullptr;
+  double t0 = now();
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr) != SQLITE_OK) return false;
+  while (sqlite3_step(q) == SQLITE_ROW) {
+    out.sums.units += sqlite3_column_int64(q, 0);
+    out.sums.years += sqlite3_column_int64(q, 1);
+    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(q, 2));
+    out.sums.text(t, sqlite3_column_bytes(q, 2));
+  }
+  sqlite3_finalize(q);
+  out.seconds = now() - t0;
+  sqlite3_close(db);
+  return true;
+}
+
 }  // namespace
 
 int main() {
@@ -361,6 +510,17 @@ int main() {
       std::filesystem::copy_file(dir / f, std::filesystem::path(keep) / f,
                                  std::filesystem::copy_options::overwrite_existing);
   if (!run_sqlite((dir / "bench.sqlite").string(), rows, keys, lite)) return 1;
+  ExprResult expr_ours, expr_lite;
+  if (!run_expr_ours(expr_ours)) return 1;
+  if (!run_expr_sqlite((dir / "bench.sqlite").string(), expr_lite)) return 1;
+  if (!(expr_ours.sums == expr_lite.sums)) {
+    std::fprintf(stderr,
+                 "qdbench: expression results differ (units %lld/%lld, years %lld/%lld, text %lld/%lld bytes)\n",
+                 static_cast<long long>(expr_ours.sums.units), static_cast<long long>(expr_lite.sums.units),
+                 static_cast<long long>(expr_ours.sums.years), static_cast<long long>(expr_lite.sums.years),
+                 static_cast<long long>(expr_ours.sums.text_len), static_cast<long long>(expr_lite.sums.text_len));
+    return 1;
+  }
   for (const char* f : {"BENCH1.QDF", "BENCH2.QDF", "BENCH3.QDF"}) std::filesystem::remove(dir / f);
   if (!run_ours<bench::MemDos>(rows, keys, cached)) return 1;
   if (ours.sum != lite.sum || ours.found != lite.found || ours.found != kLookups) {
@@ -398,7 +558,12 @@ int main() {
   std::printf("check   %10.3f s for %d rows and %lld index entries, %.2f syscalls/row, peak %ld kB\n",
               check.seconds, kRows, static_cast<long long>(check_entries),
               static_cast<double>(check.sys) / kRows, check.peak);
+  std::printf("expressions over %d rows: ours %.3f s, sqlite %.3f s; of ours: scan %.3f s, each expression alone",
+              kRows, expr_ours.seconds, expr_lite.seconds, expr_ours.scan);
+  for (int k = 0; k < 3; ++k) std::printf(" %.3f", expr_ours.each[k]);
+  std::printf(" s\n");
   std::printf("storage ratios: load %.2f scan %.2f lookup %.2f\n", ratio[0], ratio[1], ratio[2]);
+  std::printf("expression ratio: %.2f\n", expr_ours.seconds / expr_lite.seconds);
   std::filesystem::remove_all(dir);
   return 0;
 }
