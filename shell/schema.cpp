@@ -1,15 +1,18 @@
 // schema: --schema NAME.  Prints the definition of a database as plain
 // text: every table (the hidden system tables only with --all) with its row
 // count and its columns in order, each with its type (TEXT with its length),
-// its key flag and, for a computed column, its result type.
+// its key flag and, for a computed column, its result type; then the rules
+// with their lines.
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "shell/companion.h"
 #include "shell/globals.h"
 #include "storage/catalog.h"
 #include "storage/dbchk.h"
 #include "storage/dbstate.h"
+#include "core/text.h"
 #include "values/types.h"
 
 namespace shell {
@@ -36,6 +39,67 @@ void column_line(int c, std::FILE* out) {
   if (A.type[c] < 0) line += std::string(A.root[c] != 0 ? ", " : "") + "computed";
   while (!line.empty() && line.back() == ' ') line.pop_back();
   std::fprintf(out, "%s\n", utf8(line).c_str());
+}
+
+// The operator of a rule line as text: its symbol, with "A" when it
+// compares with another column; the word operators by their keywords.
+std::string op_text(int32_t op) {
+  static const char* const kSymbols[6] = {"=", "<>", ">", ">=", "<", "<="};
+  if (op >= 3 && op <= 8) return kSymbols[op - 3];
+  if (op >= 13 && op <= 18) return std::string(kSymbols[op - 13]) + "A";
+  const int words[] = {0, 37, 38, 0, 0, 0, 0, 0, 0, 39, 136};
+  if (op >= 1 && op <= 10 && words[op] != 0) return storage::chkname(keyword(words[op]));
+  return "operator " + std::to_string(op);
+}
+
+std::string connector_text(int32_t code) {
+  static const char* const kWords[4] = {"and", "or", "and not", "or not"};
+  return code >= 0 && code <= 3 ? kWords[code] : "connector " + std::to_string(code);
+}
+
+std::string quoted(const char* text, int n) { return "\"" + values::trimmed(text, n) + "\""; }
+
+// Each rule: its number and message, the tables it applies to, then its
+// lines in order.
+void rules(const storage::DbImage& img, std::FILE* out) {
+  if (storage::rultno() == 0) return;
+  // The row walk of the check, its problems left to --check.
+  storage::ChkRpt walk;
+  walk.catalog_read = true;
+  storage::chkrow(img, walk);
+  std::vector<storage::RulImg> rows = storage::rulimg(img, walk);
+  if (rows.empty()) return;
+  std::fprintf(out, "\nRules\n");
+  size_t i = 0;
+  while (i < rows.size()) {
+    const int32_t n = rows[i].number;
+    std::vector<std::string> lines, tables;
+    std::string message;
+    bool first = true;
+    for (; i < rows.size() && rows[i].number == n; ++i) {
+      const storage::RulImg& x = rows[i];
+      if (x.connector < 0) {
+        message = quoted(x.value, 40);
+        tables.push_back(storage::chkname(x.table));
+        continue;
+      }
+      std::string l = first ? "" : connector_text(x.connector) + " ";
+      first = false;
+      l += storage::chkname(x.column) + " in " +
+           (values::lenb(x.table, 8) == 0 ? std::string("every table") : storage::chkname(x.table)) + " " +
+           op_text(x.op);
+      if (x.op >= 13 && x.op <= 18) l += " " + storage::chkname(x.cmp_table) + "." + storage::chkname(x.cmp_column);
+      else if (x.op >= 3 && x.op <= 9) l += " " + quoted(x.value, 40);
+      lines.push_back(l);
+    }
+    std::string head = "  Rule " + std::to_string(n) + " " + (message.empty() ? "(no message row)" : message);
+    if (!tables.empty()) {
+      head += " on ";
+      for (size_t k = 0; k < tables.size(); ++k) head += (k ? ", " : "") + tables[k];
+    }
+    std::fprintf(out, "%s\n", utf8(head).c_str());
+    for (const std::string& l : lines) std::fprintf(out, "    %s\n", utf8(l).c_str());
+  }
 }
 
 }  // namespace
@@ -69,6 +133,7 @@ int schema(const std::string& name, bool all, std::FILE* out, std::FILE* err) {
     if (n < 1 || fc < 1 || fc + n - 1 > storage::ATTTAB.count) continue;
     for (int c = fc; c < fc + n; ++c) column_line(c, out);
   }
+  rules(img, out);
   if (r.problem_count > 0)
     std::fprintf(err, "qddefine: the catalog of %s has problems; qddefine --check %s lists them\n", name.c_str(),
                  name.c_str());

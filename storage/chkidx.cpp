@@ -336,6 +336,7 @@ bool dbchk(const DbImage& img, ChkRpt& r, std::string& why) {
   chkrow(img, r);
   chkidx(img, r);
   chkcmp(img, r);
+  chkrul(img, r);
   return true;
 }
 

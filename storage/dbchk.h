@@ -72,6 +72,21 @@ void set_chkexp(ChkExp hook);
 // The row data words of a live row, taken out of the image.
 std::vector<int16_t> rowdat(const DbImage& img, const LiveRow& row);
 
+// The rules table (keyword 55): its layout, each rule's rows together, and
+// the tables and columns its rows name (after chkrow).
+void chkrul(const DbImage& img, ChkRpt& r);
+// Catalog number of the rules table, 0 when there is none.
+int rultno();
+// A row of the rules table as read from the image.
+struct RulImg {
+  int32_t address = 0;
+  int16_t words = 0;
+  int32_t number = 0, connector = 0, op = 0;
+  char column[8], table[8], cmp_column[8], cmp_table[8], value[40];
+};
+// The rules table's live rows in chain order (none when its layout differs).
+std::vector<RulImg> rulimg(const DbImage& img, const ChkRpt& r);
+
 // The checks above, in order, on images already read; false as chkcat.
 bool dbchk(const DbImage& img, ChkRpt& r, std::string& why);
 

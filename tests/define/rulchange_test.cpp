@@ -2,6 +2,7 @@
 // lost half-way.
 #include "host/faultdos.h"
 #include "rules_env.h"
+#include "shell/companion.h"
 #include "storage/systab.h"
 
 namespace {
@@ -51,6 +52,17 @@ class RuleChange : public RulesTest {
     for (const Stored& s : rows())
       if (s.row.number == number) out.push_back(s);
     return out;
+  }
+  // --check on the database as it is on disk (the database is closed).
+  static int check_status() {
+    storage::dbflsh(0);
+    storage::dbclos();
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    int st = shell::companion("check", false, {"SALES"}, out, err);
+    std::fclose(out);
+    std::fclose(err);
+    return st;
   }
   int count() const { return RELTAB.row_count[RULST.rulesTableNo]; }
   bool counts_agree() const { return count() == chain_count(RULST.rulesTableNo); }
@@ -318,6 +330,8 @@ TEST_F(RuleChange, AFailingWriteAtEachPointKeepsTheRuleWhole) {
       EXPECT_EQ(r.back().value(), "New");
     }
     EXPECT_EQ(rule_rows(60).size(), 33u);  // a line and 32 message rows
+    EXPECT_EQ(check_status(), 0);
+    load_sysfiles();
     if (!failed) break;
     ++injected;
   }

@@ -65,14 +65,7 @@ class RulesTest : public ::testing::Test {
     shell::reset_all();
     host::start_for_tests(dir_.path());
     if (storage::POOL == nullptr) storage::bfinit();
-    int st = 1;
-    ui::dfault(st);
-    ASSERT_EQ(st, 0);
-    ui::msglib_load(st, 0);
-    ASSERT_EQ(st, 0);
-    ui::msgprg_load(st, 0);
-    ASSERT_EQ(st, 0);
-    ASSERT_EQ(shell::load_settings(), 0);
+    load_sysfiles();
     ASSERT_TRUE(host::open_screen_log(logdir_.file("screen.log")));
     ASSERT_EQ(storage::dbmake("SALES", 5), 0);
     add_table("CUSTOMER", {{"CUSTNO", values::kInteger, 1}, {"NAME", values::kText, 20}});
@@ -84,6 +77,20 @@ class RulesTest : public ::testing::Test {
     host::close_screen_log();
     host::set_dos(nullptr);
     shell::reset_all();
+  }
+
+  // The character tables, both message files and the settings file (the
+  // companions reset them).
+  static void load_sysfiles() {
+    int st = 1;
+    ui::dfault(st);
+    ASSERT_EQ(st, 0);
+    ui::msglib_load(st, 0);
+    ASSERT_EQ(st, 0);
+    ui::msgprg_load(st, 0);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(shell::load_settings(), 0);
+    storage::DBSTATE.msg_switch = 1;
   }
 
   // Appends a table to the catalog as the table definition does.

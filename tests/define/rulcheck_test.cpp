@@ -1,0 +1,203 @@
+// --check and --schema on the rules table: a sound set of rules checks
+// clean and is listed; each kind of damage gives its own problem line.
+#include <cstdio>
+
+#include "rules_env.h"
+#include "shell/companion.h"
+#include "storage/systab.h"
+
+namespace {
+
+using namespace ruletest;
+using define::RULST;
+using define::RULWRK;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+};
+
+std::string slurp(std::FILE* f) {
+  std::string s;
+  std::rewind(f);
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  std::fclose(f);
+  return s;
+}
+
+class RuleCheck : public RulesTest {
+ protected:
+  void SetUp() override {
+    RulesTest::SetUp();
+    keys(std::string(20, '\r'));
+    define::rultab();
+    ASSERT_NE(RULST.rulesTableNo, 0);
+  }
+  static void line(int i, const char* column, const char* table, int op, const char* value = "",
+                   int connector = 39) {
+    define::RuleLine& l = RULWRK.line[i];
+    if (i > 0) {
+      char text[80];
+      int n = ui::msgtxt(text, connector, 80);
+      values::setfield(l.connector, 8, text, n);
+    }
+    values::setfield(l.column, 8, column);
+    if (*table == '\0') {
+      define::every_word(l.table);
+      RULST.every[i] = 1;
+    } else {
+      values::setfield(l.table, 8, table);
+    }
+    define::putboo(op, l.op);
+    values::setfield(l.value, 40, value);
+  }
+  static void write(int32_t number, const char* message) {
+    values::setfield(RULWRK.message, 40, message);
+    RULST.ruleNo = number;
+    ASSERT_EQ(define::wrrule(0), 0);
+    define::clear_rulework();
+  }
+  // A row put straight into the rules table.
+  static void raw(int32_t number, int32_t connector, const char* column, const char* table, int32_t op,
+                  const char* value = "") {
+    define::RuleRow r = define::blank_rulrow();
+    r.number = number;
+    r.connector = connector;
+    values::setfield(r.column, 8, column);
+    values::setfield(r.table, 8, table);
+    r.op = op;
+    values::setfield(r.value, 40, value);
+    uint8_t b[define::kRuleRowBytes];
+    define::encode_rulrow(r, b);
+    int16_t w[define::kRuleRowWords];
+    std::memcpy(w, b, sizeof w);
+    ASSERT_EQ(storage::sysadd(1, RULST.rulesTableNo, w, define::kRuleRowWords), 0);
+  }
+  static Outcome companion(const std::string& cmd) {
+    storage::dbflsh(0);
+    storage::dbclos();
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    Outcome r;
+    r.status = shell::companion(cmd, false, {"SALES"}, out, err);
+    r.out = slurp(out);
+    slurp(err);
+    return r;
+  }
+  void sound_rules() {
+    line(0, "CUSTNO", "CUSTOMER", 5, "0");
+    write(1, "Need number");
+    line(0, "CUSTNO", "", 4, "0");
+    line(1, "NAME", "CUSTOMER", 1, "", 40);
+    write(2, "Every table");
+    line(0, "CUSTNO", "ORDERS", 13);
+    values::setfield(RULWRK.line[0].cmp_column, 8, "CUSTNO");
+    values::setfield(RULWRK.line[0].cmp_table, 8, "CUSTOMER");
+    write(3, "Known customer");
+  }
+};
+
+TEST_F(RuleCheck, SoundRulesCheckCleanAndAreListed) {
+  sound_rules();
+  Outcome c = companion("check");
+  EXPECT_EQ(c.status, 0) << c.out;
+  EXPECT_NE(c.out.find("0 problems"), std::string::npos) << c.out;
+  Outcome s = companion("schema");
+  EXPECT_EQ(s.status, 0);
+  const std::string want =
+      "\nRules\n"
+      "  Rule 1 \"Need number\" on CUSTOMER\n"
+      "    CUSTNO in CUSTOMER > \"0\"\n"
+      "  Rule 2 \"Every table\" on CUSTOMER, ORDERS\n"
+      "    CUSTNO in every table <> \"0\"\n"
+      "    or NAME in CUSTOMER EXISTS\n"
+      "  Rule 3 \"Known customer\" on ORDERS\n"
+      "    CUSTNO in ORDERS =A CUSTOMER.CUSTNO\n";
+  ASSERT_GE(s.out.size(), want.size()) << s.out;
+  EXPECT_EQ(s.out.substr(s.out.size() - want.size()), want) << s.out;
+}
+
+// Each damage, one problem line that names it.
+TEST_F(RuleCheck, DamagedRulesGiveTheirOwnProblemLines) {
+  struct Case {
+    const char* what;
+    void (*build)();
+    const char* problem;
+  } cases[] = {
+      {"no message row", [] { raw(4, 0, "CUSTNO", "CUSTOMER", 5, "0"); },
+       "rule 4: its lines end without a message row"},
+      {"unknown table", [] {
+         raw(4, 0, "CUSTNO", "CLIENTS", 5, "0");
+         raw(4, -1, "", "CUSTOMER", -1, "m");
+       }, "the table CLIENTS does not exist"},
+      {"column not in table", [] {
+         raw(4, 0, "AMOUNT", "CUSTOMER", 5, "0");
+         raw(4, -1, "", "CUSTOMER", -1, "m");
+       }, "the table CUSTOMER has no column AMOUNT"},
+      {"bad operator", [] {
+         raw(4, 0, "CUSTNO", "CUSTOMER", 11, "0");
+         raw(4, -1, "", "CUSTOMER", -1, "m");
+       }, "operator 11 is not an operator"},
+      {"first connector", [] {
+         raw(4, 2, "CUSTNO", "CUSTOMER", 5, "0");
+         raw(4, -1, "", "CUSTOMER", -1, "m");
+       }, "the first line has the connector 2"},
+      {"rows apart", [] {
+         raw(4, 0, "CUSTNO", "CUSTOMER", 5, "0");
+         raw(4, -1, "", "CUSTOMER", -1, "m");
+         raw(5, 0, "CUSTNO", "CUSTOMER", 5, "0");
+         raw(5, -1, "", "CUSTOMER", -1, "m");
+         raw(4, 0, "CUSTNO", "CUSTOMER", 5, "0");
+         raw(4, -1, "", "CUSTOMER", -1, "m");
+       }, "rule 4: its rows are not together"},
+      {"two message rows for a table", [] {
+         raw(4, 0, "CUSTNO", "CUSTOMER", 5, "0");
+         raw(4, -1, "", "CUSTOMER", -1, "m");
+         raw(4, -1, "", "CUSTOMER", -1, "m");
+       }, "a second message row for the table CUSTOMER"},
+      {"message row only", [] { raw(4, -1, "", "CUSTOMER", -1, "m"); }, "rule 4: it has no lines"},
+      {"every-table column nobody has", [] {
+         raw(4, 0, "PHONE", "", 5, "0");
+         raw(4, -1, "", "CUSTOMER", -1, "m");
+       }, "no table has the column PHONE"},
+      {"line after message", [] {
+         raw(4, 0, "CUSTNO", "CUSTOMER", 5, "0");
+         raw(4, -1, "", "CUSTOMER", -1, "m");
+         raw(4, 1, "CUSTNO", "CUSTOMER", 5, "0");
+       }, "rule 4: a line follows its message rows"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    load_sysfiles();
+    storage::dbclos();
+    for (const char* f : {"SALES1.QDF", "SALES2.QDF", "SALES3.QDF"}) std::remove(host::host_path(f).c_str());
+    storage::reset_catalog();
+    ASSERT_EQ(storage::dbmake("SALES", 5), 0);
+    add_table("CUSTOMER", {{"CUSTNO", values::kInteger, 1}, {"NAME", values::kText, 20}});
+    add_table("ORDERS", {{"ORDERNO", values::kInteger, 1}, {"CUSTNO", values::kInteger, 1}});
+    RULST = define::RuleState{};
+    define::rultab();
+    sound_rules();
+    k.build();
+    Outcome c = companion("check");
+    EXPECT_EQ(c.status, 1) << c.out;
+    EXPECT_NE(c.out.find(k.problem), std::string::npos) << c.out;
+    EXPECT_NE(c.out.find("1 problems"), std::string::npos) << c.out;
+  }
+}
+
+TEST_F(RuleCheck, ALayoutThatDiffersIsOneProblem) {
+  sound_rules();
+  const int t = RULST.rulesTableNo;
+  storage::ATTTAB.length[storage::RELTAB.first_col[t] + 7] = 30;
+  storage::DBSTATE.changed = 1;
+  Outcome c = companion("check");
+  EXPECT_EQ(c.status, 1);
+  EXPECT_NE(c.out.find("rules table SYSRULES: column RLVALUE has another type, length or position"),
+            std::string::npos)
+      << c.out;
+}
+
+}  // namespace
