@@ -1,0 +1,288 @@
+// Rules through the headless program: the rules menu of a database with two
+// tables, the screens, and the rows left in the rules table read back
+// through the row store; an interrupted rule leaves the database sound.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "core/dbstat.h"
+#include "core/globals.h"
+#include "core/pool.h"
+#include "core/text.h"
+#include "define/rules.h"
+#include "define/rulrow.h"
+#include "host/session.h"
+#include "shell/globals.h"
+#include "shell/reset.h"
+#include "storage/catalog.h"
+#include "storage/dbfile.h"
+#include "storage/dbstate.h"
+#include "support/qdrun.h"
+#include "ui/message.h"
+#include "values/types.h"
+
+namespace {
+
+using qdtest::ext_key;
+using qdtest::RunOptions;
+using qdtest::RunResult;
+
+const std::string kEsc = "\x1b", kEnter = "\r";
+const std::string kF1 = ext_key(59), kF2 = ext_key(60), kEnd = ext_key(79), kDown = ext_key(80),
+                  kLeft = ext_key(75), kRight = ext_key(77);
+
+// Main menu "change a database", the only database, definition menu item 4.
+const std::string kToRules = "2" + kEnter + kEnter + "4" + kEnter;
+// Out of the rules menu, the definition menu, and the program.
+const std::string kLeave = kEsc + kEsc + "4" + kEnter;
+
+struct Row {
+  int32_t number, connector, op;
+  std::string column, table, value;
+};
+
+class RulesE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shell::reset_all();
+    host::start_for_tests(dir_.path());
+    int st = 1;
+    ui::dfault(st);
+    ASSERT_EQ(st, 0);
+    ui::msglib_load(st, 0);
+    ui::msgprg_load(st, 0);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(shell::load_settings(), 0);
+    if (storage::POOL == nullptr) storage::bfinit();
+    ASSERT_EQ(storage::dbmake("SALES", 5), 0);
+    add_table("CUSTOMER", {{"CUSTNO", values::kInteger}, {"NAME", values::kText}});
+    add_table("ORDERS", {{"ORDERNO", values::kInteger}, {"CUSTNO", values::kInteger}});
+    storage::dbflsh(0);
+    ASSERT_EQ(storage::DBSTAT, 0);
+    storage::dbclos();
+  }
+  void TearDown() override { shell::reset_all(); }
+
+  static void add_table(const char* name, const std::vector<std::pair<const char*, int>>& cols) {
+    storage::RelTab& r = storage::RELTAB;
+    storage::AttTab& a = storage::ATTTAB;
+    int t = ++r.count;
+    values::setfield(r.name[t], 8, name);
+    std::memcpy(r.read_pw[t], shell::keyword(53), 8);
+    std::memcpy(r.modify_pw[t], shell::keyword(53), 8);
+    r.first_col[t] = static_cast<int16_t>(a.count + 1);
+    r.col_count[t] = static_cast<int16_t>(cols.size());
+    int word = 1;
+    for (const auto& [col, type] : cols) {
+      int c = ++a.count;
+      values::setfield(a.name[c], 8, col);
+      a.type[c] = static_cast<int16_t>(type);
+      a.length[c] = static_cast<int16_t>(type == values::kText ? 20 : 1);
+      a.word_pos[c] = static_cast<int16_t>(word);
+      word += type == values::kText ? 10 : 2;
+    }
+    r.row_len[t] = static_cast<int16_t>(word - 1);
+    storage::DBSTATE.changed = 1;
+  }
+
+  RunResult run(const std::string& input) {
+    RunOptions o;
+    o.args = {"-R"};
+    o.input = input;
+    o.cwd = dir_.path();
+    return qdtest::run_qd(o);
+  }
+  RunResult check() {
+    RunOptions o;
+    o.args = {"--check", "SALES"};
+    o.cwd = dir_.path();
+    return qdtest::run_qd(o);
+  }
+
+  // The rules table's rows as stored, read back through the row store;
+  // `count` gets the table's row count from the catalog.
+  std::vector<Row> stored(int& count, int& row_len) {
+    std::vector<Row> out;
+    count = -1;
+    row_len = 0;
+    host::start_for_tests(dir_.path());
+    if (storage::dbopen("SALES", 5) != 0) return out;
+    int t = 0;
+    storage::ifind(&storage::RELTAB.name[1], storage::RELTAB.count, shell::keyword(55), 8, t);
+    if (t != 0) {
+      count = storage::RELTAB.row_count[t];
+      row_len = storage::RELTAB.row_len[t];
+      define::RULST.rulesTableNo = static_cast<int16_t>(t);
+      define::RuleWalk w;
+      define::rlwalk(w, 0);
+      int32_t address = 0;
+      int position = 0;
+      define::RuleRow r;
+      while (define::rlnext(w, address, position, r))
+        out.push_back({r.number, r.connector, r.op, values::trimmed(r.column, 8),
+                       values::trimmed(r.table, 8), values::trimmed(r.value, 40)});
+    }
+    storage::dbclos();
+    return out;
+  }
+  static std::string text(int number) {
+    char buf[80];
+    int n = ui::msgtxt(buf, number, 80);
+    return values::trimmed(buf, n);
+  }
+
+  qdtest::TempDir dir_;
+};
+
+// A new rule: message, table, then lines; Esc at the next connector ends.
+std::string add(const std::string& message, const std::string& table_keys, const std::string& lines) {
+  return "1" + kEnter + message + kEnter + table_keys + kEnter + lines + kEsc;
+}
+
+TEST_F(RulesE2E, FirstRuleCreatesTheTableAndTwoRows) {
+  RunResult r = run(kToRules + add("Need number", "", kEnter + ">" + kEnter + "0" + kEnter) + kLeave);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_TRUE(r.any_contains(text(270)));  // the rules menu
+  EXPECT_TRUE(r.any_contains(text(281)));  // the rule screen
+  int count = 0, row_len = 0;
+  auto rows = stored(count, row_len);
+  EXPECT_EQ(row_len, 42);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].number, 1);
+  EXPECT_EQ(rows[0].connector, 0);
+  EXPECT_EQ(rows[0].column, "CUSTNO");
+  EXPECT_EQ(rows[0].table, "CUSTOMER");
+  EXPECT_EQ(rows[0].op, 5);
+  EXPECT_EQ(rows[0].value, "0");
+  EXPECT_EQ(rows[1].connector, -1);
+  EXPECT_EQ(rows[1].column, "");
+  EXPECT_EQ(rows[1].table, "CUSTOMER");
+  EXPECT_EQ(rows[1].op, -1);
+  EXPECT_EQ(rows[1].value, "Need number");
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(check().exit_status, 0);
+}
+
+TEST_F(RulesE2E, ALetterValueForAnIntegerColumnGivesMessage50) {
+  // "abc", message 50 (Enter clears it), the field again: three backspaces
+  // and 12.
+  RunResult r = run(kToRules +
+                    add("Positive", "", kEnter + ">" + kEnter + "abc" + kEnter + kEnter + "\b\b\b12" + kEnter) +
+                    kLeave);
+  EXPECT_EQ(r.exit_status, 0);
+  char slot0[8], slot1[8];
+  values::setfield(slot0, 8, shell::TYPNAM[0], 8);
+  values::setfield(slot1, 8, "CUSTNO");
+  ui::msgvar_text(0, slot0, values::lenb(slot0, 8), 50);
+  ui::msgvar_text(1, slot1, 6, 50);
+  EXPECT_TRUE(r.any_contains(text(50))) << text(50);
+  int count = 0, row_len = 0;
+  auto rows = stored(count, row_len);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].value, "12");
+}
+
+TEST_F(RulesE2E, ChangeAndRemoveKeepTheRowCountRight) {
+  std::string k = kToRules + add("One", "", kEnter + ">" + kEnter + "0" + kEnter) +
+                  add("Two", "", "N" + kEnter + "E" + kEnter);
+  // Change rule 2 (CUSTOMER, second rule): message as it is, F1 opens a new
+  // line 1 (CUSTNO >= 7), the old line asks for its connector (OR), Esc.
+  k += "2" + kEnter + kEnter + kDown + kEnter + kEnter + kF1 + kEnter + ">>" + kEnter + "7" + kEnter + kRight +
+       kEnter + kEsc;
+  // Remove rule 1: yes.
+  k += "3" + kEnter + kEnter + kEnter + kLeft + kEnter;
+  RunResult r = run(k + kLeave);
+  EXPECT_EQ(r.exit_status, 0);
+  int count = 0, row_len = 0;
+  auto rows = stored(count, row_len);
+  ASSERT_EQ(rows.size(), 3u);
+  for (const Row& x : rows) EXPECT_EQ(x.number, 2);
+  EXPECT_EQ(rows[0].column, "CUSTNO");
+  EXPECT_EQ(rows[0].op, 6);
+  EXPECT_EQ(rows[1].column, "NAME");
+  EXPECT_EQ(rows[1].connector, 1);
+  EXPECT_EQ(rows[2].value, "Two");
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(check().exit_status, 0);
+
+  // Removing every line of rule 2: 280, the rule stays.
+  r = run(kToRules + "2" + kEnter + kEnter + kEnter + kEnter + kF2 + kF2 + kEsc + kEnter + kLeave);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_TRUE(r.any_contains(text(280)));
+  rows = stored(count, row_len);
+  EXPECT_EQ(rows.size(), 3u);
+  EXPECT_EQ(count, 3);
+}
+
+TEST_F(RulesE2E, EveryTableRuleHasAMessageRowPerTable) {
+  RunResult r = run(kToRules + add("No zero", kEnd, kEnter + ">" + kEnter + "0" + kEnter) + kLeave);
+  EXPECT_EQ(r.exit_status, 0);
+  int count = 0, row_len = 0;
+  auto rows = stored(count, row_len);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].column, "CUSTNO");
+  EXPECT_EQ(rows[0].table, "");
+  EXPECT_EQ(rows[1].table, "CUSTOMER");
+  EXPECT_EQ(rows[2].table, "ORDERS");
+  EXPECT_EQ(rows[2].connector, -1);
+  EXPECT_EQ(count, 3);
+  RunResult c = check();
+  EXPECT_EQ(c.exit_status, 0) << c.stdout_text;
+}
+
+// The input ends inside a rule (after its first line, in the connector
+// menu of the second), which acts as Ctrl-Break: what is stored is sound.
+TEST_F(RulesE2E, ABreakInsideARuleLeavesTheDatabaseSound) {
+  std::string k = kToRules + add("One", "", kEnter + ">" + kEnter + "0" + kEnter);
+  k += "1" + kEnter + "Half" + kEnter + kEnter + kEnter + ">" + kEnter + "5" + kEnter;
+  RunResult r = run(k);
+  EXPECT_EQ(r.exit_status, 2);
+  int count = 0, row_len = 0;
+  auto rows = stored(count, row_len);
+  EXPECT_EQ(rows.size(), 2u);
+  EXPECT_EQ(count, 2);
+  RunResult c = check();
+  EXPECT_EQ(c.exit_status, 0) << c.stdout_text;
+}
+
+// Ctrl-C typed in a real terminal inside a rule: the main menu comes back
+// at once, and the rule being entered leaves nothing behind.
+TEST_F(RulesE2E, CtrlCInsideARuleUnderTmuxReturnsToTheMainMenu) {
+  if (!qdtest::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  auto sq = [](const std::string& v) { return "'" + v + "'"; };
+  qdtest::write_file(dir_.file("run.sh"), "unset QDPATH\nTERM=xterm-256color exec " + sq(QD_BINARY) + " -R\n");
+  std::string cmd = "sh " + sq(dir_.file("run.sh")) + "; echo AFTER-RUN rc=$?; sleep 60";
+  qdtest::Tmux t("sh -c " + sq(cmd), dir_.path(), 80, 25);
+  ASSERT_TRUE(t.ok());
+  ASSERT_TRUE(t.wait_for(text(206))) << t.capture();
+  t.send_keys({"2", "Enter"});
+  ASSERT_TRUE(t.wait_for("SALES")) << t.capture();
+  t.send_keys({"Enter"});
+  ASSERT_TRUE(t.wait_for(text(217))) << t.capture();
+  t.send_keys({"4", "Enter"});
+  ASSERT_TRUE(t.wait_for(text(270))) << t.capture();
+  t.send_keys({"1", "Enter"});
+  ASSERT_TRUE(t.wait_for(text(274))) << t.capture();
+  t.send_keys({"Half", "Enter", "Enter", "Enter", ">", "Enter", "5", "Enter"});
+  ASSERT_TRUE(t.wait_for(text(60))) << t.capture();  // the connector menu of line 2
+  t.send_keys({"C-c"});
+  ASSERT_TRUE(t.wait_for(text(202))) << t.capture();
+  EXPECT_TRUE(t.capture().find(text(206)) != std::string::npos) << t.capture();
+  t.send_keys({"Escape"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  t.send_keys({"Enter"});
+  ASSERT_TRUE(t.wait_for("AFTER-RUN rc=0")) << t.capture();
+  int count = 0, row_len = 0;
+  auto rows = stored(count, row_len);
+  EXPECT_TRUE(rows.empty());
+  EXPECT_EQ(count, 0);
+  RunResult c = check();
+  EXPECT_EQ(c.exit_status, 0) << c.stdout_text;
+}
+
+}  // namespace
