@@ -227,6 +227,7 @@ void ATTFIL() {
     int len = values::lenb(name, 8);
     int key = 0;
     ui::setcur(8, x);
+    attfil::show_field(name, 8);
     ui::readxx(name, 8, len, key, attfil::field_attr(), 0);
     len = values::lenb(name, 8);
 

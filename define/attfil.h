@@ -19,6 +19,8 @@ enum class Step {
 bool common_key(int key);
 // The reverse attribute of the fields.
 uint8_t field_attr();
+// Draws a field's text at the cursor in that attribute, keeping the cursor.
+void show_field(const char* text, int len);
 // Type of column pos in the stored table (0 for a new column or a new
 // table), and its stored index root.
 int stored_type(int pos);

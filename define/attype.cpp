@@ -105,6 +105,13 @@ bool common_key(int key) {
 
 uint8_t field_attr() { return ui::revatt(static_cast<uint8_t>(shell::COLORS.attr)); }
 
+void show_field(const char* text, int len) {
+  int row = 0, col = 0;
+  ui::getcur(row, col);
+  ui::wrtattr(text, 1, len, field_attr());
+  ui::setcur(row, col);
+}
+
 int stored_type(int pos) {
   const TableWorkArea& t = TableWork;
   if (t.tableNo == 0 || t.colOrigPos[pos] == 0) return 0;
@@ -185,6 +192,7 @@ Step expression(int pos, int& type) {
   int len = values::lenb(t.exprText, kExprTextLen);
   for (;;) {
     ui::setcur(18, 1);
+    show_field(t.exprText, 80);
     int key = 0;
     ui::readxx(t.exprText, kExprTextLen, len, key, field_attr(), 0);
     len = values::lenb(t.exprText, kExprTextLen);
@@ -261,6 +269,7 @@ Step length(int pos, const char name[8], int type, bool computed) {
       ui::msgvar_int(0, proposal, 242);
       ui::setcur(15, 1);
       ui::msgshw(242);
+      show_field(field, 4);
       int key = 0;
       ui::readxx(field, 4, flen, key, field_attr(), 0);
       flen = values::lenb(field, 4);

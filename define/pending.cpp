@@ -31,9 +31,11 @@ int compcols_no() {
   return storage::ifind(storage::RELTAB.name + 1, storage::RELTAB.count, "COMPCOLS", 8, idx);
 }
 bool isresv(const char* name, int len) {
-  for (int k = 0; k < shell::RESWRD_COUNT; ++k)
-    if (ui::streq(shell::RESWRD[k], name, len > 8 ? 8 : len)) return true;
-  return false;
+  int n = len < 3 ? 3 : (len > 8 ? 8 : len);
+  for (int k : {1, 2, 3, 6, 7, 31, 34, 35, 36, 100, 101, 114, 139})
+    if (values::lenb(shell::keyword(k), 8) > 0 && ui::streq(shell::keyword(k), name, n)) return true;
+  if (ui::streq(shell::RESWRD[12], name, n)) return true;
+  return ui::streq("COMPCOLS", name, n);
 }
 void F3LIST() {}
 

@@ -39,6 +39,8 @@ void RELFIL(char name[8], int& result, int tableNo, int mode) {
   int len = values::lenb(field, 8);
   for (;;) {
     ui::setcur(5, 3);
+    ui::wrtattr(field, 1, 8, attr);
+    ui::setcur(5, 3);
     int key = 0;
     ui::readxx(field, 8, len, key, attr, 0);
     len = values::lenb(field, 8);

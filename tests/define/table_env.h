@@ -114,6 +114,7 @@ class TableEnv : public ::testing::Test {
   // True when some screen showed the message on row 1.
   bool shown(int number) const {
     std::string t = msg_head(number);
+    if (t.empty()) return false;
     for (const auto& s : screens())
       if (!s.rows.empty() && s.rows[0].find(t) != std::string::npos) return true;
     return false;

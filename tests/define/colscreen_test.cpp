@@ -1,0 +1,294 @@
+// The column screen driven by keys: a name another table already has, the
+// proposed TEXT lengths, the type menu's filters, the row editing keys, the
+// removed-column list, reset, the table-name field, and what the screen
+// shows.
+#include "table_env.h"
+
+#include "define/attfil.h"
+#include "ui/keyboard.h"
+#include "ui/menu.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace tabletest;
+using define::TableWork;
+using storage::ATTTAB;
+using storage::RELTAB;
+
+const std::string kAck = " ";
+
+class ColScreenTest : public TableEnv {
+ protected:
+  static std::string integer(const std::string& name) { return name + kEnter + "I" + kEnter + kEnter; }
+  // The type names offered by the menu now in MNUDEF.
+  static std::vector<std::string> menu_items() {
+    std::vector<std::string> v;
+    for (int i = 1; i <= ui::MNUDEF.count; ++i) {
+      char t[80];
+      ui::mnutxt(i, t);
+      v.emplace_back(t, static_cast<size_t>(ui::mnulen(i)));
+    }
+    return v;
+  }
+};
+
+TEST_F(ColScreenTest, NameOfAnotherTablesColumnBringsItsDefinition) {
+  ASSERT_TRUE(adrel("CUSTOMER" + kEnter + "NAME" + kEnter + kEnter + "20" + kEnter + "y" + kEnter + kEsc));
+  // No type menu and no length: straight to the index question (yes).
+  ASSERT_TRUE(adrel("ORDERS" + kEnter + integer("NO") + "name" + kEnter + "y" + kEnter + kEsc));
+  EXPECT_FALSE(keys_left());
+  ASSERT_EQ(ATTTAB.count, 3);
+  EXPECT_EQ(name_of_column(3), n8("name"));
+  EXPECT_EQ(ATTTAB.type[3], 3);
+  EXPECT_EQ(ATTTAB.length[3], 20);
+  EXPECT_EQ(ATTTAB.word_pos[3], 3);
+  EXPECT_GT(ATTTAB.root[3], 0);
+  EXPECT_NE(ATTTAB.root[3], ATTTAB.root[1]);  // an index of its own
+}
+
+TEST_F(ColScreenTest, ViewColumnsAreNotSearchedForDefinitions) {
+  // A view (row count -1) whose column X is TEXT 30: a new column X is
+  // asked for its type.
+  int t = ++RELTAB.count;
+  values::setfield(RELTAB.name[t], 8, "V1");
+  RELTAB.row_count[t] = -1;
+  RELTAB.first_col[t] = 1;
+  RELTAB.col_count[t] = 1;
+  ATTTAB.count = 1;
+  values::setfield(ATTTAB.name[1], 8, "X");
+  ATTTAB.type[1] = 3;
+  ATTTAB.length[1] = 30;
+  ASSERT_TRUE(adrel("T" + kEnter + integer("X") + kEsc));
+  EXPECT_FALSE(keys_left());
+  EXPECT_EQ(ATTTAB.type[2], 1);
+}
+
+TEST_F(ColScreenTest, ProposedTextLengthFollowsTheFormerType) {
+  struct Case {
+    const char* letter;
+    int rights;  // from TEXT in the menu
+    int proposal;
+  } cases[] = {
+      {"I", 2, 10}, {"R", 3, 8}, {"DT", 5, 30}, {"TM", 6, 20},
+      {"C", 1, 26}, {"D", 4, 22}, {"V", 7, 8},  {"T", 0, 12},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    ++n;
+    // Column names differ: a name another table has brings its definition.
+    std::string a = "A" + std::to_string(n);
+    std::string k = "T" + std::to_string(n) + kEnter + a + kEnter;
+    for (int r = 0; r < c.rights; ++r) k += kRight;
+    k += kEnter;
+    if (c.rights == 0) k += "12" + kEnter;
+    if (c.rights != 7) k += kEnter;
+    // Back to A, the same name, TEXT (Home in the menu), the proposal.
+    k += kLeft + a + kEnter + kHome + kEnter;
+    // The proposal is taken with Enter; no index.
+    ASSERT_TRUE(adrel(k + kEnter + kEnter + kEsc)) << c.letter;
+    EXPECT_FALSE(keys_left()) << c.letter;
+    EXPECT_EQ(ATTTAB.length[ATTTAB.count], c.proposal) << c.letter;
+    EXPECT_EQ(ATTTAB.type[ATTTAB.count], 3) << c.letter;
+  }
+  // The prompt names the proposal, and the field starts with it.
+  std::string prompt = "(proposed 26):";
+  bool seen = false;
+  for (const auto& s : screens())
+    if (s.rows[14].find(prompt) != std::string::npos) {
+      seen = true;
+      EXPECT_EQ(s.rows[14].substr(s.rows[14].find(prompt) + prompt.size() + 1, 2), "26");
+    }
+  EXPECT_TRUE(seen);
+}
+
+TEST_F(ColScreenTest, NewTextPositionProposesEight) {
+  ASSERT_TRUE(adrel("T" + kEnter + "A" + kEnter + kEnter + kEnter + kEnter + kEsc));
+  EXPECT_EQ(ATTTAB.length[1], 8);
+}
+
+// The stored table T with one DATE column D holding rows, loaded for a
+// change, as the table-change screens load it.
+void stored_date_table(int rows) {
+  int t = ++RELTAB.count;
+  values::setfield(RELTAB.name[t], 8, "T");
+  RELTAB.first_col[t] = static_cast<int16_t>(ATTTAB.count + 1);
+  RELTAB.col_count[t] = 1;
+  RELTAB.row_count[t] = rows;
+  RELTAB.row_len[t] = 2;
+  int c = ++ATTTAB.count;
+  values::setfield(ATTTAB.name[c], 8, "D");
+  ATTTAB.type[c] = 4;
+  ATTTAB.length[c] = 1;
+  ATTTAB.word_pos[c] = 1;
+  TableWork.tableNo = static_cast<int16_t>(t);
+  ASSERT_EQ(define::ldrel(), 0);
+}
+
+TEST_F(ColScreenTest, TypeMenuOfAStoredColumnWithRowsOffersOnlyAllowedChanges) {
+  stored_date_table(5);
+  EXPECT_EQ(TableWork.tableRows, 5);
+  int code = 0;
+  ASSERT_TRUE(run(kEsc, [&] { define::attfil::type_menu(1, code); }));
+  EXPECT_EQ(menu_items(), (std::vector<std::string>{"TEXT", "DATE", "VARTEXT", "COMPUTED"}));
+}
+
+TEST_F(ColScreenTest, TypeMenuOfATableWithoutRowsOffersEveryType) {
+  stored_date_table(0);
+  int code = 0;
+  ASSERT_TRUE(run(kEsc, [&] { define::attfil::type_menu(1, code); }));
+  EXPECT_EQ(menu_items(), (std::vector<std::string>{"TEXT", "CURRENCY", "INTEGER", "REAL", "DOUBLE", "DATE",
+                                                    "TIME", "VARTEXT", "COMPUTED"}));
+}
+
+TEST_F(ColScreenTest, TypeMenuHighlightsTheCurrentType) {
+  stored_date_table(5);
+  int code = 0;
+  ASSERT_TRUE(run(kEnter, [&] { define::attfil::type_menu(1, code); }));
+  EXPECT_EQ(code, 4);
+}
+
+TEST_F(ColScreenTest, TwentyComputedColumnsCloseTheComputedEntry) {
+  define::reset_tablework();
+  for (int i = 1; i <= 21; ++i) {
+    values::setfield(TableWork.colName[i], 8, ("C" + std::to_string(i)).c_str());
+    TableWork.colType[i] = static_cast<int16_t>(i <= 20 ? -1 : 1);
+    TableWork.colLength[i] = 1;
+  }
+  TableWork.colCount = 21;
+  define::sctabl();
+  int code = 0;
+  // Position 21 (plain): 20 others are computed, no 21st.
+  ASSERT_TRUE(run(kEsc, [&] { define::attfil::type_menu(21, code); }));
+  auto items = menu_items();
+  EXPECT_EQ(std::count(items.begin(), items.end(), "COMPUTED"), 0);
+  // Position 20 (computed itself): 19 others, so it may stay computed.
+  ASSERT_TRUE(run(kEsc, [&] { define::attfil::type_menu(20, code); }));
+  items = menu_items();
+  EXPECT_EQ(std::count(items.begin(), items.end(), "COMPUTED"), 1);
+}
+
+TEST_F(ColScreenTest, MovingKeysAndTheirPositions) {
+  define::reset_tablework();
+  TableWork.colCount = 10;
+  struct Case {
+    int pos, x;
+    std::string key;
+    int newPos, newX;
+  } cases[] = {
+      {1, 3, kEnd, 11, 69},   {11, 69, kEnd, 11, 69},  // already beyond: beep
+      {11, 69, kHome, 1, 3},  {1, 3, kHome, 1, 3},
+      {1, 3, kTab, 2, 14},    {7, 69, kTab, 8, 69},     // scrolls by one
+      {2, 14, kShiftTab, 1, 3}, {8, 3, kLeft, 7, 3},
+      {1, 3, kLeft, 1, 3},    {4, 36, kDown, 4, 36},    // other keys beep
+  };
+  const ui::KeyCod& kc = ui::KEYCOD;
+  auto code = [&](const std::string& k) {
+    if (k == kEnd) return static_cast<int>(kc.end);
+    if (k == kHome) return static_cast<int>(kc.home);
+    if (k == kTab) return static_cast<int>(kc.tab);
+    if (k == kShiftTab) return static_cast<int>(kc.shift_tab);
+    if (k == kLeft) return static_cast<int>(kc.left);
+    return static_cast<int>(kc.down);
+  };
+  for (const Case& c : cases) {
+    int newPos = 0, x = c.x;
+    define::EDTABL(c.pos, newPos, x, code(c.key));
+    EXPECT_EQ(newPos, c.newPos) << c.pos;
+    EXPECT_EQ(x, c.newX) << c.pos;
+  }
+  // With 80 columns End goes to 80, with 74 first on the screen.
+  TableWork.colCount = 80;
+  int newPos = 0, x = 3;
+  define::EDTABL(1, newPos, x, kc.end);
+  EXPECT_EQ(newPos, 80);
+  EXPECT_EQ(x, 69);
+  int tab = 0, tx = 69;
+  define::EDTABL(80, tab, tx, kc.tab);
+  EXPECT_EQ(tab, 80);
+}
+
+TEST_F(ColScreenTest, InsertOpensAPositionAndDeleteKeepsTheColumnForReinsertion) {
+  // A, B, C; Home, Right (on B), F1: an empty position at 2; then on the
+  // empty position Right to B, F2 removes B; Left and Enter on the empty
+  // position offers B back (Enter picks it); Esc.
+  ASSERT_TRUE(adrel("T" + kEnter + integer("A") + "B" + kEnter + kEnter + "5" + kEnter + "y" + kEnter +
+                    integer("C") + kHome + kRight + kF1 + kRight + kF2 + kLeft + kEnter + kEnter + kEsc));
+  EXPECT_FALSE(keys_left());
+  ASSERT_EQ(RELTAB.col_count[1], 3);
+  EXPECT_EQ(name_of_column(1), n8("A"));
+  EXPECT_EQ(name_of_column(2), n8("B"));
+  EXPECT_EQ(ATTTAB.type[2], 3);
+  EXPECT_EQ(ATTTAB.length[2], 5);
+  EXPECT_GT(ATTTAB.root[2], 0);  // the index flag came back with it
+  EXPECT_EQ(name_of_column(3), n8("C"));
+  EXPECT_EQ(ATTTAB.word_pos[3], 6);
+}
+
+TEST_F(ColScreenTest, EleventhDeletionAsksToEmptyTheList) {
+  std::string k = "T" + kEnter;
+  for (int c = 1; c <= 11; ++c) k += integer("C" + std::to_string(c));
+  // Eleven times Home, F2: the eleventh asks; Esc keeps C11 in the table.
+  for (int c = 1; c <= 11; ++c) k += kHome + kF2;
+  k += kEsc + kEsc;
+  ASSERT_TRUE(adrel(k));
+  EXPECT_FALSE(keys_left());
+  EXPECT_EQ(define::RemovedColumnList.count, 10);
+  ASSERT_EQ(RELTAB.col_count[1], 1);
+  EXPECT_EQ(name_of_column(1), n8("C11"));
+  bool asked = false;
+  for (const auto& s : screens())
+    if (s.rows[20].find(msg_head(249)) != std::string::npos) asked = true;
+  EXPECT_TRUE(asked);
+}
+
+TEST_F(ColScreenTest, EnterEmptiesAFullListAndTheDeletionGoesOn) {
+  std::string k = "T" + kEnter;
+  for (int c = 1; c <= 12; ++c) k += integer("C" + std::to_string(c));
+  for (int c = 1; c <= 11; ++c) k += kHome + kF2;
+  k += kEnter + kEsc;
+  ASSERT_TRUE(adrel(k));
+  EXPECT_FALSE(keys_left());
+  EXPECT_EQ(define::RemovedColumnList.count, 1);
+  EXPECT_EQ(std::string(define::RemovedColumnList.name[0], 8), n8("C11"));
+  ASSERT_EQ(RELTAB.col_count[1], 1);
+  EXPECT_EQ(name_of_column(1), n8("C12"));
+}
+
+TEST_F(ColScreenTest, ShiftF5DiscardsEveryChangeOfTheScreen) {
+  ASSERT_TRUE(adrel("T" + kEnter + integer("A") + integer("B") + kShiftF5 + integer("Z") + kEsc));
+  EXPECT_FALSE(keys_left());
+  ASSERT_EQ(RELTAB.col_count[1], 1);
+  EXPECT_EQ(name_of_column(1), n8("Z"));
+  EXPECT_EQ(name_of_table(1), n8("T"));
+}
+
+TEST_F(ColScreenTest, PgUpGoesToTheTableNameAndBack) {
+  ASSERT_TRUE(adrel("OLD" + kEnter + integer("A") + kPgUp + kHome + "NEW" + kEnter + integer("B") + kEsc));
+  EXPECT_FALSE(keys_left());
+  EXPECT_EQ(name_of_table(1), n8("NEW"));
+  EXPECT_EQ(RELTAB.col_count[1], 2);
+  // Esc on the table name leaves the screen; the table is appended.
+  ASSERT_TRUE(adrel("T2" + kEnter + integer("A") + kUp + kEsc));
+  EXPECT_EQ(RELTAB.count, 2);
+}
+
+TEST_F(ColScreenTest, ScreenShowsTheFrameNamesTypesAndIndexMarker) {
+  ASSERT_TRUE(adrel("CUSTOMER" + kEnter + "NAME" + kEnter + kEnter + "20" + kEnter + "y" + kEnter +
+                    "BAL" + kEnter + "C" + kEnter + kEnter + kEsc));
+  // The last screen before Esc: the name field of position 3.
+  auto all = screens();
+  ASSERT_FALSE(all.empty());
+  const auto& s = all.back();
+  EXPECT_EQ(s.rows[4].rfind("\u2551 CUSTOMER", 0), 0u) << s.rows[4];
+  EXPECT_NE(s.rows[7].find("*NAME"), std::string::npos);
+  EXPECT_NE(s.rows[7].find(" BAL"), std::string::npos);
+  EXPECT_NE(s.rows[9].find("TEXT  20"), std::string::npos);
+  EXPECT_NE(s.rows[9].find("CURRENCY"), std::string::npos);
+  EXPECT_EQ(s.row, 8);
+  EXPECT_EQ(s.col, 25);
+  EXPECT_NE(s.rows[24].find("CUSTOMER"), std::string::npos);  // the prompt line names table and column
+}
+
+}  // namespace
