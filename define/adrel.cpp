@@ -6,15 +6,15 @@
 
 #include "define/exprlink.h"
 #include "define/tablework.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 #include "storage/btree.h"
 #include "storage/catalog.h"
 #include "storage/dbstate.h"
-#include "storage/pool.h"
+#include "core/dbstat.h"
 #include "ui/keyboard.h"
 #include "ui/message.h"
 #include "ui/screen.h"
-#include "values/text.h"
+#include "core/text.h"
 
 namespace define {
 

@@ -8,7 +8,7 @@
 #include "define/attfil.h"
 #include "define/exprlink.h"
 #include "define/tablework.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 #include "storage/catalog.h"
 #include "ui/dialog.h"
 #include "ui/help.h"
@@ -16,7 +16,7 @@
 #include "ui/menu.h"
 #include "ui/message.h"
 #include "ui/screen.h"
-#include "values/text.h"
+#include "core/text.h"
 
 namespace define::attfil {
 

@@ -1,7 +1,7 @@
 // chkatt: whether a computed column after a position uses its name.
 #include "define/exprlink.h"
 #include "define/tablework.h"
-#include "values/text.h"
+#include "core/text.h"
 
 namespace define {
 

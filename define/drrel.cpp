@@ -4,7 +4,7 @@
 
 #include "define/tablework.h"
 #include "ui/screen.h"
-#include "values/text.h"
+#include "core/text.h"
 
 namespace define {
 

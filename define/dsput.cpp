@@ -11,7 +11,7 @@
 #include "ui/menu.h"
 #include "ui/message.h"
 #include "ui/screen.h"
-#include "values/text.h"
+#include "core/text.h"
 
 namespace define {
 

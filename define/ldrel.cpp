@@ -7,7 +7,7 @@
 #include "define/tablework.h"
 #include "storage/catalog.h"
 #include "ui/message.h"
-#include "values/text.h"
+#include "core/text.h"
 
 namespace define {
 

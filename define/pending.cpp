@@ -4,11 +4,11 @@
 
 #include "define/exprlink.h"
 #include "define/tablework.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 #include "storage/catalog.h"
 #include "ui/message.h"
 #include "ui/screen.h"
-#include "values/text.h"
+#include "core/text.h"
 
 namespace define {
 

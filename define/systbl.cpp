@@ -1,9 +1,9 @@
 // systbl: the names of the hidden system tables, whatever the diagnostics
 // level - no table may take one of them.
 #include "define/exprlink.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 #include "ui/message.h"
-#include "values/text.h"
+#include "core/text.h"
 
 namespace define {
 

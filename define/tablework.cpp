@@ -5,9 +5,9 @@
 
 #include "define/exprlink.h"
 #include "define/tablework.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 #include "ui/message.h"
-#include "values/text.h"
+#include "core/text.h"
 
 namespace define {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "define/tablework.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 #include "shell/reset.h"
-#include "values/text.h"
+#include "core/text.h"
 
 namespace {
 

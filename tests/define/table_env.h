@@ -19,14 +19,15 @@
 #include "host/video.h"
 #include "shell/define.h"
 #include "shell/globals.h"
+#include "core/globals.h"
 #include "shell/reset.h"
 #include "storage/catalog.h"
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
-#include "storage/pool.h"
+#include "core/pool.h"
 #include "support/qdrun.h"
 #include "ui/message.h"
-#include "values/text.h"
+#include "core/text.h"
 
 namespace tabletest {
 
