@@ -12,24 +12,13 @@
 
 namespace define {
 
-void reopen_store() {}
 int load_expr(int) { return -1; }
 int get_expr(const char*, const char*) { return -1; }
-void release_expr(int pos) { TableWork.exprHandle[pos] = 0; }
 int print_expr(int, char* text) { values::blank(text, kExprTextLen); return -1; }
 int print_work_expr(char* text) { values::blank(text, kExprTextLen); return -1; }
 int build_expr(const char*, int, int&) { ui::errmsg(2145); return -1; }
-int store_expr(int& handle) { handle = 0; return -1; }
-bool refers_to(int, const char*) { return false; }
-int chkexp(int) { return 0; }
-void fixexp(int, const char*) {}
-int okrnmc(int) { return 1; }
 int ensure_compcols() { return -1; }
 int save_expr(int, const char*, const char*) { return -1; }
-int compcols_no() {
-  int idx = 0;
-  return storage::ifind(storage::RELTAB.name + 1, storage::RELTAB.count, "COMPCOLS", 8, idx);
-}
 bool isresv(const char* name, int len) {
   int n = len < 3 ? 3 : (len > 8 ? 8 : len);
   for (int k : {1, 2, 3, 6, 7, 31, 34, 35, 36, 100, 101, 114, 139})

@@ -96,6 +96,9 @@ void expfet(int handle, int& status);
 // were refreshed).  Refused (status -1, message 2144) unless EXPWRK holds
 // that very handle; the entry keeps its size.
 void expbck(int handle, int& status);
+// Removes stored expression `handle`; those after it move down by one
+// handle.  A handle of 0 or above the count does nothing.
+void exprel(int handle);
 
 void reset_expr();
 
