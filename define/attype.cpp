@@ -1,6 +1,7 @@
 // The column screen's questions about one column: the type menu, the
 // expression of a computed column with its result type, the TEXT length,
 // and the index question.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -108,7 +109,14 @@ uint8_t field_attr() { return ui::revatt(static_cast<uint8_t>(shell::COLORS.attr
 void show_field(const char* text, int len) {
   int row = 0, col = 0;
   ui::getcur(row, col);
-  ui::wrtattr(text, 1, len, field_attr());
+  // A field longer than the rest of the row goes on at column 1 below.
+  for (int from = 1; from <= len;) {
+    int off = col - 1 + from - 1;
+    int n = std::min(len - from + 1, 80 - off % 80);
+    ui::setcur(row + off / 80, off % 80 + 1);
+    ui::wrtattr(text, from, n, field_attr());
+    from += n;
+  }
   ui::setcur(row, col);
 }
 
@@ -192,7 +200,7 @@ Step expression(int pos, int& type) {
   int len = values::lenb(t.exprText, kExprTextLen);
   for (;;) {
     ui::setcur(18, 1);
-    show_field(t.exprText, 80);
+    show_field(t.exprText, kExprTextLen);
     int key = 0;
     ui::readxx(t.exprText, kExprTextLen, len, key, field_attr(), 0);
     len = values::lenb(t.exprText, kExprTextLen);

@@ -58,9 +58,17 @@ void readxx(char* buf, int fieldlen, int& len, int& key, uint8_t attr, int squee
     if (from < 1) from = 1;
     if (to > fieldlen) to = fieldlen;
     if (from > to) return;
-    setcur(row, col + from - 1);
-    wrtattr(buf, from, to - from + 1, attr);
+    // A field longer than the rest of its row goes on at column 1 of the
+    // next row.
+    while (from <= to) {
+      int off = col - 1 + from - 1;
+      int n = std::min(to - from + 1, 80 - off % 80);
+      setcur(row + off / 80, off % 80 + 1);
+      wrtattr(buf, from, n, attr);
+      from += n;
+    }
   };
+  const bool wraps = col + fieldlen - 1 > 80;
 
   int last = len < 0 ? -len : len;
   last = std::clamp(last, 0, fieldlen);
@@ -80,7 +88,12 @@ void readxx(char* buf, int fieldlen, int& len, int& key, uint8_t attr, int squee
   }
 
   for (;;) {
-    setcur(row, std::min(col + pos - 1, 80));
+    if (wraps) {
+      int off = col - 1 + std::min(pos, fieldlen) - 1;
+      setcur(row + off / 80, off % 80 + 1);
+    } else {
+      setcur(row, std::min(col + pos - 1, 80));
+    }
     int k = spchin();
 
     if (k == kc.enter) {
