@@ -224,6 +224,13 @@ TEST_F(ColScreenTest, InsertOpensAPositionAndDeleteKeepsTheColumnForReinsertion)
   EXPECT_GT(ATTTAB.root[2], 0);  // the index flag came back with it
   EXPECT_EQ(name_of_column(3), n8("C"));
   EXPECT_EQ(ATTTAB.word_pos[3], 6);
+  // While B was out of the table, the box of removed columns showed it at
+  // row 18 with its title.
+  bool box = false;
+  for (const auto& s : screens())
+    if (s.rows[17].find(msg(248)) != std::string::npos && s.rows[18].find(" B") != std::string::npos) box = true;
+  EXPECT_TRUE(box);
+  EXPECT_EQ(define::RemovedColumnList.count, 0);
 }
 
 TEST_F(ColScreenTest, EleventhDeletionAsksToEmptyTheList) {
