@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "define/define.h"
 #include "define/exprlink.h"
 #include "define/tablework.h"
 #include "core/globals.h"
@@ -110,8 +111,29 @@ int adrel_append() {
   return status;
 }
 
+namespace {
+
+// The status line of the screen that called ADREL, put back when it
+// returns (the column screen shows the table and column there).
+class StatusLineKept {
+ public:
+  StatusLineKept() { std::memcpy(saved_, ui::SCRTXT.status, sizeof saved_); }
+  ~StatusLineKept() {
+    std::memcpy(ui::SCRTXT.status, saved_, sizeof saved_);
+    ui::bottom();
+  }
+  StatusLineKept(const StatusLineKept&) = delete;
+  StatusLineKept& operator=(const StatusLineKept&) = delete;
+
+ private:
+  char saved_[80];
+};
+
+}  // namespace
+
 void ADREL() {
   TableWorkArea& t = TableWork;
+  StatusLineKept status_line;
   if (storage::RELTAB.count >= storage::kMaxTables) {
     ui::errmsg(230);
     return;

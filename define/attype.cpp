@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "define/attfil.h"
+#include "define/define.h"
 #include "define/exprlink.h"
 #include "define/tablework.h"
 #include "core/globals.h"

@@ -22,7 +22,7 @@ void frame_line(int row, char left, char fill, char right, char cross) {
   line[0] = left;
   line[kRight - 1] = right;
   if (cross != 0)
-    for (int c = 12; c < kRight; c += 11) line[c - 1] = cross;
+    for (int c = 12; c < kRight - 1; c += 11) line[c - 1] = cross;
   ui::setcur(row, 1);
   ui::wrtext(line, kRight);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "define/define.h"
 #include "define/exprlink.h"
 #include "define/tablework.h"
 #include "ui/help.h"

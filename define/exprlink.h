@@ -47,7 +47,5 @@ bool isresv(const char* name, int len);
 // True when the name is one of the hidden system table names, whatever the
 // diagnostics level.
 bool systbl(const char name[8]);
-// The definition list (F3).
-void F3LIST();
 
 }  // namespace define

@@ -26,6 +26,5 @@ bool isresv(const char* name, int len) {
   if (ui::streq(shell::RESWRD[12], name, n)) return true;
   return ui::streq("COMPCOLS", name, n);
 }
-void F3LIST() {}
 
 }  // namespace define

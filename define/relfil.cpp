@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "define/define.h"
 #include "define/exprlink.h"
 #include "define/tablework.h"
 #include "core/globals.h"

@@ -102,8 +102,6 @@ void clrds();
 
 // The column screen.
 void ATTFIL();
-// Defines one new table and appends it to the catalog.
-void ADREL();
 // Appends TableWork to the catalog as a new table (ADREL step 5 onward);
 // 0, or -1 after a message with nothing changed.
 int adrel_append();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "define/define.h"
 #include "define/tablework.h"
 #include "host/dos.h"
 #include "host/keyboard.h"

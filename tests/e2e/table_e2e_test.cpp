@@ -1,0 +1,152 @@
+// Defining tables through the real program, headless: a new database gets
+// its first table from the column screen, a second table shares a column,
+// Ctrl-Break leaves the database as it was, and the stored bytes of the
+// catalog and the index file are read back from the files.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "e2e_util.h"
+#include "support/qdrun.h"
+
+namespace {
+
+using qdtest::ext_key;
+using qdtest::RunOptions;
+using qdtest::RunResult;
+
+const std::string kEsc = "\x1b", kEnter = "\r";
+const std::string kF3 = ext_key(61), kRight = ext_key(77);
+
+int16_t i16(const std::string& b, size_t at) {
+  return static_cast<int16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
+}
+int32_t i32(const std::string& b, size_t at) {
+  uint32_t v = 0;
+  for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<uint8_t>(b[at + k]);
+  return static_cast<int32_t>(v);
+}
+
+constexpr size_t kTables = 1217;  // the table records follow the settings record
+
+struct TableRec {
+  std::string name;
+  int row_len, columns;
+  int32_t rows, first_row, last_row;
+  int first_col;
+};
+TableRec table_rec(const std::string& cat, int t) {
+  size_t at = kTables + 42 * static_cast<size_t>(t - 1);
+  return {cat.substr(at, 8), i16(cat, at + 24), i16(cat, at + 26), i32(cat, at + 28),
+          i32(cat, at + 32), i32(cat, at + 36), i16(cat, at + 40)};
+}
+struct ColumnRec {
+  std::string name;
+  int word, type, length;
+  int32_t root;
+};
+ColumnRec column_rec(const std::string& cat, int tables, int c) {
+  size_t at = kTables + 42 * static_cast<size_t>(tables) + 18 * static_cast<size_t>(c - 1);
+  return {cat.substr(at, 8), i16(cat, at + 8), i16(cat, at + 10), i16(cat, at + 12), i32(cat, at + 14)};
+}
+
+// Main menu 1, the database SALES, then the table CUSTOMER: NAME TEXT 20
+// keyed, BAL CURRENCY.
+const std::string kNewSales = "1" + kEnter + "SALES" + kEnter;
+const std::string kCustomer = "CUSTOMER" + kEnter + "NAME" + kEnter + kEnter + "20" + kEnter + "y" + kEnter +
+                              "BAL" + kEnter + "C" + kEnter + kEnter;
+// Leaves the definition menu (Close the database) and the program (Exit).
+const std::string kLeave = "7" + kEnter + kEsc + kEnter;
+
+RunResult run_in(const qdtest::TempDir& dir, const std::string& input) {
+  RunOptions o;
+  o.args = {"-R"};
+  o.cwd = dir.path();
+  o.input = input;
+  return qdtest::run_qd(o);
+}
+
+TEST(TableE2E, NewDatabaseGetsItsFirstTable) {
+  qdtest::TempDir dir;
+  RunResult r = run_in(dir, kNewSales + kCustomer + kEsc + kLeave);
+  EXPECT_EQ(r.exit_status, 0);
+  std::string cat = qdtest::read_file(dir.file("SALES1.QDF"));
+  ASSERT_EQ(cat.size(), 1217u + 42 + 2 * 18);
+  TableRec t = table_rec(cat, 1);
+  EXPECT_EQ(t.name, "CUSTOMER");
+  EXPECT_EQ(t.row_len, 14);
+  EXPECT_EQ(t.columns, 2);
+  EXPECT_EQ(t.rows, 0);
+  EXPECT_EQ(t.first_row, 0);
+  EXPECT_EQ(t.last_row, 0);
+  EXPECT_EQ(t.first_col, 1);
+  ColumnRec name = column_rec(cat, 1, 1), bal = column_rec(cat, 1, 2);
+  EXPECT_EQ(name.name, "NAME    ");
+  EXPECT_EQ(name.word, 1);
+  EXPECT_EQ(name.type, 3);
+  EXPECT_EQ(name.length, 20);
+  EXPECT_EQ(name.root, 1);
+  EXPECT_EQ(bal.name, "BAL     ");
+  EXPECT_EQ(bal.word, 11);
+  EXPECT_EQ(bal.type, 6);
+  EXPECT_EQ(bal.length, 1);
+  EXPECT_EQ(bal.root, 0);
+  EXPECT_EQ(qdtest::read_file(dir.file("SALES3.QDF")).size(), 1024u);
+  EXPECT_EQ(qdtest::read_file(dir.file("SALES2.QDF")).size(), 1u);
+}
+
+TEST(TableE2E, SecondTableSharesAColumnAndTheListShowsItOnce) {
+  qdtest::TempDir dir;
+  // Tables, Add: ORDERS with NAME (its definition comes along; index no),
+  // then F3 on the next name field, any key, Esc.
+  RunResult r = run_in(dir, kNewSales + kCustomer + kEsc + "1" + kEnter + "1" + kEnter + "ORDERS" + kEnter +
+                                "NAME" + kEnter + kEnter + kF3 + " " + kEsc + "4" + kEnter + kLeave);
+  EXPECT_EQ(r.exit_status, 0);
+  std::string cat = qdtest::read_file(dir.file("SALES1.QDF"));
+  ASSERT_EQ(cat.size(), 1217u + 2 * 42 + 3 * 18);
+  TableRec t = table_rec(cat, 2);
+  EXPECT_EQ(t.name, "ORDERS  ");
+  EXPECT_EQ(t.row_len, 10);
+  EXPECT_EQ(t.first_col, 3);
+  ColumnRec c = column_rec(cat, 2, 3);
+  EXPECT_EQ(c.name, "NAME    ");
+  EXPECT_EQ(c.type, 3);
+  EXPECT_EQ(c.length, 20);
+  EXPECT_EQ(c.root, 0);
+  // The definition list: both tables, and NAME once among the columns.
+  const qdtest::Snapshot* list = r.first_with(e2e::msg(311));
+  ASSERT_NE(list, nullptr);
+  std::string all = list->joined();
+  EXPECT_NE(all.find("CUSTOMER"), std::string::npos);
+  EXPECT_NE(all.find("ORDERS"), std::string::npos);
+  size_t first = all.find("NAME      TEXT  20");
+  ASSERT_NE(first, std::string::npos) << all;
+  EXPECT_EQ(all.find("NAME ", first + 1), std::string::npos) << all;
+  EXPECT_NE(all.find("BAL       CURRENCY"), std::string::npos) << all;
+}
+
+TEST(TableE2E, CtrlBreakOnTheColumnScreenLeavesTheDatabaseAsItWas) {
+  qdtest::TempDir dir;
+  // The input ends (Ctrl-Break) at the length prompt of the second column.
+  RunResult r = run_in(dir, kNewSales + "CUSTOMER" + kEnter + "NAME" + kEnter + kEnter + "20" + kEnter + "y" +
+                                kEnter + "BAL" + kEnter + kEnter);
+  EXPECT_EQ(r.exit_status, 2);
+  EXPECT_EQ(qdtest::read_file(dir.file("SALES1.QDF")).size(), 1217u);
+  EXPECT_EQ(qdtest::read_file(dir.file("SALES2.QDF")).size(), 1u);
+  EXPECT_EQ(qdtest::read_file(dir.file("SALES3.QDF")).size(), 1u);
+  // The database opens again with no table.
+  RunResult again = run_in(dir, "2" + kEnter + kEnter + kF3 + " " + kEsc + kLeave);
+  EXPECT_TRUE(again.any_contains(e2e::msg(22))) << "no table listed";
+}
+
+TEST(TableE2E, DuplicateTableNameIsRefusedAndNothingChanges) {
+  qdtest::TempDir dir;
+  RunResult r = run_in(dir, kNewSales + kCustomer + kEsc + "1" + kEnter + "1" + kEnter + "customer" + kEnter +
+                                " " + kEsc + "4" + kEnter + kLeave);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_TRUE(r.any_contains(e2e::msg(256)));
+  EXPECT_EQ(qdtest::read_file(dir.file("SALES1.QDF")).size(), 1217u + 42 + 2 * 18);
+}
+
+}  // namespace
