@@ -1,7 +1,10 @@
-// TEMPORARY: stand-ins for the expression engine and the definition list
-// until they land on main.  Not to be merged.
+// Stand-ins for the expression services of the table screens that the
+// expression engine does not offer yet: an expression is refused with the
+// notice of an action not available yet, and no stored expression is read
+// or written.
 #include <cstring>
 
+#include "define/define.h"
 #include "define/exprlink.h"
 #include "define/tablework.h"
 #include "core/globals.h"
@@ -16,7 +19,10 @@ int load_expr(int) { return -1; }
 int get_expr(const char*, const char*) { return -1; }
 int print_expr(int, char* text) { values::blank(text, kExprTextLen); return -1; }
 int print_work_expr(char* text) { values::blank(text, kExprTextLen); return -1; }
-int build_expr(const char*, int, int&) { ui::errmsg(2145); return -1; }
+int build_expr(const char*, int, int&) {
+  notyet();
+  return -1;
+}
 int ensure_compcols() { return -1; }
 int save_expr(int, const char*, const char*) { return -1; }
 bool isresv(const char* name, int len) {
