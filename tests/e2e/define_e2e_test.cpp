@@ -65,10 +65,10 @@ class DefineE2E : public ::testing::Test {
   std::string all_files() {
     return file("SALES1.QDF") + "|" + file("SALES2.QDF") + "|" + file("SALES3.QDF");
   }
-  // Creates SALES (the new database goes to adding a table, whose notice
-  // takes a key) with owner password `pw`, and leaves.
+  // Creates SALES (the new database goes to adding a table, left with Esc
+  // on the table name) with owner password `pw`, and leaves.
   RunResult create_sales(const std::string& pw) {
-    std::string keys = "\rSALES\r\r";
+    std::string keys = "\rSALES\r" + kEsc;
     if (!pw.empty()) keys += "3\r" + kEnd + "\r" + pw + "\r" + kEsc;
     keys += "7\r";
     return run(keys);
@@ -98,12 +98,12 @@ class DefineE2E : public ::testing::Test {
 };
 
 TEST_F(DefineE2E, CreateSetTheOwnerPasswordAndReopen) {
-  // Create, add-a-table notice, definition menu, passwords, owner "Secret",
-  // leave; then choice 2 reopens it from the list with no prompt.
-  RunResult r = run("\rSALES\r\r" "3\r" + kEnd + "\r" "Secret\r" + kEsc + "7\r" "2\r\r" "7\r");
+  // Create, Esc on the new table's name, definition menu, passwords, owner
+  // "Secret", leave; then choice 2 reopens it from the list with no prompt.
+  RunResult r = run("\rSALES\r" + kEsc + "3\r" + kEnd + "\r" "Secret\r" + kEsc + "7\r" "2\r\r" "7\r");
   EXPECT_EQ(r.exit_status, 2);
   EXPECT_TRUE(r.any_contains(e2e::msg_prefix(207)));
-  EXPECT_TRUE(r.any_contains(e2e::msg(480)));  // adding a table is not there yet
+  EXPECT_TRUE(r.any_contains(e2e::msg(232)));  // the new database gets a table first
   const Snapshot* menu = r.first_with(e2e::msg(217));
   ASSERT_NE(menu, nullptr);
   EXPECT_TRUE(menu->contains(e2e::msg_prefix(208) + "SALES"));

@@ -47,8 +47,9 @@ TEST(TmuxDefine, CreatePromptMaskedPasswordAndTheList) {
   t.send_keys({"SALES"});
   ASSERT_TRUE(t.wait_for(e2e::msg_prefix(207) + "SALES")) << t.capture();
   t.send_keys({"Enter"});
-  ASSERT_TRUE(t.wait_for(e2e::msg(480))) << t.capture();  // adding a table
-  t.send_keys({"Enter"});
+  ASSERT_TRUE(t.wait_for(e2e::msg(232))) << t.capture();  // adding a table
+  t.send_keys({"Escape"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(t.wait_for(e2e::msg(217))) << t.capture();
 
   // The owner password shows as masks only.
