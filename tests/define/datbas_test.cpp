@@ -34,11 +34,11 @@ TEST_F(Datbas, AnEmptyNameBeepsHelpIsShownAndEscCreatesNothing) {
 
 TEST_F(Datbas, ANewDatabaseGoesToAddingATableThenToItsMenu) {
   int choice = 1;
-  // The add-a-table notice, then leave with item 7.
-  keys("NEWDB\r" "\r" "7\r");
+  // The new table's name is left with Esc, then leave with item 7.
+  keys("NEWDB\r" "\x1b" "7\r");
   define::datbas(choice);
   auto shots = screens();
-  EXPECT_TRUE(shown(shots, 480));
+  EXPECT_TRUE(any(shots, text(232)));
   EXPECT_TRUE(any(shots, text(217)));
   EXPECT_EQ(choice, 2);
   EXPECT_TRUE(exists("NEWDB1.QDF"));
@@ -87,11 +87,12 @@ TEST_F(Datbas, TheDumpKeyDoesNothingAboveLevel3AndBeepsOtherwise) {
 TEST_F(Datbas, TheTablesMenuHoldsTheExpressionAreaOnlyWhileItIsUp) {
   make_sales();
   ASSERT_EQ(storage::dbopen("SALES", 5), 0);
-  // Add (the notice), change (the notice), return.
-  keys("1\r" "\r" "2\r" "\r" "4\r");
+  // Add (Esc on the new table's name), change (the notice), return.
+  keys("1\r" "\x1b" "2\r" "\r" "4\r");
   define::dotble();
   auto shots = screens();
-  EXPECT_EQ(count_shown(shots, 480), 2);
+  EXPECT_TRUE(any(shots, text(232)));
+  EXPECT_EQ(count_shown(shots, 480), 1);
   EXPECT_TRUE(any(shots, text(225)));
   EXPECT_EQ(expr::EXPCTL.block, 0);
   EXPECT_EQ(host::kb_peek(), -1);
