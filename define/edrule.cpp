@@ -28,7 +28,7 @@ void show_message() {
 }
 
 // A line that moved to position 2 or later without a connector is asked
-// for one; false when the user pressed Esc there (the line keeps none).
+// for one (Esc there gives it the first connector word); line 1 has none.
 void ask_connectors() {
   for (int line = 2; line <= RULST.lineCount; ++line) {
     RuleLine& l = RULWRK.line[line - 1];
