@@ -114,6 +114,24 @@ TEST_F(RuleChange, RemoveDeletesEveryRowOfTheRuleWhereverItIs) {
   EXPECT_EQ(rule_rows(2).size(), 2u);
 }
 
+// Removing line 1 makes line 2 the first: it is stored with connector 0,
+// and the line after it keeps its own.
+TEST_F(RuleChange, TheNewFirstLineJoinsNothing) {
+  put_rule(1, "Three", {{"CUSTNO", "CUSTOMER", 5, "0"}, {"NAME", "CUSTOMER", 1, ""}, {"CUSTNO", "CUSTOMER", 7, "9"}});
+  // Line 3 is stored again with the second connector word (OR).
+  RULST.ruleNo = 1;
+  ASSERT_EQ(define::ldrule(), 0);
+  ui::msgtxt(RULWRK.line[2].connector, 40, 8);
+  define::rlsave();
+  ASSERT_TRUE(run("2" + kEnter + kEnter + kEnter + kEnter + kF2 + kEsc + kEsc, define::dorule));
+  auto r = rule_rows(1);
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0].column(), "NAME");
+  EXPECT_EQ(r[0].row.connector, 0);
+  EXPECT_EQ(r[1].row.connector, 1);
+  EXPECT_TRUE(counts_agree());
+}
+
 TEST_F(RuleChange, RemovingEveryLineGives280AndKeepsTheRule) {
   put_rule(1, "One", {{"CUSTNO", "CUSTOMER", 5, "0"}});
   std::vector<Stored> before = rows();

@@ -184,3 +184,57 @@ TEST_F(RuleFlow, NoTableGives22) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace ruletest;
+using define::RULST;
+using storage::RELTAB;
+
+class RuleLimits : public RulesTest {};
+
+// 79 tables and the rules table fill the table catalog: the table menu
+// still ends with the every-table word, and the every-table column menu
+// (158 names, more than a menu holds) still ends with the type-a-name entry.
+TEST_F(RuleLimits, FullCatalogMenusKeepTheirLastEntries) {
+  storage::reset_catalog();
+  for (int k = 1; k <= 79; ++k) {
+    std::string n = std::to_string(k);
+    add_table("T" + n, {{"C" + n, values::kInteger, 1}, {"D" + n, values::kInteger, 1}});
+  }
+  std::string k = "1" + kEnter + "Wide" + kEnter + kEnd + kEnter + kEnd + kEnter + "D79" + kEnter + "E" +
+                  kEnter + kEsc + kEsc;
+  ASSERT_TRUE(run(k, define::dorule));
+  ASSERT_EQ(RELTAB.count, 80);
+  auto r = rows();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].column(), "D79");
+  EXPECT_EQ(r[0].table(), "");
+  EXPECT_EQ(r[1].table(), "T79");
+}
+
+// The operator menu judges a computed column by its result type.
+TEST_F(RuleLimits, ContainsIsOfferedForAComputedTextColumn) {
+  add_table("LABELS", {{"CODE", values::kInteger, 1}, {"TAG", -values::kText, 10}});
+  // LABELS is the third table; TAG its second column.
+  std::string k = "1" + kEnter + "Tagged" + kEnter + "L" + kEnter + "T" + kEnter + "C" + kEnter + "X" +
+                  kEnter + kEsc + kEsc;
+  ASSERT_TRUE(run(k, define::dorule));
+  auto r = rows();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].column(), "TAG");
+  EXPECT_EQ(r[0].row.op, 9);
+}
+
+// An empty value is asked for again; the rule then takes the value typed.
+TEST_F(RuleLimits, AnEmptyValueIsAskedAgain) {
+  std::string k = "1" + kEnter + "m" + kEnter + kEnter + kEnter + kEnter + kEnter + kEnter + "5" + kEnter +
+                  kEsc + kEsc;
+  ASSERT_TRUE(run(k, define::dorule));
+  auto r = rows();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].row.op, 3);
+  EXPECT_EQ(r[0].value(), "5");
+}
+
+}  // namespace
