@@ -1,6 +1,7 @@
 // The expression work area and the store's control record.
 #include "expr/expwrk.h"
 
+#include "expr/compcols.h"
 #include "expr/exprmsg.h"
 
 namespace expr {
@@ -16,6 +17,7 @@ void reset_expr() {
   EXPWRK = ExpWrk{};
   EXPCTL = ExpCtl{};
   EXPERR = 0;
+  reset_exppwd();
 }
 
 }  // namespace expr

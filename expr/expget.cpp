@@ -1,0 +1,107 @@
+// expget: reading the COMPCOLS row of a computed column into EXPWRK, and
+// finding its references again by name.
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/chrtab.h"
+#include "core/dbstat.h"
+#include "core/pool.h"
+#include "core/text.h"
+#include "expr/compcols.h"
+#include "expr/exprmsg.h"
+#include "expr/expwrk.h"
+#include "expr/gvar.h"
+#include "storage/catalog.h"
+#include "storage/rowstore.h"
+#include "values/types.h"
+
+namespace expr {
+
+namespace {
+
+bool blank8(const uint8_t* p) { return values::lenb(reinterpret_cast<const char*>(p), 8) == 0; }
+
+void refuse(int message, int& status) {
+  expclr();
+  experr(message);
+  status = -1;
+}
+
+// Each reference found again: a column of table t with its current type,
+// place and length, otherwise a global variable.  0 or the message.
+int resolve(int t) {
+  using storage::ATTTAB;
+  using storage::RELTAB;
+  ExpWrk& w = EXPWRK;
+  const int first = RELTAB.first_col[t];
+  const int count = RELTAB.col_count[t];
+  const bool cols_ok = first >= 1 && count >= 1 && first + count - 1 <= ATTTAB.count;
+  for (int i = 0; i < w.nref; ++i) {
+    RefEntry& e = w.ref[i];
+    int index = 0;
+    if (cols_ok && storage::ifind(&ATTTAB.name[first], count, e.name, 8, index) != 0) {
+      const int a = first + index - 1;
+      const int type = std::abs(ATTTAB.type[a]);
+      if (type == values::kVarText) return 2249;
+      if (type < 1 || type > 7) return 2143;
+      e.type = static_cast<int16_t>(type);
+      e.position = ATTTAB.word_pos[a];
+      e.length = values::is_text_type(type) ? ATTTAB.length[a]
+                                            : ((type == values::kCurrency || type == values::kDouble) ? 4 : 2);
+      continue;
+    }
+    char name[8];
+    std::memcpy(name, e.name, 8);
+    int number = 0, type = 0, length = 0, position = 0;
+    if (values::lenb(name, 8) == 0 || gvname(name, number) != 0 ||
+        gvinfo(number, type, length, position) != 0)
+      return 2143;
+    e.type = static_cast<int16_t>(-type);
+    e.position = static_cast<int16_t>(number);
+    e.length = static_cast<int16_t>(values::is_text_type(type)
+                                        ? length
+                                        : ((type == values::kCurrency || type == values::kDouble) ? 4 : 2));
+  }
+  // Tokens follow what their reference now is.
+  for (int i = 0; i < w.ntok; ++i) {
+    Token& k = w.tok[i];
+    if (k.code == kTokColumn || k.code == kTokVariable)
+      k.code = w.ref[k.value - 1].type > 0 ? kTokColumn : kTokVariable;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void expget(int w, const char column[8], const char table[8], int& status) {
+  status = 0;
+  char cc[8];
+  values::setfield(cc, 8, "COMPCOLS");
+  const int t = cadloc(cc);
+  if (t == 0 || storage::RELTAB.row_count[t] <= 0) return refuse(2140, status);
+  int32_t address = storage::RELTAB.first_row[t];
+  std::vector<uint8_t> found;
+  for (;;) {
+    int position = 0, n = 0;
+    storage::ROWWRK.current = address;
+    storage::getrow(w, address, position, n);
+    if (storage::DBSTAT == -1) break;
+    if (storage::DBSTAT != 0 || n < 0) return refuse(2141, status);
+    const uint8_t* r = reinterpret_cast<const uint8_t*>(storage::POOL + position);
+    if (n < 8) continue;
+    if (!ui::streq(reinterpret_cast<const char*>(r + 8), column, 8)) continue;
+    if (!blank8(r) && !ui::streq(reinterpret_cast<const char*>(r), table, 8)) continue;
+    found.assign(r, r + 2 * static_cast<size_t>(n));
+    break;
+  }
+  storage::DBSTAT = 0;
+  if (found.empty()) return refuse(2140, status);
+  if (exprow(found.data(), static_cast<int>(found.size())) != 0) return refuse(2141, status);
+  if (values::lenb(table, 8) == 0 || EXPWRK.nref == 0) return;
+  const int owner = cadloc(table);
+  if (owner == 0) return refuse(2142, status);
+  if (const int m = resolve(owner)) return refuse(m, status);
+}
+
+}  // namespace expr

@@ -1,0 +1,95 @@
+// expput: writing the expression of EXPWRK as the COMPCOLS row of a
+// computed column, creating the table on first use.
+#include <cstring>
+
+#include "core/chrtab.h"
+#include "core/dbstat.h"
+#include "core/pool.h"
+#include "core/text.h"
+#include "expr/compcols.h"
+#include "expr/exprmsg.h"
+#include "expr/expwrk.h"
+#include "storage/catalog.h"
+#include "storage/rowstore.h"
+#include "storage/systab.h"
+
+namespace expr {
+
+namespace {
+
+// The built-in expression-table password.
+constexpr char kDefaultPwd[8] = {'Q', 'X', 'P', 'R', ' ', ' ', ' ', ' '};
+
+const storage::SysColumn kColumns[6] = {
+    {"EXPREL", 3, 8, 1},  {"EXPATT", 3, 8, 5},  {"EXPTYP", 1, 1, 9},
+    {"EXPPOL", 8, 1, 11}, {"EXPTBL", 8, 1, 13}, {"EXPALG", 8, 1, 15},
+};
+
+bool blank8(const uint8_t* p) { return values::lenb(reinterpret_cast<const char*>(p), 8) == 0; }
+
+int refuse(int message, int& status) {
+  experr(message);
+  status = -1;
+  return 0;
+}
+
+}  // namespace
+
+char EXPPWD[8] = {'Q', 'X', 'P', 'R', ' ', ' ', ' ', ' '};
+
+void set_exppwd(const char pw[8]) { std::memcpy(EXPPWD, pw, 8); }
+void reset_exppwd() { std::memcpy(EXPPWD, kDefaultPwd, 8); }
+
+void expput(int w, const char column[8], const char table[8], int& status) {
+  status = 0;
+  storage::SysTable def;
+  values::setfield(def.name, 8, "COMPCOLS");
+  def.columns = kColumns;
+  def.column_count = 6;
+  def.row_words = kCompColsRowLen;
+  std::memcpy(def.read_pw, EXPPWD, 8);
+  std::memcpy(def.modify_pw, EXPPWD, 8);
+  def.exact = true;
+  // The kit shows nothing; the refusals are ours, so EXPERR records them.
+  int t = storage::sysfnd(def);
+  if (t < 0) return (void)refuse(2141, status);  // a COMPCOLS of another layout
+  if (t == 0) {
+    if (storage::RELTAB.count + 1 > storage::kMaxTables || storage::ATTTAB.count + 6 > storage::kMaxColumns)
+      return (void)refuse(2139, status);
+    t = storage::systab(def, 1);
+    if (t <= 0) return (void)refuse(2141, status);  // a column of that name with another type
+  }
+  if (w == 0) return;
+
+  int16_t row[kCompColsMaxWords];
+  if (EXPWRK.ntok < 1 || EXPWRK.ntok > kMaxTokens || EXPWRK.nslot > kMaxSlots || EXPWRK.nref > kMaxRefs ||
+      EXPWRK.npool > kMaxPool) {
+    refuse(2137, status);
+    return;
+  }
+  const int words = exprbd(column, table, row);
+
+  // The row of this column of this table, or one no table has claimed yet
+  // (a blank table name) for a column of this name, is replaced.
+  int32_t address = storage::RELTAB.first_row[t];
+  for (;;) {
+    int position = 0, n = 0;
+    storage::ROWWRK.current = address;
+    storage::getrow(w, address, position, n);
+    if (storage::DBSTAT == -1) break;
+    if (storage::DBSTAT != 0) {
+      refuse(2036, status);
+      return;
+    }
+    const uint8_t* r = reinterpret_cast<const uint8_t*>(storage::POOL + position);
+    if (n < 8) continue;
+    if (!ui::streq(reinterpret_cast<const char*>(r + 8), column, 8)) continue;
+    if (!blank8(r) && !ui::streq(reinterpret_cast<const char*>(r), table, 8)) continue;
+    if (storage::putrow(t, position, row, words) < 0 || storage::DBSTAT != 0) status = -1;
+    return;  // putrow has shown its message
+  }
+  storage::DBSTAT = 0;
+  if (storage::sysadd(w, t, row, words) != 0) refuse(2036, status);
+}
+
+}  // namespace expr
