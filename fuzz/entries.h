@@ -352,6 +352,7 @@ inline int index_file(const uint8_t* d, size_t n) { return database_file(3, d, n
 }  // namespace qdfuzz
 
 #include "fuzz/expr_entry.h"
+#include "fuzz/compcols_entry.h"
 
 namespace qdfuzz {
 
@@ -364,6 +365,7 @@ inline const Target kTargets[] = {
     {"default_msg", default_msg},   {"help", help_file},               {"handover", handover},
     {"keyfile", keystroke_file},    {"keys", keystrokes},              {"catalog", catalog},
     {"rowfile", row_file},          {"indexfile", index_file},         {"expression", expression},
+    {"expr_text", expr_text},       {"expr_row", expr_row},
 };
 
 }  // namespace qdfuzz

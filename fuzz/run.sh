@@ -27,7 +27,7 @@ cmake -S fuzz -B "$B/targets" -DCMAKE_CXX_COMPILER=clang++ -DQD_ROOT="$root" \
   -DQD_CORE="$libs" >/dev/null
 cmake --build "$B/targets" -j "${JOBS:-$(nproc)}" >/dev/null
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(settings library_msg program_msg default_msg help handover keyfile keys catalog rowfile indexfile expression)
+[ ${#targets[@]} -gt 0 ] || targets=(settings library_msg program_msg default_msg help handover keyfile keys catalog rowfile indexfile expression expr_text expr_row)
 avail_mb=$(awk '/^MemAvailable:/ {print int($2 / 1024)}' /proc/meminfo 2>/dev/null || echo 4096)
 jobs=${QD_FUZZ_JOBS:-$(( avail_mb / 2560 ))}
 half=$(( $(nproc) / 2 ))

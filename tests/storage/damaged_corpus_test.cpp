@@ -33,6 +33,8 @@ std::string sound_input(const std::string& target) {
   if (target == "indexfile") return qdfuzz::db_template().file[3];
   if (target == "handover") return std::string(200, '\x01');
   if (target == "expression") return "CAPWORDS('T') & SUBSTR('T', 3, 2) + PUTSTR('T', 2, 3, \"xyz\", 5)";
+  if (target == "expr_text") return "'PRICE' * 1.5 + QTY - ABS(-2^2) + MID(NAME, 1, 2) & \"x\"";
+  if (target == "expr_row") return qdfuzz::expr_sound_row();
   return std::string("1\r\x1b\x1b" "3\r\x1b" "4\r", 9);  // menu keys
 }
 
