@@ -439,7 +439,10 @@ struct Parser {
         while (to < len && !is_sep(text[to])) ++to;
         stop = to;
       }
-      const int n = values::lenb(text + from, to - from);
+      // Trailing blanks are dropped (only blanks: any other character is
+      // part of the token and shown again as it stands).
+      int n = to - from;
+      while (n > 0 && text[from + n - 1] == ' ') --n;
       // A name's blanks after it stay with the text that follows.
       if (!word(start, quote == 0 ? from + n : stop, text + from, n, quote)) return false;
       first = false;
