@@ -58,22 +58,42 @@ void ask_connectors() {
 
 enum class After { Write, Reload };
 
+// Edits line `line` in place (an empty line after the last one becomes a
+// new last line when it is filled in); false when the user asked for the
+// rule to be reloaded.
+bool edit_line(int line) {
+  const bool appended = line > RULST.lineCount;
+  int result = line;
+  ui::bld24(26);
+  edrlrw(result);
+  if (result == -1) return false;
+  if (appended && values::lenb(RULWRK.line[line - 1].column, 8) != 0) RULST.lineCount = static_cast<int16_t>(line);
+  return true;
+}
+
+void redraw_lines() {
+  for (int l = 1; l <= kRuleLines; ++l) drrlin(l, false);
+}
+
 // The line list; Esc ends with Write, Shift-F5 or a reset asks to reload.
+// The cursor moves over the lines and, while there is room, the empty line
+// after the last one, where Enter adds a line.
 After line_list(bool& to_message) {
   const ui::KeyCod& k = ui::KEYCOD;
   int current = 1;
   to_message = false;
   for (;;) {
     ui::bld24(21);
-    if (RULST.lineCount < 1) current = 1;
-    else if (current > RULST.lineCount) current = RULST.lineCount;
+    const int last = RULST.lineCount < kRuleLines ? RULST.lineCount + 1 : kRuleLines;
+    if (current < 1) current = 1;
+    if (current > last) current = last;
     drrlin(current, true);
     ui::setcur(6 + current, 2);
     int key = ui::spchin();
     drrlin(current, false);
     if (key == k.esc) return After::Write;
     if (key == k.down) {
-      if (current < RULST.lineCount) ++current;
+      if (current < last) ++current;
       else ui::beep();
     } else if (key == k.up) {
       if (current > 1) --current;
@@ -87,39 +107,33 @@ After line_list(bool& to_message) {
         ui::beep();
         continue;
       }
-      if (RULST.lineCount == 0) current = 1;
-      mvrule(current, RULST.lineCount + 1);
-      for (int line = current; line <= kRuleLines; ++line) drrlin(line, false);
-      int line = current;
-      ui::bld24(26);
-      edrlrw(line);
-      if (line == -1) return After::Reload;
-      if (values::lenb(RULWRK.line[current - 1].column, 8) == 0) {
+      if (current > RULST.lineCount) {
+        // On the empty line after the last one: that line is the new one.
+        if (!edit_line(current)) return After::Reload;
+      } else {
+        mvrule(current, RULST.lineCount + 1);
+        redraw_lines();
+        if (!edit_line(current)) return After::Reload;
         // Nothing was entered: the gap closes again.
-        mvrule(RULST.lineCount, current);
+        if (values::lenb(RULWRK.line[current - 1].column, 8) == 0) mvrule(RULST.lineCount, current);
       }
       ask_connectors();
-      for (int l = 1; l <= kRuleLines; ++l) drrlin(l, false);
+      redraw_lines();
     } else if (key == k.f[2]) {
-      if (RULST.lineCount < 1) {
+      if (current > RULST.lineCount) {
         ui::beep();
         continue;
       }
       mvrule(RULST.lineCount, current);
       ask_connectors();
-      for (int l = 1; l <= kRuleLines; ++l) drrlin(l, false);
+      redraw_lines();
     } else if (key == k.pgup) {
       to_message = true;
       return After::Write;
     } else if (key == k.enter) {
-      if (RULST.lineCount < 1) {
-        ui::beep();
-        continue;
-      }
-      int line = current;
-      ui::bld24(26);
-      edrlrw(line);
-      if (line == -1) return After::Reload;
+      if (!edit_line(current)) return After::Reload;
+      ask_connectors();
+      redraw_lines();
     } else if (key == ui::kHelpKey) {
       ui::apxhlp("148", 0, 0, 0);
     } else if (key == k.f[3]) {

@@ -132,6 +132,28 @@ TEST_F(RuleChange, TheNewFirstLineJoinsNothing) {
   EXPECT_TRUE(counts_agree());
 }
 
+// Down past the last line reaches an empty line, where Enter adds a new
+// last line; F1 with no lines left starts line 1 again.
+TEST_F(RuleChange, LinesAreAddedAfterTheLastAndIntoAnEmptyRule) {
+  put_rule(1, "Grow", {{"CUSTNO", "CUSTOMER", 5, "0"}});
+  ASSERT_TRUE(run("2" + kEnter + kEnter + kEnter + kEnter + kDown + kEnter + kEnter + "N" + kEnter + "E" +
+                      kEnter + kEsc + kEsc,
+                  define::dorule));
+  auto r = rule_rows(1);
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[1].column(), "NAME");
+  EXPECT_EQ(r[1].row.connector, 0);  // AND, the first word
+  EXPECT_EQ(r[1].row.op, 1);
+  // Both lines removed, then F1 opens line 1: the rule keeps that line.
+  ASSERT_TRUE(run("2" + kEnter + kEnter + kEnter + kEnter + kF2 + kF2 + kF1 + kEnter + "E" + kEnter + kEsc + kEsc,
+                  define::dorule));
+  r = rule_rows(1);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].column(), "CUSTNO");
+  EXPECT_EQ(r[0].row.op, 1);
+  EXPECT_TRUE(counts_agree());
+}
+
 TEST_F(RuleChange, RemovingEveryLineGives280AndKeepsTheRule) {
   put_rule(1, "One", {{"CUSTNO", "CUSTOMER", 5, "0"}});
   std::vector<Stored> before = rows();
