@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "define/define.h"
+#include "expr/chkexp.h"
 #include "expr/fold.h"
 #include "host/cp437.h"
 #include "host/dos.h"
@@ -57,6 +58,7 @@ bool companion_start(std::string& why) {
     return false;
   }
   storage::DBSTATE.msg_switch = 0;
+  storage::set_chkexp(expr::chkexp);
   return true;
 }
 

@@ -1,12 +1,14 @@
 // schema: --schema NAME.  Prints the definition of a database as plain
 // text: every table (the hidden system tables only with --all) with its row
 // count and its columns in order, each with its type (TEXT with its length),
-// its key flag and, for a computed column, its result type; then the rules
-// with their lines.
+// its key flag and, for a computed column, its result type and expression;
+// then the rules with their lines.
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "expr/compcols.h"
+#include "expr/expval.h"
 #include "shell/companion.h"
 #include "shell/globals.h"
 #include "storage/catalog.h"
@@ -27,7 +29,20 @@ std::string type_name(int type) {
 // "NAME      " padded to `w` characters.
 std::string padded(const std::string& s, size_t w) { return s.size() >= w ? s + " " : s + std::string(w - s.size(), ' '); }
 
-void column_line(int c, std::FILE* out) {
+// The source text of a computed column's expression with current names, as
+// the definition screens show it.
+std::string expression(int t, int c) {
+  int status = 0;
+  expr::expget(1, storage::ATTTAB.name[c], storage::RELTAB.name[t], status);
+  if (status != 0) return "(its expression cannot be loaded)";
+  char text[512];
+  int len = static_cast<int>(sizeof text);
+  expr::expprt(text, len, status);
+  if (status != 0 || len < 0) return "(its expression cannot be shown)";
+  return std::string(text, static_cast<size_t>(len));
+}
+
+void column_line(int table, int c, std::FILE* out) {
   const storage::AttTab& A = storage::ATTTAB;
   int type = std::abs(static_cast<int>(A.type[c]));
   std::string t = type_name(type);
@@ -36,7 +51,10 @@ void column_line(int c, std::FILE* out) {
   line.append(padded(storage::chkname(A.name[c]), 10)).append(padded(t, 14));
   if (A.root[c] > 0) line += "key";
   else if (A.root[c] == -1) line += "key (index not built yet)";
-  if (A.type[c] < 0) line += std::string(A.root[c] != 0 ? ", " : "") + "computed";
+  if (A.type[c] < 0) {
+    if (A.root[c] != 0) line.append(", ");
+    line.append("computed: ").append(expression(table, c));
+  }
   while (!line.empty() && line.back() == ' ') line.pop_back();
   std::fprintf(out, "%s\n", utf8(line).c_str());
 }
@@ -112,9 +130,10 @@ int schema(const std::string& name, bool all, std::FILE* out, std::FILE* err) {
     return 2;
   }
   storage::ChkRpt r;
+  // The files stay open (for reading) while the expressions are loaded.
   bool ok = storage::chkcat(img, r, why);
-  storage::dbchk_close();
   if (!ok || !r.catalog_read) {
+    storage::dbchk_close();
     if (ok) why = "its catalog is damaged (qddefine --check lists the problems)";
     std::fprintf(err, "qddefine: cannot read the database %s: %s\n", name.c_str(), utf8(why).c_str());
     return 2;
@@ -131,9 +150,10 @@ int schema(const std::string& name, bool all, std::FILE* out, std::FILE* err) {
     std::fprintf(out, "\n%s\n", utf8(head).c_str());
     int fc = R.first_col[t], n = R.col_count[t];
     if (n < 1 || fc < 1 || fc + n - 1 > storage::ATTTAB.count) continue;
-    for (int c = fc; c < fc + n; ++c) column_line(c, out);
+    for (int c = fc; c < fc + n; ++c) column_line(t, c, out);
   }
   rules(img, out);
+  storage::dbchk_close();
   if (r.problem_count > 0)
     std::fprintf(err, "qddefine: the catalog of %s has problems; qddefine --check %s lists them\n", name.c_str(),
                  name.c_str());

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/chrtab.h"
@@ -63,6 +64,7 @@ void chkcmp(const DbImage& img, ChkRpt& r) {
   int tc = compcols_table();
   // Rows found per computed column.
   std::vector<int> rows(static_cast<size_t>(ATTTAB.count) + 1, 0);
+  std::vector<const LiveRow*> row_of(static_cast<size_t>(ATTTAB.count) + 1, nullptr);
   bool usable = tc != 0;
   if (tc != 0) {
     int fc = RELTAB.first_col[tc], n = RELTAB.col_count[tc];
@@ -78,7 +80,7 @@ void chkcmp(const DbImage& img, ChkRpt& r) {
       usable = false;
     }
   }
-  std::vector<std::string> blank_rows;  // column names of rows kept for a later table
+  std::vector<std::pair<std::string, const LiveRow*>> blank_rows;  // rows kept for a later table
   if (usable) {
     for (const LiveRow& lr : r.live[static_cast<size_t>(tc)]) {
       std::string at = "COMPCOLS: row " + num(lr.address);
@@ -93,7 +95,7 @@ void chkcmp(const DbImage& img, ChkRpt& r) {
         continue;
       }
       if (blank8(rel)) {
-        blank_rows.emplace_back(att, 8);
+        blank_rows.emplace_back(std::string(att, 8), &lr);
         continue;
       }
       int t = 0;
@@ -114,6 +116,7 @@ void chkcmp(const DbImage& img, ChkRpt& r) {
         continue;
       }
       ++rows[static_cast<size_t>(c)];
+      row_of[static_cast<size_t>(c)] = &lr;
     }
   }
   for (int t = 1; t <= RELTAB.count; ++t) {
@@ -122,16 +125,21 @@ void chkcmp(const DbImage& img, ChkRpt& r) {
     for (int c = fc; c < fc + n; ++c) {
       if (ATTTAB.type[c] >= 0) continue;
       int k = rows[static_cast<size_t>(c)];
+      const LiveRow* row = row_of[static_cast<size_t>(c)];
       // With no row of its own, a row with a blank table name is the one
       // the expression is loaded from.
       if (k == 0)
-        for (const std::string& b : blank_rows)
-          if (ui::streq(b.data(), ATTTAB.name[c], 8)) k = 1;
+        for (const auto& [name, lr] : blank_rows)
+          if (ui::streq(name.data(), ATTTAB.name[c], 8)) {
+            k = 1;
+            row = lr;
+            break;
+          }
       std::string who = "table " + chkname(RELTAB.name[t]) + ", column " + chkname(ATTTAB.name[c]);
       if (k == 0) r.add(who + ": a computed column without its row in COMPCOLS");
       else if (k > 1) r.add(who + ": " + num(k) + " rows in COMPCOLS (one expected)");
-      else if (g_chkexp != nullptr) {
-        std::string why = g_chkexp(t, c);
+      else if (g_chkexp != nullptr && row != nullptr) {
+        std::string why = g_chkexp(t, c, img.file[2].data() + row->data, 2 * row->words);
         if (!why.empty()) r.add(who + ": " + why);
       }
     }

@@ -64,9 +64,10 @@ void chkcmp(const DbImage& img, ChkRpt& r);
 // The catalog number of COMPCOLS, 0 when the database has none.
 int compcols_table();
 // What the expression routines find wrong with the stored expression of
-// computed column `column` of table `table` ("" = nothing).  The check of
-// the expressions themselves lives above this layer and is installed here.
-using ChkExp = std::string (*)(int table, int column);
+// computed column `column` of table `table`, whose COMPCOLS row is the
+// `bytes` bytes at `row` ("" = nothing).  The check of the expressions
+// themselves lives above this layer and is installed here.
+using ChkExp = std::string (*)(int table, int column, const uint8_t* row, int bytes);
 void set_chkexp(ChkExp hook);
 
 // The row data words of a live row, taken out of the image.

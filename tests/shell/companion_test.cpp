@@ -112,6 +112,42 @@ TEST_F(CompanionTest, CheckPrintsSummaryAndStatus) {
             "SAMPLE: 4 tables, 3042 rows, 12070 index entries, 1 problems\n");
 }
 
+// The stored expression of ITEMS.TOTAL ('COST' * 2 + 1), damaged in its
+// COMPCOLS row or left behind by a change of the catalog.
+TEST_F(CompanionTest, CheckLoadsAndTypeChecksStoredExpressions) {
+  const std::string catp = dir_.file("SAMPLE1.QDF"), rowp = dir_.file("SAMPLE2.QDF");
+  const std::string cat0 = qdtest::read_file(catp), row0 = qdtest::read_file(rowp);
+  auto get32 = [](const std::string& b, size_t at) { return values::get32(reinterpret_cast<const uint8_t*>(b.data() + at)); };
+  const size_t table4 = 1217 + 42 * 3, cost = 1217 + 42 * 4 + 18 * 5;
+  const size_t data = static_cast<size_t>(get32(cat0, table4 + 32)) - 1 + 10;  // COMPCOLS row data
+  struct Case {
+    const char* what;
+    bool in_catalog;
+    size_t at;
+    std::string bytes;
+    std::string line;
+  } cases[] = {
+      {"token count above 50", false, data + 32, std::string("\x3D\x00", 2),
+       "table ITEMS, column TOTAL: its row in COMPCOLS is damaged"},
+      {"result type changed", false, data + 16, std::string("\x01\x00\x00\x00", 4),
+       "table ITEMS, column TOTAL: its row in COMPCOLS records the result type 1, the type check gives 6"},
+      {"column renamed", true, cost, "PRICE2  ",
+       "table ITEMS, column TOTAL: its expression names a column or variable that the table no longer has"},
+      {"column now a DATE", true, cost + 10, std::string("\x04\x00", 2),
+       "table ITEMS, column TOTAL: its expression does not pass the type check"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string cat = cat0, row = row0;
+    (c.in_catalog ? cat : row).replace(c.at, c.bytes.size(), c.bytes);
+    qdtest::write_file(catp, cat);
+    qdtest::write_file(rowp, row);
+    Outcome r = run("check", {"SAMPLE"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+  }
+}
+
 TEST_F(CompanionTest, RefusalsGiveStatusTwoWithTheReason) {
   struct Case {
     const char* cmd;

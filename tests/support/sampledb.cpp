@@ -13,7 +13,8 @@
 #include "core/dbstat.h"
 #include "core/pool.h"
 #include "storage/rowstore.h"
-#include "storage/systab.h"
+#include "expr/compcols.h"
+#include "expr/exppar.h"
 #include "core/le.h"
 #include "values/settings.h"
 #include "values/types.h"
@@ -203,31 +204,17 @@ bool build_sample_db(const char* name, SampleDb& out) {
   }
   out.types_rows = 6;
 
-  // COMPCOLS with the row of ITEMS.TOTAL: an expression of no tokens (the
-  // stored layout: counts 0, 0; no references; an empty source pool).
-  static const SysColumn kCols[] = {{"EXPREL", values::kText, 8, 1},    {"EXPATT", values::kText, 8, 5},
-                                    {"EXPTYP", values::kInteger, 1, 9}, {"EXPPOL", values::kVarText, 1, 11},
-                                    {"EXPTBL", values::kVarText, 1, 13}, {"EXPALG", values::kVarText, 1, 15}};
-  SysTable def{};
-  std::memcpy(def.name, "COMPCOLS", 8);
-  def.columns = kCols;
-  def.column_count = 6;
-  def.row_words = kMaxRowWords + 3;
-  std::memcpy(def.read_pw, RELTAB.read_pw[1], 8);
-  std::memcpy(def.modify_pw, RELTAB.read_pw[1], 8);
-  int tc = systab(def, 1);
-  if (tc != 4) return false;
-  std::vector<uint8_t> b(40, 0);
-  text(b, 0, "ITEMS", 8);
-  text(b, 8, "TOTAL", 8);
-  values::put32(b.data() + 16, values::kCurrency);
-  const int pairs[3][2] = {{17, 4}, {19, 2}, {20, 2}};  // EXPPOL, EXPTBL, EXPALG
-  for (int k = 0; k < 3; ++k) {
-    values::put16(b.data() + 20 + 4 * k, pairs[k][0]);
-    values::put16(b.data() + 22 + 4 * k, pairs[k][1]);
-  }
-  std::vector<int16_t> w = words_of(b);
-  if (sysadd(1, tc, w.data(), static_cast<int>(w.size())) != 0) return false;
+  // COMPCOLS with the row of ITEMS.TOTAL, stored as the definition screens
+  // store it.
+  const char expr_text[] = "'COST' * 2 + 1";
+  int rtype = 0, st = 0;
+  expr::expbld(expr_text, static_cast<int>(sizeof expr_text - 1), 1, rtype, st);
+  if (st != 0) return false;
+  char col[8], tab[8];
+  std::memcpy(col, "TOTAL   ", 8);
+  std::memcpy(tab, "ITEMS   ", 8);
+  expr::expput(1, col, tab, st);
+  if (st != 0 || RELTAB.count != 4) return false;
 
   DBSTATE.changed = 1;
   dbclos();

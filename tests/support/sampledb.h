@@ -25,7 +25,7 @@ struct SampleDb {
 //   PID INTEGER key, NAME TEXT 8 key, NOTE VARTEXT.
 // Table 3 TYPES (6 rows, no index): one column of every type, with nulls,
 //   and texts holding a comma, a double quote and a character above 127.
-// Table 4 COMPCOLS (1 row): the expression row of ITEMS.TOTAL.
+// Table 4 COMPCOLS (1 row): the expression of ITEMS.TOTAL, 'COST' * 2 + 1.
 // Returns false when the engine failed.
 bool build_sample_db(const char* name, SampleDb& out);
 
