@@ -26,6 +26,7 @@
 #include "storage/btree.h"
 #include "storage/catalog.h"
 #include "storage/dbchk.h"
+#include "expr/chkexp.h"
 #include "shell/companion.h"
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
@@ -308,10 +309,12 @@ inline void check_database() {
   using namespace storage;
   DbImage img;
   std::string why;
+  set_chkexp(expr::chkexp);
   if (dbchk_open("FZ", 2, img, why)) {
     ChkRpt r;
     dbchk(img, r, why);
   }
+  set_chkexp(nullptr);
   dbchk_close();
   std::FILE* sink = std::fopen("/dev/null", "w");
   if (sink == nullptr) return;
