@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "expr/exppar.h"
+#include "expr/gvar.h"
+#include "values/types.h"
 #include "expr_env.h"
 #include "core/le.h"
 
@@ -279,6 +281,19 @@ TEST_F(ExpPar, OperatorStackLimitAtSeventyFive) {
   auto nested = [](int n) { return std::string(n, '(') + "1" + std::string(n, ')'); };
   EXPECT_EQ(parse(nested(75)), 1);
   EXPECT_EQ(parse(nested(76)), -2180);
+}
+
+TEST_F(ExpPar, PercentVariableNamesAfterTheDot) {
+  // ".%" starts a token that runs past the "%" to the next separator; a
+  // short "%" name is also found as its alternate with "-0" appended.
+  int n = 0, pos = 0;
+  char nm[8];
+  values::setfield(nm, 8, "%RATE-0");
+  ASSERT_EQ(gvnew(nm, values::kReal, 4, n, pos), 0);
+  EXPECT_EQ(parse(".%RATE * 2"), 2);
+  EXPECT_EQ(dump(), ".%RATE I:2 *");  // kept as typed; found again the same way
+  EXPECT_EQ(EXPWRK.ref[0].position, n);
+  EXPECT_EQ(parse(".%NONE * 2"), -2161);
 }
 
 TEST_F(ExpPar, NullConstantIsIntegerWithNullAsZero) {
