@@ -6,6 +6,7 @@
 #include <string>
 
 #include "values/convert.h"
+#include "values/types.h"
 
 namespace values {
 namespace {
@@ -40,11 +41,29 @@ bool round_digits(const char* buf, const char* end, int decimals, int64_t& units
   return true;
 }
 
+// The amount in smallest units when that is plain to see: well inside 32
+// bits and not within 1e-4 of a half, where rounding the binary value and
+// rounding its shortest decimal form cannot differ (the two lie within a few
+// units in the last place, far below 1e-4 there).  False when the decimal
+// form has to decide.
+bool rndfast(double amount, int decimals, int64_t& units) {
+  if (decimals < 0 || decimals > 15) return false;
+  const double u = std::fabs(amount) * static_cast<double>(pow10i(decimals));
+  if (!(u < 4294967296.0)) return false;
+  const double whole = std::floor(u);
+  const double frac = u - whole;
+  if (std::fabs(frac - 0.5) <= 1e-4) return false;
+  const int64_t n = static_cast<int64_t>(whole) + (frac > 0.5 ? 1 : 0);
+  units = amount < 0 ? -n : n;
+  return true;
+}
+
 }  // namespace
 
 bool rndunits(double amount, int decimals, int64_t& units) {
   units = 0;
   if (!std::isfinite(amount)) return false;
+  if (rndfast(amount, decimals, units)) return true;
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, amount, std::chars_format::scientific);
   return round_digits(buf, r.ptr, decimals, units);

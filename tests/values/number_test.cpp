@@ -180,4 +180,33 @@ TEST_F(ValuesTest, DubtotReadsOnlyItsOwnDigits) {
   EXPECT_EQ(units, 10000000000000LL);
 }
 
+TEST_F(ValuesTest, RndunitsRoundsTheDecimalFormHalfAwayFromZero) {
+  // Amounts of three and four decimals into two: the result is the decimal
+  // rounding of the written number, worked out in integers - also for the
+  // halves, which binary arithmetic alone would often round down.
+  for (int64_t n = -300000; n <= 300000; n += 7) {
+    const int64_t want3 = n < 0 ? -((-n + 5) / 10) : (n + 5) / 10;
+    const int64_t want4 = n < 0 ? -((-n + 50) / 100) : (n + 50) / 100;
+    int64_t units = 0;
+    ASSERT_TRUE(values::rndunits(static_cast<double>(n) / 1000.0, 2, units));
+    ASSERT_EQ(units, want3) << n << "/1000";
+    ASSERT_TRUE(values::rndunits(static_cast<double>(n) / 10000.0, 2, units));
+    ASSERT_EQ(units, want4) << n << "/10000";
+  }
+  struct Case {
+    double amount;
+    int decimals;
+    int64_t units;
+  } cases[] = {
+      {99.995, 2, 10000}, {1.005, 2, 101},  {2.675, 2, 268},   {-2.675, 2, -268},   {0.0049, 2, 0},
+      {0.5, 0, 1},        {-0.5, 0, -1},    {0.49999, 0, 0},   {4294967295.4, 0, 4294967295LL},
+      {4294967296.5, 0, 4294967297LL},      {1e15 + 0.5, 0, 1000000000000001LL},
+  };
+  for (const Case& c : cases) {
+    int64_t units = 0;
+    ASSERT_TRUE(values::rndunits(c.amount, c.decimals, units)) << c.amount;
+    EXPECT_EQ(units, c.units) << c.amount;
+  }
+}
+
 }  // namespace
