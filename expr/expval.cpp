@@ -12,13 +12,13 @@
 #include <cstring>
 #include <deque>
 #include <string>
-#include <vector>
 
 #include "expr/exprmsg.h"
 #include "expr/expwrk.h"
 #include "expr/functab.h"
 #include "expr/gvar.h"
 #include "expr/optab.h"
+#include "expr/txarea.h"
 #include "storage/dbstate.h"
 #include "ui/message.h"
 #include "values/convert.h"
@@ -75,6 +75,13 @@ double load(const uint8_t* p, int type) {
 // Class codes are the type codes of their first member.
 int class_type(int cls) { return cls; }
 
+// Storage every evaluation reuses (evaluations never nest): the texts that
+// functions and variables give, which must stay put while one evaluation
+// runs, and the text-function work area of at most 2048 words.
+std::deque<std::string> arena;
+size_t arena_used = 0;
+uint8_t work_area[2 * kTxMaxWords];
+
 struct Evaluator {
   const uint8_t* row;
   int rowbytes;
@@ -85,9 +92,9 @@ struct Evaluator {
   bool zero = false;  // null-as-zero
   int status = 0;
   int work_words = 250;
-  std::deque<std::string> arena;  // texts made during this evaluation
 
   Evaluator(const uint8_t* r, int n) : row(r), rowbytes(r == nullptr ? 0 : n) {
+    arena_used = 0;
     const ExpWrk& w = EXPWRK;
     ntok = w.ntok < 0 ? 0 : (w.ntok > kMaxTokens ? kMaxTokens : w.ntok);
     nslot = w.nslot < 0 ? 0 : (w.nslot > kMaxSlots ? kMaxSlots : w.nslot);
@@ -101,14 +108,15 @@ struct Evaluator {
       if (tok[i].code == kText && tok[i].aux > longest) longest = tok[i].aux;
     for (int i = 0; i < w.nref && i < kMaxRefs; ++i)
       if (w.ref[i].length > longest) longest = w.ref[i].length;
-    work_words = longest + 50;
-    if (work_words < 250) work_words = 250;
-    if (work_words > 2048) work_words = 2048;
+    work_words = txsize(longest);
   }
 
-  const char* keep(std::string s) {
-    arena.push_back(std::move(s));
-    return arena.back().data();
+  // A copy of n characters that lives until the next evaluation.
+  const char* keep(const char* p, size_t n) {
+    if (arena_used == arena.size()) arena.emplace_back();
+    std::string& s = arena[arena_used++];
+    s.assign(p, n);
+    return s.data();
   }
 
   Val text_val(const char* p, int n, int type) {
@@ -167,7 +175,7 @@ struct Evaluator {
         if (length < 1) return false;
         std::string copy(static_cast<size_t>(length), ' ');
         gvget(n, copy.data());
-        const char* p = keep(std::move(copy));
+        const char* p = keep(copy.data(), copy.size());
         v = field(reinterpret_cast<const uint8_t*>(p), length, type);
         return true;
       }
@@ -261,36 +269,16 @@ struct Evaluator {
   // A text function through its work area; false when it does not fit.
   bool text_function(int fn, Val* args, int n, Val& out) {
     if (n > kMaxTextArgs) return false;
-    std::vector<uint8_t> area(2 * static_cast<size_t>(work_words), 0);
+    TxArg in[kMaxTextArgs];
+    for (int i = 0; i < n; ++i) in[i] = {args[i].type, args[i].null, args[i].text, args[i].len, args[i].num};
     TextWork w;
-    w.area = area.data();
+    w.area = work_area;
     w.size = work_words;
-    w.count = n;
-    int pos = 1;
-    for (int i = 0; i < n; ++i) {
-      const Val& a = args[i];
-      int words = 4;
-      if (a.is_text()) {
-        int len = a.null ? 0 : values::lenb(a.text, a.len);
-        if (!a.null && len == 0) len = 1;
-        words = (len + 1) / 2;
-        if (pos - 1 + words > work_words) return false;
-        if (len > 0) std::memcpy(area.data() + 2 * (pos - 1), a.text, static_cast<size_t>(len));
-        w.length[i] = len;
-      } else {
-        if (pos - 1 + words > work_words) return false;
-        values::putf64(area.data() + 2 * (pos - 1), a.null ? 0.0 : a.num);
-        w.length[i] = a.null ? 0 : 1;
-      }
-      w.start[i] = pos;
-      w.type[i] = a.type;
-      pos += words;
-    }
+    if (!txarea(w, in, n)) return false;
     functx(fn, w);
     const int len = w.length[0];
     if (len < 0 || len > 2 * work_words) return false;
-    out = text_val(keep(std::string(reinterpret_cast<const char*>(area.data()), static_cast<size_t>(len))),
-                   len, kText);
+    out = text_val(keep(reinterpret_cast<const char*>(work_area), static_cast<size_t>(len)), len, kText);
     return true;
   }
 
@@ -363,7 +351,9 @@ struct Evaluator {
   // Walks the whole token list: false when it does not leave one value
   // (v is then null) or after a message (status -1).
   bool numeric(Val& result) {
-    Val stack[kMaxTokens];
+    // Reused from one evaluation to the next (they never nest), so the stack
+    // is not built afresh every time.
+    static Val stack[kMaxTokens];
     int depth = 0;
     for (int i = 0; i < ntok; ++i) {
       const Token& k = tok[i];
@@ -403,41 +393,45 @@ struct Evaluator {
       int code = 0;
       Val v;
     };
-    std::vector<Item> items;
+    // Every token adds at most one item, so the token count bounds them;
+    // reused from one evaluation to the next like the numeric stack.
+    static Item items[kMaxTokens];
+    int nitems = 0;
     for (int i = 0; i < ntok; ++i) {
       const Token& k = tok[i];
       if (k.code == kTokOperator) {
-        items.push_back({true, k.value, {}});
+        items[nitems++] = {true, k.value, {}};
       } else if (k.code == kTokFunction) {
         const int n = k.aux;
-        if (k.value < 1 || k.value > kFunctions || n < 1 || n > static_cast<int>(items.size())) return false;
+        if (k.value < 1 || k.value > kFunctions || n < 1 || n > nitems) return false;
         Val args[kMaxFuncArgs];
         for (int j = 0; j < n; ++j) {
-          const Item& it = items[items.size() - static_cast<size_t>(n - j)];
+          const Item& it = items[nitems - n + j];
           if (it.op) return false;
           args[j] = it.v;
         }
-        items.resize(items.size() - static_cast<size_t>(n));
+        nitems -= n;
         Val r;
         if (!function(k.value, args, n, r)) {
           status = -1;
           return false;
         }
-        items.push_back({false, 0, r});
+        items[nitems++] = {false, 0, r};
       } else {
         Val v;
         if (!operand(k, v)) return false;
-        items.push_back({false, 0, v});
+        items[nitems++] = {false, 0, v};
       }
     }
-    std::vector<int> ops;
-    std::vector<const Val*> vals;
-    for (const Item& it : items) {
-      if (it.op) ops.push_back(it.code);
-      else vals.push_back(&it.v);
+    int ops[kMaxTokens];
+    const Val* vals[kMaxTokens];
+    int nops = 0, nvals = 0;
+    for (int j = 0; j < nitems; ++j) {
+      if (items[j].op) ops[nops++] = items[j].code;
+      else vals[nvals++] = &items[j].v;
     }
-    if (vals.empty() || ops.size() + 1 != vals.size()) return false;
-    for (size_t j = 0; j < vals.size(); ++j) {
+    if (nvals == 0 || nops + 1 != nvals) return false;
+    for (int j = 0; j < nvals; ++j) {
       const Val& v = *vals[j];
       // A null or blank operand contributes nothing, not even the blank of
       // a "&" before it.
@@ -527,7 +521,8 @@ void text_eval(const uint8_t* row, int rowbytes, char* target, int& tlen, int& s
   status = 0;
   const int cap = tlen < 0 ? 0 : tlen;
   Evaluator e(row, rowbytes);
-  std::string out;
+  static std::string out;  // reused, so its room is not asked for again each time
+  out.clear();
   if (!e.text(out, cap)) {
     if (e.status != 0) {
       status = -1;
