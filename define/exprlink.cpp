@@ -6,6 +6,8 @@
 #include "core/text.h"
 #include "define/exprlink.h"
 #include "define/tablework.h"
+#include "expr/exppar.h"
+#include "expr/expval.h"
 #include "expr/expwrk.h"
 #include "storage/catalog.h"
 #include "ui/message.h"
@@ -38,6 +40,41 @@ bool column_elsewhere(const char name[8]) {
 }
 
 }  // namespace
+
+bool scrcol(const char name[8], int& type, int& position, int& length) {
+  int j = screen_column(name);
+  if (j == 0) return false;
+  type = TableWork.colType[j];
+  position = TableWork.colWordPos[j];
+  length = TableWork.colLength[j];
+  return true;
+}
+
+bool isresv(const char* name, int len) { return expr::isresv(name, len); }
+
+int build_expr(const char* text, int len, int& type) {
+  int status = 0;
+  expr::expbld(text, len, -1, type, status);
+  return status;
+}
+
+int print_work_expr(char* text) {
+  values::blank(text, kExprTextLen);
+  int len = kExprTextLen, status = 0;
+  expr::expprt(text, len, status);
+  if (status != 0) values::blank(text, kExprTextLen);
+  return status;
+}
+
+int print_expr(int handle, char* text) {
+  int status = 0;
+  expr::expfet(handle, status);
+  if (status != 0) {
+    values::blank(text, kExprTextLen);
+    return status;
+  }
+  return print_work_expr(text);
+}
 
 void reopen_store() {
   expr::expclo();

@@ -106,6 +106,10 @@ void ATTFIL();
 // 0, or -1 after a message with nothing changed.
 int adrel_append();
 
+// The columns on the screen, for expressions parsed against them: true
+// when `name` is one, with its type, word position and length.
+bool scrcol(const char name[8], int& type, int& position, int& length);
+
 void reset_tablework();
 
 }  // namespace define

@@ -4,7 +4,9 @@
 #include <exception>
 
 #include "define/define.h"
+#include "define/tablework.h"
 #include "doscmd/doscmd.h"
+#include "expr/exppar.h"
 #include "expr/expwrk.h"
 #include "expr/gvar.h"
 #include "host/keyboard.h"
@@ -34,6 +36,7 @@ int main(int argc, char** argv) {
     shell::HOOKS.expclo = expr::expclo;
     shell::HOOKS.datbas = define::datbas;
     define::HANDBK = shell::hand_back;
+    expr::set_screen_columns(define::scrcol);
     code = shell::define(start.tail.c_str());
   } catch (const shell::ProgramExit& e) {
     code = e.code;

@@ -13,6 +13,7 @@
 
 #include "define/define.h"
 #include "define/tablework.h"
+#include "expr/exppar.h"
 #include "host/dos.h"
 #include "host/keyboard.h"
 #include "host/screenlog.h"
@@ -56,6 +57,7 @@ class TableEnv : public ::testing::Test {
     ASSERT_EQ(shell::load_settings(), 0);
     storage::bfinit();
     define::reset_tablework();
+    expr::set_screen_columns(define::scrcol);
     ASSERT_TRUE(host::open_screen_log(logdir_.file("screen.log")));
     ASSERT_EQ(storage::dbmake("SALES", 5), 0);
   }
@@ -65,6 +67,7 @@ class TableEnv : public ::testing::Test {
     host::set_dos(nullptr);
     shell::reset_all();
     define::reset_tablework();
+    expr::set_screen_columns(nullptr);
   }
 
   // Keys queued behind those already waiting.

@@ -1,0 +1,205 @@
+// Computed columns on the column screen: the expression and its result
+// type, the reference rule (also for a column put back from the removed
+// list), columns a later computed column uses (frozen type, no VARTEXT, no
+// delete, renames carried into the expression, the rename check), and the
+// expression store kept in step with the positions.
+#include "table_env.h"
+
+#include <algorithm>
+
+#include "define/attfil.h"
+#include "define/exprlink.h"
+#include "expr/expwrk.h"
+#include "expr/gvar.h"
+#include "ui/menu.h"
+
+namespace {
+
+using namespace tabletest;
+using define::TableWork;
+
+const std::string kAck = " ";
+
+class ComputedTest : public TableEnv {
+ protected:
+  void SetUp() override {
+    TableEnv::SetUp();
+    expr::gvinit();  // TODAY, NOW and PI
+    TableWork.tableNo = 0;
+    values::setfield(TableWork.tableName, 8, "T");
+    ASSERT_EQ(define::ldrel(), 0);
+  }
+  static bool attfil(const std::string& k) { return run(k, [] { define::ATTFIL(); }); }
+  static std::string integer(const std::string& name) { return name + kEnter + "I" + kEnter + kEnter; }
+  // A computed column: the computed entry is the menu's last, the result
+  // type menu's default is taken, no index.
+  static std::string computed(const std::string& name, const std::string& text) {
+    return name + kEnter + kEnd + kEnter + text + kEnter + kEnter + kEnter;
+  }
+  static std::string text_of(int pos) {
+    char t[define::kExprTextLen];
+    if (define::print_expr(TableWork.exprHandle[pos], t) != 0) return "?";
+    return values::trimmed(t, define::kExprTextLen);
+  }
+  static std::vector<std::string> menu_items() {
+    std::vector<std::string> v;
+    for (int i = 1; i <= ui::MNUDEF.count; ++i) {
+      char t[80];
+      ui::mnutxt(i, t);
+      v.emplace_back(t, static_cast<size_t>(ui::mnulen(i)));
+    }
+    return v;
+  }
+};
+
+TEST_F(ComputedTest, ExpressionGivesTheResultTypeAndIsStored) {
+  ASSERT_TRUE(attfil("BAL" + kEnter + "C" + kEnter + kEnter + computed("DBL", "'BAL'*2") + kEsc));
+  EXPECT_FALSE(keys_left());
+  ASSERT_EQ(TableWork.colCount, 2);
+  EXPECT_EQ(TableWork.colType[2], -6);  // CURRENCY, the expression's own type
+  EXPECT_EQ(TableWork.colLength[2], 1);
+  EXPECT_EQ(TableWork.colWordPos[2], 5);
+  EXPECT_EQ(TableWork.computedCount, 1);
+  EXPECT_EQ(TableWork.exprHandle[2], 1);
+  EXPECT_EQ(TableWork.exprChanged[2], 1);
+  EXPECT_EQ(text_of(2), "'BAL'*2");
+  EXPECT_EQ(expr::EXPCTL.count, 1);
+  // The computed marker stands left of the type text.
+  bool marked = false;
+  for (const auto& s : screens())
+    if (s.rows[9].find("=CURRENCY") != std::string::npos) marked = true;
+  EXPECT_TRUE(marked);
+}
+
+TEST_F(ComputedTest, ResultTypeMenuOffersTextAndTheAllowedConversions) {
+  // TODAY + 1 is a DATE: TEXT and DATE are offered, no number, no TIME.
+  // Esc on the menu goes back to the text, Esc there to the name.
+  ASSERT_TRUE(attfil("X" + kEnter + kEnd + kEnter + "TODAY+1" + kEnter + kEsc + kEsc + kEsc));
+  EXPECT_FALSE(keys_left());
+  EXPECT_EQ(menu_items(), (std::vector<std::string>{"TEXT", "DATE"}));
+  EXPECT_EQ(TableWork.colCount, 0);  // nothing was kept
+  EXPECT_EQ(expr::EXPCTL.count, 0);
+}
+
+TEST_F(ComputedTest, ComputedTextColumnAsksItsLengthAndEscThereReleasesTheExpression) {
+  ASSERT_TRUE(attfil(integer("A") + "S" + kEnter + kEnd + kEnter + "'A'+1" + kEnter + kHome + kEnter +
+                     kEsc + kEsc));
+  EXPECT_FALSE(keys_left());
+  EXPECT_EQ(TableWork.colCount, 1);
+  EXPECT_EQ(TableWork.exprHandle[2], 0);
+  EXPECT_EQ(expr::EXPCTL.count, 0);
+  // And taken: TEXT 12 (the screen now starts on the table name).
+  ASSERT_TRUE(attfil(kEnter + kTab + "S" + kEnter + kEnd + kEnter + "'A'+1" + kEnter + kHome + kEnter + "12" + kEnter +
+                     kEnter + kEsc));
+  EXPECT_EQ(TableWork.colType[2], -3);
+  EXPECT_EQ(TableWork.colLength[2], 12);
+  EXPECT_EQ(expr::EXPCTL.count, 1);
+}
+
+TEST_F(ComputedTest, ForwardReferenceIsRefused) {
+  // X and Y, then X made computed from Y (a later position): 261, and
+  // the text is asked again.
+  ASSERT_TRUE(attfil(integer("X") + integer("Y") + kHome + "X" + kEnter + kEnd + kEnter + "'Y'+1" + kEnter +
+                     kAck + kEsc + kEsc));
+  EXPECT_FALSE(keys_left());
+  EXPECT_TRUE(shown(261));
+  EXPECT_EQ(TableWork.colType[1], 1);
+  EXPECT_EQ(expr::EXPCTL.count, 0);
+}
+
+TEST_F(ComputedTest, ColumnUsedByALaterComputedColumnIsFrozen) {
+  ASSERT_TRUE(attfil(integer("A") + computed("B", "'A'*2") + kEsc));
+  ASSERT_EQ(TableWork.colType[2], -1);
+  EXPECT_EQ(define::chkatt(1), -1);
+  EXPECT_EQ(define::chkatt(2), 0);
+  // Its type menu holds only its type (no VARTEXT, no other type).
+  int code = 0;
+  ASSERT_TRUE(run(kEsc, [&] { define::attfil::type_menu(1, code); }));
+  EXPECT_EQ(menu_items(), (std::vector<std::string>{"INTEGER"}));
+  // It cannot be deleted: 325 names it.
+  ASSERT_TRUE(attfil(kEnter + kF2 + kAck + kEsc));
+  EXPECT_TRUE(shown(325));
+  EXPECT_EQ(TableWork.colCount, 2);
+  EXPECT_EQ(define::RemovedColumnList.count, 0);
+}
+
+TEST_F(ComputedTest, RenameIsCarriedIntoTheExpression) {
+  ASSERT_TRUE(attfil(integer("A") + computed("B", "'A'*2") + kEsc));
+  // Back on A (the screen opens on the table name), renamed to AMOUNT.
+  ASSERT_TRUE(attfil(kEnter + "AMOUNT" + kEnter + kEnter + kEnter + kEsc));
+  EXPECT_FALSE(keys_left());
+  EXPECT_EQ(std::string(TableWork.colName[1], 8), n8("AMOUNT"));
+  EXPECT_EQ(text_of(2), "'AMOUNT'*2");
+}
+
+TEST_F(ComputedTest, RenameRefusedWhenTheComputedColumnIsSharedWithAnotherTable) {
+  // Another table has a column named B.
+  int t = ++storage::RELTAB.count;
+  values::setfield(storage::RELTAB.name[t], 8, "OTHER");
+  storage::RELTAB.first_col[t] = 1;
+  storage::RELTAB.col_count[t] = 1;
+  storage::ATTTAB.count = 1;
+  values::setfield(storage::ATTTAB.name[1], 8, "Q");
+  storage::ATTTAB.type[1] = 1;
+  storage::ATTTAB.length[1] = 1;
+  ASSERT_TRUE(attfil(integer("A") + computed("B", "'A'*2") + kEsc));
+  values::setfield(storage::ATTTAB.name[1], 8, "B");
+  ASSERT_TRUE(attfil(kEnter + "AMOUNT" + kEnter + kAck + kEsc));
+  EXPECT_FALSE(keys_left());
+  EXPECT_TRUE(shown(340));
+  EXPECT_EQ(std::string(TableWork.colName[1], 8), n8("A"));
+  EXPECT_EQ(text_of(2), "'A'*2");
+}
+
+TEST_F(ComputedTest, ReinsertionBeforeTheColumnsItUsesIsCheckedAgain) {
+  // B computed from A is removed, a blank position opened before A, and B
+  // offered back there: A would follow it, so 261 refuses and B stays in
+  // the list.  Then End (after A) and Enter: taken there, with its
+  // expression.
+  ASSERT_TRUE(attfil(integer("A") + computed("B", "'A'*2") + kLeft + kF2 + kHome + kF1 + kEnter + kEnter + kAck +
+                     kEnd + kEnter + kEnter + kEsc));
+  EXPECT_FALSE(keys_left());
+  EXPECT_TRUE(shown(261));
+  EXPECT_EQ(define::RemovedColumnList.count, 0);
+  ASSERT_EQ(TableWork.colCount, 3);
+  EXPECT_EQ(std::string(TableWork.colName[2], 8), n8("A"));
+  EXPECT_EQ(std::string(TableWork.colName[3], 8), n8("B"));
+  EXPECT_EQ(TableWork.colType[3], -1);
+  EXPECT_EQ(text_of(3), "'A'*2");
+  EXPECT_EQ(TableWork.exprChanged[3], 1);
+  EXPECT_EQ(expr::EXPCTL.count, 1);
+}
+
+TEST_F(ComputedTest, HandlesFollowWhenAnEarlierExpressionGoes) {
+  ASSERT_TRUE(attfil(integer("A") + computed("B", "'A'+1") + computed("C", "'A'+2") + kEsc));
+  ASSERT_EQ(TableWork.exprHandle[2], 1);
+  ASSERT_EQ(TableWork.exprHandle[3], 2);
+  // B is deleted (its expression leaves the store); C's handle moves down.
+  ASSERT_TRUE(attfil(kEnter + kRight + kF2 + kEsc));
+  EXPECT_EQ(expr::EXPCTL.count, 1);
+  EXPECT_EQ(std::string(TableWork.colName[2], 8), n8("C"));
+  EXPECT_EQ(TableWork.exprHandle[2], 1);
+  EXPECT_EQ(text_of(2), "'A'+2");
+  EXPECT_EQ(TableWork.computedCount, 1);
+}
+
+TEST_F(ComputedTest, TwentyComputedColumnsAndNoMore) {
+  std::string k = integer("A");
+  for (int c = 1; c <= 20; ++c) k += computed("C" + std::to_string(c), "'A'+" + std::to_string(c));
+  // The 21st: the type menu has no computed entry (End picks VARTEXT).
+  k += "X" + kEnter + kEnd + kEnter;
+  // C20 is removed (X moves onto its position) and X made computed in its
+  // stead; C20 cannot come back.
+  k += kLeft + kLeft + kF2 + "X" + kEnter + kEnd + kEnter + "'A'*3" + kEnter + kEnter + kEnter;
+  k += kEnter + kEnter + kAck + kEsc;
+  ASSERT_TRUE(attfil(k));
+  EXPECT_FALSE(keys_left());
+  EXPECT_TRUE(shown(327));
+  EXPECT_EQ(TableWork.computedCount, 20);
+  EXPECT_EQ(define::RemovedColumnList.count, 1);
+  EXPECT_EQ(expr::EXPCTL.count, 20);
+  EXPECT_EQ(std::string(TableWork.colName[21], 8), n8("X"));
+  EXPECT_EQ(TableWork.colType[21], -1);
+}
+
+}  // namespace
