@@ -69,6 +69,16 @@ int adrel_append() {
     return -1;
   }
   if (t.computedCount > 0 && ensure_compcols() != 0) return -1;
+  // The expressions are written before the table enters the catalog: when
+  // one cannot be written, those written are taken back and the catalog
+  // stays as it was.
+  for (int j = 1; j <= t.colCount; ++j) {
+    if (t.colType[j] >= 0) continue;
+    if (save_expr(t.exprHandle[j], t.colName[j], t.tableName) != 0) {
+      drop_exprs(t.tableName);
+      return -1;
+    }
+  }
 
   int no = r.count + 1;
   r.count = static_cast<int16_t>(no);
@@ -104,11 +114,8 @@ int adrel_append() {
   r.row_len[no] = static_cast<int16_t>(vartext > 0 ? storage::kMaxRowWords + vartext : t.rowWords);
   r.col_count[no] = static_cast<int16_t>(appended);
 
-  int status = 0;
-  for (int j = 1; j <= t.colCount; ++j)
-    if (t.colType[j] < 0 && save_expr(t.exprHandle[j], t.colName[j], t.tableName) != 0) status = -1;
   storage::DBSTATE.changed = 1;
-  return status;
+  return 0;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "define/exprlink.h"
 #include "define/tablework.h"
+#include "expr/compcols.h"
 #include "expr/exppar.h"
 #include "expr/expval.h"
 #include "expr/expwrk.h"
@@ -158,6 +159,43 @@ int okrnmc(int pos) {
   }
   return 1;
 }
+
+// The row-file window the expression table is read and written through.
+constexpr int kExprWindow = 3;
+
+int load_expr(int pos) {
+  TableWorkArea& t = TableWork;
+  int status = 0;
+  expr::expget(kExprWindow, t.colName[pos], t.tableName, status);
+  if (status != 0) return -1;
+  int handle = 0;
+  if (store_expr(handle) != 0) return -1;
+  t.exprHandle[pos] = static_cast<int16_t>(handle);
+  return 0;
+}
+
+int get_expr(const char column[8], const char table[8]) {
+  int status = 0;
+  expr::expget(kExprWindow, column, table, status);
+  return status;
+}
+
+int ensure_compcols() {
+  int status = 0;
+  const char* name = TableWork.tableName;
+  expr::expput(0, name, name, status);
+  return status;
+}
+
+int save_expr(int handle, const char column[8], const char table[8]) {
+  int status = 0;
+  expr::expfet(handle, status);
+  if (status != 0) return -1;
+  expr::expput(kExprWindow, column, table, status);
+  return status;
+}
+
+void drop_exprs(const char table[8]) { expr::cadrmr(kExprWindow, table); }
 
 int compcols_no() {
   int idx = 0;

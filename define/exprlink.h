@@ -39,6 +39,8 @@ int okrnmc(int pos);
 int ensure_compcols();
 // Writes the expression with this handle under (column, table): 0 or -1.
 int save_expr(int handle, const char column[8], const char table[8]);
+// Deletes the stored expressions of a table.
+void drop_exprs(const char table[8]);
 // Catalog number of the expression table, 0 when there is none.
 int compcols_no();
 

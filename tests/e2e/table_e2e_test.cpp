@@ -96,6 +96,48 @@ TEST(TableE2E, NewDatabaseGetsItsFirstTable) {
   EXPECT_EQ(qdtest::read_file(dir.file("SALES2.QDF")).size(), 1u);
 }
 
+TEST(TableE2E, ComputedColumnBringsTheExpressionTableFirst) {
+  qdtest::TempDir dir;
+  // DBL: the computed entry (the menu's last), 'BAL'*2, its own type
+  // CURRENCY taken from the result-type menu, no index.
+  RunResult r = run_in(dir, kNewSales + kCustomer + "DBL" + kEnter + qdtest::ext_key(79) + kEnter + "'BAL'*2" +
+                                kEnter + kEnter + kEnter + kEsc + kLeave);
+  EXPECT_EQ(r.exit_status, 0);
+  std::string cat = qdtest::read_file(dir.file("SALES1.QDF"));
+  ASSERT_EQ(cat.size(), 1463u);
+  TableRec cc = table_rec(cat, 1), cu = table_rec(cat, 2);
+  EXPECT_EQ(cc.name, "COMPCOLS");
+  EXPECT_EQ(cc.row_len, 2051);
+  EXPECT_EQ(cc.columns, 6);
+  EXPECT_EQ(cc.rows, 1);
+  EXPECT_EQ(cc.first_row, 1);  // the first row of the row file
+  EXPECT_EQ(cc.first_col, 1);
+  EXPECT_EQ(cu.name, "CUSTOMER");
+  EXPECT_EQ(cu.row_len, 18);
+  EXPECT_EQ(cu.columns, 3);
+  EXPECT_EQ(cu.rows, 0);
+  EXPECT_EQ(cu.first_col, 7);
+  const char* exp_names[] = {"EXPREL  ", "EXPATT  ", "EXPTYP  ", "EXPPOL  ", "EXPTBL  ", "EXPALG  "};
+  for (int c = 1; c <= 6; ++c) EXPECT_EQ(column_rec(cat, 2, c).name, exp_names[c - 1]) << c;
+  ColumnRec name = column_rec(cat, 2, 7), bal = column_rec(cat, 2, 8), dbl = column_rec(cat, 2, 9);
+  EXPECT_EQ(name.name, "NAME    ");
+  EXPECT_EQ(name.word, 1);
+  EXPECT_EQ(name.type, 3);
+  EXPECT_EQ(name.length, 20);
+  EXPECT_EQ(name.root, 1);
+  EXPECT_EQ(bal.word, 11);
+  EXPECT_EQ(bal.type, 6);
+  EXPECT_EQ(dbl.name, "DBL     ");
+  EXPECT_EQ(dbl.word, 15);
+  EXPECT_EQ(dbl.type, -6);
+  EXPECT_EQ(dbl.length, 1);
+  EXPECT_EQ(dbl.root, 0);
+  EXPECT_EQ(qdtest::read_file(dir.file("SALES3.QDF")).size(), 1024u);
+  // The row names the table and the column, and keeps the result type.
+  std::string rows = qdtest::read_file(dir.file("SALES2.QDF"));
+  EXPECT_NE(rows.find("CUSTOMERDBL     "), std::string::npos);
+}
+
 TEST(TableE2E, SecondTableSharesAColumnAndTheListShowsItOnce) {
   qdtest::TempDir dir;
   // Tables, Add: ORDERS with NAME (its definition comes along; index no),

@@ -1,0 +1,159 @@
+// A new table with computed columns reaching the catalog: the expression
+// table made first, one row per computed column, the expressions read back
+// when the table is loaded, a computed column brought from another table
+// and checked again, and the limits counted with the expression table.
+#include "table_env.h"
+
+#include "define/exprlink.h"
+#include "expr/compcols.h"
+#include "expr/expwrk.h"
+#include "expr/gvar.h"
+
+namespace {
+
+using namespace tabletest;
+using define::TableWork;
+using storage::ATTTAB;
+using storage::RELTAB;
+
+const std::string kAck = " ";
+
+class CommitTest : public TableEnv {
+ protected:
+  void SetUp() override {
+    TableEnv::SetUp();
+    expr::gvinit();
+  }
+  static std::string integer(const std::string& name) { return name + kEnter + "I" + kEnter + kEnter; }
+  static std::string currency(const std::string& name) { return name + kEnter + "C" + kEnter + kEnter; }
+  static std::string computed(const std::string& name, const std::string& text) {
+    return name + kEnter + kEnd + kEnter + text + kEnter + kEnter + kEnter;
+  }
+  static std::string text_of(int pos) {
+    char t[define::kExprTextLen];
+    if (define::print_expr(TableWork.exprHandle[pos], t) != 0) return "?";
+    return values::trimmed(t, define::kExprTextLen);
+  }
+  static void fake_tables(int n, int cols_each) {
+    for (int k = 0; k < n; ++k) {
+      int t = ++RELTAB.count;
+      values::setfield(RELTAB.name[t], 8, ("F" + std::to_string(t)).c_str());
+      RELTAB.first_col[t] = static_cast<int16_t>(ATTTAB.count + 1);
+      RELTAB.col_count[t] = static_cast<int16_t>(cols_each);
+      for (int c = 0; c < cols_each; ++c) {
+        int a = ++ATTTAB.count;
+        values::setfield(ATTTAB.name[a], 8, ("Z" + std::to_string(a)).c_str());
+        ATTTAB.type[a] = 1;
+        ATTTAB.length[a] = 1;
+      }
+    }
+  }
+  static const std::string kCustomer;
+};
+
+const std::string CommitTest::kCustomer = "CUSTOMER" + kEnter + "NAME" + kEnter + kEnter + "20" + kEnter + "y" +
+                                          kEnter + currency("BAL") + computed("DBL", "'BAL'*2") + kEsc;
+
+TEST_F(CommitTest, ExpressionTableComesFirstThenTheTableAndOneRow) {
+  ASSERT_TRUE(adrel(kCustomer));
+  EXPECT_FALSE(keys_left());
+  ASSERT_EQ(RELTAB.count, 2);
+  EXPECT_EQ(name_of_table(1), "COMPCOLS");
+  EXPECT_EQ(RELTAB.row_len[1], 2051);
+  EXPECT_EQ(RELTAB.col_count[1], 6);
+  EXPECT_EQ(RELTAB.row_count[1], 1);
+  EXPECT_EQ(RELTAB.first_col[1], 1);
+  EXPECT_EQ(name_of_table(2), "CUSTOMER");
+  EXPECT_EQ(RELTAB.row_len[2], 18);
+  EXPECT_EQ(RELTAB.col_count[2], 3);
+  EXPECT_EQ(RELTAB.row_count[2], 0);
+  EXPECT_EQ(RELTAB.first_col[2], 7);
+  ASSERT_EQ(ATTTAB.count, 9);
+  EXPECT_EQ(name_of_column(7), n8("NAME"));
+  EXPECT_EQ(ATTTAB.root[7], 1);
+  EXPECT_EQ(name_of_column(9), n8("DBL"));
+  EXPECT_EQ(ATTTAB.word_pos[9], 15);
+  EXPECT_EQ(ATTTAB.type[9], -6);
+  storage::dbflsh(1);
+  EXPECT_EQ(file("SALES1.QDF").size(), 1463u);
+  EXPECT_EQ(file("SALES3.QDF").size(), 1024u);
+
+  // Loaded again, DBL comes with its expression.
+  define::reset_tablework();
+  TableWork.tableNo = 2;
+  ASSERT_EQ(define::ldrel(), 0);
+  EXPECT_EQ(TableWork.colType[3], -6);
+  EXPECT_EQ(TableWork.computedCount, 1);
+  EXPECT_EQ(text_of(3), "'BAL'*2");
+  EXPECT_EQ(TableWork.exprChanged[3], 0);
+}
+
+TEST_F(CommitTest, ComputedColumnOfAnotherTableIsBroughtAndCheckedAgain) {
+  ASSERT_TRUE(adrel(kCustomer));
+  // ORDERS: DBL before any BAL is refused (its expression names a column
+  // the screen does not have); after BAL it comes with its expression.
+  ASSERT_TRUE(adrel("ORDERS" + kEnter + "DBL" + kEnter + kAck + "BAL" + kEnter + kEnter + "DBL" + kEnter + kEnter +
+                    kEsc));
+  EXPECT_FALSE(keys_left());
+  ASSERT_EQ(RELTAB.count, 3);
+  EXPECT_EQ(RELTAB.col_count[3], 2);
+  EXPECT_EQ(RELTAB.row_count[1], 2);  // a second COMPCOLS row
+  int first = RELTAB.first_col[3];
+  EXPECT_EQ(name_of_column(first + 1), n8("DBL"));
+  EXPECT_EQ(ATTTAB.type[first + 1], -6);
+  EXPECT_EQ(ATTTAB.word_pos[first + 1], 5);
+  define::reset_tablework();
+  TableWork.tableNo = 3;
+  ASSERT_EQ(define::ldrel(), 0);
+  EXPECT_EQ(text_of(2), "'BAL'*2");
+}
+
+TEST_F(CommitTest, TableLimitCountsTheExpressionTableToBeMade) {
+  // 78 tables: the new one and COMPCOLS make 80.
+  fake_tables(78, 1);
+  ASSERT_TRUE(adrel("T" + kEnter + integer("A") + computed("B", "'A'+1") + kEsc));
+  EXPECT_EQ(RELTAB.count, 80);
+  EXPECT_EQ(name_of_table(79), "COMPCOLS");
+}
+
+TEST_F(CommitTest, TableLimitRefusesWhenTheExpressionTableWouldBeThe81st) {
+  fake_tables(79, 1);
+  ASSERT_TRUE(adrel("T" + kEnter + integer("A") + computed("B", "'A'+1") + kEsc + kAck));
+  EXPECT_FALSE(keys_left());
+  EXPECT_TRUE(shown(230));
+  EXPECT_EQ(RELTAB.count, 79);
+  EXPECT_EQ(ATTTAB.count, 79);
+  // Without a computed column the 80th table is taken.
+  define::reset_tablework();
+  ASSERT_TRUE(adrel("U" + kEnter + integer("A") + kEsc));
+  EXPECT_EQ(RELTAB.count, 80);
+}
+
+TEST_F(CommitTest, ColumnLimitCountsTheSixColumnsOfTheExpressionTable) {
+  // 792 + 2 + 6 = 800 is taken; 793 + 2 + 6 is not.
+  fake_tables(1, 792);
+  ASSERT_TRUE(adrel("T" + kEnter + integer("A") + computed("B", "'A'+1") + kEsc));
+  EXPECT_EQ(ATTTAB.count, 800);
+  EXPECT_EQ(RELTAB.count, 3);
+}
+
+TEST_F(CommitTest, ColumnLimitRefusesOneMore) {
+  fake_tables(1, 793);
+  ASSERT_TRUE(adrel("T" + kEnter + integer("A") + computed("B", "'A'+1") + kEsc + kAck));
+  EXPECT_FALSE(keys_left());
+  EXPECT_TRUE(shown(231));
+  EXPECT_EQ(ATTTAB.count, 793);
+  EXPECT_EQ(RELTAB.count, 1);
+  EXPECT_EQ(expr::cadloc("COMPCOLS"), 0);
+}
+
+TEST_F(CommitTest, AnExistingExpressionTableIsNotCountedAgain) {
+  ASSERT_TRUE(adrel("T" + kEnter + integer("A") + computed("B", "'A'+1") + kEsc));
+  ASSERT_EQ(RELTAB.count, 2);
+  fake_tables(77, 1);  // 79 tables
+  ASSERT_TRUE(adrel("U" + kEnter + integer("C") + computed("D", "'C'+1") + kEsc));
+  EXPECT_EQ(RELTAB.count, 80);
+  EXPECT_EQ(RELTAB.row_count[1], 2);
+}
+
+}  // namespace
