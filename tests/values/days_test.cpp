@@ -79,6 +79,17 @@ TEST_F(ValuesTest, WeekdayNames) {
   }
   values::daynam(values::ymdday(2026, 3, 16), name);
   EXPECT_EQ(qdtest::field(name, 10), "Monday    ");
+  // Day numbers below 1 (a date minus a number of days) still name a day of
+  // the table, the one the calendar gives.
+  for (int32_t n = -20; n <= 1; ++n) {
+    weekday wd{sys_days{days{n - kEpochOffset}}};
+    EXPECT_EQ(values::weekday(n), static_cast<int>(wd.iso_encoding())) << n;
+  }
+  for (int32_t n : {INT32_MIN, INT32_MIN + 1, INT32_MAX}) {
+    const int k = values::weekday(n);
+    EXPECT_TRUE(k >= 1 && k <= 7) << n;
+    values::daynam(n, name);
+  }
 }
 
 TEST_F(ValuesTest, MonthNames) {
