@@ -156,4 +156,32 @@ TEST_F(CommitTest, AnExistingExpressionTableIsNotCountedAgain) {
   EXPECT_EQ(RELTAB.row_count[1], 2);
 }
 
+TEST_F(CommitTest, BroughtComputedColumnCountsTowardsTheTwenty) {
+  ASSERT_TRUE(adrel(kCustomer));
+  // A table with BAL and 20 computed columns: DBL (computed in CUSTOMER)
+  // would be the 21st, refused with 327.
+  std::string k = "WIDE" + kEnter + "BAL" + kEnter + kEnter;
+  for (int c = 1; c <= 20; ++c) k += computed("C" + std::to_string(c), "'BAL'+" + std::to_string(c));
+  k += "DBL" + kEnter + kAck + kEsc;
+  ASSERT_TRUE(adrel(k));
+  EXPECT_FALSE(keys_left());
+  EXPECT_TRUE(shown(327));
+  ASSERT_EQ(RELTAB.count, 3);
+  EXPECT_EQ(RELTAB.col_count[3], 21);
+  EXPECT_EQ(RELTAB.row_count[1], 21);
+}
+
+TEST_F(CommitTest, NameOfAnotherTypeRefusedForAColumnAComputedColumnUses) {
+  ASSERT_TRUE(adrel(kCustomer));
+  // In ORDERS, QTY is used by TWICE; renaming QTY to NAME (TEXT 20 in
+  // CUSTOMER) would change its type under TWICE: 316.
+  ASSERT_TRUE(adrel("ORDERS" + kEnter + integer("QTY") + computed("TWICE", "'QTY'*2") + kHome + "NAME" + kEnter +
+                    kAck + kEsc));
+  EXPECT_FALSE(keys_left());
+  EXPECT_TRUE(shown(316));
+  int first = RELTAB.first_col[3];
+  EXPECT_EQ(name_of_column(first), n8("QTY"));
+  EXPECT_EQ(ATTTAB.type[first], 1);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "table_env.h"
 
 #include "define/attfil.h"
+#include "storage/systab.h"
 
 namespace {
 
@@ -126,6 +127,34 @@ TEST_F(StoredTest, RenamingToAColumnOfATypeTheRowsCannotTakeIsRefused) {
   EXPECT_EQ(TableWork.colLength[1], 6);
   EXPECT_EQ(RELTAB.count, 2);  // nothing reached the catalog
   EXPECT_EQ(ATTTAB.type[3], 4);
+}
+
+TEST_F(StoredTest, ColumnUsedByAViewCannotBeRenamedRemovedOrChanged) {
+  int t = stored("T", {{"A", 1, 1, 0}, {"B", 1, 1, 0}}, 0);
+  // The view V1 uses column A of T (view name, column, table).
+  static const storage::SysColumn cols[] = {{"VWNAME", 3, 8, 1}, {"VWCOLUMN", 3, 8, 5}, {"VWTABLE", 3, 8, 9}};
+  storage::SysTable def{};
+  values::setfield(def.name, 8, "SYSVIEWS");
+  def.columns = cols;
+  def.column_count = 3;
+  def.row_words = 12;
+  int v = storage::systab(def, 1);
+  ASSERT_GT(v, 0);
+  int16_t row[12];
+  std::memcpy(row, "V1      A       T       ", 24);
+  ASSERT_EQ(storage::sysadd(3, v, row, 12), 0);
+  load(t);
+  // Rename A: 328.  F2 on A: 329.  A again: kept as it is, no type menu
+  // (the cursor goes on to B, where Esc leaves).  B may still be deleted.
+  ASSERT_TRUE(run(kEnter + "AA" + kEnter + kAck + kF2 + kAck + "A" + kEnter + kF2 + kEsc, [] { define::ATTFIL(); }));
+  EXPECT_FALSE(keys_left());
+  EXPECT_TRUE(shown(328));
+  EXPECT_TRUE(shown(329));
+  EXPECT_EQ(TableWork.colCount, 1);
+  EXPECT_EQ(std::string(TableWork.colName[1], 8), n8("A"));
+  EXPECT_EQ(TableWork.colType[1], 1);
+  EXPECT_EQ(define::RemovedColumnList.count, 1);
+  EXPECT_EQ(std::string(define::RemovedColumnList.name[0], 8), n8("B"));
 }
 
 }  // namespace
