@@ -75,7 +75,11 @@ std::string connector_text(int32_t code) {
   return code >= 0 && code <= 3 ? kWords[code] : "connector " + std::to_string(code);
 }
 
-std::string quoted(const char* text, int n) { return "\"" + values::trimmed(text, n) + "\""; }
+std::string quoted(const char* text, int n) {
+  std::string q(1, '"');
+  q.append(values::trimmed(text, n)).push_back('"');
+  return q;
+}
 
 // Each rule: its number and message, the tables it applies to, then its
 // lines in order.
