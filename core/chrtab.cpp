@@ -1,6 +1,7 @@
 // The character tables and the expansion of a character into the characters
 // it collates as.
 #include "core/chrtab.h"
+#include "core/reset.h"
 
 #include <cstring>
 
@@ -30,5 +31,11 @@ void reset_chrtab() {
     for (int c = 0; c < 256; ++c) CHRTAB[kChrTabTables + 256 * k + c] = static_cast<uint8_t>(c);
   for (int c = 'a'; c <= 'z'; ++c) CHRTAB[kChrTabTables + c] = static_cast<uint8_t>(c - 'a' + 'A');
 }
+
+namespace {
+// The tables are usable before the first reset.
+const bool kResetRegistered =
+    (reset_chrtab(), core::register_reset(core::Layer::kCore, "chrtab", reset_chrtab));
+}  // namespace
 
 }  // namespace ui

@@ -11,4 +11,6 @@ namespace storage {
 // shown), and a few routine-specific codes.
 extern int16_t DBSTAT;
 
+void reset_dbstat();
+
 }  // namespace storage

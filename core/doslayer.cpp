@@ -2,6 +2,7 @@
 // and delete, each recording a failure in DOSERR.
 #include "core/doslayer.h"
 
+#include "core/reset.h"
 #include "host/dos.h"
 
 namespace storage {
@@ -73,5 +74,9 @@ void reset_doslayer() {
   DOSERR = DosErr{};
   DOSERR.version = host::kDosVersion;
 }
+
+namespace {
+const bool kResetRegistered = core::register_reset(core::Layer::kCore, "doslayer", reset_doslayer);
+}  // namespace
 
 }  // namespace storage

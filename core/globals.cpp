@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/reset.h"
 #include "core/text.h"
 
 namespace shell {
@@ -54,5 +55,15 @@ void reset_setting_tables() {
   OPWORD_COUNT = 0;
   values::blank(&SECT7[0][0], sizeof SECT7);
 }
+
+void reset_globals() {
+  COLORS = Colors{};
+  DEBUGL = DebugL{};
+  reset_setting_tables();
+}
+
+namespace {
+const bool kResetRegistered = core::register_reset(core::Layer::kCore, "globals", reset_globals);
+}  // namespace
 
 }  // namespace shell

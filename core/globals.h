@@ -49,5 +49,7 @@ const char* keyword(int n);
 // settings file is read (names blank; SPCHAR's built-in values).
 void reset_spchar();
 void reset_setting_tables();
+// COLORS, DEBUGL and the settings tables as at start-up.
+void reset_globals();
 
 }  // namespace shell

@@ -3,6 +3,7 @@
 
 #include "core/dbstat.h"
 #include "core/pool_memory.h"
+#include "core/reset.h"
 
 namespace storage {
 
@@ -36,5 +37,9 @@ void reset_pool() {
   BUFTAB.capacity = capacity;
   DBSTAT = 0;
 }
+
+namespace {
+const bool kResetRegistered = core::register_reset(core::Layer::kCore, "pool", reset_pool);
+}  // namespace
 
 }  // namespace storage

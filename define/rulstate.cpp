@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "define/rules.h"
+#include "core/reset.h"
 #include "core/text.h"
 
 namespace define {
@@ -20,5 +21,9 @@ void reset_rules() {
   RULST = RuleState{};
   clear_rulework();
 }
+
+namespace {
+const bool kResetRegistered = core::register_reset(core::Layer::kDefine, "rules", reset_rules);
+}  // namespace
 
 }  // namespace define

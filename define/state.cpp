@@ -1,5 +1,6 @@
 // The definition session's own records and their reset.  The hand-back
 // hook is installed once at start-up and cleared with the other hooks.
+#include "core/reset.h"
 #include "define/define.h"
 #include "define/tablework.h"
 
@@ -12,5 +13,9 @@ void reset_define() {
   CALLDB = 0;
   reset_tablework();
 }
+
+namespace {
+const bool kResetRegistered = core::register_reset(core::Layer::kDefine, "define", reset_define);
+}  // namespace
 
 }  // namespace define

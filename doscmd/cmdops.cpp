@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/dbstat.h"
+#include "core/reset.h"
 #include "core/text.h"
 #include "doscmd/doscmd.h"
 #include "storage/dbstate.h"
@@ -62,5 +63,9 @@ void operr() {
   ui::errmsg(2045);
   if (storage::DBSTATE.msg_switch != 0) ui::rmcrlf();
 }
+
+namespace {
+const bool kResetRegistered = core::register_reset(core::Layer::kDoscmd, "doscmd", reset_doscmd);
+}  // namespace
 
 }  // namespace doscmd

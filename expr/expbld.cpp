@@ -1,8 +1,8 @@
 // expbld: parse and check one expression.
+#include "core/text.h"
 #include "expr/exppar.h"
 #include "expr/exprmsg.h"
 #include "expr/expwrk.h"
-#include "core/text.h"
 #include "values/types.h"
 
 namespace expr {

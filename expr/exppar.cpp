@@ -3,21 +3,21 @@
 // (stalg).
 #include <cstring>
 
+#include "core/dbstat.h"
+#include "core/globals.h"
+#include "core/le.h"
+#include "core/pool.h"
+#include "core/text.h"
 #include "expr/exppar.h"
 #include "expr/exprmsg.h"
 #include "expr/expwrk.h"
 #include "expr/functab.h"
 #include "expr/parsekit.h"
-#include "core/globals.h"
 #include "storage/dbstate.h"
-#include "core/dbstat.h"
-#include "core/pool.h"
 #include "ui/message.h"
 #include "values/convert.h"
 #include "values/currency.h"
-#include "core/le.h"
 #include "values/settings.h"
-#include "core/text.h"
 #include "values/types.h"
 
 namespace expr {

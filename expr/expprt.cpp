@@ -2,10 +2,10 @@
 // names of the columns and variables it refers to.
 #include <cstring>
 
-#include "expr/expval.h"
-#include "expr/exprmsg.h"
-#include "expr/expwrk.h"
 #include "core/text.h"
+#include "expr/exprmsg.h"
+#include "expr/expval.h"
+#include "expr/expwrk.h"
 
 namespace expr {
 

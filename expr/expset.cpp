@@ -4,6 +4,7 @@
 // the one of the two that is not the weight itself.
 #include <cstring>
 
+#include "core/reset.h"
 #include "expr/fold.h"
 #include "ui/message.h"
 
@@ -37,5 +38,9 @@ void expset() {
 }
 
 void reset_fold() { std::memset(FOLD, ' ', sizeof FOLD); }
+
+namespace {
+const bool kResetRegistered = core::register_reset(core::Layer::kExpr, "fold", reset_fold);
+}  // namespace
 
 }  // namespace expr

@@ -13,6 +13,8 @@
 #include <deque>
 #include <string>
 
+#include "core/le.h"
+#include "core/text.h"
 #include "expr/exprmsg.h"
 #include "expr/expwrk.h"
 #include "expr/functab.h"
@@ -24,9 +26,7 @@
 #include "values/convert.h"
 #include "values/currency.h"
 #include "values/dates.h"
-#include "core/le.h"
 #include "values/settings.h"
-#include "core/text.h"
 #include "values/types.h"
 
 namespace expr {

@@ -1,6 +1,7 @@
 // The expression work area and the store's control record.
 #include "expr/expwrk.h"
 
+#include "core/reset.h"
 #include "expr/compcols.h"
 #include "expr/exprmsg.h"
 
@@ -19,5 +20,9 @@ void reset_expr() {
   EXPERR = 0;
   reset_exppwd();
 }
+
+namespace {
+const bool kResetRegistered = core::register_reset(core::Layer::kExpr, "expr", reset_expr);
+}  // namespace
 
 }  // namespace expr

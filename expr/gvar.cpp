@@ -5,6 +5,7 @@
 
 #include "core/dbstat.h"
 #include "core/pool.h"
+#include "core/reset.h"
 #include "values/types.h"
 
 namespace expr {
@@ -66,4 +67,8 @@ void unlink(int number) {
 }
 
 }  // namespace gvar_detail
+namespace {
+const bool kResetRegistered = core::register_reset(core::Layer::kExpr, "gvar", reset_gvar);
+}  // namespace
+
 }  // namespace expr

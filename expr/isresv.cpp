@@ -1,10 +1,10 @@
 // isresv: the reserved-word test for names of tables and columns.
+#include "core/globals.h"
+#include "core/text.h"
 #include "expr/exppar.h"
 #include "expr/exprmsg.h"
 #include "expr/functab.h"
-#include "core/globals.h"
 #include "ui/message.h"
-#include "core/text.h"
 
 namespace expr {
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/le.h"
+#include "core/reset.h"
 #include "macros/keystrokes.h"
 #include "macros/macro.h"
 
@@ -115,5 +116,9 @@ void reset_macros() {
   MACCTL = initial_macctl();
   KEYSTROKES.reset();
 }
+
+namespace {
+const bool kResetRegistered = core::register_reset(core::Layer::kMacros, "macros", reset_macros);
+}  // namespace
 
 }  // namespace macros

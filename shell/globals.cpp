@@ -1,5 +1,6 @@
 // The shell's shared records: the hand-over request and the hooks of later
 // subsystems.
+#include "core/reset.h"
 #include "shell/define.h"
 #include "shell/globals.h"
 
@@ -8,11 +9,10 @@ namespace shell {
 HandOv HANDOV;
 Hooks HOOKS;
 
-void reset_shell() {
-  COLORS = Colors{};
-  DEBUGL = DebugL{};
-  HANDOV = HandOv{};
-  reset_setting_tables();
-}
+void reset_shell() { HANDOV = HandOv{}; }
+
+namespace {
+const bool kResetRegistered = core::register_reset(core::Layer::kShell, "shell", reset_shell);
+}  // namespace
 
 }  // namespace shell

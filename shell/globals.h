@@ -33,6 +33,7 @@ bool write_handover(int code);
 // failure beeps, shows help "453" or "463" and returns.
 void hand_back(int code);
 
+// The hand-over request as at start-up.
 void reset_shell();
 
 }  // namespace shell

@@ -6,6 +6,7 @@
 #include "core/le.h"
 #include "core/msgsink.h"
 #include "core/pool.h"
+#include "core/reset.h"
 
 namespace storage {
 
@@ -69,5 +70,9 @@ void reset_btree() {
   BTKEY = BtKey{};
   for (uint8_t& b : BTWORK) b = 0;
 }
+
+namespace {
+const bool kResetRegistered = core::register_reset(core::Layer::kStorage, "btree", reset_btree);
+}  // namespace
 
 }  // namespace storage

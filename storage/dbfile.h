@@ -36,6 +36,8 @@ void dbclos();
 // default.
 using IndexFlush = int (*)();
 void set_index_flush(IndexFlush f);
+// Back to flushing the node cache.
+void reset_index_flush();
 
 // ---- Catalog file -----------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "core/doslayer.h"
 #include "core/msgsink.h"
 #include "core/pool.h"
+#include "core/reset.h"
 #include "storage/btree.h"
 #include "storage/dbfile.h"
 #include "storage/dbfiles.h"
@@ -35,6 +36,7 @@ bool reopen(char digit, int16_t& handle) {
 }  // namespace
 
 void set_index_flush(IndexFlush f) { g_index_flush = f != nullptr ? f : flush_index_nodes; }
+void reset_index_flush() { g_index_flush = flush_index_nodes; }
 
 void dbflsh(int /*force*/) {
   DBSTAT = 0;
@@ -95,5 +97,9 @@ void dbflsh(int /*force*/) {
   }
   if (DBSTAT != 0) core::errmsg(2054);
 }
+
+namespace {
+const bool kResetRegistered = core::register_reset(core::Layer::kStorage, "index_flush", reset_index_flush);
+}  // namespace
 
 }  // namespace storage

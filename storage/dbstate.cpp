@@ -5,6 +5,7 @@
 
 #include "core/dbstat.h"
 #include "core/le.h"
+#include "core/reset.h"
 #include "storage/dbfile.h"
 
 namespace storage {
@@ -103,5 +104,9 @@ void reset_dbstate() {
   EXPFLG = {1, 0};
   reset_dbfile();
 }
+
+namespace {
+const bool kResetRegistered = core::register_reset(core::Layer::kStorage, "dbstate", reset_dbstate);
+}  // namespace
 
 }  // namespace storage

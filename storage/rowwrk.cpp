@@ -2,6 +2,7 @@
 // for its index key.
 #include <cstring>
 
+#include "core/reset.h"
 #include "storage/catalog.h"
 #include "storage/rowstore.h"
 
@@ -22,5 +23,9 @@ int rowval(const int16_t* row, int words, int column, uint8_t* out) {
   if (avail > 0) std::memcpy(out, row + (wp - 1), static_cast<size_t>(avail));
   return n;
 }
+
+namespace {
+const bool kResetRegistered = core::register_reset(core::Layer::kStorage, "rowstore", reset_rowstore);
+}  // namespace
 
 }  // namespace storage

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/doslayer.h"
+#include "core/reset.h"
 #include "ui/help.h"
 
 namespace ui {
@@ -20,5 +21,9 @@ void reset_help() {
   HLPCTL.block = 0;
   HLPBLOCKS = 0;
 }
+
+namespace {
+const bool kResetRegistered = core::register_reset(core::Layer::kUi, "help", reset_help);
+}  // namespace
 
 }  // namespace ui

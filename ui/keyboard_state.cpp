@@ -1,5 +1,6 @@
 // The key-role codes, the macro replay state of the key reader, the
 // no-recording flag of password fields and the field editor's undo text.
+#include "core/reset.h"
 #include "ui/keyboard.h"
 
 namespace ui {
@@ -15,5 +16,9 @@ void reset_keyboard() {
   KBD_NO_RECORD = false;
   FIELD_UNDO = FieldUndo{};
 }
+
+namespace {
+const bool kResetRegistered = core::register_reset(core::Layer::kUi, "keyboard", reset_keyboard);
+}  // namespace
 
 }  // namespace ui

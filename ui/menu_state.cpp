@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/globals.h"
+#include "core/reset.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
 
@@ -71,5 +72,9 @@ void mnudrw(int item, bool highlight) {
     if (highlight) setcur(row, col);
   }
 }
+
+namespace {
+const bool kResetRegistered = core::register_reset(core::Layer::kUi, "menu", reset_menu);
+}  // namespace
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 // The shared records of the message subsystem and their reset.
 #include <cstring>
 
+#include "core/reset.h"
 #include "core/text.h"
 #include "ui/message.h"
 #include "ui/msgctl.h"
@@ -27,7 +28,6 @@ void reset_messages() {
   MSGCTL = MsgCtl{};
   reset_file(MSGCTL.prg, kPrgMaxCount, kPrgMaxText);
   reset_file(MSGCTL.lib, kLibMaxCount, kLibMaxText);
-  reset_chrtab();
   MSGBUF[0] = MSGBUF[1] = 0;
   values::setfield(MSGNAM, 12, "QDDEFINE.MSG");
 }
@@ -41,4 +41,8 @@ struct InitMessages {
   InitMessages() { reset_messages(); }
 } g_init_messages;
 }  // namespace
+namespace {
+const bool kResetRegistered = core::register_reset(core::Layer::kUi, "messages", reset_messages);
+}  // namespace
+
 }  // namespace ui

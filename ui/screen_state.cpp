@@ -1,4 +1,5 @@
 // The key-prompt and status lines record and its reset.
+#include "core/reset.h"
 #include "core/text.h"
 #include "ui/screen.h"
 
@@ -25,4 +26,8 @@ struct InitScreen {
   InitScreen() { reset_screen(); }
 } g_init_screen;
 }  // namespace
+namespace {
+const bool kResetRegistered = core::register_reset(core::Layer::kUi, "screen", reset_screen);
+}  // namespace
+
 }  // namespace ui

@@ -58,6 +58,8 @@ int32_t qdtime();
 // The clock the two read (host::clock_now when nullptr); for tests.
 using ClockSource = host::DosClock (*)();
 void set_clock(ClockSource source);
+// Back to the host clock.
+void reset_clock();
 
 // Installs a date order (1), date picture (2), time order (3) or time
 // picture (4) from `text`.  Status (also in DBSTAT) 0 or 23.

@@ -1,5 +1,6 @@
 // The system clock: today's day number and the time of day in seconds
 // (hundredths ignored).
+#include "core/reset.h"
 #include "values/dates.h"
 
 namespace values {
@@ -10,6 +11,7 @@ host::DosClock sample() { return g_clock ? g_clock() : host::clock_now(); }
 }  // namespace
 
 void set_clock(ClockSource source) { g_clock = source; }
+void reset_clock() { g_clock = nullptr; }
 
 int32_t qddate() {
   host::DosClock c = sample();
@@ -20,5 +22,9 @@ int32_t qdtime() {
   host::DosClock c = sample();
   return c.hour * 3600 + c.minute * 60 + c.second;
 }
+
+namespace {
+const bool kResetRegistered = core::register_reset(core::Layer::kValues, "clock", reset_clock);
+}  // namespace
 
 }  // namespace values

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/le.h"
+#include "core/reset.h"
 
 namespace values {
 
@@ -93,5 +94,9 @@ void reset_settings() {
   std::memcpy(NULVAL.numeric, num, 4);
   std::memcpy(NULVAL.text, "-0- ", 4);
 }
+
+namespace {
+const bool kResetRegistered = core::register_reset(core::Layer::kValues, "settings", reset_settings);
+}  // namespace
 
 }  // namespace values

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "core/le.h"
 #include "expr/exppar.h"
 #include "expr/gvar.h"
 #include "values/types.h"
 #include "expr_env.h"
-#include "core/le.h"
 
 namespace {
 

@@ -9,22 +9,22 @@
 
 #include <gtest/gtest.h>
 
+#include "core/globals.h"
 #include "core/pool.h"
 #include "core/text.h"
 #include "expr/exprmsg.h"
+#include "expr/expwrk.h"
 #include "expr/gvar.h"
 #include "host/dos.h"
 #include "host/session.h"
-#include "support/qdrun.h"
-#include "storage/catalog.h"
-#include "ui/message.h"
-#include "values/settings.h"
-#include "expr/expwrk.h"
-#include "core/globals.h"
 #include "shell/globals.h"
 #include "shell/reset.h"
+#include "storage/catalog.h"
 #include "storage/dbstate.h"
+#include "support/qdrun.h"
+#include "ui/message.h"
 #include "ui/msgctl.h"
+#include "values/settings.h"
 
 namespace exprtest {
 

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "core/le.h"
 #include "expr/exppar.h"
 #include "expr/expval.h"
 #include "expr/gvar.h"
@@ -16,7 +17,6 @@
 #include "values/convert.h"
 #include "values/currency.h"
 #include "values/dates.h"
-#include "core/le.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "core/dbstat.h"
+#include "core/globals.h"
 #include "core/le.h"
 #include "core/pool.h"
 #include "core/pool_memory.h"
 #include "core/text.h"
 #include "expr/gvar.h"
 #include "shell/define.h"
-#include "core/globals.h"
 #include "ui/message.h"
 #include "values/dates.h"
 #include "values/settings.h"
