@@ -209,6 +209,30 @@ TEST_F(ColScreenTest, MovingKeysAndTheirPositions) {
   EXPECT_EQ(tab, 80);
 }
 
+TEST_F(ColScreenTest, InsertAndDeleteBeyondTheLastColumnChangeNothing) {
+  define::reset_tablework();
+  values::setfield(TableWork.colName[1], 8, "A");
+  TableWork.colType[1] = 1;
+  TableWork.colLength[1] = 1;
+  TableWork.colCount = 1;
+  define::sctabl();
+  const ui::KeyCod& kc = ui::KEYCOD;
+  for (int key : {static_cast<int>(kc.f[1]), static_cast<int>(kc.f[2])}) {
+    int newPos = 0, x = 14;
+    define::EDTABL(2, newPos, x, key);
+    EXPECT_EQ(newPos, 2) << key;
+    EXPECT_EQ(TableWork.colCount, 1) << key;
+    EXPECT_EQ(std::string(TableWork.colName[1], 8), n8("A")) << key;
+  }
+  // On the column itself F1 opens a position before it.
+  int newPos = 0, x = 3;
+  define::EDTABL(1, newPos, x, kc.f[1]);
+  EXPECT_EQ(newPos, 1);
+  EXPECT_EQ(TableWork.colCount, 2);
+  EXPECT_EQ(std::string(TableWork.colName[2], 8), n8("A"));
+  EXPECT_EQ(TableWork.colWordPos[2], 3);  // the empty position counts 2 words until the commit
+}
+
 TEST_F(ColScreenTest, InsertOpensAPositionAndDeleteKeepsTheColumnForReinsertion) {
   // A, B, C; Home, Right (on B), F1: an empty position at 2; then on the
   // empty position Right to B, F2 removes B; Left and Enter on the empty
