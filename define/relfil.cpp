@@ -63,6 +63,9 @@ void RELFIL(char name[8], int& result, int tableNo, int mode) {
         DRREL();
         if (name != TableWork.tableName) std::memcpy(TableWork.tableName, name, 8);
         dsrel();
+        // As on a column name: nothing of this screen's changes is kept.
+        clrds();
+        COLCUR = ColumnCursor{};
       } else if (RELFIL_VIEW_RELOAD != nullptr) {
         RELFIL_VIEW_RELOAD();
       }

@@ -295,6 +295,17 @@ TEST_F(ColScreenTest, ShiftF5DiscardsEveryChangeOfTheScreen) {
   EXPECT_EQ(name_of_table(1), n8("T"));
 }
 
+TEST_F(ColScreenTest, ShiftF5OnTheTableNameAlsoDiscardsTheColumns) {
+  // A, B, then B removed; PgUp, Shift-F5, Enter: the row starts again at
+  // position 1, empty, with no removed column kept.
+  ASSERT_TRUE(adrel("T" + kEnter + integer("A") + integer("B") + kLeft + kF2 + kPgUp + kShiftF5 + kEnter +
+                    integer("Z") + kEsc));
+  EXPECT_FALSE(keys_left());
+  ASSERT_EQ(RELTAB.col_count[1], 1);
+  EXPECT_EQ(name_of_column(1), n8("Z"));
+  EXPECT_EQ(define::RemovedColumnList.count, 0);
+}
+
 TEST_F(ColScreenTest, PgUpGoesToTheTableNameAndBack) {
   ASSERT_TRUE(adrel("OLD" + kEnter + integer("A") + kPgUp + kHome + "NEW" + kEnter + integer("B") + kEsc));
   EXPECT_FALSE(keys_left());
