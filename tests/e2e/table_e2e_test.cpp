@@ -191,4 +191,52 @@ TEST(TableE2E, DuplicateTableNameIsRefusedAndNothingChanges) {
   EXPECT_EQ(qdtest::read_file(dir.file("SALES1.QDF")).size(), 1217u + 42 + 2 * 18);
 }
 
+TEST(TableE2E, EveryRefusalShowsItsMessageAndLeavesTheCatalogAsItWas) {
+  const std::string ack = " ", kEnd = ext_key(79), kHome = ext_key(71), kF1 = ext_key(59), kF2 = ext_key(60);
+  const std::string kLeft = ext_key(75), kTab = "\t", kShiftF5 = ext_key(88);
+  auto integer = [&](const std::string& n) { return n + kEnter + "I" + kEnter + kEnter; };
+  auto computed = [&](const std::string& n, const std::string& e) {
+    return n + kEnter + kEnd + kEnter + e + kEnter + kEnter + kEnter;
+  };
+  // Tables, Add; after the refusal Shift-F5 drops what the screen holds and
+  // Esc leaves it, so nothing may be appended.
+  const std::string add = "1" + kEnter + "1" + kEnter;
+  const std::string drop = kShiftF5 + kEsc;
+  std::string eighty;
+  for (int c = 1; c <= 80; ++c) eighty += integer("C" + std::to_string(c));
+  std::string twenty = integer("A");
+  for (int c = 1; c <= 20; ++c) twenty += computed("K" + std::to_string(c), "'A'+" + std::to_string(c));
+  struct Case {
+    const char* what;
+    std::string keys;
+    int message;
+  } cases[] = {
+      {"duplicate table name", add + "customer" + kEnter + ack + kEsc, 256},
+      {"reserved table name", add + "ROWN" + kEnter + ack + kEsc, 257},
+      {"system table name", add + "SYSVIEWS" + kEnter + ack + kEsc, 257},
+      {"reserved column name", add + "T" + kEnter + "BY" + kEnter + ack + kEsc, 239},
+      {"the 81st column", add + "T" + kEnter + eighty + kTab + kF1 + ack + drop, 236},
+      {"forward reference", add + "T" + kEnter + integer("X") + integer("Y") + kHome + "X" + kEnter + kEnd + kEnter +
+                                "'Y'+1" + kEnter + ack + kEsc + drop,
+       261},
+      {"the 21st computed column", add + "T" + kEnter + twenty + kLeft + kF2 + computed("L", "'A'*3") + kEnter +
+                                       kEnter + ack + drop,
+       327},
+      {"TEXT length 0", add + "T" + kEnter + "S" + kEnter + kEnter + "0" + kEnter + ack + kEsc + drop, 243},
+      {"TEXT length 1501", add + "T" + kEnter + "S" + kEnter + kEnter + "1501" + kEnter + ack + kEsc + drop, 243},
+  };
+  qdtest::TempDir base;
+  ASSERT_EQ(run_in(base, kNewSales + kCustomer + kEsc + kLeave).exit_status, 0);
+  const std::string before = qdtest::read_file(base.file("SALES1.QDF")).substr(kTables);
+  for (const Case& c : cases) {
+    qdtest::TempDir dir;
+    RunResult r = run_in(dir, kNewSales + kCustomer + kEsc + c.keys + "4" + kEnter + kLeave);
+    EXPECT_EQ(r.exit_status, 0) << c.what;
+    EXPECT_TRUE(r.any_contains(e2e::msg_prefix(c.message))) << c.what;
+    std::string cat = qdtest::read_file(dir.file("SALES1.QDF"));
+    ASSERT_GT(cat.size(), kTables) << c.what;
+    EXPECT_EQ(cat.substr(kTables), before) << c.what;
+  }
+}
+
 }  // namespace
