@@ -184,4 +184,20 @@ TEST_F(CommitTest, NameOfAnotherTypeRefusedForAColumnAComputedColumnUses) {
   EXPECT_EQ(ATTTAB.type[first], 1);
 }
 
+TEST_F(CommitTest, NothingIsAppendedWhenTheExpressionTableCannotBeHad) {
+  // A table named COMPCOLS with another layout: expressions cannot be kept.
+  fake_tables(1, 2);
+  values::setfield(RELTAB.name[1], 8, "COMPCOLS");
+  ASSERT_TRUE(adrel("T" + kEnter + integer("A") + computed("B", "'A'+1") + kEsc + kAck));
+  EXPECT_FALSE(keys_left());
+  EXPECT_TRUE(shown(2141));
+  EXPECT_EQ(RELTAB.count, 1);
+  EXPECT_EQ(ATTTAB.count, 2);
+  EXPECT_EQ(RELTAB.row_count[1], 0);
+  // A table without computed columns does not need it.
+  define::reset_tablework();
+  ASSERT_TRUE(adrel("U" + kEnter + integer("A") + kEsc));
+  EXPECT_EQ(RELTAB.count, 2);
+}
+
 }  // namespace
