@@ -91,6 +91,9 @@ void markers(char& indexed, char& computed);
 // Table-name field; mode 1 tables, 2 views.  result: significant length of
 // the accepted name, or the key when it ended with Esc.
 void RELFIL(char name[8], int& result, int tableNo, int mode);
+// What Shift-F5 on the name field does in mode 2 (reload and redraw the
+// view); installed by the view screens, nothing when unset.
+extern void (*RELFIL_VIEW_RELOAD)();
 // Applies one editing key to the column row; newPos 0 when there is none.
 void EDTABL(int pos, int& newPos, int& x, int key);
 inline constexpr int kCancelPosition = -1;
