@@ -36,6 +36,9 @@ void dorule() {
       ui::beep();
     }
     if (how == Leave::Esc || choice == 4) return;
+    // The action starts on a clear screen, so no part of this menu is left
+    // showing around the smaller menus of the rule chooser.
+    ui::apxclr(1, 23);
     if (choice == 1) adrule();
     else if (choice == 2) edrule();
     else if (choice == 3) rmrule();

@@ -109,7 +109,7 @@ void readpw(char* field, int fieldlen, int& len, int& key, uint8_t attr) {
       }
       --pos;
     } else if (k == kc.right) {
-      if (pos >= last || pos >= fieldlen) {
+      if (pos > last || pos >= fieldlen) {
         key = k;
         break;
       }

@@ -114,6 +114,34 @@ TEST_F(RuleChange, RemoveDeletesEveryRowOfTheRuleWhereverItIs) {
   EXPECT_EQ(rule_rows(2).size(), 2u);
 }
 
+// The rule chooser opens on a cleared screen: no item of the rules menu
+// is left showing below its smaller boxes.
+TEST_F(RuleChange, TheRuleChooserStandsOnAClearScreen) {
+  put_rule(1, "One", {{"CUSTNO", "CUSTOMER", 5, "0"}});
+  messages();
+  ASSERT_TRUE(run("3" + kEnter + kEsc + kEsc, define::dorule));
+  auto text_of = [](int number) {
+    std::string t = ui::lmsyn(number);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+  };
+  const std::string title = text_of(258), item = text_of(273);
+  ASSERT_FALSE(title.empty());
+  ASSERT_FALSE(item.empty());
+  int choosers = 0;
+  for (const auto& shot : qdtest::parse_screen_log(qdtest::read_file(logdir_.file("screen.log")))) {
+    bool chooser = false, menu_left = false;
+    for (const auto& r : shot.rows) {
+      chooser = chooser || r.find(title) != std::string::npos;
+      menu_left = menu_left || r.find(item) != std::string::npos;
+    }
+    if (!chooser) continue;
+    ++choosers;
+    EXPECT_FALSE(menu_left);
+  }
+  EXPECT_GE(choosers, 1);
+}
+
 // Removing line 1 makes line 2 the first: it is stored with connector 0,
 // and the line after it keeps its own.
 TEST_F(RuleChange, TheNewFirstLineJoinsNothing) {

@@ -110,6 +110,18 @@ TEST_F(DbState, NameParseFillsFspec) {
   EXPECT_EQ(DBPATH.digit_pos, 9);
 }
 
+// The directory field holds 64 characters, backslashes included: a
+// directory that fills it exactly is kept whole, one more is refused and
+// never cut into the name of another directory.
+TEST_F(DbState, DirectoryFillingItsFieldExactlyIsTheLimit) {
+  const std::string fits = "C:\\" + std::string(62, 'D') + "\\SALESXY";
+  ASSERT_EQ(storage::dbfnam(fits.c_str(), static_cast<int>(fits.size())), 0);
+  EXPECT_EQ(values::trimmed(DBPATH.path, 80), "C:\\" + std::string(62, 'D') + "\\SALESXY1.QDF");
+  EXPECT_EQ(DBPATH.digit_pos, 2 + 64 + 7 + 1);
+  const std::string over = "C:\\" + std::string(63, 'D') + "\\SALESXY";
+  EXPECT_EQ(storage::dbfnam(over.c_str(), static_cast<int>(over.size())), 1);
+}
+
 TEST_F(DbState, DbinitLeavesNoDatabase) {
   DBSTATE.open_flag = 1;
   DBSTATE.changed = 1;

@@ -46,6 +46,8 @@ const Case kCases[] = {
      {bytes("ABCD"), kLeft, kLeft, kLeft, kDel, kIns, bytes("X"), {13}}, "AXCD    ", 4, 0},
     {"backspace_shortens", {bytes("ABC"), {8}, {13}}, "AB      ", 2, 0},
     {"typing_past_the_field_beeps", {bytes("123456789"), {13}}, "12345678", 8, 0},
+    {"right_goes_back_to_the_end", {bytes("AB"), kLeft, kRight, bytes("C"), {13}}, "ABC     ", 3, 0},
+    {"right_past_the_end_leaves", {bytes("AB"), kRight}, "SECRETXY", 2, 4},
     {"home_leaves", {bytes("AB"), kHome}, "SECRETXY", 2, 0x110},
 };
 
