@@ -127,6 +127,25 @@ TEST_F(SessionStart, BadOptionsStopWithStatus1) {
   EXPECT_EQ(run({"--headless", "--drive", "Q=/no/such/dir/anywhere"}).exit_code, 1);
 }
 
+// With --check, status 1 means problems were found: a command line that
+// cannot be run must not look like that.
+TEST_F(SessionStart, BadOptionsOfACompanionStopWithStatus2) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--check", "SALES", "--nonsense"},
+      {"--nonsense", "--check", "SALES"},
+      {"--check", "SALES", "--all"},
+      {"--dump", "SALES", "T", "--all"},
+      {"--check", "--schema", "SALES"},
+      {"--check", "SALES", "--drive", "Q=/no/such/dir/anywhere"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[0] + " " + c[1] + " " + c[2]);
+    host::StartResult r = run(c);
+    EXPECT_TRUE(r.exit_now);
+    EXPECT_EQ(r.exit_code, 2);
+  }
+}
+
 TEST_F(SessionStart, VersionAndHelpStopWithStatus0) {
   testing::internal::CaptureStdout();
   host::StartResult v = run({"--version"});
