@@ -4,6 +4,8 @@
 #include "define_env.h"
 #include "expr/expwrk.h"
 
+#include <fstream>
+
 namespace {
 
 using namespace deftest;
@@ -81,6 +83,47 @@ TEST_F(Datbas, TheDumpKeyDoesNothingAboveLevel3AndBeepsOtherwise) {
     define::datbas(choice);
     EXPECT_EQ(host::beep_count() - beeps, c.beeps);
     EXPECT_EQ(host::kb_peek(), -1);
+  }
+}
+
+// The first text line of help screen `code` in the shipped help source.
+std::string help_line(const std::string& code) {
+  std::ifstream in(std::string(QD_SOURCE_DIR) + "/data/qddefine.hlp");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("@screen " + code + " ", 0) != 0) continue;
+    std::getline(in, line);  // the title
+    std::getline(in, line);
+    return line;
+  }
+  return "";
+}
+
+// F10 on each item of the definition, tables and rules menus shows that
+// item's own help screen, in item order.
+TEST_F(Datbas, F10OnEachMenuItemShowsItsOwnHelp) {
+  make_sales();
+  const std::string any_key = " ";
+  auto each_item = [&](int items) {
+    std::string k;
+    for (int i = 1; i <= items; ++i) k += std::to_string(i) + kF10 + any_key;
+    return k;
+  };
+  int choice = 2;
+  keys("\r" + each_item(7) + "1\r" + each_item(4) + "4\r" + "4\r" + each_item(4) + "4\r" + "7\r");
+  define::datbas(choice);
+  EXPECT_EQ(host::kb_peek(), -1);
+  const auto shots = screens();
+  const char* const codes[] = {"106", "107", "108", "109", "110", "111", "112", "113",
+                               "114", "115", "116", "143", "144", "145", "146"};
+  size_t at = 0;
+  for (const char* code : codes) {
+    SCOPED_TRACE(code);
+    const std::string line = help_line(code);
+    ASSERT_FALSE(line.empty());
+    while (at < shots.size() && !shots[at].contains(line)) ++at;
+    ASSERT_LT(at, shots.size());
+    ++at;
   }
 }
 
