@@ -21,14 +21,14 @@ int32_t words_of(int items, int size) {
 void blkdef(int block, int items, int size) {
   DBSTAT = 0;
   if (!valid_block(block)) {
-    DBSTAT = 1002;
+    DBSTAT = kDbNoBlock;
     return;
   }
   if (BUFTAB.entry[block].first != 0) blkclr(block);
   DBSTAT = 0;
   int32_t words = words_of(items, size);
   if (words < 0 || POOL == nullptr || BUFTAB.capacity - words < BUFTAB.top) {
-    DBSTAT = 1001;
+    DBSTAT = kDbPoolFull;
     return;
   }
   BufEntry& e = BUFTAB.entry[block];
@@ -43,7 +43,7 @@ void blkdef(int block, int items, int size) {
 void blkchg(int block, int items, int size) {
   DBSTAT = 0;
   if (!valid_block(block)) {
-    DBSTAT = 1002;
+    DBSTAT = kDbNoBlock;
     return;
   }
   BufEntry& e = BUFTAB.entry[block];
@@ -54,7 +54,7 @@ void blkchg(int block, int items, int size) {
   int32_t old_words = words_of(e.items, e.size);
   int32_t new_words = words_of(items, size);
   if (new_words < 0) {
-    DBSTAT = 1001;
+    DBSTAT = kDbPoolFull;
     return;
   }
   if (new_words == old_words) {
@@ -64,7 +64,7 @@ void blkchg(int block, int items, int size) {
   }
   int32_t delta = new_words - old_words;
   if (BUFTAB.capacity - BUFTAB.top < delta) {
-    DBSTAT = 1001;
+    DBSTAT = kDbPoolFull;
     return;
   }
   int32_t after = e.first + old_words;  // first word of the next block

@@ -7,7 +7,7 @@ namespace storage {
 int blkloc(int block) {
   DBSTAT = 0;
   if (block < 1 || block > kPoolBlocks || BUFTAB.entry[block].first == 0) {
-    DBSTAT = 1002;
+    DBSTAT = kDbNoBlock;
     return 0;
   }
   return BUFTAB.entry[block].first;

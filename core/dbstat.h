@@ -6,9 +6,16 @@
 
 namespace storage {
 
-// 0 success, -1 end of a scan or not found, 1 nothing further, 1001 the pool
-// is full, 1002 a pool block is not defined, 2000 a file failed (message
-// shown), and a few routine-specific codes.
+// The codes every caller may meet; a few routines add codes of their own.
+enum DbStatus : int16_t {
+  kDbOk = 0,
+  kDbEnd = -1,           // the end of a scan, or not found
+  kDbNone = 1,           // nothing further (no free work block)
+  kDbPoolFull = 1001,    // the pool cannot hold the request
+  kDbNoBlock = 1002,     // the pool block is not defined
+  kDbFileFailed = 2000,  // a database file failed (the message is shown)
+};
+
 extern int16_t DBSTAT;
 
 void reset_dbstat();

@@ -2,22 +2,12 @@
 // on every way out, the abort to the main menu included.
 #pragma once
 
-#include "core/pool.h"
+#include "core/blkguard.h"
 #include "host/dos.h"
 
 namespace doscmd {
 
-struct PoolBlock {
-  int block = 0;
-  PoolBlock() = default;
-  PoolBlock(const PoolBlock&) = delete;
-  PoolBlock& operator=(const PoolBlock&) = delete;
-  ~PoolBlock() { release(); }
-  void release() {
-    if (block != 0) storage::blkclr(block);
-    block = 0;
-  }
-};
+using PoolBlock = storage::PoolBlock;
 
 struct Handle {
   int h = -1;

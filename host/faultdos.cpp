@@ -24,7 +24,6 @@ struct FaultDos::Rule {
 };
 
 struct FaultDos::State {
-  Dos* inner = nullptr;
   std::vector<Rule> rules;
   std::map<int, int> counts;
   std::map<int, std::string> handle_names;        // upper case
@@ -43,7 +42,7 @@ std::string upper(const std::string& s) {
 
 }  // namespace
 
-FaultDos::FaultDos(Dos& inner) : st_(new State) { st_->inner = &inner; }
+FaultDos::FaultDos(Dos& inner) : ForwardDos(inner), st_(new State) {}
 FaultDos::~FaultDos() { delete st_; }
 
 void FaultDos::fail(DosCall call, int dos_error, int skip, int times,
@@ -122,14 +121,14 @@ static std::string handle_name_of(const std::map<int, std::string>& m, int h) {
 
 int FaultDos::open(const char* path, int mode) {
   QD_FAULT(DosCall::Open, path ? path : "");
-  int h = st_->inner->open(path, mode);
+  int h = in_.open(path, mode);
   if (h >= 0) st_->handle_names[h] = upper(path ? path : "");
   return h;
 }
 
 int FaultDos::create(const char* path, int attr) {
   QD_FAULT(DosCall::Create, path ? path : "");
-  int h = st_->inner->create(path, attr);
+  int h = in_.create(path, attr);
   if (h >= 0) st_->handle_names[h] = upper(path ? path : "");
   return h;
 }
@@ -138,7 +137,7 @@ int FaultDos::close(int handle) {
   std::string name = handle_name_of(st_->handle_names, handle);
   if (Rule* r = fire<Rule>(st_, DosCall::Close, name)) {
     if (r->error) {
-      st_->inner->close(handle);
+      in_.close(handle);
       st_->handle_names.erase(handle);
       st_->last = ext_error_for(r->error);
       st_->last_ours = true;
@@ -146,7 +145,7 @@ int FaultDos::close(int handle) {
     }
   }
   st_->last_ours = false;
-  int rc = st_->inner->close(handle);
+  int rc = in_.close(handle);
   st_->handle_names.erase(handle);
   return rc;
 }
@@ -162,7 +161,7 @@ int FaultDos::read(int handle, void* buf, int count) {
     if (count > r->max_bytes) count = r->max_bytes;
   }
   st_->last_ours = false;
-  return st_->inner->read(handle, buf, count);
+  return in_.read(handle, buf, count);
 }
 
 int FaultDos::write(int handle, const void* buf, int count) {
@@ -180,93 +179,91 @@ int FaultDos::write(int handle, const void* buf, int count) {
     }
   }
   st_->last_ours = false;
-  return st_->inner->write(handle, buf, count);
+  return in_.write(handle, buf, count);
 }
 
 int FaultDos::seek(int handle, int32_t offset, int method, int32_t* newpos) {
   QD_FAULT(DosCall::Seek, handle_name_of(st_->handle_names, handle));
-  return st_->inner->seek(handle, offset, method, newpos);
+  return in_.seek(handle, offset, method, newpos);
 }
 
 int FaultDos::get_ftime(int handle, uint16_t* date, uint16_t* time) {
   QD_FAULT(DosCall::GetFtime, handle_name_of(st_->handle_names, handle));
-  return st_->inner->get_ftime(handle, date, time);
+  return in_.get_ftime(handle, date, time);
 }
 
 int FaultDos::set_ftime(int handle, uint16_t date, uint16_t time) {
   QD_FAULT(DosCall::SetFtime, handle_name_of(st_->handle_names, handle));
-  return st_->inner->set_ftime(handle, date, time);
+  return in_.set_ftime(handle, date, time);
 }
 
 int FaultDos::device_info(int handle, uint16_t* info) {
   QD_FAULT(DosCall::DeviceInfo, handle_name_of(st_->handle_names, handle));
-  return st_->inner->device_info(handle, info);
+  return in_.device_info(handle, info);
 }
 
 int FaultDos::unlink(const char* path) {
   QD_FAULT(DosCall::Unlink, path ? path : "");
-  return st_->inner->unlink(path);
+  return in_.unlink(path);
 }
 
 int FaultDos::rename(const char* from, const char* to) {
   QD_FAULT(DosCall::Rename, from ? from : "", to ? to : "");
-  return st_->inner->rename(from, to);
+  return in_.rename(from, to);
 }
 
 int FaultDos::find_first(const char* pattern, int attr, FindData* fd) {
   std::string p = pattern ? pattern : "";
   st_->finds[fd] = upper(p);
   QD_FAULT(DosCall::FindFirst, p);
-  return st_->inner->find_first(pattern, attr, fd);
+  return in_.find_first(pattern, attr, fd);
 }
 
 int FaultDos::find_next(FindData* fd) {
   auto it = st_->finds.find(fd);
   QD_FAULT(DosCall::FindNext, it == st_->finds.end() ? std::string() : it->second);
-  return st_->inner->find_next(fd);
+  return in_.find_next(fd);
 }
 
 int FaultDos::mkdir(const char* path) {
   QD_FAULT(DosCall::Mkdir, path ? path : "");
-  return st_->inner->mkdir(path);
+  return in_.mkdir(path);
 }
 
 int FaultDos::rmdir(const char* path) {
   QD_FAULT(DosCall::Rmdir, path ? path : "");
-  return st_->inner->rmdir(path);
+  return in_.rmdir(path);
 }
 
 int FaultDos::chdir(const char* path) {
   QD_FAULT(DosCall::Chdir, path ? path : "");
-  return st_->inner->chdir(path);
+  return in_.chdir(path);
 }
 
 int FaultDos::volume_label(int drive, char label[12]) {
   QD_FAULT(DosCall::VolumeLabel, std::string());
-  return st_->inner->volume_label(drive, label);
+  return in_.volume_label(drive, label);
 }
 
-int FaultDos::get_drive() { return st_->inner->get_drive(); }
 
 int FaultDos::set_drive(int drive) {
   QD_FAULT(DosCall::SetDrive, std::string());
-  return st_->inner->set_drive(drive);
+  return in_.set_drive(drive);
 }
 
 int FaultDos::get_cwd(int drive, char out[64]) {
   QD_FAULT(DosCall::GetCwd, std::string());
-  return st_->inner->get_cwd(drive, out);
+  return in_.get_cwd(drive, out);
 }
 
 int FaultDos::disk_free(int drive, DiskFree* out) {
   QD_FAULT(DosCall::DiskFree, std::string());
-  return st_->inner->disk_free(drive, out);
+  return in_.disk_free(drive, out);
 }
 
-void FaultDos::disk_reset() { st_->inner->disk_reset(); }
 
 ExtError FaultDos::ext_error() {
-  return st_->last_ours ? st_->last : st_->inner->ext_error();
+  return st_->last_ours ? st_->last : in_.ext_error();
 }
 
 }  // namespace host

@@ -16,8 +16,19 @@ struct Fcb {
   int32_t offset = 0;   // file offset of the buffer's first byte
 };
 
+// Results of fcbopn (and 10 from writeb: a buffer could not be written).
+enum BfStatus : int {
+  kBfOk = 0,
+  kBfNoName = 10,      // no file name given
+  kBfOpenFailed = 20,  // the file could not be opened or made
+  kBfNotFound = 30,    // it did not exist (refused for reading; made for mode 3)
+  kBfExisted = 40,     // it existed (refused for mode 0; replaced for mode 2)
+  kBfBadMode = 50,     // a mode other than 0 to 3
+};
+inline constexpr int kBfWriteFailed = 10;
+
 // mode 0 create new, 1 read, 2 write replacing, 3 read/write; access is the
-// DOS open mode.  Status 0, 10, 20, 30, 40, 50 as documented in the routine.
+// DOS open mode.
 void fcbopn(const char* name, Fcb& fcb, uint8_t* buffer, int size, int mode, int access,
             int& status);
 void readb(Fcb& fcb, uint8_t* buf, int count, int& status);

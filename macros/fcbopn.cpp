@@ -29,7 +29,7 @@ void fcbopn(const char* name, Fcb& fcb, uint8_t* buffer, int size, int mode, int
             int& status) {
   if (mode < 0 || mode > 3) {
     fcb.handle = -1;
-    status = 50;
+    status = kBfBadMode;
     return;
   }
   fcb.buffer = buffer;
@@ -45,7 +45,7 @@ void fcbopn(const char* name, Fcb& fcb, uint8_t* buffer, int size, int mode, int
   int n = name ? values::strnlen_safe(name, kNameField) : 0;
   n = name ? values::lenb(name, n) : 0;
   if (n == 0) {
-    status = 10;
+    status = kBfNoName;
     return;
   }
   char path[kNameField + 1];
@@ -55,25 +55,25 @@ void fcbopn(const char* name, Fcb& fcb, uint8_t* buffer, int size, int mode, int
   int h = storage::dopen(path, access);
   if (h == -host::kErrTooManyOpen) {
     ui::errmsg(2048);
-    status = 20;
+    status = kBfOpenFailed;
     return;
   }
   const bool exists = h >= 0;
   if (!exists && mode == 1) {
-    status = 30;
+    status = kBfNotFound;
     return;
   }
   if (exists && mode == 0) {
     storage::dclose(h);
-    status = 40;
+    status = kBfExisted;
     return;
   }
 
-  status = 0;
-  if (!exists && mode == 3) status = 30;
+  status = kBfOk;
+  if (!exists && mode == 3) status = kBfNotFound;
   bool need_create = !exists;
   if (exists && mode == 2) {
-    status = 40;
+    status = kBfExisted;
     storage::dclose(h);
     storage::ddelet(path);
     need_create = true;
@@ -82,7 +82,7 @@ void fcbopn(const char* name, Fcb& fcb, uint8_t* buffer, int size, int mode, int
     h = create_and_open(path, access);
     if (h < 0) {
       if (h == -host::kErrTooManyOpen) ui::errmsg(2048);
-      status = 20;
+      status = kBfOpenFailed;
       return;
     }
   }

@@ -41,7 +41,7 @@ int ask_and_open(int prompt_msg, int mode, int access, bool recording) {
     readch(name, fieldlen, len);
     if (len > 0) {
       fcbopn(name, MACCTL.fcb, MACCTL.buffer, kBufferSize, mode, access, status);
-      const bool ok = recording ? (status == 0 || status == 40) : status == 0;
+      const bool ok = recording ? (status == kBfOk || status == kBfExisted) : status == kBfOk;
       if (!ok) {
         ui::newline();
         ui::msgshw(status == 10 || status == 15 ? 2003 : 2004);
@@ -76,7 +76,7 @@ void keyrec() {
     return;
   }
   const int status = ask_and_open(2001, kRecordMode, kRecordAccess, true);
-  if (status == 0 || status == 40) KEYSTROKES.begin_recording();
+  if (status == kBfOk || status == kBfExisted) KEYSTROKES.begin_recording();
 }
 
 void keypla() {

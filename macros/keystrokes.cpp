@@ -48,7 +48,7 @@ void Keystrokes::begin_recording() { MACCTL.recording = 1; }
 bool Keystrokes::record(uint8_t b) {
   int status = 0;
   writeb(MACCTL.fcb, &b, 1, status);
-  if (status == 0) return true;
+  if (status == kBfOk) return true;
   MACCTL.recording = 0;
   fcbclo(MACCTL.fcb);
   return false;

@@ -25,7 +25,7 @@ void writeb(Fcb& fcb, const uint8_t* buf, int count, int& status) {
   status = 0;
   for (int i = 0; i < count; ++i) {
     if (putcf(fcb, buf[i]) != 0) {
-      status = 10;
+      status = kBfWriteFailed;
       return;
     }
   }

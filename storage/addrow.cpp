@@ -17,7 +17,7 @@ void addrow(int window, int32_t& last, const int16_t* data, int words) {
   DBSTAT = 0;
   if (words < 1 || words > kMaxRowDataWords) {
     core::errmsg(2036);  // a row of no words would read as moved
-    DBSTAT = 2000;
+    DBSTAT = kDbFileFailed;
     return;
   }
   uint8_t copy[2 * kMaxRowDataWords];
@@ -44,7 +44,7 @@ void addrow(int window, int32_t& last, const int16_t* data, int words) {
         f2mods(window, blkloc(window) + back, 0);
       }
     }
-    DBSTAT = 2000;
+    DBSTAT = kDbFileFailed;
     return;
   }
   uint8_t* p = blkptr(window) + 2 * off;

@@ -62,7 +62,7 @@ void bt_item_set(int j, int32_t next, int32_t addr) {
 
 void btbad() {
   core::errmsg(2036);
-  DBSTAT = 2000;
+  DBSTAT = kDbFileFailed;
 }
 
 void reset_btree() {

@@ -81,11 +81,11 @@ void dbflsh(int /*force*/) {
   }
   if (any_write || any_open) {
     core::errmsg(2049);
-    DBSTAT = 2000;
+    DBSTAT = kDbFileFailed;
   }
   if (any_close) {
     core::errmsg(2050);
-    DBSTAT = 2000;
+    DBSTAT = kDbFileFailed;
   }
   if (any_open) {
     // A database that cannot be reopened is closed, never left open on

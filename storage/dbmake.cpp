@@ -50,7 +50,7 @@ int failed() {
   set_digit('1');
   dbinit();
   // A pool failure keeps its own status; every other failure is a file's.
-  if (DBSTAT == 0) DBSTAT = 2000;
+  if (DBSTAT == 0) DBSTAT = kDbFileFailed;
   return 1;
 }
 
@@ -66,7 +66,7 @@ int dbmake(const char* name, int length) {
   // by another program): refuse without touching anything.
   if (!file_absent('1') || !file_absent('2') || !file_absent('3')) {
     set_digit('1');
-    DBSTAT = 2000;
+    DBSTAT = kDbFileFailed;
     return 1;
   }
 

@@ -46,7 +46,7 @@ bool row_file_holds_end() {
 
 int failed() {
   // A pool failure keeps its own status; every other failure is a file's.
-  if (DBSTAT == 0) DBSTAT = 2000;
+  if (DBSTAT == 0) DBSTAT = kDbFileFailed;
   close_handle(F1CTL.handle);
   close_handle(F2CTL.handle);
   close_handle(F3CTL.handle);

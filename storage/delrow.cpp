@@ -37,7 +37,7 @@ void delrow(int table, int position) {
   }
   if (w == 0 || table < 1 || table > RELTAB.count) {
     core::errmsg(2036);
-    DBSTAT = 2000;
+    DBSTAT = kDbFileFailed;
     return;
   }
   uint8_t* p = blkptr(w) + 2 * (h - BUFTAB.entry[w].first);

@@ -71,7 +71,7 @@ void f2mods(int w, int word, int count) {
     // The old range could not be written: keep both changes pending as one
     // range covering them (it lies in this window's buffer).
     core::errmsg(2036);
-    DBSTAT = 2000;
+    DBSTAT = kDbFileFailed;
     int32_t lo = std::min(ds, a), hi = std::max(de, e);
     f.dirty_start[w] = lo;
     f.dirty_length[w] = static_cast<int16_t>(hi - lo);

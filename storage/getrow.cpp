@@ -29,13 +29,13 @@ void getrow(int window, int32_t& address, int& position, int& words) {
     }
     if (steps > limit) {
       core::errmsg(2036);
-      DBSTAT = 2000;
+      DBSTAT = kDbFileFailed;
       address = 0;
       return;
     }
     int off = locrow(window, address, 0);
     if (DBSTAT != 0) {
-      DBSTAT = 2000;
+      DBSTAT = kDbFileFailed;
       return;
     }
     const uint8_t* p = blkptr(window) + 2 * off;
@@ -45,7 +45,7 @@ void getrow(int window, int32_t& address, int& position, int& words) {
     // file; a link back (a cycle) or past the end is damage.
     if (next < 0 || next > F2CTL.end || (next != 0 && next <= address)) {
       core::errmsg(2036);
-      DBSTAT = 2000;
+      DBSTAT = kDbFileFailed;
       address = 0;
       return;
     }

@@ -20,7 +20,7 @@ constexpr int kMaxRowData = 4096;
 
 int fail(int number) {
   core::errmsg(number);
-  DBSTAT = 2000;
+  DBSTAT = kDbFileFailed;
   return 0;
 }
 

@@ -31,7 +31,7 @@ int putrow(int table, int position, const int16_t* data, int words) {
   }
   if (w == 0 || table < 1 || table > RELTAB.count || words < 1 || words > kMaxRowDataWords) {
     core::errmsg(2036);  // not a row held in a window: nothing was written
-    DBSTAT = 2000;
+    DBSTAT = kDbFileFailed;
     return -1;
   }
   int first = BUFTAB.entry[w].first;

@@ -52,7 +52,7 @@ int delete_from(int w, int t, int32_t address, int32_t after, const SysMatch& ma
 int sysadd(int w, int t, const int16_t* data, int words) {
   DBSTAT = 0;
   if (!valid_table(t)) {
-    DBSTAT = 2000;
+    DBSTAT = kDbFileFailed;
     return DBSTAT;
   }
   int32_t last = RELTAB.last_row[t];
@@ -68,7 +68,7 @@ int sysadd(int w, int t, const int16_t* data, int words) {
 int sysdel(int w, int t, const SysMatch& match) {
   DBSTAT = 0;
   if (!valid_table(t)) {
-    DBSTAT = 2000;
+    DBSTAT = kDbFileFailed;
     return -1;
   }
   return delete_from(w, t, RELTAB.first_row[t], 0, match);
@@ -88,7 +88,7 @@ int sysund(int w, const SysMark& mark) {
   DBSTAT = 0;
   int t = mark.table;
   if (!valid_table(t)) {
-    DBSTAT = 2000;
+    DBSTAT = kDbFileFailed;
     return DBSTAT;
   }
   if (RELTAB.last_row[t] == mark.last_row) return 0;  // nothing appended

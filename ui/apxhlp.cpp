@@ -3,6 +3,7 @@
 // when any other key is pressed.
 #include <cstring>
 
+#include "core/blkguard.h"
 #include "core/pool.h"
 #include "host/video.h"
 #include "ui/help.h"
@@ -11,19 +12,6 @@
 #include "ui/screen.h"
 
 namespace ui {
-
-namespace {
-
-// Gives the screen-copy block back also when help is left by the abort to
-// the main menu.
-struct BlockGuard {
-  int block = 0;
-  ~BlockGuard() {
-    if (block) storage::blkclr(block);
-  }
-};
-
-}  // namespace
 
 void apxhlp(const char* code3, int row, int col, int clear) {
   char key[8];
@@ -39,7 +27,7 @@ void apxhlp(const char* code3, int row, int col, int clear) {
     return;
   }
 
-  BlockGuard guard;
+  storage::PoolBlock guard;  // the screen copy, given back also on an abort
   storage::nxtblk(guard.block, 1, 2048);
   if (guard.block == 0 || storage::blkptr(guard.block) == nullptr) {
     guard.block = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/blkguard.h"
 #include "core/doslayer.h"
 #include "core/le.h"
 #include "core/pool.h"
@@ -74,14 +75,6 @@ void frame_line(char left, char fill, char right) {
   wrtext(line, 80);
 }
 
-// Releases the text block on every way out.
-struct BlockGuard {
-  int block = 0;
-  ~BlockGuard() {
-    if (block) storage::blkclr(block);
-  }
-};
-
 }  // namespace
 
 int helper(const char code8[8], int row, int col, int clear, char chained[8]) {
@@ -94,7 +87,7 @@ int helper(const char code8[8], int row, int col, int clear, char chained[8]) {
   int blk = values::get16(pair);
   int pos = values::get16(pair + 2);
 
-  BlockGuard guard;
+  storage::PoolBlock guard;  // the text block, given back on every way out
   storage::nxtblk(guard.block, 1, kBlockWords);
   if (guard.block == 0 || storage::blkptr(guard.block) == nullptr) {
     guard.block = 0;

@@ -27,18 +27,12 @@ class DosE2E : public ::testing::Test {
     o.input = input;
     return qdtest::run_qd(o);
   }
-  // Whether the main menu's choice 3 leads to the DOS functions yet.
-  bool wired() {
-    RunResult r = run("3\r" + kEsc + kQuit);
-    return r.any_contains(e2e::msg(2224));
-  }
   std::string file(const std::string& n) { return qdtest::read_file(scratch.file(n)); }
   bool exists(const std::string& n) { return std::filesystem::exists(scratch.file(n)); }
   qdtest::TempDir scratch;
 };
 
 TEST_F(DosE2E, CopyRenameAndDeleteOnTheScratchDrive) {
-  if (!wired()) GTEST_SKIP() << "main-menu choice 3 is not wired to the DOS functions yet";
   qdtest::write_file(scratch.file("ALPHA.TXT"), "alpha\r\n");
   RunResult r = run("3\r1\r1\rD:\\ALPHA.TXT\rD:\\B*.TXT\r " + kEsc + kQuit);
   EXPECT_EQ(r.exit_status, 0);
@@ -57,7 +51,6 @@ TEST_F(DosE2E, CopyRenameAndDeleteOnTheScratchDrive) {
 }
 
 TEST_F(DosE2E, TypeAndListTheScratchDrive) {
-  if (!wired()) GTEST_SKIP() << "main-menu choice 3 is not wired to the DOS functions yet";
   qdtest::write_file(scratch.file("NOTE.TXT"), "first line\r\nsecond line\r\n");
   RunResult r = run("3\r1\r4\rD:\\NOTE.TXT\r " + kEsc + kQuit);
   EXPECT_EQ(r.exit_status, 0);
@@ -69,7 +62,6 @@ TEST_F(DosE2E, TypeAndListTheScratchDrive) {
 }
 
 TEST_F(DosE2E, DrivesAndDirectories) {
-  if (!wired()) GTEST_SKIP() << "main-menu choice 3 is not wired to the DOS functions yet";
   RunResult r = run("3\r2\r3\rD:\\NEWDIR\r " + kEsc + "3\r1\rQ:\r " + kEsc + kQuit);
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_TRUE(std::filesystem::is_directory(scratch.file("NEWDIR")));
@@ -77,7 +69,6 @@ TEST_F(DosE2E, DrivesAndDirectories) {
 }
 
 TEST_F(DosE2E, ARecordedKeystrokeFilePlaysBackToTheSameScreens) {
-  if (!wired()) GTEST_SKIP() << "main-menu choice 3 is not wired to the DOS functions yet";
   qdtest::write_file(scratch.file("NOTE.TXT"), "played text\r\n");
   const std::string record = qdtest::ext_key(90);  // Shift-F7
   // "~" (recorded, not acted on) makes playback wait there for a key, so
