@@ -59,6 +59,10 @@ int okremc(const char column[8], const char table[8]);
 // Renames a table in the view definitions.
 void rvtab(const char old_name[8], const char new_name[8]);
 
+// Removes catalog entry t and its column entries (a view, or a table
+// whose rows are gone); later entries move up.
+void catdel(int t);
+
 // Operator code of a rule or view condition operator text (0 = none).
 int locboo(const char* text, int len);
 

@@ -1,0 +1,101 @@
+// viewtb: finds the two view tables (keywords 119 and 120) and checks their
+// layout, or creates them on first use.  A table whose layout differs is
+// never repaired: views stay unavailable.
+#include <cstring>
+
+#include "define/views.h"
+#include "core/globals.h"
+#include "core/text.h"
+#include "storage/catalog.h"
+#include "storage/dbstate.h"
+#include "storage/systab.h"
+#include "ui/message.h"
+#include "values/types.h"
+
+namespace define {
+
+namespace {
+
+struct Layout {
+  int keyword;
+  int16_t type, length, word;
+};
+constexpr Layout kDef[3] = {
+    {121, values::kText, 8, 1}, {122, values::kText, 8, 5}, {123, values::kText, 8, 9}};
+constexpr Layout kCond[5] = {{124, values::kText, 8, 1},
+                             {125, values::kInteger, 1, 5},
+                             {126, values::kText, 8, 7},
+                             {127, values::kInteger, 1, 11},
+                             {128, values::kText, 40, 13}};
+
+// One table's definition for the kit; `cols` receives the columns.
+void describe(storage::SysTable& def, storage::SysColumn* cols, int keyword, const Layout* layout,
+              int n, int words) {
+  for (int j = 0; j < n; ++j) {
+    std::memcpy(cols[j].name, shell::keyword(layout[j].keyword), 8);
+    cols[j].name[8] = '\0';
+    cols[j].type = layout[j].type;
+    cols[j].length = layout[j].length;
+    cols[j].word_pos = layout[j].word;
+  }
+  std::memcpy(def.name, shell::keyword(keyword), 8);
+  def.columns = cols;
+  def.column_count = n;
+  def.row_words = static_cast<int16_t>(words);
+  std::memcpy(def.read_pw, shell::keyword(53), 8);
+  std::memcpy(def.modify_pw, storage::DBSTATE.owner_pw, 8);
+  // Only the leading columns are checked on an existing table.
+  def.exact = false;
+  def.check_namesakes = true;
+  def.msg_layout = 339;
+  def.msg_tables = 337;
+  def.msg_columns = 336;
+}
+
+}  // namespace
+
+void viewtb() {
+  VIEWST.defTableNo = 0;
+  VIEWST.condTableNo = 0;
+  // Names missing (a settings file without them) can be neither matched
+  // nor created.
+  for (int k = 119; k <= 128; ++k)
+    if (values::lenb(shell::keyword(k), 8) == 0) {
+      ui::errmsg(339);
+      return;
+    }
+  storage::SysColumn dcols[3], ccols[5];
+  storage::SysTable def, cond;
+  describe(def, dcols, 119, kDef, 3, kViewDefWords);
+  describe(cond, ccols, 120, kCond, 5, kViewCondWords);
+  // Both layouts are checked before either table is created, so a damaged
+  // condition table leaves no new definition table behind.
+  int d = storage::sysfnd(def);
+  int c = storage::sysfnd(cond);
+  if (d < 0 || c < 0) return;
+  // Creating wants fewer than 79 tables and 792 columns, so the two
+  // tables and a view of one column still fit.
+  if (d == 0 || c == 0) {
+    if (storage::RELTAB.count >= storage::kMaxTables - 1) {
+      ui::errmsg(337);
+      return;
+    }
+    if (storage::ATTTAB.count >= storage::kMaxColumns - 8) {
+      ui::errmsg(336);
+      return;
+    }
+  }
+  const bool made_def = d == 0;
+  d = storage::systab(def, 1);
+  if (d <= 0) return;
+  c = storage::systab(cond, 1);
+  if (c <= 0) {
+    // Nothing is left half-made.
+    if (made_def) storage::catdel(d);
+    return;
+  }
+  VIEWST.defTableNo = static_cast<int16_t>(d);
+  VIEWST.condTableNo = static_cast<int16_t>(c);
+}
+
+}  // namespace define

@@ -1,0 +1,64 @@
+// The views block and the view work area, their reset, and the lookups of
+// tables and columns a view may use.
+#include <cstring>
+
+#include "define/exprlink.h"
+#include "define/rulext.h"
+#include "define/views.h"
+#include "core/chrtab.h"
+#include "core/reset.h"
+#include "core/text.h"
+#include "storage/catalog.h"
+
+namespace define {
+
+ViewWorkArea ViewWork;
+ViewState VIEWST;
+ViewCursor VWCUR;
+
+void zcview() {
+  std::memset(&ViewWork, 0, sizeof ViewWork);
+  values::blank(ViewWork.viewName, 8);
+  values::blank(&ViewWork.tableNames[0][0], kViewTables * 8);
+  values::blank(&ViewWork.columnNames[0][0], kViewColumns * 8);
+  values::blank(&ViewWork.connector[0][0], kViewConds * 8);
+  values::blank(&ViewWork.condColumn[0][0], kViewConds * 8);
+  values::blank(&ViewWork.condOp[0][0], kViewConds * 8);
+  values::blank(&ViewWork.condValue[0][0], kViewConds * kViewValueLen);
+  VIEWST.columnCount = 0;
+  VIEWST.conditionCount = 0;
+  VIEWST.tableCount = 0;
+}
+
+void reset_views() {
+  VIEWST = ViewState{};
+  VWCUR = ViewCursor{};
+  zcview();
+}
+
+namespace {
+const bool kResetRegistered = core::register_reset(core::Layer::kDefine, "views", reset_views);
+}  // namespace
+
+int vwtable(const char name[8]) {
+  const storage::RelTab& r = storage::RELTAB;
+  if (values::lenb(name, 8) == 0) return 0;
+  for (int t = 1; t <= r.count && t <= storage::kMaxTables; ++t)
+    if (r.row_count[t] >= 0 && ui::streq(r.name[t], name, 8) && !rlhide(r.name[t], 0) &&
+        !systbl(r.name[t]))
+      return t;
+  return 0;
+}
+
+int vwcolumn(int t, const char name[8]) {
+  const storage::RelTab& r = storage::RELTAB;
+  if (t < 1 || t > r.count || values::lenb(name, 8) == 0) return 0;
+  int first = r.first_col[t];
+  int count = r.col_count[t];
+  if (first < 1 || count < 1 || first + count - 1 > storage::ATTTAB.count) return 0;
+  for (int c = first; c < first + count; ++c)
+    if (ui::streq(storage::ATTTAB.name[c], name, 8) && !rlhide(storage::ATTTAB.name[c], 1)) return c;
+  return 0;
+}
+
+}  // namespace define

@@ -1,0 +1,153 @@
+// wrview: stores the view work area as a new view: its definition rows (one
+// per column and table that has it), its condition rows, then its catalog
+// entry and column entries.  Nothing is left half-written: when a row
+// cannot be added, the rows added so far are deleted again and no catalog
+// entry is made.  vwsave writes a changed view the same way before the old
+// one goes.
+#include <cstdlib>
+#include <cstring>
+
+#include "define/rulinv.h"
+#include "define/views.h"
+#include "core/globals.h"
+#include "core/le.h"
+#include "core/pool.h"
+#include "core/text.h"
+#include "storage/catalog.h"
+#include "storage/dbstate.h"
+#include "storage/fctl.h"
+#include "storage/systab.h"
+#include "ui/message.h"
+#include "values/types.h"
+
+namespace define {
+
+namespace {
+
+bool add(int block, int t, const uint8_t* bytes, int words) {
+  std::memcpy(storage::blkptr(block), bytes, static_cast<size_t>(2 * words));
+  return storage::sysadd(1, t, storage::POOL + storage::blkloc(block), words) == 0;
+}
+
+bool definition_rows(int block) {
+  for (int k = 0; k < VIEWST.columnCount; ++k)
+    for (int j = 0; j < VIEWST.tableCount; ++j) {
+      if (ViewWork.columnTables[k][j] == 0) continue;
+      uint8_t row[2 * kViewDefWords];
+      std::memcpy(row, ViewWork.viewName, 8);
+      std::memcpy(row + 8, ViewWork.columnNames[k], 8);
+      std::memcpy(row + 16, ViewWork.tableNames[j], 8);
+      if (!add(block, VIEWST.defTableNo, row, kViewDefWords)) return false;
+    }
+  return true;
+}
+
+bool condition_rows(int block) {
+  for (int c = 0; c < kViewConds; ++c) {
+    if (values::lenb(ViewWork.condColumn[c], 8) == 0) break;
+    uint8_t row[2 * kViewCondWords];
+    std::memcpy(row + kVcView, ViewWork.viewName, 8);
+    values::put32(row + kVcConnector, c == 0 ? 0 : connector_code(ViewWork.connector[c]));
+    std::memcpy(row + kVcColumn, ViewWork.condColumn[c], 8);
+    values::put32(row + kVcOp, storage::locboo(ViewWork.condOp[c], 8));
+    std::memcpy(row + kVcValue, ViewWork.condValue[c], kViewValueLen);
+    if (!add(block, VIEWST.condTableNo, row, kViewCondWords)) return false;
+  }
+  return true;
+}
+
+void catalog_entry() {
+  storage::RelTab& r = storage::RELTAB;
+  storage::AttTab& a = storage::ATTTAB;
+  const int t = r.count + 1;
+  std::memcpy(r.name[t], ViewWork.viewName, 8);
+  std::memcpy(r.read_pw[t], VIEWST.readPassword, 8);
+  std::memcpy(r.modify_pw[t], VIEWST.modifyPassword, 8);
+  r.row_count[t] = -1;
+  r.first_row[t] = 0;
+  r.last_row[t] = 0;
+  r.first_col[t] = static_cast<int16_t>(a.count + 1);
+  r.col_count[t] = VIEWST.columnCount;
+  int word = 1, varying = 0;
+  for (int k = 0; k < VIEWST.columnCount; ++k) {
+    const int src = ViewWork.sourceColumn[k];
+    const int c = a.count + 1 + k;
+    std::memcpy(a.name[c], ViewWork.columnNames[k], 8);
+    a.word_pos[c] = static_cast<int16_t>(word);
+    a.type[c] = a.type[src];
+    a.length[c] = a.length[src];
+    a.root[c] = 0;
+    if (std::abs(a.type[src]) == values::kVarText) ++varying;
+    word += storage::lenatt(src);
+  }
+  r.row_len[t] = static_cast<int16_t>(varying > 0 ? storage::kMaxRowWords + varying : word - 1);
+  a.count = static_cast<int16_t>(a.count + VIEWST.columnCount);
+  r.count = static_cast<int16_t>(t);
+  VIEWST.viewNo = static_cast<int16_t>(t);
+  storage::DBSTATE.changed = 1;
+}
+
+}  // namespace
+
+int wrview() {
+  if (VIEWST.columnCount == 0) return 1;
+  for (int k = 0; k < VIEWST.columnCount; ++k)
+    if (ViewWork.sourceColumn[k] < 1 || ViewWork.sourceColumn[k] > storage::ATTTAB.count) {
+      ui::errmsg(304);
+      return 1;
+    }
+  if (storage::RELTAB.count >= storage::kMaxTables) {
+    ui::errmsg(230);
+    return 1;
+  }
+  if (storage::ATTTAB.count + VIEWST.columnCount > storage::kMaxColumns) {
+    ui::errmsg(237);
+    return 1;
+  }
+  if (VIEWST.defTableNo == 0 || VIEWST.condTableNo == 0) {
+    ui::errmsg(304);
+    return 1;
+  }
+  int block = 0;
+  storage::nxtblk(block, 1, kViewCondWords);
+  if (block == 0) {
+    ui::errmsg(303);
+    return 1;
+  }
+  const storage::SysMark dmark = storage::sysmrk(VIEWST.defTableNo);
+  const storage::SysMark cmark = storage::sysmrk(VIEWST.condTableNo);
+  int failed = 0;
+  if (!definition_rows(block)) failed = 304;
+  else if (!condition_rows(block)) failed = 305;
+  storage::blkclr(block);
+  if (failed != 0) {
+    // Taken back before the message waits for a key, so a break there
+    // leaves no half view behind.
+    storage::sysund(1, cmark);
+    storage::sysund(1, dmark);
+    ui::errmsg(failed);
+    return 1;
+  }
+  catalog_entry();
+  return 0;
+}
+
+void vwsave() {
+  ccview();
+  if (VIEWST.columnCount == 0) return;
+  const bool room = storage::RELTAB.count < storage::kMaxTables &&
+                    storage::ATTTAB.count + VIEWST.columnCount <= storage::kMaxColumns;
+  if (!room) {
+    // No room for both at once: the old view goes first.
+    dlview();
+    wrview();
+    return;
+  }
+  const int32_t boundary = storage::F2CTL.end;
+  if (wrview() != 0) return;  // the old view stays as it was
+  const int fresh = VIEWST.viewNo;
+  if (!dlview_upto(VIEWST.storedName, boundary)) ui::errmsg(304);
+  dlview_entry(VIEWST.storedName, fresh);
+}
+
+}  // namespace define

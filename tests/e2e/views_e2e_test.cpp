@@ -1,0 +1,308 @@
+// Views through the headless program: a view over three tables defined with
+// "every column", its condition, F2 refused on the linking column, the
+// view's catalog entry and the rows of both view tables read back through
+// the row store; changing it with Esc throughout keeps it as it was;
+// removing it leaves nothing behind.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/dbstat.h"
+#include "core/globals.h"
+#include "core/le.h"
+#include "core/pool.h"
+#include "core/text.h"
+#include "define/views.h"
+#include "define/vwrows.h"
+#include "host/session.h"
+#include "shell/globals.h"
+#include "shell/reset.h"
+#include "storage/catalog.h"
+#include "storage/dbfile.h"
+#include "storage/dbstate.h"
+#include "support/qdrun.h"
+#include "ui/message.h"
+#include "values/types.h"
+
+namespace {
+
+using qdtest::ext_key;
+using qdtest::RunOptions;
+using qdtest::RunResult;
+
+const std::string kEsc = "\x1b", kEnter = "\r";
+const std::string kF2 = ext_key(60), kEnd = ext_key(79), kLeft = ext_key(75);
+// "(all)" in a column menu: the item before the last.
+const std::string kAll = kEnd + kLeft + kEnter;
+
+// Main menu "change a database", the only database, definition menu item 2.
+const std::string kToViews = "2" + kEnter + kEnter + "2" + kEnter;
+const std::string kLeave = kEsc + kEsc + "4" + kEnter;
+
+// CUSTORD: every column of CUSTOMER (the first table offered by its
+// letter), then of ORDERS (the only table that links), then of PARTS;
+// F2 on CUSTNO is refused (297, Enter clears it); Esc leaves the editor;
+// condition CUSTNO > 100; Esc at the next connector ends.
+const std::string kAddCustord = "1" + kEnter + "CUSTORD" + kEnter + "C" + kEnter + kAll + kEnter + kEnter +
+                                kAll + kEnter + kEnter + kAll + kF2 + kEnter + kEsc + kEnter + ">" + kEnter +
+                                "100" + kEnter + kEsc;
+
+struct Def {
+  std::string view, column, table;
+  bool operator==(const Def&) const = default;
+};
+struct Cond {
+  std::string view;
+  int32_t connector;
+  std::string column;
+  int32_t op;
+  std::string value;
+};
+struct Entry {
+  bool found = false;
+  int32_t rows = 0;
+  int16_t row_len = 0, col_count = 0;
+  std::string read_pw, modify_pw;
+  std::vector<std::string> columns;
+  std::vector<int> words, types, lengths;
+};
+
+class ViewsE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shell::reset_all();
+    host::start_for_tests(dir_.path());
+    int st = 1;
+    ui::dfault(st);
+    ASSERT_EQ(st, 0);
+    ui::msglib_load(st, 0);
+    ui::msgprg_load(st, 0);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(shell::load_settings(), 0);
+    if (storage::POOL == nullptr) storage::bfinit();
+    ASSERT_EQ(storage::dbmake("SALES", 5), 0);
+    add_table("PARTS", {{"PARTNO", values::kInteger}, {"DESCR", values::kText}});
+    add_table("ORDERS", {{"ORDNO", values::kInteger}, {"CUSTNO", values::kInteger}, {"PARTNO", values::kInteger}});
+    add_table("CUSTOMER", {{"CUSTNO", values::kInteger}, {"NAME", values::kText}});
+    storage::dbflsh(0);
+    ASSERT_EQ(storage::DBSTAT, 0);
+    storage::dbclos();
+  }
+  void TearDown() override { shell::reset_all(); }
+
+  static void add_table(const char* name, const std::vector<std::pair<const char*, int>>& cols) {
+    storage::RelTab& r = storage::RELTAB;
+    storage::AttTab& a = storage::ATTTAB;
+    int t = ++r.count;
+    values::setfield(r.name[t], 8, name);
+    std::memcpy(r.read_pw[t], shell::keyword(53), 8);
+    std::memcpy(r.modify_pw[t], shell::keyword(53), 8);
+    r.first_col[t] = static_cast<int16_t>(a.count + 1);
+    r.col_count[t] = static_cast<int16_t>(cols.size());
+    int word = 1;
+    for (const auto& [col, type] : cols) {
+      int c = ++a.count;
+      values::setfield(a.name[c], 8, col);
+      a.type[c] = static_cast<int16_t>(type);
+      a.length[c] = static_cast<int16_t>(type == values::kText ? 20 : 1);
+      a.word_pos[c] = static_cast<int16_t>(word);
+      word += type == values::kText ? 10 : 2;
+    }
+    r.row_len[t] = static_cast<int16_t>(word - 1);
+    storage::DBSTATE.changed = 1;
+  }
+
+  RunResult run(const std::string& input) {
+    RunOptions o;
+    o.args = {"-R"};
+    o.input = input;
+    o.cwd = dir_.path();
+    return qdtest::run_qd(o);
+  }
+  RunResult check() {
+    RunOptions o;
+    o.args = {"--check", "SALES"};
+    o.cwd = dir_.path();
+    return qdtest::run_qd(o);
+  }
+
+  static int find(int keyword) {
+    int t = 0;
+    storage::ifind(&storage::RELTAB.name[1], storage::RELTAB.count, shell::keyword(keyword), 8, t);
+    return t;
+  }
+
+  // What is stored: the view tables' rows and the catalog entry of `view`.
+  void stored(const char* view, std::vector<Def>& defs, std::vector<Cond>& conds, Entry& e) {
+    defs.clear();
+    conds.clear();
+    e = Entry{};
+    host::start_for_tests(dir_.path());
+    ASSERT_EQ(storage::dbopen("SALES", 5), 0);
+    std::vector<define::VwRow> rows;
+    ASSERT_TRUE(define::vwread(find(119), rows));
+    for (const auto& r : rows) {
+      EXPECT_EQ(r.bytes, 24);
+      defs.push_back({values::trimmed(r.text(0), 8), values::trimmed(r.text(8), 8), values::trimmed(r.text(16), 8)});
+    }
+    ASSERT_TRUE(define::vwread(find(120), rows));
+    for (const auto& r : rows) {
+      EXPECT_EQ(r.bytes, 64);
+      conds.push_back({values::trimmed(r.text(0), 8), values::get32(r.b + 8), values::trimmed(r.text(12), 8),
+                       values::get32(r.b + 20), values::trimmed(r.text(24), 40)});
+    }
+    EXPECT_EQ(storage::RELTAB.row_count[find(119)], static_cast<int32_t>(defs.size()));
+    EXPECT_EQ(storage::RELTAB.row_count[find(120)], static_cast<int32_t>(conds.size()));
+    const storage::RelTab& rt = storage::RELTAB;
+    const storage::AttTab& at = storage::ATTTAB;
+    for (int t = 1; t <= rt.count; ++t) {
+      if (values::trimmed(rt.name[t], 8) != view) continue;
+      e.found = true;
+      e.rows = rt.row_count[t];
+      e.row_len = rt.row_len[t];
+      e.col_count = rt.col_count[t];
+      e.read_pw = values::trimmed(rt.read_pw[t], 8);
+      e.modify_pw = values::trimmed(rt.modify_pw[t], 8);
+      EXPECT_EQ(rt.first_row[t], 0);
+      EXPECT_EQ(rt.last_row[t], 0);
+      for (int c = rt.first_col[t]; c < rt.first_col[t] + rt.col_count[t]; ++c) {
+        e.columns.push_back(values::trimmed(at.name[c], 8));
+        e.words.push_back(at.word_pos[c]);
+        e.types.push_back(at.type[c]);
+        e.lengths.push_back(at.length[c]);
+        EXPECT_EQ(at.root[c], 0);
+      }
+    }
+    storage::dbclos();
+  }
+  static std::string text(int number) {
+    char buf[80];
+    int n = ui::msgtxt(buf, number, 80);
+    return values::trimmed(buf, n);
+  }
+
+  qdtest::TempDir dir_;
+};
+
+const std::vector<Def> kCustordDefs = {
+    {"CUSTORD", "CUSTNO", "CUSTOMER"}, {"CUSTORD", "CUSTNO", "ORDERS"}, {"CUSTORD", "NAME", "CUSTOMER"},
+    {"CUSTORD", "ORDNO", "ORDERS"},    {"CUSTORD", "PARTNO", "ORDERS"}, {"CUSTORD", "PARTNO", "PARTS"},
+    {"CUSTORD", "DESCR", "PARTS"}};
+
+void expect_custord(const std::vector<Def>& defs, const std::vector<Cond>& conds, const Entry& e) {
+  EXPECT_EQ(defs, kCustordDefs);
+  ASSERT_EQ(conds.size(), 1u);
+  EXPECT_EQ(conds[0].view, "CUSTORD");
+  EXPECT_EQ(conds[0].connector, 0);
+  EXPECT_EQ(conds[0].column, "CUSTNO");
+  EXPECT_EQ(conds[0].op, 5);
+  EXPECT_EQ(conds[0].value, "100");
+  ASSERT_TRUE(e.found);
+  EXPECT_EQ(e.rows, -1);
+  EXPECT_EQ(e.col_count, 5);
+  EXPECT_EQ(e.row_len, 26);  // 2 + 10 + 2 + 2 + 10 words
+  EXPECT_EQ(e.columns, (std::vector<std::string>{"CUSTNO", "NAME", "ORDNO", "PARTNO", "DESCR"}));
+  EXPECT_EQ(e.words, (std::vector<int>{1, 3, 13, 15, 17}));
+  EXPECT_EQ(e.types, (std::vector<int>{1, 3, 1, 1, 3}));
+  EXPECT_EQ(e.lengths, (std::vector<int>{1, 20, 1, 1, 20}));
+}
+
+TEST_F(ViewsE2E, AViewOverThreeTablesStoresItsColumnsTablesAndCondition) {
+  RunResult r = run(kToViews + kAddCustord + kLeave);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_TRUE(r.any_contains(text(293)));
+  EXPECT_TRUE(r.any_contains(text(297)));
+  // The first table menu offers all three tables; the one after CUSTOMER
+  // only ORDERS (PARTS shares no column with the view yet); the next PARTS.
+  std::vector<std::string> menus;
+  for (const auto& s : r.screens) {
+    int row = s.find_row(text(258));
+    if (row == 0) continue;
+    std::string items = s.rows[row];
+    if (menus.empty() || menus.back() != items) menus.push_back(items);
+  }
+  ASSERT_EQ(menus.size(), 3u);
+  EXPECT_NE(menus[0].find("PARTS     ORDERS    CUSTOMER"), std::string::npos) << menus[0];
+  EXPECT_NE(menus[1].find("ORDERS"), std::string::npos) << menus[1];
+  EXPECT_EQ(menus[1].find("PARTS"), std::string::npos) << menus[1];
+  EXPECT_EQ(menus[1].find("CUSTOMER"), std::string::npos) << menus[1];
+  EXPECT_NE(menus[2].find("PARTS"), std::string::npos) << menus[2];
+  std::vector<Def> defs;
+  std::vector<Cond> conds;
+  Entry e;
+  stored("CUSTORD", defs, conds, e);
+  expect_custord(defs, conds, e);
+  EXPECT_EQ(e.read_pw, values::trimmed(shell::keyword(53), 8));
+  RunResult c = check();
+  EXPECT_EQ(c.exit_status, 0) << c.stdout_text << c.stderr_text;
+}
+
+TEST_F(ViewsE2E, ChangingWithEscKeepsTheViewAndItsPasswordsThenRemovingLeavesNothing) {
+  ASSERT_EQ(run(kToViews + kAddCustord + kLeave).exit_status, 0);
+  // Passwords given to the view are kept through a change.
+  host::start_for_tests(dir_.path());
+  ASSERT_EQ(storage::dbopen("SALES", 5), 0);
+  for (int t = 1; t <= storage::RELTAB.count; ++t)
+    if (values::trimmed(storage::RELTAB.name[t], 8) == "CUSTORD") {
+      values::setfield(storage::RELTAB.read_pw[t], 8, "LOOK");
+      values::setfield(storage::RELTAB.modify_pw[t], 8, "TOUCH");
+    }
+  storage::DBSTATE.changed = 1;
+  storage::dbclos();
+  // Change: the chooser, the name as it is, Esc in the grid, Esc in the
+  // condition lines.
+  RunResult r = run(kToViews + "2" + kEnter + kEnter + kEnter + kEsc + kEsc + kLeave);
+  EXPECT_EQ(r.exit_status, 0);
+  std::vector<Def> defs;
+  std::vector<Cond> conds;
+  Entry e;
+  stored("CUSTORD", defs, conds, e);
+  expect_custord(defs, conds, e);
+  EXPECT_EQ(e.read_pw, "LOOK");
+  EXPECT_EQ(e.modify_pw, "TOUCH");
+  // The table the view uses cannot go while the view is there.
+  host::start_for_tests(dir_.path());
+  ASSERT_EQ(storage::dbopen("SALES", 5), 0);
+  char orders[8];
+  values::setfield(orders, 8, "ORDERS");
+  EXPECT_EQ(storage::okremt(orders), 0);
+  storage::dbclos();
+
+  // Remove: the chooser, Enter confirms.
+  r = run(kToViews + "3" + kEnter + kEnter + kEnter + kLeave);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_TRUE(r.any_contains("CUSTORD"));
+  stored("CUSTORD", defs, conds, e);
+  EXPECT_FALSE(e.found);
+  EXPECT_TRUE(defs.empty());
+  EXPECT_TRUE(conds.empty());
+  host::start_for_tests(dir_.path());
+  ASSERT_EQ(storage::dbopen("SALES", 5), 0);
+  EXPECT_EQ(storage::okremt(orders), 1);
+  EXPECT_EQ(storage::RELTAB.count, 5);  // three tables and the two view tables
+  storage::dbclos();
+  RunResult c = check();
+  EXPECT_EQ(c.exit_status, 0) << c.stdout_text << c.stderr_text;
+}
+
+// The input ends inside the conditions of a second view (acts as
+// Ctrl-Break): the first view is intact and the database sound.
+TEST_F(ViewsE2E, ABreakInsideAViewLeavesTheStoredViewsSound) {
+  RunResult r = run(kToViews + kAddCustord + "1" + kEnter + "HALF" + kEnter + "C" + kEnter + kAll +
+                    kEsc + kEnter);
+  EXPECT_EQ(r.exit_status, 2);
+  std::vector<Def> defs;
+  std::vector<Cond> conds;
+  Entry e;
+  stored("CUSTORD", defs, conds, e);
+  expect_custord(defs, conds, e);
+  stored("HALF", defs, conds, e);
+  EXPECT_FALSE(e.found);
+  RunResult c = check();
+  EXPECT_EQ(c.exit_status, 0) << c.stdout_text << c.stderr_text;
+}
+
+}  // namespace
