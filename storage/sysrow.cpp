@@ -57,12 +57,16 @@ int sysadd(int w, int t, const int16_t* data, int words) {
   }
   int32_t last = RELTAB.last_row[t];
   addrow(w, last, data, words);
-  if (DBSTAT != 0) return DBSTAT;
+  // A row that made it into the chain is counted even when writing an
+  // older range back failed, so taking it back (sysund) finds it.
+  if (DBSTAT != 0 && last == RELTAB.last_row[t]) return DBSTAT;
+  const int status = DBSTAT;
   RELTAB.last_row[t] = last;
   if (RELTAB.first_row[t] == 0) RELTAB.first_row[t] = last;
   ++RELTAB.row_count[t];
   DBSTATE.changed = 1;
-  return 0;
+  DBSTAT = status;
+  return status;
 }
 
 int sysdel(int w, int t, const SysMatch& match) {
@@ -91,15 +95,21 @@ int sysund(int w, const SysMark& mark) {
     DBSTAT = kDbFileFailed;
     return DBSTAT;
   }
-  if (RELTAB.last_row[t] == mark.last_row) return 0;  // nothing appended
-  // Appended rows follow the marked last row (or start the chain).
-  int32_t start = RELTAB.first_row[t];
+  // Appended rows follow the marked last row (or start the chain).  A
+  // failed append may have linked its row to the marked last row without
+  // the catalog following, so that link is looked at in every case.
+  int32_t start = RELTAB.last_row[t] == mark.last_row ? 0 : RELTAB.first_row[t];
   if (mark.last_row != 0) {
     int off = locrow(w, mark.last_row, 0);
     if (DBSTAT != 0) return DBSTAT;
     start = values::get32(blkptr(w) + 2 * off);
   }
-  if (delete_from(w, t, start, mark.file_end, nullptr) < 0) return DBSTAT;
+  if (start == 0) return 0;  // nothing appended
+  // A link past the end of the file leads to a row that was never
+  // written: there is nothing to delete, only the link to end.  When
+  // deleting fails, the chain still ends at the marked row.
+  int status = 0;
+  if (start <= F2CTL.end && delete_from(w, t, start, mark.file_end, nullptr) < 0) status = DBSTAT;
   // The chain ends at the marked row again.
   if (mark.last_row != 0) {
     int off = locrow(w, mark.last_row, 0);
@@ -111,7 +121,8 @@ int sysund(int w, const SysMark& mark) {
   RELTAB.first_row[t] = mark.last_row == 0 ? 0 : mark.first_row;
   RELTAB.last_row[t] = mark.last_row;
   DBSTATE.changed = 1;
-  return 0;
+  DBSTAT = status;
+  return status;
 }
 
 }  // namespace storage

@@ -1,0 +1,566 @@
+// Views inside the program: the two view tables made on first use and
+// refused when their layout differs, the rows a view is stored as (against
+// hand-built images), the link check, loading a view whose tables changed,
+// the caps on every load, conditions kept across gaps, and a write that
+// fails at any point leaving the old view whole.
+#include <cstdio>
+
+#include "define/views.h"
+#include "define/vwrows.h"
+#include "host/faultdos.h"
+#include "rules_env.h"
+#include "shell/companion.h"
+#include "storage/systab.h"
+
+namespace {
+
+using define::VIEWST;
+using define::ViewWork;
+using ruletest::Col;
+using ruletest::kEnter;
+using ruletest::kEsc;
+using ruletest::kF1;
+using ruletest::kDown;
+using storage::ATTTAB;
+using storage::RELTAB;
+
+class Views : public ruletest::RulesTest {
+ protected:
+  void SetUp() override {
+    RulesTest::SetUp();
+    define::reset_views();
+  }
+  static int table(const char* name) {
+    char n[8];
+    values::setfield(n, 8, name);
+    int t = 0;
+    storage::ifind(&RELTAB.name[1], RELTAB.count, n, 8, t);
+    return t;
+  }
+  static int column(const char* t, const char* c) {
+    char n[8];
+    values::setfield(n, 8, c);
+    return define::vwcolumn(table(t), n);
+  }
+  // A view in the work area: each (table, column) pair taken in order.
+  static void build(const char* name, const std::vector<std::pair<const char*, const char*>>& cols) {
+    define::zcview();
+    values::setfield(ViewWork.viewName, 8, name);
+    std::memcpy(VIEWST.readPassword, shell::keyword(53), 8);
+    std::memcpy(VIEWST.modifyPassword, shell::keyword(53), 8);
+    for (const auto& [t, c] : cols) {
+      ASSERT_NE(define::advtab(table(t)), 0) << t;
+      ASSERT_TRUE(define::advcol(column(t, c))) << c;
+    }
+  }
+  static void cond(int line, const char* connector_word, const char* col, int op, const char* value) {
+    const int i = line - 1;
+    if (connector_word) values::setfield(ViewWork.connector[i], 8, connector_word);
+    values::setfield(ViewWork.condColumn[i], 8, col);
+    define::putboo(op, ViewWork.condOp[i]);
+    values::setfield(ViewWork.condValue[i], 40, value);
+    if (line > VIEWST.conditionCount) VIEWST.conditionCount = static_cast<int16_t>(line);
+  }
+  static std::vector<define::VwRow> rows(int t) {
+    std::vector<define::VwRow> out;
+    EXPECT_TRUE(define::vwread(t, out));
+    return out;
+  }
+  static std::vector<std::string> names() {
+    std::vector<std::string> out;
+    for (int k = 0; k < VIEWST.columnCount; ++k) out.push_back(values::trimmed(ViewWork.columnNames[k], 8));
+    return out;
+  }
+  static std::vector<std::string> tables() {
+    std::vector<std::string> out;
+    for (int j = 0; j < VIEWST.tableCount; ++j) out.push_back(values::trimmed(ViewWork.tableNames[j], 8));
+    return out;
+  }
+  static int check_status() {
+    storage::dbflsh(0);
+    storage::dbclos();
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    int st = shell::companion("check", false, {"SALES"}, out, err);
+    if (st != 0) {
+      std::rewind(out);
+      char buf[4096];
+      size_t n = std::fread(buf, 1, sizeof buf - 1, out);
+      buf[n] = 0;
+      ADD_FAILURE() << buf;
+    }
+    std::fclose(out);
+    std::fclose(err);
+    return st;
+  }
+  // The view's table and column numbers, held as names.
+  static void load(const char* name) {
+    values::setfield(VIEWST.storedName, 8, name);
+    define::ldview();
+  }
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(Views, FirstUseMakesBothTablesWithTheirFixedLayout) {
+  const int before_tables = RELTAB.count, before_cols = ATTTAB.count;
+  define::viewtb();
+  ASSERT_NE(VIEWST.defTableNo, 0);
+  ASSERT_NE(VIEWST.condTableNo, 0);
+  EXPECT_EQ(RELTAB.count, before_tables + 2);
+  EXPECT_EQ(ATTTAB.count, before_cols + 8);
+  struct Expect {
+    int table, keyword, type, length, word;
+  };
+  const int d = VIEWST.defTableNo, c = VIEWST.condTableNo;
+  const Expect cases[] = {{d, 121, 3, 8, 1},  {d, 122, 3, 8, 5},  {d, 123, 3, 8, 9},
+                          {c, 124, 3, 8, 1},  {c, 125, 1, 1, 5},  {c, 126, 3, 8, 7},
+                          {c, 127, 1, 1, 11}, {c, 128, 3, 40, 13}};
+  int k = 0;
+  for (const Expect& e : cases) {
+    SCOPED_TRACE(e.keyword);
+    const int col = RELTAB.first_col[e.table] + (e.table == d ? k : k - 3);
+    EXPECT_EQ(std::string(ATTTAB.name[col], 8), std::string(shell::keyword(e.keyword), 8));
+    EXPECT_EQ(ATTTAB.type[col], e.type);
+    EXPECT_EQ(ATTTAB.length[col], e.length);
+    EXPECT_EQ(ATTTAB.word_pos[col], e.word);
+    EXPECT_EQ(ATTTAB.root[col], 0);
+    ++k;
+  }
+  EXPECT_EQ(std::string(RELTAB.name[d], 8), std::string(shell::keyword(119), 8));
+  EXPECT_EQ(std::string(RELTAB.name[c], 8), std::string(shell::keyword(120), 8));
+  EXPECT_EQ(RELTAB.row_len[d], 12);
+  EXPECT_EQ(RELTAB.row_len[c], 32);
+  EXPECT_EQ(RELTAB.col_count[d], 3);
+  EXPECT_EQ(RELTAB.col_count[c], 5);
+  for (int t : {d, c}) {
+    EXPECT_EQ(RELTAB.row_count[t], 0);
+    EXPECT_EQ(std::string(RELTAB.read_pw[t], 8), std::string(shell::keyword(53), 8));
+    EXPECT_EQ(std::string(RELTAB.modify_pw[t], 8), std::string(storage::DBSTATE.owner_pw, 8));
+  }
+  // Found again, not made twice.
+  define::viewtb();
+  EXPECT_EQ(RELTAB.count, before_tables + 2);
+  EXPECT_EQ(VIEWST.defTableNo, d);
+}
+
+TEST_F(Views, ALayoutThatDiffersGives339AndMakesNothing) {
+  struct Case {
+    int keyword;  // the table made beforehand
+    int column;   // which of its columns is wrong
+  };
+  for (const Case cs : {Case{119, 1}, Case{119, 3}, Case{120, 2}, Case{120, 5}}) {
+    SCOPED_TRACE(cs.keyword * 10 + cs.column);
+    define::viewtb();
+    const int t = cs.keyword == 119 ? VIEWST.defTableNo : VIEWST.condTableNo;
+    ASSERT_NE(t, 0);
+    // The other table is taken out again, this one damaged.
+    storage::catdel(cs.keyword == 119 ? VIEWST.condTableNo : VIEWST.defTableNo);
+    const int tt = table(values::trimmed(shell::keyword(cs.keyword), 8).c_str());
+    ATTTAB.length[RELTAB.first_col[tt] + cs.column - 1] += 1;
+    const int count = RELTAB.count, cols = ATTTAB.count;
+    messages();
+    ASSERT_TRUE(run(kEnter, define::viewtb));
+    EXPECT_TRUE(shown(339));
+    EXPECT_EQ(VIEWST.defTableNo, 0);
+    EXPECT_EQ(VIEWST.condTableNo, 0);
+    EXPECT_EQ(RELTAB.count, count);
+    EXPECT_EQ(ATTTAB.count, cols);
+    storage::catdel(tt);
+  }
+}
+
+TEST_F(Views, ABlankKeywordGives339AndMakesNothing) {
+  for (int k : {119, 120, 121, 125, 128}) {
+    SCOPED_TRACE(k);
+    char saved[8];
+    std::memcpy(saved, shell::KEYWRD[k - 1], 8);
+    values::blank(shell::KEYWRD[k - 1], 8);
+    ASSERT_EQ(values::lenb(shell::keyword(k), 8), 0);
+    const int count = RELTAB.count;
+    messages();
+    ASSERT_TRUE(run(kEnter, define::viewtb));
+    EXPECT_TRUE(shown(339));
+    EXPECT_EQ(VIEWST.defTableNo, 0);
+    EXPECT_EQ(RELTAB.count, count);
+    std::memcpy(shell::KEYWRD[k - 1], saved, 8);
+  }
+}
+
+TEST_F(Views, MakingTheTablesNeedsFewerThan79TablesAnd792Columns) {
+  // CUSTOMER and ORDERS hold 5 columns.
+  struct Case {
+    int tables, columns, message;
+  };
+  for (const Case cs : {Case{78, 100, 0}, Case{79, 100, 337}, Case{10, 791, 0}, Case{10, 792, 336}}) {
+    SCOPED_TRACE(cs.tables * 1000 + cs.columns);
+    storage::reset_catalog();
+    add_table("CUSTOMER", {{"CUSTNO", values::kInteger, 1}});
+    int made = 1;
+    for (; made < cs.tables - 1; ++made) add_table("T" + std::to_string(made), {{"A", values::kInteger, 1}});
+    std::vector<Col> many;
+    for (int i = ATTTAB.count; i < cs.columns; ++i) many.push_back({"C" + std::to_string(i), values::kInteger, 1});
+    add_table("WIDE", many);
+    ASSERT_EQ(RELTAB.count, cs.tables);
+    ASSERT_EQ(ATTTAB.count, cs.columns);
+    messages();
+    ASSERT_TRUE(run(kEnter, define::viewtb));
+    if (cs.message == 0) {
+      EXPECT_NE(VIEWST.condTableNo, 0);
+      EXPECT_EQ(RELTAB.count, cs.tables + 2);
+    } else {
+      EXPECT_TRUE(shown(cs.message));
+      EXPECT_EQ(VIEWST.defTableNo, 0);
+      EXPECT_EQ(RELTAB.count, cs.tables);
+    }
+  }
+}
+
+TEST_F(Views, TheStoredRowsAndCatalogEntryMatchHandBuiltImages) {
+  add_table("NOTES", {{"CUSTNO", values::kInteger, 1}, {"MEMO", values::kVarText, 1}});
+  RELTAB.row_len[table("NOTES")] = 2049;
+  define::viewtb();
+  build("CUSTVW", {{"CUSTOMER", "CUSTNO"}, {"CUSTOMER", "NAME"}, {"NOTES", "MEMO"}});
+  cond(1, nullptr, "NAME", 9, "Smith");
+  cond(2, "OR", "CUSTNO", 8, "7");
+  ASSERT_EQ(define::wrview(), 0);
+  auto name8 = [](const char* s) { std::string r(s); r.resize(8, ' '); return r; };
+  // view, column, table: 24 bytes a row; CUSTNO is in both tables.
+  const std::vector<std::string> defs = {name8("CUSTVW") + name8("CUSTNO") + name8("CUSTOMER"),
+                                         name8("CUSTVW") + name8("CUSTNO") + name8("NOTES"),
+                                         name8("CUSTVW") + name8("NAME") + name8("CUSTOMER"),
+                                         name8("CUSTVW") + name8("MEMO") + name8("NOTES")};
+  auto d = rows(VIEWST.defTableNo);
+  ASSERT_EQ(d.size(), defs.size());
+  for (size_t i = 0; i < d.size(); ++i) EXPECT_EQ(std::string(d[i].text(0), 24), defs[i]) << i;
+  EXPECT_EQ(RELTAB.row_count[VIEWST.defTableNo], 4);
+  // view, connector (32-bit), column, operator (32-bit), value (40): line 1
+  // stores connector 0 whatever it shows.
+  std::string c1 = name8("CUSTVW") + std::string("\0\0\0\0", 4) + name8("NAME") + std::string("\x09\0\0\0", 4) +
+                   "Smith" + std::string(35, ' ');
+  std::string c2 = name8("CUSTVW") + std::string("\x01\0\0\0", 4) + name8("CUSTNO") +
+                   std::string("\x08\0\0\0", 4) + "7" + std::string(39, ' ');
+  auto c = rows(VIEWST.condTableNo);
+  ASSERT_EQ(c.size(), 2u);
+  EXPECT_EQ(c[0].bytes, 64);
+  EXPECT_EQ(std::string(c[0].text(0), 64), c1);
+  EXPECT_EQ(std::string(c[1].text(0), 64), c2);
+  // The catalog entry: row count -1, word positions a running sum of the
+  // source columns' row words, row length 2048 + one VARTEXT column.
+  const int v = table("CUSTVW");
+  ASSERT_EQ(v, RELTAB.count);
+  EXPECT_EQ(RELTAB.row_count[v], -1);
+  EXPECT_EQ(RELTAB.first_row[v], 0);
+  EXPECT_EQ(RELTAB.last_row[v], 0);
+  EXPECT_EQ(RELTAB.col_count[v], 3);
+  EXPECT_EQ(RELTAB.row_len[v], 2049);
+  const int f = RELTAB.first_col[v];
+  EXPECT_EQ(f + 2, ATTTAB.count);
+  EXPECT_EQ(ATTTAB.word_pos[f], 1);
+  EXPECT_EQ(ATTTAB.word_pos[f + 1], 3);
+  EXPECT_EQ(ATTTAB.word_pos[f + 2], 3 + storage::lenatt(column("CUSTOMER", "NAME")));
+  EXPECT_EQ(ATTTAB.type[f + 2], values::kVarText);
+  EXPECT_EQ(ATTTAB.length[f + 1], 20);
+  EXPECT_EQ(check_status(), 0);
+}
+
+TEST_F(Views, AViewWithoutConditionsStoresNoConditionRowAndStopsAtABlankLine) {
+  define::viewtb();
+  build("V1", {{"CUSTOMER", "CUSTNO"}});
+  ASSERT_EQ(define::wrview(), 0);
+  EXPECT_TRUE(rows(VIEWST.condTableNo).empty());
+  build("V2", {{"CUSTOMER", "CUSTNO"}, {"CUSTOMER", "NAME"}});
+  cond(1, nullptr, "CUSTNO", 3, "1");
+  cond(3, "AND", "NAME", 1, "");
+  ASSERT_EQ(define::wrview(), 0);
+  EXPECT_EQ(rows(VIEWST.condTableNo).size(), 1u);
+}
+
+TEST_F(Views, TheLinkCheck) {
+  add_table("PARTS", {{"PARTNO", values::kInteger, 1}, {"DESCR", values::kText, 20}});
+  add_table("ITEMS", {{"ORDERNO", values::kInteger, 1}, {"PARTNO", values::kInteger, 1}});
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> cols;
+    int mode, x;
+    bool passes;
+  };
+  const Case cases[] = {
+      // Two tables sharing only CUSTNO: without it NAME and ORDERNO are apart.
+      {{{"CUSTOMER", "CUSTNO"}, {"CUSTOMER", "NAME"}, {"ORDERS", "ORDERNO"}}, 1, 1, false},
+      {{{"CUSTOMER", "CUSTNO"}, {"CUSTOMER", "NAME"}, {"ORDERS", "ORDERNO"}}, 1, 2, true},
+      // Without CUSTNO, ORDERS keeps no column: it leaves with it.
+      {{{"CUSTOMER", "CUSTNO"}, {"CUSTOMER", "NAME"}, {"ORDERS", "CUSTNO"}}, 1, 1, true},
+      {{{"CUSTOMER", "CUSTNO"}}, 1, 1, true},
+      // A chain CUSTOMER - ORDERS - ITEMS - PARTS: the middle tables hold it.
+      {{{"CUSTOMER", "NAME"}, {"CUSTOMER", "CUSTNO"}, {"ORDERS", "ORDERNO"}, {"ITEMS", "PARTNO"}, {"PARTS", "DESCR"}},
+       2, 2, false},
+      {{{"CUSTOMER", "NAME"}, {"CUSTOMER", "CUSTNO"}, {"ORDERS", "ORDERNO"}, {"ITEMS", "PARTNO"}, {"PARTS", "DESCR"}},
+       2, 4, true},
+      {{{"CUSTOMER", "NAME"}, {"CUSTOMER", "CUSTNO"}, {"ORDERS", "ORDERNO"}, {"ITEMS", "PARTNO"}, {"PARTS", "DESCR"}},
+       2, 3, false},
+      // Three tables on two columns: no shortcut.
+      {{{"CUSTOMER", "CUSTNO"}, {"ORDERS", "ORDERNO"}, {"ITEMS", "PARTNO"}}, 2, 2, false},
+      {{{"CUSTOMER", "CUSTNO"}, {"ORDERS", "CUSTNO"}}, 2, 1, true},
+  };
+  int i = 0;
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(i++);
+    build("V", cs.cols);
+    EXPECT_EQ(define::vwlinked(cs.mode, cs.x), cs.passes);
+  }
+  // The refusals say so.
+  build("V", cases[0].cols);
+  messages();
+  bool passed = true;
+  ASSERT_TRUE(run(kEnter, [&] { passed = define::ckview(1, 1); }));
+  EXPECT_FALSE(passed);
+  EXPECT_TRUE(shown(297));
+  build("V", cases[4].cols);
+  ASSERT_TRUE(run(kEnter, [&] { passed = define::ckview(2, 2); }));
+  EXPECT_FALSE(passed);
+  EXPECT_TRUE(shown(298));
+}
+
+TEST_F(Views, RemovingATableDropsTheColumnsNoTableProvides) {
+  build("V", {{"CUSTOMER", "CUSTNO"}, {"CUSTOMER", "NAME"}, {"ORDERS", "ORDERNO"}, {"ORDERS", "AMOUNT"}});
+  EXPECT_EQ(tables(), (Strings{"CUSTOMER", "ORDERS"}));
+  define::rmvtab(2);
+  EXPECT_EQ(names(), (Strings{"CUSTNO", "NAME"}));
+  EXPECT_EQ(tables(), (Strings{"CUSTOMER"}));
+  for (int k = 0; k < 2; ++k) EXPECT_EQ(ViewWork.columnTables[k][1], 0);
+}
+
+TEST_F(Views, LoadingSkipsGoneTablesAndColumnsAndTablesPastTheFifth) {
+  for (int i = 1; i <= 5; ++i) add_table("T" + std::to_string(i), {{"CUSTNO", values::kInteger, 1}, {"X" + std::to_string(i), values::kInteger, 1}});
+  define::viewtb();
+  build("WIDE", {{"CUSTOMER", "CUSTNO"}, {"CUSTOMER", "NAME"}, {"ORDERS", "ORDERNO"}, {"T1", "X1"}, {"T2", "X2"},
+                 {"T3", "X3"}});
+  ASSERT_EQ(VIEWST.tableCount, 5);
+  ASSERT_EQ(define::wrview(), 0);
+  // A sixth table's rows (written by another program) and a row naming a
+  // column CUSTOMER lost.
+  auto add_def = [](const char* col, const char* tab) {
+    uint8_t row[24];
+    values::setfield(reinterpret_cast<char*>(row), 8, "WIDE");
+    values::setfield(reinterpret_cast<char*>(row + 8), 8, col);
+    values::setfield(reinterpret_cast<char*>(row + 16), 8, tab);
+    int16_t words[12];
+    std::memcpy(words, row, 24);
+    ASSERT_EQ(storage::sysadd(1, VIEWST.defTableNo, words, 12), 0);
+  };
+  add_def("X4", "T4");
+  add_def("GONE", "CUSTOMER");
+  add_def("X1", "NOSUCH");
+  load("WIDE");
+  EXPECT_EQ(tables(), (Strings{"CUSTOMER", "ORDERS", "T1", "T2", "T3"}));
+  EXPECT_EQ(names(), (Strings{"CUSTNO", "NAME", "ORDERNO", "X1", "X2", "X3"}));
+  // CUSTNO is recorded for every table of the view that has it.
+  for (int j = 0; j < 5; ++j) EXPECT_NE(ViewWork.columnTables[0][j], 0) << j;
+}
+
+TEST_F(Views, EveryColumnStopsAtEightyColumnsExactly) {
+  std::vector<Col> wide;
+  for (int i = 1; i <= 81; ++i) wide.push_back({"W" + std::to_string(i), values::kInteger, 1});
+  add_table("WIDE", wide);
+  define::viewtb();
+  define::zcview();
+  values::setfield(ViewWork.viewName, 8, "V");
+  // Table menu: WIDE is the fourth real table offered; (all) in its
+  // column menu.
+  keys(ruletest::kEnd + kEnter);
+  keys(ruletest::kEnd + ruletest::ext(75) + kEnter + kEnter);
+  messages();
+  int t = 0;
+  ASSERT_TRUE(run("", [&] {
+    if (define::tbview(t)) define::clview(t);
+  }));
+  EXPECT_EQ(t, table("WIDE"));
+  EXPECT_EQ(VIEWST.columnCount, 80);
+  EXPECT_EQ(names().back(), "W80");
+  EXPECT_TRUE(shown(315));
+}
+
+TEST_F(Views, ARenamedTableAndAChangedCatalogAreFoundByName) {
+  add_table("PARTS", {{"PARTNO", values::kInteger, 1}});
+  define::viewtb();
+  build("FIRST", {{"PARTS", "PARTNO"}});
+  ASSERT_EQ(define::wrview(), 0);
+  build("SECOND", {{"CUSTOMER", "CUSTNO"}, {"ORDERS", "AMOUNT"}});
+  ASSERT_EQ(define::wrview(), 0);
+  // SECOND is changed; FIRST, before it in the catalog, goes meanwhile.
+  load("SECOND");
+  ASSERT_EQ(VIEWST.columnCount, 2);
+  values::setfield(VIEWST.storedName, 8, "FIRST");
+  define::dlview();
+  const int cust = table("CUSTOMER"), orders = table("ORDERS");
+  EXPECT_EQ(ViewWork.tableNos[0], cust);
+  EXPECT_EQ(ViewWork.tableNos[1], orders);
+  EXPECT_EQ(ViewWork.sourceColumn[1], column("ORDERS", "AMOUNT"));
+  EXPECT_EQ(VIEWST.defTableNo, table(values::trimmed(shell::keyword(119), 8).c_str()));
+  // A table renamed: the view's rows name the new name.
+  char old_name[8], new_name[8];
+  values::setfield(old_name, 8, "ORDERS");
+  values::setfield(new_name, 8, "SALES");
+  std::memcpy(RELTAB.name[orders], new_name, 8);
+  storage::rvtab(old_name, new_name);
+  load("SECOND");
+  EXPECT_EQ(tables(), (Strings{"CUSTOMER", "SALES"}));
+  EXPECT_EQ(names(), (Strings{"CUSTNO", "AMOUNT"}));
+  EXPECT_EQ(check_status(), 0);
+}
+
+TEST_F(Views, ARenamedViewTakesItsConditionsAlong) {
+  define::viewtb();
+  build("OLD", {{"CUSTOMER", "CUSTNO"}});
+  cond(1, nullptr, "CUSTNO", 5, "100");
+  ASSERT_EQ(define::wrview(), 0);
+  load("OLD");
+  define::ldvcnd();
+  ASSERT_EQ(VIEWST.conditionCount, 1);
+  values::setfield(ViewWork.viewName, 8, "NEW");
+  define::vwsave();
+  EXPECT_EQ(table("OLD"), 0);
+  ASSERT_NE(table("NEW"), 0);
+  auto c = rows(VIEWST.condTableNo);
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_EQ(values::trimmed(c[0].text(0), 8), "NEW");
+  EXPECT_EQ(rows(VIEWST.defTableNo).size(), 1u);
+  EXPECT_EQ(check_status(), 0);
+}
+
+TEST_F(Views, ConditionsLoadCappedAtTenAndDropGoneColumns) {
+  define::viewtb();
+  build("V", {{"CUSTOMER", "CUSTNO"}, {"CUSTOMER", "NAME"}});
+  for (int i = 1; i <= 10; ++i) cond(i, i == 1 ? nullptr : "AND", i == 2 ? "NAME" : "CUSTNO", 3, "1");
+  ASSERT_EQ(define::wrview(), 0);
+  // Two more rows added behind the view's back.
+  for (int i = 0; i < 2; ++i) {
+    uint8_t row[64];
+    std::memcpy(row, rows(VIEWST.condTableNo)[2].b, 64);
+    int16_t words[32];
+    std::memcpy(words, row, 64);
+    ASSERT_EQ(storage::sysadd(1, VIEWST.condTableNo, words, 32), 0);
+  }
+  load("V");
+  define::ldvcnd();
+  EXPECT_EQ(VIEWST.conditionCount, 10);
+  // Without NAME in the view its condition is dropped on loading.
+  load("V");
+  define::bmview(2);
+  define::ldvcnd();
+  EXPECT_EQ(VIEWST.conditionCount, 10);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(values::trimmed(ViewWork.condColumn[i], 8), "CUSTNO") << i;
+}
+
+TEST_F(Views, ALineOpenedAndLeftBlankIsClosedUpSoNoConditionIsLost) {
+  define::viewtb();
+  build("V", {{"CUSTOMER", "CUSTNO"}, {"CUSTOMER", "NAME"}});
+  cond(1, nullptr, "CUSTNO", 3, "1");
+  cond(2, "OR", "NAME", 1, "");
+  // F1 on line 1 opens a gap there; Esc leaves the lines.
+  ASSERT_TRUE(run(kF1 + kEsc, define::mdvcnd));
+  EXPECT_EQ(VIEWST.conditionCount, 2);
+  EXPECT_EQ(values::trimmed(ViewWork.condColumn[0], 8), "CUSTNO");
+  EXPECT_EQ(values::trimmed(ViewWork.condColumn[1], 8), "NAME");
+  EXPECT_EQ(values::lenb(ViewWork.connector[0], 8), 0);
+  // Removing line 1 moves NAME up; it joins nothing there.
+  ASSERT_TRUE(run(ruletest::kF2 + kEsc, define::mdvcnd));
+  EXPECT_EQ(VIEWST.conditionCount, 1);
+  EXPECT_EQ(values::trimmed(ViewWork.condColumn[0], 8), "NAME");
+  ASSERT_EQ(define::wrview(), 0);
+  auto c = rows(VIEWST.condTableNo);
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_EQ(values::get32(c[0].b + 8), 0);
+}
+
+TEST_F(Views, EscAtTheFirstColumnEndsAndEscAtTheOperatorGoesBack) {
+  define::viewtb();
+  build("V", {{"CUSTOMER", "CUSTNO"}, {"CUSTOMER", "NAME"}});
+  int line = 1;
+  ASSERT_TRUE(run(kEsc, [&] { define::edvwrw(line); }));
+  EXPECT_EQ(line, 0);
+  // Column NAME, Esc at the operator, column CUSTNO, "=", 5.
+  line = 1;
+  ASSERT_TRUE(run("N" + kEnter + kEsc + "C" + kEnter + "=" + kEnter + "5" + kEnter, [&] { define::edvwrw(line); }));
+  EXPECT_EQ(line, 1);
+  EXPECT_EQ(values::trimmed(ViewWork.condColumn[0], 8), "CUSTNO");
+  EXPECT_EQ(storage::locboo(ViewWork.condOp[0], 8), 3);
+  EXPECT_EQ(values::trimmed(ViewWork.condValue[0], 40), "5");
+}
+
+// A write that fails at any point of storing a changed view: afterwards
+// the view is its old self or the new one, never a mixture, and the
+// database passes the check.
+TEST_F(Views, AFailingWriteAtEachPointKeepsTheViewWhole) {
+  auto fresh = [this]() {
+    storage::dbclos();
+    host::flush_files();
+    for (const char* f : {"SALES1.QDF", "SALES2.QDF", "SALES3.QDF"}) std::remove(host::host_path(f).c_str());
+    storage::reset_catalog();
+    ASSERT_EQ(storage::dbmake("SALES", 5), 0);
+    add_table("CUSTOMER", {{"CUSTNO", values::kInteger, 1}, {"NAME", values::kText, 20}});
+    add_table("ORDERS", {{"ORDERNO", values::kInteger, 1}, {"CUSTNO", values::kInteger, 1}});
+    define::reset_views();
+    define::viewtb();
+    // Enough rows that the view's rows cross the row-file windows.
+    for (int n = 1; n <= 40; ++n) {
+      build(("F" + std::to_string(n)).c_str(), {{"CUSTOMER", "CUSTNO"}, {"ORDERS", "ORDERNO"}});
+      cond(1, nullptr, "CUSTNO", 3, "1");
+      ASSERT_EQ(define::wrview(), 0);
+    }
+    build("OLD", {{"CUSTOMER", "CUSTNO"}});
+    ASSERT_EQ(define::wrview(), 0);
+    storage::dbflsh(0);
+    ASSERT_EQ(storage::DBSTAT, 0);
+  };
+  int injected = 0, kept_old = 0;
+  for (int k = 0; k < 400; ++k) {
+    SCOPED_TRACE(k);
+    fresh();
+    host::FaultDos dos(host::real_dos());
+    host::set_dos(&dos);
+    dos.fail(host::DosCall::Write, 29, k, 1);
+    keys(std::string(10, '\r'));
+    load("OLD");
+    define::advtab(table("ORDERS"));
+    define::advcol(column("ORDERS", "ORDERNO"));
+    for (int i = 1; i <= 10; ++i) cond(i, i == 1 ? nullptr : "AND", "CUSTNO", 3, std::to_string(i).c_str());
+    messages();
+    define::vwsave();
+    const bool failed = dos.calls(host::DosCall::Write) > k;
+    // A failure is reported; a write that went through shows nothing.
+    EXPECT_EQ(messages().empty(), !failed);
+    host::set_dos(nullptr);
+    host::flush_files();
+    storage::dbflsh(0);
+    storage::dbclos();
+    ASSERT_EQ(storage::dbopen("SALES", 5), 0);
+    define::reset_views();
+    messages();
+    define::viewtb();
+    EXPECT_TRUE(messages().empty());
+    ASSERT_NE(VIEWST.defTableNo, 0);
+    load("OLD");
+    define::ldvcnd();
+    int entries = 0;
+    for (int t = 1; t <= RELTAB.count; ++t) entries += values::trimmed(RELTAB.name[t], 8) == "OLD";
+    EXPECT_EQ(entries, 1);
+    if (VIEWST.columnCount == 1) {
+      EXPECT_EQ(VIEWST.conditionCount, 0);
+      ++kept_old;
+    } else {
+      EXPECT_EQ(names(), (Strings{"CUSTNO", "ORDERNO"}));
+      EXPECT_EQ(VIEWST.conditionCount, 10);
+    }
+    EXPECT_EQ(RELTAB.row_count[VIEWST.defTableNo], chain_count(VIEWST.defTableNo));
+    EXPECT_EQ(RELTAB.row_count[VIEWST.condTableNo], chain_count(VIEWST.condTableNo));
+    EXPECT_EQ(check_status(), 0);
+    load_sysfiles();
+    if (!failed) break;
+    ++injected;
+  }
+  EXPECT_GT(injected, 0);
+  EXPECT_GT(kept_old, 0);
+}
+
+}  // namespace
