@@ -3,6 +3,7 @@
 // count and its columns in order, each with its type (TEXT with its length),
 // its key flag and, for a computed column, its result type and expression;
 // then the rules with their lines.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "storage/catalog.h"
 #include "storage/dbchk.h"
 #include "storage/dbstate.h"
+#include "core/le.h"
 #include "core/text.h"
 #include "values/types.h"
 
@@ -124,6 +126,57 @@ void rules(const storage::DbImage& img, std::FILE* out) {
   }
 }
 
+// Each view: its tables, each column with the tables that provide it,
+// then its conditions in order.
+void views(const storage::DbImage& img, std::FILE* out) {
+  if (storage::vwdefno() == 0) return;
+  storage::ChkRpt walk;
+  walk.catalog_read = true;
+  storage::chkrow(img, walk);
+  std::vector<storage::VwImg> defs = storage::vwimg(img, walk, 0);
+  std::vector<storage::VwImg> conds = storage::vwimg(img, walk, 1);
+  const storage::RelTab& R = storage::RELTAB;
+  bool any = false;
+  for (int v = 1; v <= R.count; ++v) {
+    if (R.row_count[v] != -1) continue;
+    if (!any) std::fprintf(out, "\nViews\n");
+    any = true;
+    const std::string name = storage::chkname(R.name[v]);
+    std::vector<std::string> tables, columns;
+    std::vector<std::vector<std::string>> from;
+    for (const auto& x : defs) {
+      if (storage::chkname(x.text(0)) != name) continue;
+      const std::string t = storage::chkname(x.text(16)), c = storage::chkname(x.text(8));
+      if (std::find(tables.begin(), tables.end(), t) == tables.end()) tables.push_back(t);
+      auto at = std::find(columns.begin(), columns.end(), c);
+      if (at == columns.end()) {
+        columns.push_back(c);
+        from.push_back({t});
+      } else {
+        from[static_cast<size_t>(at - columns.begin())].push_back(t);
+      }
+    }
+    std::string head = "  View " + name + " over ";
+    for (size_t k = 0; k < tables.size(); ++k) head += (k ? ", " : "") + tables[k];
+    std::fprintf(out, "%s\n", utf8(head).c_str());
+    for (size_t k = 0; k < columns.size(); ++k) {
+      std::string l = columns[k] + " from ";
+      for (size_t j = 0; j < from[k].size(); ++j) l += (j ? ", " : "") + from[k][j];
+      std::fprintf(out, "    %s\n", utf8(l).c_str());
+    }
+    bool first = true;
+    for (const auto& x : conds) {
+      if (storage::chkname(x.text(0)) != name) continue;
+      const int32_t op = values::get32(x.b + 20);
+      std::string l = first ? "where " : connector_text(values::get32(x.b + 8)) + " ";
+      first = false;
+      l += storage::chkname(x.text(12)) + " " + op_text(op);
+      if (op >= 3 && op <= 9) l += " " + quoted(x.text(24), 40);
+      std::fprintf(out, "    %s\n", utf8(l).c_str());
+    }
+  }
+}
+
 }  // namespace
 
 int schema(const std::string& name, bool all, std::FILE* out, std::FILE* err) {
@@ -157,6 +210,7 @@ int schema(const std::string& name, bool all, std::FILE* out, std::FILE* err) {
     for (int c = fc; c < fc + n; ++c) column_line(t, c, out);
   }
   rules(img, out);
+  views(img, out);
   storage::dbchk_close();
   if (r.problem_count > 0)
     std::fprintf(err, "qddefine: the catalog of %s has problems; qddefine --check %s lists them\n", name.c_str(),

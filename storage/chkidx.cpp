@@ -337,6 +337,7 @@ bool dbchk(const DbImage& img, ChkRpt& r, std::string& why) {
   chkidx(img, r);
   chkcmp(img, r);
   chkrul(img, r);
+  chkvew(img, r);
   return true;
 }
 

@@ -88,6 +88,24 @@ struct RulImg {
 // The rules table's live rows in chain order (none when its layout differs).
 std::vector<RulImg> rulimg(const DbImage& img, const ChkRpt& r);
 
+// The view tables (keywords 119, 120): their layout, each view's rows and
+// the tables and columns they name (after chkrow).
+void chkvew(const DbImage& img, ChkRpt& r);
+// Catalog numbers of the view tables, 0 when there is none.
+int vwdefno();
+int vwcndno();
+// A row of a view table as read from the image (what a short row lacks
+// reads as zero).
+struct VwImg {
+  int32_t address = 0;
+  int16_t words = 0;
+  uint8_t b[64] = {};
+  const char* text(int offset) const { return reinterpret_cast<const char*>(b + offset); }
+};
+// The live rows of the view-definition (which 0) or view-condition table
+// (which 1) in chain order; none when its layout differs.
+std::vector<VwImg> vwimg(const DbImage& img, const ChkRpt& r, int which);
+
 // The checks above, in order, on images already read; false as chkcat.
 bool dbchk(const DbImage& img, ChkRpt& r, std::string& why);
 

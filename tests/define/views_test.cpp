@@ -93,6 +93,21 @@ class Views : public ruletest::RulesTest {
     std::fclose(err);
     return st;
   }
+  static std::string check_text() {
+    storage::dbflsh(0);
+    storage::dbclos();
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    shell::companion("check", false, {"SALES"}, out, err);
+    std::rewind(out);
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, out)) > 0) text.append(buf, n);
+    std::fclose(out);
+    std::fclose(err);
+    return text;
+  }
   // The view's table and column numbers, held as names.
   static void load(const char* name) {
     values::setfield(VIEWST.storedName, 8, name);
@@ -486,6 +501,64 @@ TEST_F(Views, EscAtTheFirstColumnEndsAndEscAtTheOperatorGoesBack) {
   EXPECT_EQ(values::trimmed(ViewWork.condColumn[0], 8), "CUSTNO");
   EXPECT_EQ(storage::locboo(ViewWork.condOp[0], 8), 3);
   EXPECT_EQ(values::trimmed(ViewWork.condValue[0], 40), "5");
+}
+
+TEST_F(Views, TheCheckFindsViewRowsThatNameWhatIsNotThere) {
+  struct Case {
+    const char* what;
+    int table;  // 0 definition, 1 condition
+    int offset;
+    std::string bytes;
+    const char* problem;
+  };
+  auto name8 = [](const char* n) { std::string r(n); r.resize(8, ' '); return r; };
+  auto le32 = [](int v) { return std::string{static_cast<char>(v), 0, 0, 0}; };
+  const Case cases[] = {
+      {"view", 0, 0, name8("NOVIEW"), "the view NOVIEW does not exist"},
+      {"table", 0, 16, name8("NOTABLE"), "the table NOTABLE does not exist"},
+      {"column", 0, 16, name8("ORDERS"), "the table ORDERS has no column NAME"},
+      {"operator", 1, 20, le32(12), "operator 12 is not 1..9"},
+      {"connector", 1, 8, le32(2), "the first line has the connector 2"},
+      {"cond column", 1, 12, name8("AMOUNT"), "the view has no column AMOUNT"},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.what);
+    storage::dbclos();
+    host::flush_files();
+    for (const char* f : {"SALES1.QDF", "SALES2.QDF", "SALES3.QDF"}) std::remove(host::host_path(f).c_str());
+    storage::reset_catalog();
+    ASSERT_EQ(storage::dbmake("SALES", 5), 0);
+    add_table("CUSTOMER", {{"CUSTNO", values::kInteger, 1}, {"NAME", values::kText, 20}});
+    add_table("ORDERS", {{"ORDERNO", values::kInteger, 1}, {"CUSTNO", values::kInteger, 1},
+                         {"AMOUNT", values::kCurrency, 1}});
+    define::reset_views();
+    define::viewtb();
+    build("V", {{"CUSTOMER", "CUSTNO"}, {"CUSTOMER", "NAME"}});
+    cond(1, nullptr, "CUSTNO", 3, "1");
+    ASSERT_EQ(define::wrview(), 0);
+    // Row 3 of the definition (V, NAME, CUSTOMER) or the condition row,
+    // changed in place.
+    const int t = cs.table == 0 ? VIEWST.defTableNo : VIEWST.condTableNo;
+    auto r = rows(t);
+    const define::VwRow& x = r[cs.table == 0 ? 1 : 0];
+    int32_t a = x.address;
+    int position = 0, words = 0;
+    storage::getrow(1, a, position, words);
+    ASSERT_EQ(storage::DBSTAT, 0);
+    std::memcpy(storage::blkptr(1) + 2 * (position - storage::blkloc(1)) + cs.offset, cs.bytes.data(),
+                cs.bytes.size());
+    storage::f2mods(1, position - 5, 10 + 2 * words);
+    const std::string text = check_text();
+    EXPECT_NE(text.find(cs.problem), std::string::npos) << text;
+    ASSERT_EQ(storage::dbopen("SALES", 5), 0);
+  }
+  // A view column without any definition row.
+  define::viewtb();
+  ASSERT_GE(storage::sysdel(1, VIEWST.defTableNo, [](const uint8_t* row, int) {
+    return std::memcmp(row + 8, "NAME    ", 8) == 0;
+  }), 1);
+  const std::string text = check_text();
+  EXPECT_NE(text.find("no definition row for its column NAME"), std::string::npos) << text;
 }
 
 // A write that fails at any point of storing a changed view: afterwards

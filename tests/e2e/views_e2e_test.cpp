@@ -238,6 +238,14 @@ TEST_F(ViewsE2E, AViewOverThreeTablesStoresItsColumnsTablesAndCondition) {
   EXPECT_EQ(e.read_pw, values::trimmed(shell::keyword(53), 8));
   RunResult c = check();
   EXPECT_EQ(c.exit_status, 0) << c.stdout_text << c.stderr_text;
+  RunOptions o;
+  o.args = {"--schema", "SALES"};
+  o.cwd = dir_.path();
+  RunResult s = qdtest::run_qd(o);
+  EXPECT_EQ(s.exit_status, 0);
+  for (const char* line : {"  View CUSTORD over CUSTOMER, ORDERS, PARTS\n", "    CUSTNO from CUSTOMER, ORDERS\n",
+                           "    NAME from CUSTOMER\n", "    PARTNO from ORDERS, PARTS\n", "    where CUSTNO > \"100\"\n"})
+    EXPECT_NE(s.stdout_text.find(line), std::string::npos) << line << s.stdout_text;
 }
 
 TEST_F(ViewsE2E, ChangingWithEscKeepsTheViewAndItsPasswordsThenRemovingLeavesNothing) {
