@@ -108,6 +108,18 @@ class Views : public ruletest::RulesTest {
     std::fclose(err);
     return text;
   }
+  // The items of the last table menu shown (the two rows below its title).
+  std::string menu_row() {
+    auto shots = qdtest::parse_screen_log(qdtest::read_file(logdir_.file("screen.log")));
+    char title[80];
+    int n = ui::msgtxt(title, 258, 80);
+    const std::string t = values::trimmed(title, n);
+    for (size_t i = shots.size(); i-- > 0;) {
+      int row = shots[i].find_row(t);
+      if (row != 0 && row < 24) return shots[i].rows[static_cast<size_t>(row)] + " " + shots[i].rows[static_cast<size_t>(row) + 1];
+    }
+    return "";
+  }
   // The view's table and column numbers, held as names.
   static void load(const char* name) {
     values::setfield(VIEWST.storedName, 8, name);
@@ -559,6 +571,96 @@ TEST_F(Views, TheCheckFindsViewRowsThatNameWhatIsNotThere) {
   }), 1);
   const std::string text = check_text();
   EXPECT_NE(text.find("no definition row for its column NAME"), std::string::npos) << text;
+}
+
+TEST_F(Views, AColumnThatWouldMakeTheRowReach2048WordsIsRefused) {
+  // 2045 words of text, then INTEGER columns of 2 words each.
+  add_table("BIG", {{"BLOB", values::kText, 4090}, {"A", values::kInteger, 1}, {"B", values::kInteger, 1}});
+  define::viewtb();
+  build("V", {{"BIG", "BLOB"}});
+  ASSERT_EQ(define::vwwords(), 2045);
+  // Table menu: BIG by its letter; then A (2047 words: taken), then B
+  // (2049: refused with 301, Enter clears it), then (done).
+  keys("B" + kEnter);
+  messages();
+  int t = 0;
+  ASSERT_TRUE(run(kEnter + kEnter + kEnter + ruletest::kEnd + kEnter, [&] {
+    ASSERT_TRUE(define::tbview(t) || VIEWST.tableCount == 1);
+    define::clview(table("BIG"));
+  }));
+  EXPECT_EQ(names(), (Strings{"BLOB", "A"}));
+  EXPECT_EQ(define::vwwords(), 2047);
+  EXPECT_TRUE(shown(301));
+}
+
+TEST_F(Views, TheTableMenuOffersOnlyLinkedRealTablesNotYetInTheViewAndNoSixth) {
+  for (int i = 1; i <= 5; ++i) add_table("T" + std::to_string(i), {{"CUSTNO", values::kInteger, 1}});
+  add_table("LONELY", {{"OTHER", values::kInteger, 1}});
+  define::viewtb();
+  build("FIRSTV", {{"CUSTOMER", "CUSTNO"}});
+  ASSERT_EQ(define::wrview(), 0);
+  // An empty view: every real table, no view, no system table.
+  define::zcview();
+  messages();
+  int t = 0;
+  ASSERT_TRUE(run(kEsc, [&] { EXPECT_FALSE(define::tbview(t)); }));
+  std::string menu = menu_row();
+  for (const char* name : {"CUSTOMER", "ORDERS", "T5", "LONELY"}) EXPECT_NE(menu.find(name), std::string::npos) << name;
+  EXPECT_EQ(menu.find("FIRSTV"), std::string::npos) << menu;
+  EXPECT_EQ(menu.find("SYS"), std::string::npos) << menu;
+  // With CUSTOMER in the view: the linked tables not in it.
+  build("V", {{"CUSTOMER", "CUSTNO"}});
+  ASSERT_TRUE(run(kEsc, [&] { EXPECT_FALSE(define::tbview(t)); }));
+  menu = menu_row();
+  EXPECT_EQ(menu.find("CUSTOMER"), std::string::npos) << menu;
+  EXPECT_EQ(menu.find("LONELY"), std::string::npos) << menu;
+  EXPECT_NE(menu.find("ORDERS"), std::string::npos) << menu;
+  // Five tables: nothing more to offer.
+  build("V", {{"CUSTOMER", "CUSTNO"}, {"T1", "CUSTNO"}, {"T2", "CUSTNO"}, {"T3", "CUSTNO"}, {"T4", "CUSTNO"}});
+  ASSERT_EQ(VIEWST.tableCount, 5);
+  messages();
+  ASSERT_TRUE(run(kEnter, [&] { EXPECT_FALSE(define::tbview(t)); }));
+  EXPECT_TRUE(shown(307));
+}
+
+TEST_F(Views, EscAndEmptyChoicesLeaveEverythingAsItWas) {
+  define::viewtb();
+  build("KEEP", {{"CUSTOMER", "CUSTNO"}});
+  ASSERT_EQ(define::wrview(), 0);
+  const int count = RELTAB.count;
+  const auto defs = rows(VIEWST.defTableNo).size();
+  // Add: a name, then Esc in the table menu while the view has no column.
+  ASSERT_TRUE(run("NEWV" + kEnter + kEsc, define::adview));
+  // Remove: Esc in the chooser; then the view chosen and Esc at the question.
+  ASSERT_TRUE(run(kEsc, define::rmview));
+  ASSERT_TRUE(run(kEnter + kEsc, define::rmview));
+  // Change: Esc at the name leaves the editor; the view keeps its columns,
+  // so its conditions follow (Esc at the first column ends them).
+  ASSERT_TRUE(run(kEnter + kEsc + kEsc, define::edview));
+  EXPECT_EQ(RELTAB.count, count);
+  EXPECT_EQ(rows(VIEWST.defTableNo).size(), defs);
+  EXPECT_NE(table("KEEP"), 0);
+  EXPECT_EQ(table("NEWV"), 0);
+  EXPECT_EQ(check_status(), 0);
+}
+
+TEST_F(Views, AViewOfMoreThanEightyColumnsCannotBeChanged) {
+  define::viewtb();
+  build("V", {{"CUSTOMER", "CUSTNO"}});
+  ASSERT_EQ(define::wrview(), 0);
+  // Another program's view of 81 columns: the entry says so.
+  const int v = table("V");
+  RELTAB.col_count[v] = 81;
+  messages();
+  ASSERT_TRUE(run(kEnter + kEnter, [] { define::gtview(9); }));
+  EXPECT_TRUE(shown(331));
+  EXPECT_EQ(VIEWST.viewNo, 0);
+  EXPECT_EQ(VIEWST.columnCount, 0);
+  // Eighty is still changed.
+  RELTAB.col_count[v] = 80;
+  ASSERT_TRUE(run(kEnter, [] { define::gtview(9); }));
+  EXPECT_EQ(VIEWST.viewNo, v);
+  RELTAB.col_count[v] = 1;
 }
 
 // A write that fails at any point of storing a changed view: afterwards
