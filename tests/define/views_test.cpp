@@ -644,6 +644,26 @@ TEST_F(Views, EscAndEmptyChoicesLeaveEverythingAsItWas) {
   EXPECT_EQ(check_status(), 0);
 }
 
+TEST_F(Views, ShiftF5InTheEditorBringsBackTheStoredViewAndTheNameFieldRefusesOtherNames) {
+  define::viewtb();
+  build("V", {{"CUSTOMER", "CUSTNO"}, {"CUSTOMER", "NAME"}, {"ORDERS", "ORDERNO"}});
+  ASSERT_EQ(define::wrview(), 0);
+  // Change V: the name ORDERS is refused (256, Enter clears it), V itself
+  // is taken (its own entry does not count); Right and F2 remove NAME;
+  // Shift-F5 brings it back; Esc, and Esc at the first condition column.
+  const std::string bs = std::string(6, '\b');
+  messages();
+  ASSERT_TRUE(run(kEnter + bs + "ORDERS" + kEnter + kEnter + bs + "V" + kEnter + ruletest::ext(77) +
+                      ruletest::kF2 + ruletest::kShiftF5 + kEsc + kEsc,
+                  define::edview));
+  EXPECT_TRUE(shown(256));
+  ASSERT_NE(table("V"), 0);
+  load("V");
+  EXPECT_EQ(names(), (Strings{"CUSTNO", "NAME", "ORDERNO"}));
+  EXPECT_EQ(tables(), (Strings{"CUSTOMER", "ORDERS"}));
+  EXPECT_EQ(check_status(), 0);
+}
+
 TEST_F(Views, AViewOfMoreThanEightyColumnsCannotBeChanged) {
   define::viewtb();
   build("V", {{"CUSTOMER", "CUSTNO"}});
