@@ -5,7 +5,9 @@
 // removing it leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -311,6 +313,49 @@ TEST_F(ViewsE2E, ABreakInsideAViewLeavesTheStoredViewsSound) {
   EXPECT_FALSE(e.found);
   RunResult c = check();
   EXPECT_EQ(c.exit_status, 0) << c.stdout_text << c.stderr_text;
+}
+
+// Ctrl-C typed in a real terminal in the conditions of a new view: the
+// main menu comes back at once and the view being entered leaves nothing.
+TEST_F(ViewsE2E, CtrlCInsideAViewUnderTmuxReturnsToTheMainMenu) {
+  if (!qdtest::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  auto sq = [](const std::string& v) { return "'" + v + "'"; };
+  qdtest::write_file(dir_.file("run.sh"), "unset QDPATH\nTERM=xterm-256color exec " + sq(QD_BINARY) + " -R\n");
+  std::string cmd = "sh " + sq(dir_.file("run.sh")) + "; echo AFTER-RUN rc=$?; sleep 60";
+  qdtest::Tmux t("sh -c " + sq(cmd), dir_.path(), 80, 25);
+  ASSERT_TRUE(t.ok());
+  ASSERT_TRUE(t.wait_for(text(206))) << t.capture();
+  t.send_keys({"2", "Enter"});
+  ASSERT_TRUE(t.wait_for("SALES")) << t.capture();
+  t.send_keys({"Enter"});
+  ASSERT_TRUE(t.wait_for(text(217))) << t.capture();
+  t.send_keys({"2", "Enter"});
+  ASSERT_TRUE(t.wait_for(text(293))) << t.capture();
+  t.send_keys({"1", "Enter"});
+  ASSERT_TRUE(t.wait_for(text(299))) << t.capture();
+  t.send_keys({"HALF", "Enter"});
+  ASSERT_TRUE(t.wait_for(text(258))) << t.capture();
+  t.send_keys({"C", "Enter"});
+  ASSERT_TRUE(t.wait_for("Columns of CUSTOMER")) << t.capture();
+  t.send_keys({"End", "Left", "Enter"});
+  ASSERT_TRUE(t.wait_for(text(332))) << t.capture();
+  t.send_keys({"Escape"});
+  ASSERT_TRUE(t.wait_for(text(309))) << t.capture();  // the column menu of line 1
+  t.send_keys({"C-c"});
+  ASSERT_TRUE(t.wait_for(text(202))) << t.capture();
+  t.send_keys({"Escape"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  t.send_keys({"Enter"});
+  ASSERT_TRUE(t.wait_for("AFTER-RUN rc=0")) << t.capture();
+  std::vector<Def> defs;
+  std::vector<Cond> conds;
+  Entry e;
+  stored("HALF", defs, conds, e);
+  EXPECT_FALSE(e.found);
+  EXPECT_TRUE(defs.empty());
+  EXPECT_TRUE(conds.empty());
+  RunResult c = check();
+  EXPECT_EQ(c.exit_status, 0) << c.stdout_text;
 }
 
 }  // namespace
