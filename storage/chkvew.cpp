@@ -3,7 +3,7 @@
 // column of that view and a table that exists and has the column; every
 // view column has a definition row; every condition row names a view and
 // one of its columns, with codes in range, line 1 joining nothing and at
-// most ten lines a view.  vwimg gives the rows to the schema listing.
+// most ten lines a view; a view's columns match their sources.  vwimg gives the rows to the schema listing.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -151,6 +151,47 @@ void chkvew(const DbImage& img, ChkRpt& r) {
     for (int k = first; k < first + n; ++k)
       if (defined.count(chkname(RELTAB.name[v]) + "." + chkname(ATTTAB.name[k])) == 0)
         r.add("view " + chkname(RELTAB.name[v]) + ": no definition row for its column " + chkname(ATTTAB.name[k]));
+  }
+
+  // Each view's columns against their sources (the first table a row names
+  // for the column): type, length, word position, row length; at most five
+  // tables.
+  for (int v = 1; v <= RELTAB.count && v <= kMaxTables; ++v) {
+    if (RELTAB.row_count[v] != -1) continue;
+    const int first = RELTAB.first_col[v], n = RELTAB.col_count[v];
+    if (first < 1 || n < 1 || first + n - 1 > ATTTAB.count) continue;
+    const std::string who = "view " + chkname(RELTAB.name[v]);
+    std::vector<int> tables;
+    for (const VwImg& x : vwimg(img, r, 0)) {
+      const int t = ui::streq(x.text(0), RELTAB.name[v], 8) ? table_no(x.text(16)) : 0;
+      if (t != 0 && std::find(tables.begin(), tables.end(), t) == tables.end()) tables.push_back(t);
+    }
+    if (tables.size() > 5) r.add(who + ": " + num(static_cast<int64_t>(tables.size())) + " tables (at most 5)");
+    int word = 1, varying = 0;
+    bool known = true;
+    for (int k = first; k < first + n; ++k) {
+      int src = 0;
+      for (const VwImg& x : vwimg(img, r, 0)) {
+        if (!ui::streq(x.text(0), RELTAB.name[v], 8) || !ui::streq(x.text(8), ATTTAB.name[k], 8)) continue;
+        const int t = table_no(x.text(16));
+        src = t != 0 ? column_of(t, x.text(8)) : 0;
+        if (src != 0) break;
+      }
+      if (src == 0) {
+        known = false;  // reported above
+        continue;
+      }
+      if (ATTTAB.type[k] != ATTTAB.type[src] || ATTTAB.length[k] != ATTTAB.length[src])
+        r.add(who + ": the column " + chkname(ATTTAB.name[k]) + " differs in type or length from its table's");
+      if (known && ATTTAB.word_pos[k] != word)
+        r.add(who + ": the column " + chkname(ATTTAB.name[k]) + " is at word " + num(ATTTAB.word_pos[k]) +
+              " instead of " + num(word));
+      word += lenatt(src);
+      if (ATTTAB.type[src] == values::kVarText || ATTTAB.type[src] == -values::kVarText) ++varying;
+    }
+    const int want = varying > 0 ? kMaxRowWords + varying : word - 1;
+    if (known && RELTAB.row_len[v] != want)
+      r.add(who + ": the row length word is " + num(RELTAB.row_len[v]) + " instead of " + num(want));
   }
 
   // Condition rows.

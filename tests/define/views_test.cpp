@@ -564,6 +564,19 @@ TEST_F(Views, TheCheckFindsViewRowsThatNameWhatIsNotThere) {
     EXPECT_NE(text.find(cs.problem), std::string::npos) << text;
     ASSERT_EQ(storage::dbopen("SALES", 5), 0);
   }
+  // A view column whose catalog entry differs from its source.
+  {
+    const int v = table("V");
+    ATTTAB.word_pos[RELTAB.first_col[v] + 1] = 4;
+    ATTTAB.length[RELTAB.first_col[v] + 1] = 19;
+    RELTAB.row_len[v] = 13;
+    storage::DBSTATE.changed = 1;
+    const std::string text = check_text();
+    for (const char* p : {"the column NAME differs in type or length", "the column NAME is at word 4 instead of 3",
+                          "the row length word is 13 instead of 12"})
+      EXPECT_NE(text.find(p), std::string::npos) << p << text;
+    ASSERT_EQ(storage::dbopen("SALES", 5), 0);
+  }
   // A view column without any definition row.
   define::viewtb();
   ASSERT_GE(storage::sysdel(1, VIEWST.defTableNo, [](const uint8_t* row, int) {
