@@ -17,8 +17,10 @@
 #include "expr/exppar.h"
 #include "expr/expval.h"
 #include "expr_env.h"
+#include "host/faultdos.h"
 #include "storage/dbfile.h"
 #include "storage/rowstore.h"
+#include "storage/systab.h"
 #include "values/types.h"
 
 namespace {
@@ -290,6 +292,57 @@ TEST_F(CompCols, MissingTableOrRow) {
   ASSERT_TRUE(build("QTY"));
   ASSERT_EQ(put("A", "ITEMS"), 0);
   EXPECT_EQ(get("TOTAL", "ITEMS"), -2140);
+}
+
+TEST_F(CompCols, ARowThatCannotBeWrittenGives2036AndLeavesTheTableAsItWas) {
+  // COMPCOLS holds A on the file, followed by more rows of another table
+  // than a row-file window holds. A failed read stops the search for the
+  // row to replace; a failed write stops the append (the window with A's
+  // link must go back to the file before the end of the file is reached).
+  const struct {
+    const char* db;
+    const char* column;  // A is replaced, B appended
+    host::DosCall call;
+  } cases[] = {{"DBA", "A", host::DosCall::Read}, {"DBB", "B", host::DosCall::Read},
+               {"DBC", "A", host::DosCall::Seek}, {"DBD", "B", host::DosCall::Write}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.db) + " " + c.column);
+    storage::dbclos();
+    ASSERT_EQ(storage::dbmake(c.db, 3), 0);
+    exprtest::add_table("ITEMS", exprtest::kItems, static_cast<int>(std::size(exprtest::kItems)));
+    ASSERT_TRUE(build("QTY + 1"));
+    ASSERT_EQ(put("A", "ITEMS"), 0);
+    const int16_t item[exprtest::kItemsRowWords] = {};
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(storage::sysadd(3, 1, item, exprtest::kItemsRowWords), 0);
+    storage::dbflsh(1);
+    ASSERT_EQ(storage::DBSTAT, 0);
+    storage::dbclos();
+    host::FaultDos dos(host::real_dos());
+    host::set_dos(&dos);  // before the open, so it knows the files by name
+    ASSERT_EQ(storage::dbopen(c.db, 3), 0);
+    const int t = compcols();
+    ASSERT_NE(t, 0);
+    const int32_t first = RELTAB.first_row[t], last = RELTAB.last_row[t];
+    dos.fail(c.call, host::kErrGeneralFailure, 0, 1, std::string(c.db) + "2");  // once
+    ASSERT_TRUE(build("QTY * 9"));
+    EXPECT_EQ(put(c.column, "ITEMS"), -2036);
+    EXPECT_GT(dos.calls(c.call), 0);
+    host::set_dos(nullptr);
+    storage::DBSTAT = 0;
+
+    EXPECT_EQ(RELTAB.row_count[t], 1);
+    EXPECT_EQ(RELTAB.first_row[t], first);
+    EXPECT_EQ(RELTAB.last_row[t], last);
+    ASSERT_EQ(get("A", "ITEMS"), 0);  // the old row is whole
+    EXPECT_EQ(values::getf64(EXPWRK.slot[1]), 1.0);
+    EXPECT_EQ(get("B", "ITEMS"), -2140);
+    // Once the file can be used again the same call goes through.
+    ASSERT_TRUE(build("QTY * 9"));
+    ASSERT_EQ(put(c.column, "ITEMS"), 0);
+    ASSERT_EQ(get(c.column, "ITEMS"), 0);
+    EXPECT_EQ(values::getf64(EXPWRK.slot[1]), 9.0);
+    EXPECT_EQ(RELTAB.row_count[t], c.column[0] == 'A' ? 1 : 2);
+  }
 }
 
 // Builds a row of EXPWRK and returns its bytes.
