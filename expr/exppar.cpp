@@ -290,17 +290,16 @@ struct Parser {
   // One token that is not a separator.  [start, stop) is its whole source
   // (quotes included); t, n its characters.
   bool word(int start, int stop, const char* t, int n, char quote) {
-    if (quote == '"') {
-      if (!operand(kKindConstant)) return false;
-      return is_null_marker(t, n) ? null_constant() : sttxt(t, n);
-    }
-    if (quote == 0) {
+    // Quotes let a constant hold separators ("01/01/2000"); a quoted token
+    // that is no constant is a text, never a name or a function.
+    if (quote != '\'') {
       if (is_null_marker(t, n)) return operand(kKindConstant) && null_constant();
       int type = 0;
       uint8_t slot[8];
       if (number_constant(t, n, type, slot))
         return operand(kKindConstant) && parsekit::stexp_value(type, slot, 0, status);
     }
+    if (quote == '"') return text_constant(t, n);
     if (quote == 0 && t[0] != '.') {
       if (n > 8) return text_constant(t, n);
       if (int fn = function_number(t, n)) return operand(kKindFunction) && push(fn, kOpFunction);

@@ -96,7 +96,10 @@ TEST_F(ExpPar, TextToTokens) {
       {"UNKNOWN & 'NAME'", "\"UNKNOWN\" 'NAME' &", 3},
       {"VERYLONGNAME", "\"VERYLONGNAME\"", 3},
       {"\"PRICE\"", "\"PRICE\"", 3},
-      {"\"123\"", "\"123\"", 3},
+      {"\"123\"", "I:123", 1},  // quotes hold a constant's separators
+      {"DAY - \"01/01/2000\"", "'DAY' D:2.19109e+06 -", 1},
+      {"01/01/2000", "I:1 I:1 / I:2000 /", 2},
+      {"\"ABS\" & NAME", "\"ABS\" 'NAME' &", 3},  // never a function or a name
       {"\"\"", "NULL", 3},
       {"\"-0-\"", "NULL", 3},
       {"'", "\"'\"", 3},

@@ -137,6 +137,9 @@ TEST_F(ExpVal, OperatorValues) {
       {"999999999 + 0", I, 999999999},
       {"1000000000 + 0", I, kNull},
       {"DAY - DAY", I, 0},
+      {"DAY - \"01/01/2000\"", I, 0},  // a date constant in quotes
+      {"\"01/01/2000\" + 1", values::kDate, 2191091},
+      {"\"12.5\" * 2", D, 25},
       {"DAY - 10", values::kDate, 2191080},
       {"DAY + 1.7", D, -999999.0},  // DATE + REAL is refused
       {"1 + DAY", values::kDate, 2191091},
