@@ -133,6 +133,10 @@ TEST(Funcfi, RateSearchMeetsTheTolerance) {
   EXPECT_NEAR(fi(62, 200, 100, 10), 0.0718, 5e-5);
   EXPECT_NEAR(fi(63, 1257.79, 100, 10), 0.05, 1e-5);
   EXPECT_NEAR(fi(64, 772.17, 100, 10), 0.05, 1e-5);
+  // The search's own steps: widening 0.01 .. 0.08, then halving, stops at
+  // the first rate within the tolerance.
+  EXPECT_EQ(fi(62, 200, 100, 10), 0.07177734375);
+  EXPECT_EQ(fi(63, 1257.79, 100, 10), 0.05);
 }
 
 TEST(Funcfi, RateSearchEndsWithNullWhenNoRateFits) {
