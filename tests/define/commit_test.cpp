@@ -4,10 +4,14 @@
 // and checked again, and the limits counted with the expression table.
 #include "table_env.h"
 
+#include <cstdio>
+
 #include "define/exprlink.h"
 #include "expr/compcols.h"
 #include "expr/expwrk.h"
 #include "expr/gvar.h"
+#include "host/faultdos.h"
+#include "shell/companion.h"
 
 namespace {
 
@@ -198,6 +202,76 @@ TEST_F(CommitTest, NothingIsAppendedWhenTheExpressionTableCannotBeHad) {
   define::reset_tablework();
   ASSERT_TRUE(adrel("U" + kEnter + integer("A") + kEsc));
   EXPECT_EQ(RELTAB.count, 2);
+}
+
+// A write that fails at any point of saving a table with computed columns:
+// afterwards, on disk, either the table is there with one expression row
+// per computed column, or it is not and no expression row names it; the
+// database checks clean either way.
+TEST_F(CommitTest, AFailingWriteAtEachPointLeavesTheTableWholeOrAbsent) {
+  auto fresh = [] {
+    storage::dbclos();
+    host::flush_files();
+    for (const char* f : {"SALES1.QDF", "SALES2.QDF", "SALES3.QDF"}) std::remove(host::host_path(f).c_str());
+    storage::reset_catalog();
+    define::reset_tablework();
+    ASSERT_EQ(storage::dbmake("SALES", 5), 0);
+  };
+  // Enough expression rows that saving them moves the row-file window.
+  std::string k = "T" + kEnter + integer("A");
+  for (int i = 1; i <= 12; ++i)
+    k += computed("C" + std::to_string(i), "'A'+1+2+3+4+5+6+7+8+9+10+11+12+13+14+15+16+17+18+19+20");
+  k += kEsc + std::string(20, ' ');
+  auto run_tool = [](const char* command, std::vector<std::string> words, std::string& out_text) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    int st = shell::companion(command, false, words, out, err);
+    std::rewind(out);
+    char buf[4096];
+    size_t n;
+    out_text.clear();
+    while ((n = std::fread(buf, 1, sizeof buf, out)) > 0) out_text.append(buf, n);
+    std::fclose(out);
+    std::fclose(err);
+    return st;
+  };
+  int injected = 0, absent = 0;
+  for (int skip = 0; skip < 100; ++skip) {
+    SCOPED_TRACE(skip);
+    fresh();
+    host::FaultDos dos(host::real_dos());
+    host::set_dos(&dos);
+    dos.fail(host::DosCall::Write, 29, skip, 1);
+    keys(k);
+    run(std::string(), [] { define::ADREL(); });
+    const bool failed = dos.calls(host::DosCall::Write) > skip;
+    host::set_dos(nullptr);
+    while (keys_left()) host::kb_read();
+    storage::DBSTAT = 0;
+    storage::dbflsh(0);
+    storage::dbclos();
+    host::flush_files();
+    std::string dump;
+    ASSERT_EQ(run_tool("dump", {"SALES", "COMPCOLS"}, dump), 0) << dump;
+    int rows_of_t = 0;
+    for (size_t at = dump.find("\nT,"); at != std::string::npos; at = dump.find("\nT,", at + 1)) ++rows_of_t;
+    std::string schema;
+    ASSERT_EQ(run_tool("schema", {"SALES"}, schema), 0);
+    const bool has_t = schema.find("Table T,") != std::string::npos;
+    EXPECT_EQ(rows_of_t, has_t ? 12 : 0) << schema << dump;
+    std::string report;
+    EXPECT_EQ(run_tool("check", {"SALES"}, report), 0) << report;
+    storage::reset_catalog();
+    ASSERT_EQ(storage::dbopen("SALES", 5), 0);
+    if (!failed) {
+      EXPECT_TRUE(has_t);
+      break;
+    }
+    ++injected;
+    if (!has_t) ++absent;
+  }
+  EXPECT_GT(injected, 0);
+  EXPECT_GT(absent, 0);
 }
 
 }  // namespace
