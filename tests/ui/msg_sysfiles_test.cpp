@@ -1,6 +1,7 @@
 // The system files of this build load through the DOS PATH, and the messages
 // the display routines rely on are there.
 #include <string>
+#include <vector>
 
 #include "msg_fixture.h"
 #include "ui/message.h"
@@ -34,6 +35,40 @@ TEST_F(MsgSysFiles, LoadAndHoldTheMessagesUsedHere) {
     ui::bld24(code);
     EXPECT_GE(ui::SCRTXT.built, 1) << code;
     EXPECT_LE(ui::SCRTXT.built, 5) << code;
+  }
+}
+
+// With the shipped texts, no screen's key-prompt lines give one key two
+// meanings (the lines of the column screen once read "Esc Leave" and
+// "Esc Cancel" side by side).
+TEST_F(MsgSysFiles, NoKeyLineNamesAKeyTwice) {
+  int status = 1;
+  ui::dfault(status);
+  ASSERT_EQ(status, 0);
+  ui::msgprg_load(status, 0);
+  ASSERT_EQ(status, 0);
+  for (int code = 1; code <= 26; ++code) {
+    ui::bld24(code);
+    std::vector<std::string> keys, items;
+    for (int l = 0; l < ui::SCRTXT.built; ++l) {
+      std::string text(ui::SCRTXT.lines[l], 80);
+      // Items stand three blanks apart; an item's first word is its key.
+      for (size_t at = text.find_first_not_of(' '); at != std::string::npos;) {
+        size_t end = text.find("   ", at);
+        std::string item = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        std::string key = item.substr(0, item.find(' '));
+        if (item != "Shift-F10 More" && key != "***") {
+          keys.push_back(key);
+          items.push_back(item);
+        }
+        at = end == std::string::npos ? end : text.find_first_not_of(' ', end);
+      }
+    }
+    for (size_t a = 0; a < keys.size(); ++a)
+      for (size_t b = a + 1; b < keys.size(); ++b)
+        if (keys[a] == keys[b]) {
+          EXPECT_EQ(items[a], items[b]) << "screen code " << code;
+        }
   }
 }
 
