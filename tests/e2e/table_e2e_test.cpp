@@ -138,6 +138,35 @@ TEST(TableE2E, ComputedColumnBringsTheExpressionTableFirst) {
   EXPECT_NE(rows.find("CUSTOMERDBL     "), std::string::npos);
 }
 
+// A computed column brought into a second table by its name takes its
+// expression along; --schema prints both tables' expressions as typed, and
+// --check finds the two expression rows in order.
+TEST(TableE2E, SchemaShowsTheExpressionOfEachComputedColumn) {
+  qdtest::TempDir dir;
+  RunResult r = run_in(dir, kNewSales + kCustomer + "DBL" + kEnter + qdtest::ext_key(79) + kEnter + "'BAL'*2" +
+                                kEnter + kEnter + kEnter + kEsc + "1" + kEnter + "1" + kEnter + "ORDERS" + kEnter +
+                                "BAL" + kEnter + kEnter + "DBL" + kEnter + kEnter + kEsc + "4" + kEnter + kLeave);
+  ASSERT_EQ(r.exit_status, 0);
+  RunOptions o;
+  o.args = {"--schema", "SALES"};
+  o.cwd = dir.path();
+  RunResult s = qdtest::run_qd(o);
+  EXPECT_EQ(s.exit_status, 0) << s.stderr_text;
+  EXPECT_EQ(s.stdout_text,
+            "Database SALES\n"
+            "\nTable CUSTOMER, 0 rows\n"
+            "  NAME      TEXT 20       key\n"
+            "  BAL       CURRENCY\n"
+            "  DBL       CURRENCY      computed: 'BAL'*2\n"
+            "\nTable ORDERS, 0 rows\n"
+            "  BAL       CURRENCY\n"
+            "  DBL       CURRENCY      computed: 'BAL'*2\n");
+  o.args = {"--check", "SALES"};
+  RunResult c = qdtest::run_qd(o);
+  EXPECT_EQ(c.exit_status, 0) << c.stdout_text;
+  EXPECT_EQ(c.stdout_text, "SALES: 3 tables, 2 rows, 0 index entries, 0 problems\n");
+}
+
 TEST(TableE2E, SecondTableSharesAColumnAndTheListShowsItOnce) {
   qdtest::TempDir dir;
   // Tables, Add: ORDERS with NAME (its definition comes along; index no),
