@@ -134,6 +134,30 @@ TEST_F(RuleFlow, EveryTableRuleWritesAMessageRowPerTable) {
   EXPECT_EQ(rules_rows(), 3);
 }
 
+// A view is no table a rule can be bound to: it is not offered in the
+// table menu, and an every-table rule writes no message row for it even
+// when it shows the rule's column.
+TEST_F(RuleFlow, ViewsAreNotOfferedAndGetNoMessageRow) {
+  const int v = add_table("VIEWONE", {{"CUSTNO", values::kInteger, 1}});
+  RELTAB.row_count[v] = -1;
+  ASSERT_TRUE(run(add("No zero", kEnd, line("", ">", "0")) + kEsc + kEsc, define::dorule));
+  auto r = rows();
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[1].table(), "CUSTOMER");
+  EXPECT_EQ(r[2].table(), "ORDERS");
+  EXPECT_EQ(rules_rows(), 3);
+  char title[80];
+  const std::string t(title, static_cast<size_t>(ui::msgtxt(title, 258, 80)));
+  int menus = 0;
+  for (const auto& shot : qdtest::parse_screen_log(qdtest::read_file(logdir_.file("screen.log")))) {
+    if (!shot.contains(values::trimmed(t.c_str(), static_cast<int>(t.size())))) continue;
+    ++menus;
+    EXPECT_FALSE(shot.contains("VIEWONE"));
+    EXPECT_TRUE(shot.contains("CUSTOMER"));
+  }
+  EXPECT_GE(menus, 1);
+}
+
 TEST_F(RuleFlow, CompareWithAnotherColumn) {
   // "=" moves from the first entry ("=") to the next one starting so, "=A";
   // then the table menu, ORDERS, and its column CUSTNO.
