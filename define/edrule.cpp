@@ -8,6 +8,7 @@
 #include "define/rulinv.h"
 #include "core/globals.h"
 #include "storage/fctl.h"
+#include "storage/systab.h"
 #include "ui/help.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
@@ -184,8 +185,15 @@ void rlsave() {
   // The new rows first, then the old ones go: a rule that cannot be
   // written is kept as it was.
   const int32_t boundary = storage::F2CTL.end;
+  const storage::SysMark mark = storage::sysmrk(RULST.rulesTableNo);
+  const int old_rows = rlrows_upto(boundary);
   if (wrrule(1) != 0) return;
-  if (!dlrule_upto(boundary) && !dlrule_upto(boundary)) ui::errmsg(279);
+  if (dlrule_upto(boundary) || dlrule_upto(boundary)) return;
+  // The old rows would not go.  While all of them are still there, the new
+  // ones are taken back, so the rule stays as it was rather than twice;
+  // once some are gone, the rest must go too.
+  if (!(rlrows_upto(boundary) == old_rows && storage::sysund(1, mark) == 0)) dlrule_upto(boundary);
+  ui::errmsg(279);
 }
 
 }  // namespace define

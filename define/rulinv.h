@@ -21,6 +21,8 @@ int connector_code(const char text[8]);
 // Deletes the rows of rule ruleNo from firstRow on whose address is at most
 // `limit`.  false when a row could not be read or deleted.
 bool dlrule_upto(int32_t limit);
+// How many rows of rule ruleNo lie at addresses up to `limit`.
+int rlrows_upto(int32_t limit);
 // Writes the changed rule of the work area under ruleNo again: its new rows
 // are added first and its old rows deleted only then, so a rule that
 // cannot be written stays as it was.

@@ -16,6 +16,8 @@ const std::string kLeft = ext(75), kRight = ext(77);
 
 class RuleChange : public RulesTest {
  protected:
+  // Fails `times` DOS writes in a row at each point of a rule change.
+  void failing_writes(int times);
   void SetUp() override {
     RulesTest::SetUp();
     define::rultab();
@@ -330,10 +332,7 @@ TEST_F(RuleChange, NoWorkBlockGives278) {
   for (int b : taken) storage::blkclr(b);
 }
 
-// A write that fails at any point of writing the changed rule: afterwards
-// the rule is either its old self or the new one, never a mixture, and the
-// row count matches the chain, also after the database is opened again.
-TEST_F(RuleChange, AFailingWriteAtEachPointKeepsTheRuleWhole) {
+void RuleChange::failing_writes(int times) {
   auto fresh = [this]() {
     storage::dbclos();
     host::flush_files();
@@ -360,7 +359,7 @@ TEST_F(RuleChange, AFailingWriteAtEachPointKeepsTheRuleWhole) {
     fresh();
     host::FaultDos dos(host::real_dos());
     host::set_dos(&dos);
-    dos.fail(host::DosCall::Write, 29, k, 1);
+    dos.fail(host::DosCall::Write, 29, k, times);
     keys(std::string(10, '\r'));
     RULST.ruleNo = 61;
     ASSERT_EQ(define::ldrule(), 0);
@@ -406,5 +405,17 @@ TEST_F(RuleChange, AFailingWriteAtEachPointKeepsTheRuleWhole) {
   EXPECT_GT(injected, 0);
   EXPECT_GT(kept_old, 0);
 }
+
+// A write that fails at any point of writing the changed rule: afterwards
+// the rule is either its old self or the new one, never a mixture, and the
+// row count matches the chain, also after the database is opened again.
+TEST_F(RuleChange, AFailingWriteAtEachPointKeepsTheRuleWhole) {
+  failing_writes(1);
+}
+
+// Two failing writes in a row (the retried deletion of the old rows fails
+// again): the rule is still its old or its new self, never both at once,
+// and the check finds nothing.
+TEST_F(RuleChange, TwoFailingWritesInARowLoseNothing) { failing_writes(2); }
 
 }  // namespace
