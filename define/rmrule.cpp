@@ -16,6 +16,8 @@ void rmrule() {
   for (;;) {
     ui::apxclr(19, 19);
     ui::setcur(19, 1);
+    // The question names the rule: its chooser has gone from the screen.
+    ui::msgvar_int(0, RULST.ruleNo, 275);
     ui::msgshw(275);
     int answer = 0, result = 0;
     ui::yesno(answer, result);

@@ -144,6 +144,22 @@ TEST_F(RuleChange, TheRuleChooserStandsOnAClearScreen) {
   EXPECT_GE(choosers, 1);
 }
 
+// The removal question names the rule chosen, since the chooser is gone
+// from the screen by then; "no" (the default) keeps it.
+TEST_F(RuleChange, TheRemovalQuestionNamesTheRule) {
+  put_rule(7, "Seven", {{"CUSTNO", "CUSTOMER", 5, "0"}});
+  messages();
+  ASSERT_TRUE(run("3" + kEnter + kEnter + kEnter + kEnter + kEsc, define::dorule));
+  std::string prefix = ui::lmsyn(275);
+  prefix = prefix.substr(0, prefix.find('\\'));
+  ASSERT_FALSE(prefix.empty());
+  bool named = false;
+  for (const auto& shot : qdtest::parse_screen_log(qdtest::read_file(logdir_.file("screen.log"))))
+    named = named || shot.contains(prefix + "7");
+  EXPECT_TRUE(named);
+  EXPECT_EQ(rule_rows(7).size(), 2u);
+}
+
 // Removing line 1 makes line 2 the first: it is stored with connector 0,
 // and the line after it keeps its own.
 TEST_F(RuleChange, TheNewFirstLineJoinsNothing) {
