@@ -70,6 +70,12 @@ int32_t dseek(int handle, int32_t offset, int method) {
 
 int ddelet(const char* name) { return checked(host::dos().unlink(name)) < 0 ? -1 : 0; }
 
+int dcommt(int handle) { return checked(host::dos().commit(handle)) < 0 ? -1 : 0; }
+
+int drepla(const char* from, const char* to) {
+  return checked(host::dos().replace(from, to)) < 0 ? -1 : 0;
+}
+
 void reset_doslayer() {
   DOSERR = DosErr{};
   DOSERR.version = host::kDosVersion;

@@ -31,6 +31,10 @@ int dread(int handle, void* buf, int count);
 int dwrite(int handle, const void* buf, int count);
 int32_t dseek(int handle, int32_t offset, int method);  // low word 0 on failure
 int ddelet(const char* name);             // 0 or -1
+int dcommt(int handle);                   // written data on the disk: 0 or -1
+// Puts the closed file `from` in the place of the closed file `to` in one
+// step: 0 or -1.
+int drepla(const char* from, const char* to);
 
 // Records a failure with DOS error `code` in DOSERR (used by the routines
 // above and by other Parts that call the host directly).

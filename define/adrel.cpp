@@ -25,8 +25,8 @@ namespace {
 // the database is saved.
 constexpr int kCompcolsColumns = 6;
 
-// Drops the blank positions so that the columns follow one another, then
-// lays the row out again.
+}  // namespace
+
 void close_gaps() {
   TableWorkArea& t = TableWork;
   int to = 0;
@@ -45,8 +45,6 @@ void close_gaps() {
   t.colCount = static_cast<int16_t>(to);
   sctabl();
 }
-
-}  // namespace
 
 int adrel_append() {
   TableWorkArea& t = TableWork;

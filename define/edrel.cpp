@@ -1,9 +1,295 @@
-// EDREL: changing a table.  Not part of this version yet: the entry point says so
-// and returns, so the menus that call it stay as they are.
+// EDREL: changes a stored table on the column screen and commits the
+// change.  Everything the change writes to the row and index files lies
+// past what the stored catalog names (a new chain of rows, new index
+// trees, new chains of the expression and view-definition rows); the
+// in-memory catalog changes only after that, and dbcomt then replaces the
+// catalog file in one step.  Until that step the stored database is the
+// old one; a change that fails on the way leaves the catalog as it was.
+#include <cstdlib>
+#include <cstring>
+
+#include "core/dbstat.h"
+#include "core/globals.h"
+#include "core/text.h"
+#include "define/chgtab.h"
 #include "define/define.h"
+#include "define/exprlink.h"
+#include "define/tablework.h"
+#include "expr/compcols.h"
+#include "expr/expwrk.h"
+#include "storage/catalog.h"
+#include "storage/dbcomt.h"
+#include "storage/dbstate.h"
+#include "storage/rowstore.h"
+#include "storage/systab.h"
+#include "ui/message.h"
+#include "ui/screen.h"
 
 namespace define {
 
-void EDREL() { notyet(); }
+namespace {
+
+constexpr int kExprWindow = 3;
+constexpr int kViewWindow = 1;
+constexpr int kCompcolsColumns = 6;
+
+// The catalog as it was before the change, put back when it is abandoned.
+struct Saved {
+  storage::RelTab rel;
+  storage::AttTab att;
+  int16_t changed;
+};
+Saved& saved() {
+  static Saved s;
+  return s;
+}
+}  // namespace
+
+void keep_catalog() {
+  saved().rel = storage::RELTAB;
+  saved().att = storage::ATTTAB;
+  saved().changed = storage::DBSTATE.changed;
+}
+void restore_catalog() {
+  storage::RELTAB = saved().rel;
+  storage::ATTTAB = saved().att;
+  storage::DBSTATE.changed = saved().changed;
+}
+
+namespace {
+
+int table_named(const char name[8]) {
+  int idx = 0;
+  return storage::ifind(storage::RELTAB.name + 1, storage::RELTAB.count, name, 8, idx);
+}
+
+bool names_table(const uint8_t* row, int bytes, const char name[8]) {
+  return bytes >= 8 && ui::streq(reinterpret_cast<const char*>(row), name, 8);
+}
+
+}  // namespace
+
+int new_expr_chain(bool add_work, storage::SysChain& chain, int& table) {
+  TableWorkArea& t = TableWork;
+  table = compcols_no();
+  chain = storage::SysChain{};
+  if (table == 0) return 0;
+  auto keep = [&](uint8_t* row, int bytes) {
+    return !names_table(row, bytes, t.origTableName) && !names_table(row, bytes, t.tableName);
+  };
+  if (storage::syscpy(kExprWindow, table, keep, chain) != 0) {
+    ui::errmsg(266);
+    return -1;
+  }
+  if (!add_work) return 0;
+  static int16_t row[expr::kCompColsMaxWords];
+  for (int j = 1; j <= t.colCount; ++j) {
+    if (t.colType[j] >= 0) continue;
+    int status = 0;
+    expr::expfet(t.exprHandle[j], status);
+    if (status != 0) {
+      ui::errmsg(266);
+      return -1;
+    }
+    int words = expr::exprbd(t.colName[j], t.tableName, row);
+    storage::addrow(kExprWindow, chain.last, row, words);
+    if (storage::DBSTAT != 0) {
+      ui::errmsg(266);
+      return -1;
+    }
+    if (chain.first == 0) chain.first = chain.last;
+    ++chain.rows;
+  }
+  return 0;
+}
+
+namespace {
+
+// A new chain of view-definition rows with the table's new name.
+int new_view_chain(storage::SysChain& chain, int& table) {
+  const TableWorkArea& t = TableWork;
+  table = table_named(shell::keyword(119));
+  chain = storage::SysChain{};
+  if (table == 0) return 0;
+  auto rename = [&](uint8_t* row, int bytes) {
+    if (bytes >= 24 && ui::streq(reinterpret_cast<const char*>(row + 16), t.origTableName, 8))
+      std::memcpy(row + 16, t.tableName, 8);
+    return true;
+  };
+  if (storage::syscpy(kViewWindow, table, rename, chain) != 0) {
+    ui::errmsg(266);
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void name_chain(const char name[8], const storage::SysChain& chain) {
+  int k = table_named(name);
+  if (k == 0) return;
+  storage::RELTAB.first_row[k] = chain.first;
+  storage::RELTAB.last_row[k] = chain.last;
+  storage::RELTAB.row_count[k] = chain.rows;
+}
+
+namespace {
+
+// The new catalog entry of the work area, appended at the end.
+void append_entry(const NewChain& rows, int rebuilt, const char read_pw[8], const char modify_pw[8]) {
+  TableWorkArea& t = TableWork;
+  storage::RelTab& r = storage::RELTAB;
+  storage::AttTab& a = storage::ATTTAB;
+  int no = r.count + 1;
+  r.count = static_cast<int16_t>(no);
+  t.tableNo = static_cast<int16_t>(no);
+  std::memcpy(r.name[no], t.tableName, 8);
+  r.row_count[no] = rows.rows;
+  r.first_row[no] = rows.first;
+  r.last_row[no] = rows.last;
+  std::memcpy(r.read_pw[no], read_pw, 8);
+  std::memcpy(r.modify_pw[no], modify_pw, 8);
+  r.first_col[no] = static_cast<int16_t>(a.count + 1);
+  int appended = 0, vartext = 0;
+  for (int j = 1; j <= t.colCount; ++j) {
+    if (values::lenb(t.colName[j], 8) == 0) continue;
+    int c = a.count + 1;
+    a.count = static_cast<int16_t>(c);
+    std::memcpy(a.name[c], t.colName[j], 8);
+    a.word_pos[c] = t.colWordPos[j];
+    a.type[c] = t.colType[j];
+    a.length[c] = t.colLength[j];
+    int32_t root = t.colIndex[j];
+    // Rewritten rows have new addresses: every index is built again.
+    if (root != 0 && (rebuilt || root < 0)) root = -1;
+    a.root[c] = root;
+    ++appended;
+    if (std::abs(t.colType[j]) == 8) ++vartext;
+  }
+  r.row_len[no] = static_cast<int16_t>(vartext > 0 ? storage::kMaxRowWords + vartext : t.rowWords);
+  r.col_count[no] = static_cast<int16_t>(appended);
+}
+
+bool has_rows_of(int table, const char name[8]) {
+  if (table == 0) return false;
+  bool found = false;
+  storage::SysChain none;
+  // A look without copying: the keep test sees every row and keeps none.
+  storage::syscpy(kExprWindow, table, [&](uint8_t* row, int bytes) {
+    if (names_table(row, bytes, name)) found = true;
+    return false;
+  }, none);
+  return found;
+}
+
+}  // namespace
+
+int commit_change() {
+  int rc = storage::dbcomt();
+  if (rc == 0) return 0;
+  if (rc < 0) {
+    restore_catalog();
+    ui::errmsg(341);
+    return -1;
+  }
+  ui::errmsg(2054);
+  return 0;
+}
+
+int edrel_commit() {
+  TableWorkArea& t = TableWork;
+  const storage::RelTab& r = storage::RELTAB;
+  const int no = t.tableNo;
+  if (no < 1 || no > r.count) return 1;
+  close_gaps();
+  keep_catalog();
+
+  const int old_first = r.first_col[no], old_count = r.col_count[no];
+  char read_pw[8], modify_pw[8];
+  std::memcpy(read_pw, r.read_pw[no], 8);
+  std::memcpy(modify_pw, r.modify_pw[no], 8);
+
+  // Limits and the expression table first: nothing is written before they
+  // are known to hold.
+  bool need_compcols = t.computedCount > 0 && compcols_no() == 0;
+  int columns = storage::ATTTAB.count - old_count + t.colCount + (need_compcols ? kCompcolsColumns : 0);
+  if (columns > storage::kMaxColumns) {
+    ui::errmsg(231);
+    return 1;
+  }
+  if (need_compcols && r.count + 1 > storage::kMaxTables) {
+    ui::errmsg(230);
+    return 1;
+  }
+  if (t.computedCount > 0 && ensure_compcols() != 0) {
+    restore_catalog();
+    return 1;
+  }
+
+  if (t.tableRows > 0) exppnt();
+  NewChain rows;
+  int rebuilt = 0, status = 0;
+  EXPMOD(no, rows, rebuilt, status);
+  if (status != 0) {
+    restore_catalog();
+    return 1;
+  }
+
+  // The expression rows of the table, and the view definitions on a real
+  // rename, as new chains.
+  storage::SysChain exprs, views;
+  int expr_table = 0, view_table = 0;
+  bool renamed = !ui::streq(t.origTableName, t.tableName, 8);
+  bool exprs_move = t.computedCount > 0 || has_rows_of(compcols_no(), t.origTableName) ||
+                    (renamed && has_rows_of(compcols_no(), t.tableName));
+  if (exprs_move && new_expr_chain(t.colCount > 0, exprs, expr_table) != 0) {
+    restore_catalog();
+    return 1;
+  }
+  if (renamed && storage::okremt(t.origTableName) == 0 && new_view_chain(views, view_table) != 0) {
+    restore_catalog();
+    return 1;
+  }
+
+  // The catalog in memory: the old entry out, the new one at the end.
+  char compcols_name[8], view_name[8];
+  if (expr_table != 0) std::memcpy(compcols_name, r.name[expr_table], 8);
+  if (view_table != 0) std::memcpy(view_name, r.name[view_table], 8);
+  CHTABL(old_first, old_count, no);
+  if (expr_table != 0) name_chain(compcols_name, exprs);
+  if (view_table != 0) name_chain(view_name, views);
+  if (t.colCount > 0) {
+    append_entry(rows, rebuilt, read_pw, modify_pw);
+    // The indexes are built before the catalog that names them is written.
+    dokeys(t.tableNo);
+  } else {
+    t.tableNo = 0;
+  }
+  storage::DBSTATE.changed = 1;
+  return commit_change() == 0 ? 0 : 1;
+}
+
+void EDREL() {
+  TableWorkArea& t = TableWork;
+  for (;;) {
+    int no = 0;
+    GTRELS(1, 1, t.tableName, no);
+    if (no == 0) return;
+    if (storage::RELTAB.col_count[no] > kMaxTableCols) {
+      ui::errmsg(245);
+      t.colCount = 0;
+      continue;
+    }
+    t.tableNo = static_cast<int16_t>(no);
+    if (ldrel() != 0) continue;
+    break;
+  }
+  ui::apxclr(1, 23);
+  ui::msgvar_text(8, t.tableName, 8, 213);
+  DRREL();
+  dsrel();
+  ATTFIL();
+  edrel_commit();
+}
 
 }  // namespace define

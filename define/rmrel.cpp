@@ -1,9 +1,82 @@
-// RMREL: removing a table.  Not part of this version yet: the entry point says so
-// and returns, so the menus that call it stay as they are.
+// RMREL: removes a table after confirmation, with its stored expressions.
+// The expression rows that stay are copied into a new chain, so nothing
+// stored is written over before the catalog file is replaced.
+#include <cstring>
+
+#include "define/chgtab.h"
 #include "define/define.h"
+#include "define/tablework.h"
+#include "storage/catalog.h"
+#include "storage/dbstate.h"
+#include "ui/help.h"
+#include "ui/keyboard.h"
+#include "ui/message.h"
+#include "ui/screen.h"
 
 namespace define {
 
-void RMREL() { notyet(); }
+namespace {
+
+void remove_table(int no) {
+  TableWorkArea& t = TableWork;
+  const storage::RelTab& r = storage::RELTAB;
+  keep_catalog();
+  // The chain of expression rows without this table's rows.
+  std::memcpy(t.origTableName, r.name[no], 8);
+  std::memcpy(t.tableName, r.name[no], 8);
+  storage::SysChain exprs;
+  int expr_table = 0;
+  if (new_expr_chain(false, exprs, expr_table) != 0) {
+    restore_catalog();
+    return;
+  }
+  char compcols_name[8];
+  if (expr_table != 0) std::memcpy(compcols_name, r.name[expr_table], 8);
+  CHTABL(r.first_col[no], r.col_count[no], no);
+  if (expr_table != 0) name_chain(compcols_name, exprs);
+  storage::DBSTATE.changed = 1;
+  commit_change();
+}
+
+}  // namespace
+
+void RMREL() {
+  char name[8];
+  int no = 0;
+  for (;;) {
+    GTRELS(1, 2, name, no);
+    if (no == 0) return;
+    // A view that uses the table (or a view table that cannot be read)
+    // keeps it.
+    if (storage::okremt(name) == 0) {
+      ui::errmsg(330);
+      continue;
+    }
+    break;
+  }
+  ui::bld24(14);
+  ui::bottom();
+  if (storage::RELTAB.row_count[no] != 0) {
+    ui::setcur(20, 1);
+    ui::msgshw(246);
+  }
+  ui::msgvar_text(8, name, 8, 247);
+  ui::setcur(21, 1);
+  ui::msgshw(247);
+  for (;;) {
+    int key = ui::spchin();
+    if (key == ui::KEYCOD.esc) break;
+    if (key == ui::KEYCOD.f[10]) {
+      ui::apxhlp("131", 0, 0, 0);
+      continue;
+    }
+    if (key == ui::KEYCOD.enter) {
+      remove_table(no);
+      break;
+    }
+    ui::beep();
+  }
+  ui::apxclr(20, 21);
+}
 
 }  // namespace define

@@ -105,6 +105,9 @@ void clrds();
 
 // The column screen.
 void ATTFIL();
+// Drops the blank positions so that the columns follow one another, then
+// lays the row out again.
+void close_gaps();
 // Appends TableWork to the catalog as a new table (ADREL step 5 onward);
 // 0, or -1 after a message with nothing changed.
 int adrel_append();

@@ -140,6 +140,22 @@ class Dos {
   virtual int disk_free(int drive, DiskFree* out) = 0;  // drive 0 = default
   virtual void disk_reset() = 0;
 
+  // Commit (function 68h): everything written through the handle reaches
+  // the disk before the call returns.  0, or minus a DOS error.
+  virtual int commit(int handle) {
+    (void)handle;
+    return 0;
+  }
+  // Puts the closed file `from` in the place of the closed file `to` in one
+  // step that a crash cannot split (the directory entry made durable), on
+  // the same drive.  0, or minus a DOS error.  The default is for doubles
+  // without such a step: delete, then rename.
+  virtual int replace(const char* from, const char* to) {
+    int rc = unlink(to);
+    if (rc < 0) return rc;
+    return rename(from, to);
+  }
+
   // Details of the last failure recorded by this implementation.
   virtual ExtError ext_error() = 0;
 };

@@ -84,6 +84,34 @@ int RealDos::rename(const char* from, const char* to) {
   return 0;
 }
 
+int RealDos::replace(const char* from, const char* to) {
+  Resolved a, b;
+  if (int e = resolve(from, &a)) return e;
+  if (int e = resolve(to, &b)) return e;
+  if (a.device != DevKind::None || b.device != DevKind::None)
+    return fail(kErrAccessDenied);
+  if (a.leaf_host.empty()) return fail(kErrFileNotFound);
+  if (a.drive != b.drive) return fail(kErrNotSameDevice);
+  if (drive_locked(a.drive)) return fail(kErrAccessDenied);
+  if (!valid_83(b.leaf)) return fail(kErrPathNotFound);
+  std::string src = a.host();
+  struct stat st;
+  if (::stat(src.c_str(), &st) != 0) return fail_errno(errno);
+  if (S_ISDIR(st.st_mode)) return fail(kErrAccessDenied);
+  if (share_in_use(src)) return fail(kErrSharingViolation);
+  std::string dst = b.leaf_host.empty() ? b.parent_host + "/" + b.leaf : b.host();
+  if (!b.leaf_host.empty() && share_in_use(dst)) return fail(kErrSharingViolation);
+  if (::rename(src.c_str(), dst.c_str()) != 0) return fail_errno(errno);
+  // The new directory entry is made durable, and the old one's removal.
+  int dfd = ::open(b.parent_host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return fail_errno(errno);
+  int rc = ::fsync(dfd);
+  int err = errno;
+  ::close(dfd);
+  if (rc != 0) return fail_errno(err);
+  return 0;
+}
+
 int RealDos::mkdir(const char* path) {
   Resolved r;
   if (int e = resolve(path, &r)) return e;

@@ -385,3 +385,16 @@ int owner_only(int handle) {
 }
 
 }  // namespace host
+
+namespace host {
+
+int RealDos::commit(int handle) {
+  Handle* h = get(handle);
+  if (!h) return fail(kErrInvalidHandle);
+  if (h->device != DevKind::None) return 0;
+  if (int err = cache_flush(h->cache)) return fail_errno(err);
+  if (::fsync(h->fd) != 0) return fail_errno(errno);
+  return 0;
+}
+
+}  // namespace host

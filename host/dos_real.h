@@ -30,6 +30,8 @@ class RealDos : public Dos {
   int device_info(int handle, uint16_t* info) override;
   int unlink(const char* path) override;
   int rename(const char* from, const char* to) override;
+  int replace(const char* from, const char* to) override;
+  int commit(int handle) override;
   int find_first(const char* pattern, int attr, FindData* fd) override;
   int find_next(FindData* fd) override;
   int mkdir(const char* path) override;

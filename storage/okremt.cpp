@@ -11,8 +11,9 @@ namespace storage {
 
 namespace {
 
-// 1 when no view-definition row matches; a missing or unreadable table
-// allows the removal.
+// 1 when no view-definition row matches; a database without the table
+// allows the removal.  A table that cannot be read to its end refuses it:
+// an unread row might name the table.
 int no_view_uses(const char* column, const char table[8]) {
   ViewDefWalk walk;
   if (!vdstart(walk)) return 1;
@@ -23,7 +24,7 @@ int no_view_uses(const char* column, const char table[8]) {
     if (!ui::streq(row + 16, table, 8)) continue;
     if (column == nullptr || ui::streq(row + 8, column, 8)) return 0;
   }
-  return 1;
+  return walk.next == 0 ? 1 : 0;
 }
 
 }  // namespace

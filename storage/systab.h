@@ -78,6 +78,19 @@ int sysadd(int w, int t, const int16_t* data, int words);
 using SysMatch = std::function<bool(const uint8_t* row, int bytes)>;
 int sysdel(int w, int t, const SysMatch& match);
 
+// A new chain of table t's rows, appended past the end of the row file
+// through window w: each live row (its bytes copied, which `keep` may
+// change without changing their count) goes into it when `keep` says so.
+// The stored chain and the catalog are not touched; the caller makes the
+// catalog name the new chain.  0, or the failing DBSTAT.
+struct SysChain {
+  int32_t first = 0;
+  int32_t last = 0;
+  int32_t rows = 0;
+};
+using SysKeep = std::function<bool(uint8_t* row, int bytes)>;
+int syscpy(int w, int t, const SysKeep& keep, SysChain& out);
+
 // A point to go back to: where table t's chain ended.
 struct SysMark {
   int table = 0;

@@ -1,0 +1,79 @@
+// Changing and removing stored tables: the row conversion into the layout
+// of the table work area, the rewrite of a table's rows, the recomputation
+// of computed columns, index building, and taking a table out of the
+// catalog.  Rows are arrays of 16-bit words; word k (1-based) of a row
+// buffer lies at byte 2 x (k - 1).
+#pragma once
+
+#include <cstdint>
+
+#include "storage/systab.h"
+
+namespace define {
+
+inline constexpr int kRowWords = 2048;
+
+// Text widths of non-text values, by type code (0 for the text types).
+int txtwid(int type);
+
+// Converts one stored row of catalog table `table` (its entry still
+// describes the stored rows) into the layout of TableWork.  `old_row`
+// holds `old_words` words; `new_row` receives kRowWords words.  `fill` is
+// fixedWords on entry; returns the words the converted row uses, or -1
+// after message 321 when the VARTEXT texts do not fit.
+int movdat(int table, const int16_t* old_row, int old_words, int16_t* new_row, int fill);
+
+// Re-points the references of every computed column's expression to the
+// current word positions of TableWork.
+void exppnt();
+
+// Recomputes the computed columns of a row in TableWork's layout from the
+// first one whose expression changed; `words` is the row's length.  The
+// first evaluation failure of a rewrite is shown, later ones are not
+// (`shown` carries that across rows).
+void expcmp(int16_t* row, int words, bool& shown);
+
+// Rewrites the rows of catalog table `table` into a new chain described
+// by TableWork (first row, last row, row count), appended past the end of
+// the row file.  `rebuilt` is 1 when rows were rewritten.  Status 0, or 1
+// when the user declined the loss of columns or the rewrite failed (a
+// message was shown); the catalog is untouched either way.
+struct NewChain {
+  int32_t first = 0;
+  int32_t last = 0;
+  int32_t rows = 0;
+};
+void EXPMOD(int table, NewChain& chain, int& rebuilt, int& status);
+
+// Takes table (or view) t out of the catalog with its n columns from c on;
+// the stored expressions of a table named `name` are left to the caller.
+void CHTABL(int c, int n, int t);
+
+// Builds every index of catalog table t whose root is -1; one that cannot
+// be built becomes 0 (no index) after message 268 or 269.
+void dokeys(int t);
+
+// Commits the change held in TableWork to table TableWork.tableNo, as
+// EDREL does when the column screen is left: 0 committed (the table is now
+// the last of the catalog), 1 abandoned with the stored database and the
+// catalog as they were (a message was shown).
+int edrel_commit();
+
+// The catalog (and the changed flag) kept before a change, and put back.
+void keep_catalog();
+void restore_catalog();
+// A new chain of expression rows: those of tables other than TableWork's
+// old and new name as stored, then (add_work) one row for each computed
+// column of the work area under its new name.  `table` receives the
+// expression table's number (0: none, nothing done).  0, or -1 after
+// message 266.
+int new_expr_chain(bool add_work, storage::SysChain& chain, int& table);
+// Makes the catalog entry named `name` name the chain.
+void name_chain(const char name[8], const storage::SysChain& chain);
+
+// Makes the in-memory catalog's change durable (dbcomt); when that fails
+// the catalog kept by the change is put back and message 341 shown.  0, or
+// -1 when the change was not made.
+int commit_change();
+
+}  // namespace define

@@ -1,0 +1,254 @@
+// EXPMOD, expcmp, exppnt: the rows of a changed table rewritten into its new
+// layout, with the computed columns recomputed from the first changed one.
+// The new rows form a new chain appended past the end of the row file; the
+// stored rows are only read, so the table as stored stays whole until the
+// catalog names the new chain.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/dbstat.h"
+#include "core/pool.h"
+#include "core/text.h"
+#include "define/chgtab.h"
+#include "define/define.h"
+#include "define/tablework.h"
+#include "expr/expval.h"
+#include "expr/expwrk.h"
+#include "host/keyboard.h"
+#include "storage/catalog.h"
+#include "storage/dbfile.h"
+#include "storage/fctl.h"
+#include "storage/rowstore.h"
+#include "storage/dbstate.h"
+#include "ui/dialog.h"
+#include "ui/help.h"
+#include "ui/keyboard.h"
+#include "ui/message.h"
+#include "ui/screen.h"
+#include "values/types.h"
+
+namespace define {
+
+namespace {
+
+constexpr int kReadWindow = 2;
+constexpr int kWriteWindow = 1;
+
+// Position of the column of TableWork named `name`, 0 when none.
+int work_column(const char name[8]) {
+  const TableWorkArea& t = TableWork;
+  for (int j = 1; j <= t.colCount; ++j)
+    if (values::lenb(t.colName[j], 8) > 0 && ui::streq(t.colName[j], name, 8)) return j;
+  return 0;
+}
+
+// True when every position keeps its stored column with the same type,
+// length and word position, and no expression changed.
+bool layout_unchanged(int table) {
+  const TableWorkArea& t = TableWork;
+  const storage::RelTab& r = storage::RELTAB;
+  const storage::AttTab& a = storage::ATTTAB;
+  if (t.colCount != r.col_count[table]) return false;
+  for (int i = 1; i <= t.colCount; ++i) {
+    int c = r.first_col[table] + i - 1;
+    if (t.colOrigPos[i] != i || t.colType[i] != a.type[c] || t.colLength[i] != a.length[c] ||
+        t.colWordPos[i] != a.word_pos[c])
+      return false;
+    if (t.colType[i] < 0 && t.exprChanged[i]) return false;
+  }
+  return true;
+}
+
+// True when a stored column has no position in the new layout.
+bool column_lost(int table) {
+  const TableWorkArea& t = TableWork;
+  for (int k = 1; k <= storage::RELTAB.col_count[table]; ++k) {
+    bool kept = false;
+    for (int i = 1; i <= t.colCount && !kept; ++i)
+      kept = t.colOrigPos[i] == k && values::lenb(t.colName[i], 8) > 0;
+    if (!kept) return true;
+  }
+  return false;
+}
+
+// 262/263: whether to go on although columns are lost (starts on No).
+bool confirm_loss() {
+  ui::apxclr(1, 23);
+  ui::setcur(4, 1);
+  ui::msgshw(262);
+  for (;;) {
+    ui::apxclr(5, 5);
+    ui::setcur(5, 1);
+    ui::msgshw(263);
+    int answer = 0, result = 0;
+    ui::yesno(answer, result);
+    if (result == 1) {
+      ui::apxhlp("135", 0, 0, 0);
+      continue;
+    }
+    if (result == 3) {
+      F3LIST();
+      continue;
+    }
+    return result == 0 && answer == 1;
+  }
+}
+
+bool any_changed_expr() {
+  const TableWorkArea& t = TableWork;
+  for (int i = 1; i <= t.colCount; ++i)
+    if (t.colType[i] < 0 && t.exprChanged[i]) return true;
+  return false;
+}
+
+// Row words with the spare room behind VARTEXT texts: a tenth of their
+// size, within the row's 2048 words.
+int reserve(int used, int fixed) {
+  if (used <= fixed) return fixed;
+  int l = used + (used - fixed) / 10;
+  return std::min(l, kRowWords);
+}
+
+}  // namespace
+
+void exppnt() {
+  TableWorkArea& t = TableWork;
+  for (int i = 1; i <= t.colCount; ++i) {
+    if (t.colType[i] >= 0 || t.exprHandle[i] == 0) continue;
+    int status = 0;
+    expr::expfet(t.exprHandle[i], status);
+    if (status != 0) continue;
+    for (int k = 0; k < expr::EXPWRK.nref; ++k) {
+      expr::RefEntry& ref = expr::EXPWRK.ref[k];
+      if (ref.type < 0) continue;  // a global variable
+      int j = work_column(ref.name);
+      if (j != 0) ref.position = t.colWordPos[j];
+    }
+    expr::expbck(t.exprHandle[i], status);
+  }
+}
+
+void expcmp(int16_t* row, int words, bool& shown) {
+  TableWorkArea& t = TableWork;
+  bool started = false;
+  for (int i = 1; i <= t.colCount; ++i) {
+    if (t.colType[i] >= 0) continue;
+    if (!started && !t.exprChanged[i]) continue;
+    started = true;
+    int status = 0;
+    expr::expfet(t.exprHandle[i], status);
+    if (status != 0) {
+      t.exprChanged[i] = 0;
+      continue;
+    }
+    int type = -t.colType[i];
+    uint8_t* target = reinterpret_cast<uint8_t*>(row + (t.colWordPos[i] - 1));
+    int cap = type == values::kText ? t.colLength[i] : values::typbyt(type);
+    int span = type == values::kText ? std::max(4, ((cap + 1) / 2) * 2) : cap;
+    if (type == values::kText) std::memset(target, ' ', static_cast<size_t>(span));
+    int len = cap;
+    // The first failure of a rewrite is shown; the same failure on later
+    // rows would only stop the rewrite at every row.
+    int16_t saved = storage::DBSTATE.msg_switch;
+    if (shown) storage::DBSTATE.msg_switch = 0;
+    expr::expval(reinterpret_cast<const uint8_t*>(row), 2 * words, type, target, len, status);
+    storage::DBSTATE.msg_switch = saved;
+    if (status != 0) {
+      shown = true;
+      if (type == values::kText) std::memset(target, ' ', static_cast<size_t>(span));
+      values::setnul(target);
+    } else if (type == values::kText && values::txtnul(reinterpret_cast<const char*>(target), len)) {
+      // A null text result is stored with the numeric marker.
+      std::memset(target, ' ', static_cast<size_t>(span));
+      values::setnul(target);
+    }
+  }
+}
+
+void EXPMOD(int table, NewChain& chain, int& rebuilt, int& status) {
+  TableWorkArea& t = TableWork;
+  rebuilt = 0;
+  status = 0;
+  const storage::RelTab& r = storage::RELTAB;
+  chain.first = r.first_row[table];
+  chain.last = r.last_row[table];
+  chain.rows = r.row_count[table];
+  if (r.row_count[table] == 0 || r.first_row[table] == 0) return;
+  if (layout_unchanged(table)) return;
+  if (column_lost(table) && !confirm_loss()) {
+    status = 1;
+    return;
+  }
+  // Every column deleted: the table goes, and no row needs writing.
+  if (t.colCount == 0) {
+    chain = NewChain{};
+    return;
+  }
+  ui::apxclr(1, 23);
+  ui::setcur(2, 1);
+  ui::msgshw(264);
+
+  static int16_t old_row[kRowWords];
+  static int16_t new_row[kRowWords];
+  const int32_t end = r.last_row[table];  // no row of the table lies past it
+  const bool recompute = any_changed_expr();
+  bool shown = false;
+  NewChain fresh;
+  rebuilt = 1;
+
+  int32_t next = r.first_row[table];
+  while (next != 0) {
+    if (host::break_flag()) ui::keybrk(host::kKeyBreak);
+    if (next > end) break;  // past the table's last row: the chain ends
+    storage::ROWWRK.current = next;
+    int position = 0, words = 0;
+    storage::getrow(kReadWindow, next, position, words);
+    if (storage::DBSTAT == -1) break;
+    if (storage::DBSTAT != 0 || storage::ROWWRK.current > end) {
+      if (storage::DBSTAT != 0) {
+        ui::errmsg(268);
+        status = 1;
+        break;
+      }
+      break;
+    }
+    if (words > kRowWords) words = kRowWords;
+    std::memset(old_row, 0, sizeof old_row);
+    std::memcpy(old_row, storage::POOL + position, sizeof(int16_t) * static_cast<size_t>(words));
+
+    int used = movdat(table, old_row, words, new_row, t.fixedWords);
+    if (used < 0) {
+      status = 1;
+      break;
+    }
+    if (recompute) expcmp(new_row, std::max(used, static_cast<int>(t.fixedWords)), shown);
+    int length = reserve(used, t.fixedWords);
+    if (length < 1) length = 1;
+    // Row addresses are 32-bit: an append that would pass 2^31 - 1 is
+    // refused, never wrapped.
+    if (storage::F2CTL.end > INT32_MAX - (2 * length + storage::kRowHeaderBytes)) {
+      ui::errmsg(266);
+      status = 1;
+      break;
+    }
+    storage::addrow(kWriteWindow, fresh.last, new_row, length);
+    if (storage::DBSTAT != 0) {
+      ui::errmsg(266);
+      status = 1;
+      break;
+    }
+    if (fresh.first == 0) fresh.first = fresh.last;
+    ++fresh.rows;
+    if (storage::ROWWRK.current == end) break;
+  }
+  ui::apxclr(1, 23);
+  storage::DBSTAT = 0;
+  if (status != 0) {
+    rebuilt = 0;
+    return;
+  }
+  chain = fresh;
+}
+
+}  // namespace define

@@ -1,0 +1,152 @@
+// movdat: converts one stored row into the layout of the table work area.
+// Every value of a position comes from its own former column of the same
+// table or is null; nothing is written past the target column or the row.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/dbstat.h"
+#include "core/text.h"
+#include "define/chgtab.h"
+#include "define/tablework.h"
+#include "storage/catalog.h"
+#include "ui/message.h"
+#include "values/convert.h"
+#include "values/types.h"
+
+namespace define {
+
+int txtwid(int type) {
+  switch (type) {
+    case values::kInteger: return 10;
+    case values::kReal: return 8;
+    case values::kDate: return 30;
+    case values::kTime: return 20;
+    case values::kCurrency: return 26;
+    case values::kDouble: return 22;
+    default: return 0;
+  }
+}
+
+namespace {
+
+uint8_t* word_at(int16_t* row, int k) { return reinterpret_cast<uint8_t*>(row + (k - 1)); }
+const uint8_t* word_at(const int16_t* row, int k) {
+  return reinterpret_cast<const uint8_t*>(row + (k - 1));
+}
+
+// Where the source value of a stored column lies.  False when the value is
+// absent: a VARTEXT place whose text lies outside the row, or a fixed place
+// past the row's end.
+struct Source {
+  const uint8_t* bytes = nullptr;
+  int length = 0;  // bytes (characters for the text types)
+  int type = 0;    // TEXT for both text types
+};
+
+bool source_of(int col, const int16_t* row, int words, Source& s) {
+  const storage::AttTab& a = storage::ATTTAB;
+  int type = std::abs(a.type[col]);
+  int wp = a.word_pos[col];
+  if (type == values::kVarText) {
+    if (wp < 1 || wp + 1 > words) return false;
+    int p = row[wp - 1], len = row[wp];
+    if (p < 1 || len < 0 || p - 1 + (std::max(len, 4) + 1) / 2 > words) return false;
+    s.bytes = word_at(row, p);
+    s.length = len;
+    s.type = values::kText;
+    return true;
+  }
+  int size = type == values::kText ? a.length[col] : values::typbyt(type);
+  int need = type == values::kText ? std::max(2, (size + 1) / 2) : (size + 1) / 2;
+  if (wp < 1 || size <= 0 || wp - 1 + need > words) return false;
+  s.bytes = word_at(row, wp);
+  s.length = size;
+  s.type = type;
+  return true;
+}
+
+}  // namespace
+
+int movdat(int table, const int16_t* old_row, int old_words, int16_t* new_row, int fill) {
+  const TableWorkArea& t = TableWork;
+  const storage::RelTab& r = storage::RELTAB;
+  std::memset(new_row, 0, sizeof(int16_t) * kRowWords);
+  int base = r.first_col[table] - 1;
+  int old_count = r.col_count[table];
+  int f = fill;
+
+  for (int i = 1; i <= t.colCount; ++i) {
+    storage::DBSTAT = 0;
+    if (values::lenb(t.colName[i], 8) == 0) continue;
+    int d = t.colWordPos[i];
+    int type = t.colType[i];
+    if (type < 0 && t.exprChanged[i]) continue;  // computed afterwards
+    type = std::abs(type);
+    uint8_t* target = word_at(new_row, d);
+    int cap = t.colLength[i];
+    if (type == values::kText) std::memset(target, ' ', static_cast<size_t>(std::max(4, ((cap + 1) / 2) * 2)));
+
+    // A null VARTEXT needs its two place words and two text words.
+    auto set_null = [&]() {
+      if (type == values::kVarText) {
+        new_row[d - 1] = static_cast<int16_t>(f + 1);
+        new_row[d] = 4;
+        values::setnul(word_at(new_row, f + 1));
+        f += 2;
+      } else {
+        values::setnul(target);
+      }
+    };
+    if (type == values::kVarText && f > kRowWords - 2) {
+      ui::errmsg(321);
+      return -1;
+    }
+
+    Source s;
+    int orig = t.colOrigPos[i];
+    if (orig < 1 || orig > old_count || !source_of(base + orig, old_row, old_words, s) ||
+        values::isnull(s.bytes)) {
+      set_null();
+      continue;
+    }
+    if (type != values::kVarText) {
+      int len = cap;
+      values::conval(s.bytes, s.length, s.type, type, target, len);
+      bool failed = storage::DBSTAT != 0;
+      // A value that could not be converted is null, stored with the
+      // numeric marker like every other null.
+      if (type == values::kText && s.type != values::kText &&
+          values::txtnul(reinterpret_cast<const char*>(target), len))
+        failed = true;
+      if (failed) {
+        std::memset(target, ' ', static_cast<size_t>(std::max(4, ((cap + 1) / 2) * 2)));
+        values::setnul(target);
+      }
+      continue;
+    }
+
+    int len = s.type == values::kText ? values::lenb(reinterpret_cast<const char*>(s.bytes), s.length)
+                                      : txtwid(s.type);
+    if (f + (len + 1) / 2 > kRowWords) len = (kRowWords - f) * 2;
+    uint8_t* text = word_at(new_row, f + 1);
+    std::memset(text, ' ', static_cast<size_t>(std::max(4, ((len + 1) / 2) * 2)));
+    int got = len;
+    values::conval(s.bytes, s.type == values::kText ? std::min(len, s.length) : s.length, s.type,
+                   values::kVarText, text, got);
+    bool failed = storage::DBSTAT != 0 ||
+                  (s.type != values::kText && values::txtnul(reinterpret_cast<const char*>(text), got));
+    if (failed) {
+      std::memset(text, 0, static_cast<size_t>(std::max(4, ((len + 1) / 2) * 2)));
+      set_null();
+      continue;
+    }
+    new_row[d - 1] = static_cast<int16_t>(f + 1);
+    new_row[d] = static_cast<int16_t>(got);
+    f += (std::max(got, 4) + 1) / 2;
+  }
+  storage::DBSTAT = 0;
+  return f;
+}
+
+}  // namespace define

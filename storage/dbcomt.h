@@ -1,0 +1,20 @@
+// The crash-safe commit of the open database's changes (dbcomt.cpp).
+#pragma once
+
+namespace storage {
+
+// Writes and commits the row and index files, then replaces the catalog
+// file by a committed full copy in one step and opens it again.  0 done;
+// -1 not done: the stored catalog is the old one and still open (DBSTAT
+// 2000 when a file failed); 1 done, but the catalog could not be opened
+// again and the database was closed.  No message is shown.
+int dbcomt();
+
+// Called with the number of each step reached (1 rows written, 2 nodes
+// written, 3 both committed, 4 the new catalog written, 5 closed, 6
+// replaced); for tests that stop a commit at a chosen point.  nullptr
+// removes it.
+using CommitHook = void (*)(int step);
+void set_commit_hook(CommitHook hook);
+
+}  // namespace storage

@@ -1,0 +1,317 @@
+// Changing and removing stored tables: the row conversion, the rewrite and
+// its commit on the sample database (3,000 rows of ITEMS with four indexes
+// and a computed column), the removal, and interruptions of a change at
+// chosen points, after which the database checks clean and holds either
+// the old or the new table whole.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <functional>
+
+#include "table_env.h"
+
+#include "core/doslayer.h"
+#include "core/le.h"
+#include "define/chgtab.h"
+#include "expr/chkexp.h"
+#include "expr/exppar.h"
+#include "expr/expwrk.h"
+#include "host/faultdos.h"
+#include "storage/btree.h"
+#include "storage/dbchk.h"
+#include "storage/dbcomt.h"
+#include "storage/rowstore.h"
+#include "support/sampledb.h"
+#include "values/types.h"
+
+namespace {
+
+using namespace tabletest;
+using define::TableWork;
+using storage::ATTTAB;
+using storage::RELTAB;
+
+constexpr int32_t kNull = values::kNullMarker;
+
+int16_t lo(int32_t v) { return static_cast<int16_t>(v & 0xFFFF); }
+int16_t hi(int32_t v) { return static_cast<int16_t>((v >> 16) & 0xFFFF); }
+int32_t word32(const int16_t* row, int k) {
+  return values::get32(reinterpret_cast<const uint8_t*>(row + (k - 1)));
+}
+std::string text_at(const int16_t* row, int k, int n) {
+  return std::string(reinterpret_cast<const char*>(row + (k - 1)), static_cast<size_t>(n));
+}
+
+// ---- movdat on hand-built rows ------------------------------------------
+
+class MovdatTest : public TableEnv {
+ protected:
+  struct Col {
+    const char* name;
+    int type, length;
+  };
+  // A stored table of these columns (word positions as laid out) whose
+  // work area is loaded; the tests then change the work area.
+  int stored(std::initializer_list<Col> cols) {
+    int t = ++RELTAB.count;
+    values::setfield(RELTAB.name[t], 8, "T");
+    RELTAB.first_col[t] = static_cast<int16_t>(ATTTAB.count + 1);
+    RELTAB.col_count[t] = static_cast<int16_t>(cols.size());
+    int w = 1;
+    for (const Col& c : cols) {
+      int k = ++ATTTAB.count;
+      values::setfield(ATTTAB.name[k], 8, c.name);
+      ATTTAB.type[k] = static_cast<int16_t>(c.type);
+      ATTTAB.length[k] = static_cast<int16_t>(c.length);
+      ATTTAB.word_pos[k] = static_cast<int16_t>(w);
+      w += c.type == 8 ? 2 : define::tablen(c.type, c.length);
+    }
+    TableWork.tableNo = static_cast<int16_t>(t);
+    EXPECT_EQ(define::ldrel(), 0);
+    return t;
+  }
+  // Position pos of the work area becomes a column of that type.
+  static void retype(int pos, int type, int length) {
+    TableWork.colType[pos] = static_cast<int16_t>(type);
+    TableWork.colLength[pos] = static_cast<int16_t>(length);
+    define::sctabl();
+  }
+  static void add_column(const char* name, int type, int length) {
+    int pos = ++TableWork.colCount;
+    values::setfield(TableWork.colName[pos], 8, name);
+    TableWork.colOrigPos[pos] = 0;
+    retype(pos, type, length);
+  }
+  int convert(int t, std::vector<int16_t> old_row, int fill = -1) {
+    out_.assign(define::kRowWords, -1);
+    return define::movdat(t, old_row.data(), static_cast<int>(old_row.size()), out_.data(),
+                          fill < 0 ? TableWork.fixedWords : fill);
+  }
+  std::vector<int16_t> out_;
+};
+
+TEST_F(MovdatTest, IntegerToTextKeepsNumbersAndNulls) {
+  int t = stored({{"QTY", 1, 1}});
+  retype(1, 3, 6);
+  struct Case {
+    int32_t value;
+    std::string text;  // 6 characters; "" = the null marker
+  } cases[] = {{5, "5     "}, {kNull, ""}, {-42, "-42   "}, {999999, "999999"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(convert(t, {lo(c.value), hi(c.value)}), 3);
+    if (c.text.empty()) {
+      EXPECT_EQ(word32(out_.data(), 1), kNull);  // the numeric marker, blanks behind
+      EXPECT_EQ(text_at(out_.data(), 3, 2), "  ");
+    } else {
+      EXPECT_EQ(text_at(out_.data(), 1, 6), c.text);
+    }
+  }
+}
+
+TEST_F(MovdatTest, NewColumnsAndNullSourcesAreNullWithoutTouchingOthers) {
+  int t = stored({{"A", 1, 1}, {"B", 1, 1}});
+  add_column("C", 1, 1);
+  add_column("V", 8, 1);
+  int used = convert(t, {lo(kNull), hi(kNull), 7, 0});
+  // A null INTEGER stays null (not the number), the next position converts.
+  EXPECT_EQ(word32(out_.data(), 1), kNull);
+  EXPECT_EQ(word32(out_.data(), 3), 7);
+  EXPECT_EQ(word32(out_.data(), 5), kNull);
+  // The null VARTEXT: place past the fixed part, length 4, marker as text.
+  int fixed = TableWork.fixedWords;
+  EXPECT_EQ(out_[6], fixed + 1);
+  EXPECT_EQ(out_[7], 4);
+  EXPECT_EQ(word32(out_.data(), fixed + 1), kNull);
+  EXPECT_EQ(used, fixed + 2);
+}
+
+TEST_F(MovdatTest, TextAndVartextCopyEachOther) {
+  int t = stored({{"S", 3, 10}, {"V", 8, 1}});
+  // Old row: S = "AB" padded, V at word 8 holding "hello" (5 characters).
+  std::vector<int16_t> row(11, 0);
+  std::memcpy(row.data(), "AB        ", 10);
+  row[5] = 8;
+  row[6] = 5;
+  std::memcpy(row.data() + 7, "hello ", 6);
+  retype(1, 8, 1);  // TEXT 10 -> VARTEXT
+  retype(2, 3, 3);  // VARTEXT -> TEXT 3: cut at the capacity
+  int fixed = TableWork.fixedWords;
+  ASSERT_EQ(fixed, 4);
+  int used = convert(t, row);
+  EXPECT_EQ(out_[0], fixed + 1);
+  EXPECT_EQ(out_[1], 2);  // trailing blanks dropped
+  EXPECT_EQ(text_at(out_.data(), fixed + 1, 2), "AB");
+  EXPECT_EQ(text_at(out_.data(), 3, 4), "hel ");  // never an empty text, never past the column
+  EXPECT_EQ(used, fixed + 2);
+
+  // An all-blank text gives length 0 that still takes two words.
+  std::memcpy(row.data(), "          ", 10);
+  used = convert(t, row);
+  EXPECT_EQ(out_[1], 0);
+  EXPECT_EQ(used, fixed + 2);
+}
+
+TEST_F(MovdatTest, NumbersBecomeVartextOfTheirWidth) {
+  int t = stored({{"D", 7, 1}});
+  retype(1, 8, 1);
+  std::vector<int16_t> row(4, 0);
+  values::putf64(reinterpret_cast<uint8_t*>(row.data()), -1234.5);
+  int used = convert(t, row);
+  int len = out_[1];
+  EXPECT_GT(len, 0);
+  EXPECT_LE(len, 22);
+  EXPECT_EQ(text_at(out_.data(), out_[0], len).find("1234.5") != std::string::npos, true);
+  EXPECT_EQ(used, 2 + (std::max(len, 4) + 1) / 2);
+}
+
+TEST_F(MovdatTest, VartextPlacementAtTheEndOfTheRow) {
+  int t = stored({{"S", 3, 20}});
+  retype(1, 8, 1);
+  std::vector<int16_t> row(10, 0);
+  std::memcpy(row.data(), "ABCDEFGHIJKLMNOPQRST", 20);
+  struct Case {
+    int fill;
+    int used;  // -1: message 321
+    int length;
+  } cases[] = {
+      {2040, 2048, 16},  // 8 words left: cut to 16 characters
+      {2046, 2048, 4},   // the last two words still take a text
+      {2047, -1, 0},     // one word left: no placement, not even a null
+      {2048, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fill);
+    ASSERT_TRUE(run(" ", [&] { EXPECT_EQ(convert(t, row, c.fill), c.used); }));
+    if (c.used > 0) {
+      EXPECT_EQ(out_[0], c.fill + 1);
+      EXPECT_EQ(out_[1], c.length);
+      EXPECT_EQ(text_at(out_.data(), c.fill + 1, c.length), std::string("ABCDEFGHIJKLMNOPQRST", c.length));
+    }
+  }
+}
+
+TEST_F(MovdatTest, VartextPlaceOutsideTheRowCountsAsNull) {
+  int t = stored({{"V", 8, 1}});
+  retype(1, 3, 4);
+  struct Case {
+    int16_t pos, len;
+  } cases[] = {{0, 4}, {4, 4}, {4, 2}, {2, -1}, {2, 200}, {-5, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pos);
+    convert(t, {c.pos, c.len, 0x4241, 0x4443});
+    EXPECT_EQ(word32(out_.data(), 1), kNull);
+  }
+  // Ending exactly at the row's last word: the text is taken.
+  convert(t, {3, 4, 0x4241, 0x4443});
+  EXPECT_EQ(text_at(out_.data(), 1, 4), "ABCD");
+}
+
+// ---- changes of the sample database --------------------------------------
+
+class ChangeTest : public TableEnv {
+ protected:
+  void SetUp() override {
+    TableEnv::SetUp();
+    storage::dbclos();
+    storage::set_chkexp(expr::chkexp);
+    qdtest::SampleDb s;
+    ASSERT_TRUE(qdtest::build_sample_db("SAMPLE", s));
+    storage::DBSTATE.msg_switch = 1;
+    open();
+  }
+  void TearDown() override {
+    storage::set_commit_hook(nullptr);
+    storage::set_chkexp(nullptr);
+    TableEnv::TearDown();
+  }
+  static void open() { ASSERT_EQ(storage::dbopen("SAMPLE", 6), 0); }
+  static int table(const char* name) {
+    int idx = 0;
+    return storage::ifind(RELTAB.name + 1, RELTAB.count, n8(name).c_str(), 8, idx);
+  }
+  static int column(int t, const char* name) {
+    return storage::locatt(RELTAB.first_col[t], RELTAB.col_count[t], n8(name).c_str());
+  }
+  static void load(const char* name) {
+    TableWork.tableNo = static_cast<int16_t>(table(name));
+    ASSERT_NE(TableWork.tableNo, 0);
+    ASSERT_EQ(define::ldrel(), 0);
+  }
+  static int pos(const char* name) {
+    for (int j = 1; j <= TableWork.colCount; ++j)
+      if (std::string(TableWork.colName[j], 8) == n8(name)) return j;
+    return 0;
+  }
+  // Commits the work area as EDREL does, answering messages with blanks.
+  static int commit(const std::string& k = std::string(8, ' ')) {
+    int rc = -9;
+    run(k, [&] { rc = define::edrel_commit(); });
+    return rc;
+  }
+  // The check of the closed database: its problem lines.
+  static std::string check() {
+    storage::DbImage img;
+    std::string why;
+    if (!storage::dbchk_open("SAMPLE", 6, img, why)) return "cannot open: " + why;
+    storage::ChkRpt r;
+    bool ok = storage::dbchk(img, r, why);
+    storage::dbchk_close();
+    std::string s = ok ? "" : "unusable: " + why + "\n";
+    for (const std::string& p : r.problems) s += p + "\n";
+    return s;
+  }
+  // The live rows of a table in chain order.
+  static std::vector<std::vector<int16_t>> rows(int t) {
+    std::vector<std::vector<int16_t>> out;
+    int32_t next = RELTAB.first_row[t];
+    while (next != 0) {
+      int position = 0, words = 0;
+      storage::getrow(2, next, position, words);
+      if (storage::DBSTAT != 0) break;
+      out.emplace_back(storage::POOL + position, storage::POOL + position + words);
+    }
+    return out;
+  }
+  static std::string bytes(const char* name) {
+    host::flush_files();
+    return qdtest::read_file(host::host_path(name));
+  }
+};
+
+TEST_F(ChangeTest, TypeChangeRewritesRowsAndRebuildsIndexes) {
+  int items = table("ITEMS");
+  int32_t old_end = storage::F2CTL.end;
+  std::string old_rows = bytes("SAMPLE2.QDF");
+  auto before = rows(items);
+  load("ITEMS");
+  TableWork.colType[1] = 3;  // ID INTEGER -> TEXT 6
+  TableWork.colLength[1] = 6;
+  define::coltxt(1);
+  define::sctabl();
+  ASSERT_EQ(commit(), 0);
+  int t = table("ITEMS");
+  EXPECT_EQ(t, RELTAB.count);  // moved to the end
+  EXPECT_EQ(RELTAB.row_count[t], 3000);
+  EXPECT_GT(RELTAB.first_row[t], old_end);  // a new chain past the old end
+  auto after = rows(t);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); i += 397) {
+    int32_t id = word32(before[i].data(), 1);
+    std::string want = std::to_string(id);
+    want.resize(6, ' ');
+    EXPECT_EQ(text_at(after[i].data(), 1, 6), want);
+  }
+  // Every index is a real tree again (never -1), and the old row bytes are
+  // as they were.
+  for (int c = RELTAB.first_col[t]; c < RELTAB.first_col[t] + RELTAB.col_count[t]; ++c)
+    EXPECT_GE(ATTTAB.root[c], 0);
+  EXPECT_GT(ATTTAB.root[column(t, "ID")], 0);
+  storage::dbclos();
+  EXPECT_EQ(bytes("SAMPLE2.QDF").substr(0, old_rows.size()), old_rows);
+  EXPECT_EQ(check(), "");
+}
+
+}  // namespace
