@@ -2,7 +2,7 @@
 # terminal; `make test` builds the sanitizer build and runs every test.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test bench fuzz install clean
+.PHONY: all deps build run test crash-sweep bench fuzz install clean
 
 all: build
 
@@ -23,6 +23,14 @@ test:
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DQD_SANITIZE=ON -DQD_TESTS=ON
 	cmake --build build-test -j $(JOBS)
 	ctest --test-dir build-test --output-on-failure -j $(JOBS)
+
+# Interrupts a table change at every write, commit and replace call (a
+# failing disk and a killed process), where `make test` tries a sample.
+crash-sweep:
+	@bash tools/deps.sh test
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DQD_SANITIZE=ON -DQD_TESTS=ON
+	cmake --build build-test -j $(JOBS) --target qdtests_define
+	QD_CRASH_SWEEP=1 ./build-test/tests/qdtests_define --gtest_filter='InterruptTest.*'
 
 bench:
 	@bash tools/deps.sh bench

@@ -71,6 +71,16 @@ int new_expr_chain(bool add_work, storage::SysChain& chain, int& table);
 // Makes the catalog entry named `name` name the chain.
 void name_chain(const char name[8], const storage::SysChain& chain);
 
+// Removes table `no` with its stored expressions and commits it, as RMREL
+// does on Enter: 0, or -1 with nothing changed (a message was shown).
+int rmrel_commit(int no);
+
+// Called by the row rewrite before each stored row is read, with the
+// number of rows rewritten so far; for tests that interrupt a rewrite at a
+// chosen row.  nullptr removes it.
+using RowHook = void (*)(int32_t rows);
+void set_row_hook(RowHook hook);
+
 // Makes the in-memory catalog's change durable (dbcomt); when that fails
 // the catalog kept by the change is put back and message 341 shown.  0, or
 // -1 when the change was not made.

@@ -110,7 +110,11 @@ int reserve(int used, int fixed) {
   return std::min(l, kRowWords);
 }
 
+RowHook g_row_hook = nullptr;
+
 }  // namespace
+
+void set_row_hook(RowHook hook) { g_row_hook = hook; }
 
 void exppnt() {
   TableWorkArea& t = TableWork;
@@ -199,6 +203,7 @@ void EXPMOD(int table, NewChain& chain, int& rebuilt, int& status) {
 
   int32_t next = r.first_row[table];
   while (next != 0) {
+    if (g_row_hook != nullptr) g_row_hook(fresh.rows);
     if (host::break_flag()) ui::keybrk(host::kKeyBreak);
     if (next > end) break;  // past the table's last row: the chain ends
     storage::ROWWRK.current = next;

@@ -15,9 +15,7 @@
 
 namespace define {
 
-namespace {
-
-void remove_table(int no) {
+int rmrel_commit(int no) {
   TableWorkArea& t = TableWork;
   const storage::RelTab& r = storage::RELTAB;
   keep_catalog();
@@ -28,17 +26,15 @@ void remove_table(int no) {
   int expr_table = 0;
   if (new_expr_chain(false, exprs, expr_table) != 0) {
     restore_catalog();
-    return;
+    return -1;
   }
   char compcols_name[8];
   if (expr_table != 0) std::memcpy(compcols_name, r.name[expr_table], 8);
   CHTABL(r.first_col[no], r.col_count[no], no);
   if (expr_table != 0) name_chain(compcols_name, exprs);
   storage::DBSTATE.changed = 1;
-  commit_change();
+  return commit_change();
 }
-
-}  // namespace
 
 void RMREL() {
   char name[8];
@@ -71,7 +67,7 @@ void RMREL() {
       continue;
     }
     if (key == ui::KEYCOD.enter) {
-      remove_table(no);
+      rmrel_commit(no);
       break;
     }
     ui::beep();

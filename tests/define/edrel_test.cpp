@@ -15,13 +15,17 @@
 #include "core/doslayer.h"
 #include "core/le.h"
 #include "define/chgtab.h"
+#include "define/exprlink.h"
 #include "expr/chkexp.h"
 #include "expr/exppar.h"
 #include "expr/expwrk.h"
 #include "host/faultdos.h"
+#include "shell/define.h"
 #include "storage/btree.h"
 #include "storage/dbchk.h"
 #include "storage/dbcomt.h"
+#include "storage/dbfiles.h"
+#include "storage/fctl.h"
 #include "storage/rowstore.h"
 #include "support/sampledb.h"
 #include "values/types.h"
@@ -312,6 +316,334 @@ TEST_F(ChangeTest, TypeChangeRewritesRowsAndRebuildsIndexes) {
   storage::dbclos();
   EXPECT_EQ(bytes("SAMPLE2.QDF").substr(0, old_rows.size()), old_rows);
   EXPECT_EQ(check(), "");
+}
+
+
+TEST_F(ChangeTest, NoChangeKeepsRowsAndRootsAndMovesTheTableLast) {
+  int items = table("ITEMS");
+  int32_t first = RELTAB.first_row[items], last = RELTAB.last_row[items];
+  std::vector<int32_t> roots(ATTTAB.root + RELTAB.first_col[items],
+                             ATTTAB.root + RELTAB.first_col[items] + RELTAB.col_count[items]);
+  std::string people = name_of_table(table("PEOPLE"));
+  load("ITEMS");
+  ASSERT_EQ(commit(), 0);
+  int t = table("ITEMS");
+  EXPECT_EQ(t, RELTAB.count);
+  EXPECT_EQ(name_of_table(1), people);  // the tables behind moved down
+  EXPECT_EQ(RELTAB.first_row[t], first);
+  EXPECT_EQ(RELTAB.last_row[t], last);
+  std::vector<int32_t> now(ATTTAB.root + RELTAB.first_col[t],
+                           ATTTAB.root + RELTAB.first_col[t] + RELTAB.col_count[t]);
+  EXPECT_EQ(now, roots);
+  storage::dbclos();
+  EXPECT_EQ(check(), "");
+}
+
+TEST_F(ChangeTest, DecliningTheLossOfAColumnLeavesEveryFileAsItWas) {
+  storage::dbclos();
+  std::string f1 = bytes("SAMPLE1.QDF"), f2 = bytes("SAMPLE2.QDF"), f3 = bytes("SAMPLE3.QDF");
+  open();
+  load("ITEMS");
+  define::clrpos(3);  // PRICE deleted
+  // Enter on the highlighted No (the answer starts there); then Esc.
+  for (const std::string& answer : {kEnter, kEsc}) {
+    SCOPED_TRACE(answer == kEnter ? "No" : "Esc");
+    load("ITEMS");
+    define::clrpos(3);
+    EXPECT_EQ(commit(answer), 1);
+    EXPECT_EQ(table("ITEMS"), 1);
+  }
+  storage::dbclos();
+  EXPECT_EQ(bytes("SAMPLE1.QDF"), f1);
+  EXPECT_EQ(bytes("SAMPLE2.QDF"), f2);
+  EXPECT_EQ(bytes("SAMPLE3.QDF"), f3);
+}
+
+TEST_F(ChangeTest, DeletedColumnGoesAndMovedColumnsKeepTheirValues) {
+  auto before = rows(table("ITEMS"));
+  load("ITEMS");
+  // PRICE deleted, WEIGHT moved to the front.
+  define::clrpos(3);
+  define::close_gaps();
+  int w = pos("WEIGHT");
+  define::movpos(w, 0);  // position 0 as the scratch place
+  for (int j = w; j > 1; --j) define::movpos(j - 1, j);
+  define::movpos(0, 1);
+  define::sctabl();
+  // Yes to the loss: Left (to Yes) then Enter.
+  ASSERT_EQ(commit(ext(75) + kEnter + std::string(8, ' ')), 0);
+  int t = table("ITEMS");
+  EXPECT_EQ(RELTAB.col_count[t], 7);
+  EXPECT_EQ(column(t, "PRICE"), 0);
+  auto after = rows(t);
+  ASSERT_EQ(after.size(), before.size());
+  int wp = ATTTAB.word_pos[column(t, "WEIGHT")], cp = ATTTAB.word_pos[column(t, "COST")];
+  EXPECT_EQ(wp, 1);
+  for (size_t i = 0; i < after.size(); i += 211) {
+    EXPECT_EQ(std::memcmp(after[i].data() + wp - 1, before[i].data() + 18, 8), 0);
+    EXPECT_EQ(std::memcmp(after[i].data() + cp - 1, before[i].data() + 14, 8), 0);
+  }
+  storage::dbclos();
+  EXPECT_EQ(check(), "");
+}
+
+TEST_F(ChangeTest, NewExpressionRecomputesFromItsColumnOn) {
+  auto before = rows(table("ITEMS"));
+  load("ITEMS");
+  int total = pos("TOTAL");
+  ASSERT_EQ(total, 8);
+  // TOTAL becomes 'COST' / 0, and a new computed column after it uses ID.
+  auto set_expr = [&](int p, const char* text, int type) {
+    int natural = 0, handle = 0;
+    if (TableWork.exprHandle[p] != 0) define::release_expr(p);
+    ASSERT_EQ(define::build_expr(text, static_cast<int>(std::strlen(text)), natural), 0);
+    ASSERT_EQ(define::store_expr(handle), 0);
+    TableWork.exprHandle[p] = static_cast<int16_t>(handle);
+    TableWork.exprChanged[p] = 1;
+    TableWork.colType[p] = static_cast<int16_t>(-type);
+    TableWork.colLength[p] = 1;
+  };
+  set_expr(total, "'COST' / 0", values::kCurrency);
+  int p9 = ++TableWork.colCount;
+  values::setfield(TableWork.colName[p9], 8, "NEXT");
+  define::sctabl();
+  set_expr(p9, "'ID' + 1", values::kInteger);
+  define::sctabl();
+  ASSERT_EQ(commit(std::string(20, ' ')), 0);
+  int t = table("ITEMS");
+  auto after = rows(t);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); i += 101) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(std::memcmp(after[i].data(), before[i].data(), 22 * 2), 0);  // columns 1-7 as they were
+    EXPECT_EQ(word32(after[i].data(), 23), kNull);
+    EXPECT_EQ(word32(after[i].data(), 27), word32(before[i].data(), 1) + 1);
+  }
+  storage::dbclos();
+  EXPECT_EQ(check(), "");
+}
+
+TEST_F(ChangeTest, RenamedTableTakesItsExpressionsAlong) {
+  load("ITEMS");
+  values::setfield(TableWork.tableName, 8, "GOODS");
+  ASSERT_EQ(commit(), 0);
+  EXPECT_EQ(table("ITEMS"), 0);
+  storage::dbclos();
+  EXPECT_EQ(check(), "");
+  open();
+  load("GOODS");
+  EXPECT_LT(TableWork.colType[8], 0);  // the expression was found under the new name
+  EXPECT_NE(TableWork.exprHandle[8], 0);
+}
+
+TEST_F(ChangeTest, RemovingATableTakesItsExpressionsOnly) {
+  int items = table("ITEMS");
+  int people_rows = RELTAB.row_count[table("PEOPLE")];
+  ASSERT_EQ(define::rmrel_commit(items), 0);
+  EXPECT_EQ(table("ITEMS"), 0);
+  EXPECT_EQ(RELTAB.row_count[table("PEOPLE")], people_rows);
+  EXPECT_EQ(RELTAB.row_count[table("COMPCOLS")], 0);
+  storage::dbclos();
+  EXPECT_EQ(check(), "");
+}
+
+// ---- interruptions ----------------------------------------------------------
+
+// The change every interruption case makes: ID INTEGER -> TEXT 6 (a
+// rewrite of all rows, four indexes rebuilt) and an index on PRICE.
+void prepare_change() {
+  TableWork.tableNo = 1;
+  ASSERT_EQ(define::ldrel(), 0);
+  TableWork.colType[1] = 3;
+  TableWork.colLength[1] = 6;
+  define::coltxt(1);
+  TableWork.colIndex[3] = -1;
+  define::sctabl();
+}
+
+// What the closed database holds: "old", "new", or what is wrong with it.
+std::string state_of_sample() {
+  if (storage::dbopen("SAMPLE", 6) != 0) return "cannot open";
+  std::string s;
+  int idx = 0;
+  int t = storage::ifind(RELTAB.name + 1, RELTAB.count, "ITEMS   ", 8, idx);
+  for (int c = 1; c <= ATTTAB.count; ++c)
+    if (ATTTAB.root[c] < 0) s = "a -1 root";
+  if (s.empty() && t != 0 && RELTAB.row_count[t] == 3000 && RELTAB.count == 4) {
+    int first = RELTAB.first_col[t];
+    if (t == 1 && ATTTAB.type[first] == 1 && ATTTAB.root[first + 2] == 0) s = "old";
+    if (t == 4 && ATTTAB.type[first] == 3 && ATTTAB.root[first + 2] > 0) s = "new";
+  }
+  if (s.empty()) s = "neither old nor new";
+  storage::dbclos();
+  return s;
+}
+
+class InterruptTest : public ChangeTest {
+ protected:
+  void rebuild() {
+    storage::dbclos();
+    for (const char* f : {"SAMPLE1.QDF", "SAMPLE2.QDF", "SAMPLE3.QDF", "SAMPLE1.QD$"})
+      storage::ddelet(f);
+    qdtest::SampleDb s;
+    ASSERT_TRUE(qdtest::build_sample_db("SAMPLE", s));
+    storage::DBSTATE.msg_switch = 1;
+    open();
+    prepare_change();
+  }
+  static void drain() {
+    while (host::kb_peek() >= 0) host::kb_read();
+  }
+  // After an interrupted change in this process: closed, checked, old or new.
+  void verify(const std::string& what, bool allow_new) {
+    SCOPED_TRACE(what);
+    host::set_dos(nullptr);
+    run(std::string(10, ' '), [] { storage::dbclos(); });
+    drain();
+    EXPECT_EQ(check(), "");
+    std::string st = state_of_sample();
+    if (allow_new)
+      EXPECT_TRUE(st == "old" || st == "new") << st;
+    else
+      EXPECT_EQ(st, "old");
+  }
+  // Calls that change a file, counted through the whole change.
+  int count_writes() {
+    host::FaultDos counter(host::real_dos());
+    host::set_dos(&counter);
+    commit();
+    host::set_dos(nullptr);
+    return counter.calls(host::DosCall::Write) + counter.calls(host::DosCall::Commit) +
+           counter.calls(host::DosCall::Replace);
+  }
+  // A sample of k in 0..n (every k with QD_CRASH_SWEEP set).
+  static std::vector<int> sample(int n) {
+    std::vector<int> ks;
+    if (std::getenv("QD_CRASH_SWEEP") != nullptr) {
+      for (int k = 0; k <= n; ++k) ks.push_back(k);
+      return ks;
+    }
+    for (int k : {0, 1, 2, n / 4, n / 2, n - 3, n - 2, n - 1, n})
+      if (k >= 0 && (ks.empty() || k > ks.back())) ks.push_back(k);
+    return ks;
+  }
+};
+
+int g_break_row = -1;
+void break_at(int32_t rows) {
+  if (rows == g_break_row) host::set_break();
+}
+
+TEST_F(InterruptTest, CtrlBreakAtChosenRowsLeavesTheOldTable) {
+  // The abort closes the database, as in the program.
+  shell::HOOKS.dbclos = storage::dbclos;
+  for (int row : {0, 1, 1499, 2999}) {
+    rebuild();
+    g_break_row = row;
+    define::set_row_hook(break_at);
+    EXPECT_NE(commit(), 0) << row;  // abandoned to the main menu
+    define::set_row_hook(nullptr);
+    host::clear_break();
+    verify("break at row " + std::to_string(row), false);
+  }
+}
+
+TEST_F(InterruptTest, FailingWritesLeaveOldOrNewWhole) {
+  rebuild();
+  const int n = count_writes();
+  ASSERT_GT(n, 10);
+  verify("clean run", true);
+  ASSERT_EQ(state_of_sample(), "new");
+  struct Kind {
+    const char* what;
+    host::DosCall call;
+    bool short_write;
+  } kinds[] = {
+      {"disk full at write", host::DosCall::Write, false},
+      {"short write", host::DosCall::Write, true},
+  };
+  for (const Kind& kind : kinds) {
+    for (int k : sample(n)) {
+      rebuild();
+      host::FaultDos faults(host::real_dos());
+      if (kind.short_write)
+        faults.short_transfer(kind.call, 0, k, -1);
+      else
+        faults.fail(kind.call, host::kErrWriteFault, k, -1);
+      host::set_dos(&faults);
+      commit(std::string(10, ' '));
+      host::set_dos(nullptr);
+      drain();
+      verify(std::string(kind.what) + " " + std::to_string(k), true);
+    }
+  }
+  // The commit and replace steps themselves.
+  for (host::DosCall call : {host::DosCall::Commit, host::DosCall::Replace, host::DosCall::Create}) {
+    rebuild();
+    host::FaultDos faults(host::real_dos());
+    faults.fail(call, host::kErrWriteFault, 0, -1);
+    host::set_dos(&faults);
+    EXPECT_EQ(commit(std::string(10, ' ')), 1);
+    host::set_dos(nullptr);
+    drain();
+    verify("failing call " + std::to_string(static_cast<int>(call)), false);
+  }
+}
+
+// Kills the process at its k-th call that changes a file.
+class KillDos : public host::FaultDos {
+ public:
+  KillDos(host::Dos& inner, int k) : FaultDos(inner), left_(k) {}
+  int write(int h, const void* b, int n) override {
+    tick();
+    return FaultDos::write(h, b, n);
+  }
+  int commit(int h) override {
+    tick();
+    return FaultDos::commit(h);
+  }
+  int replace(const char* a, const char* b) override {
+    tick();
+    return FaultDos::replace(a, b);
+  }
+
+ private:
+  void tick() {
+    if (left_-- == 0) ::kill(::getpid(), SIGKILL);
+  }
+  int left_;
+};
+
+TEST_F(InterruptTest, KilledProcessLeavesOldOrNewWhole) {
+  rebuild();
+  const int n = count_writes();
+  verify("clean run", true);
+  for (int k : sample(n)) {
+    rebuild();
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      KillDos killer(host::real_dos(), k);
+      host::set_dos(&killer);
+      commit(std::string(10, ' '));
+      ::_exit(k < n ? 3 : 0);  // reaching here before the k-th call is a miscount
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (k < n) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << k;
+    }
+    // This process's view of the files is stale: its handles are dropped
+    // without writing anything.
+    storage::close_handle(storage::F1CTL.handle);
+    storage::close_handle(storage::F2CTL.handle);
+    storage::close_handle(storage::F3CTL.handle);
+    storage::dbinit();
+    SCOPED_TRACE("killed at call " + std::to_string(k));
+    EXPECT_EQ(check(), "");
+    std::string st = state_of_sample();
+    EXPECT_TRUE(st == "old" || st == "new") << st;
+  }
 }
 
 }  // namespace
