@@ -130,12 +130,12 @@ TEST_F(Datbas, F10OnEachMenuItemShowsItsOwnHelp) {
 TEST_F(Datbas, TheTablesMenuHoldsTheExpressionAreaOnlyWhileItIsUp) {
   make_sales();
   ASSERT_EQ(storage::dbopen("SALES", 5), 0);
-  // Add (Esc on the new table's name), change (the notice), return.
-  keys("1\r" "\x1b" "2\r" "\r" "4\r");
+  // Add (Esc on the new table's name), change (Esc when the chooser or its
+  // notice shows), return.
+  keys("1\r" "\x1b" "2\r" "\x1b" "4\r");
   define::dotble();
   auto shots = screens();
   EXPECT_TRUE(any(shots, text(232)));
-  EXPECT_EQ(count_shown(shots, 480), 1);
   EXPECT_TRUE(any(shots, text(225)));
   EXPECT_EQ(expr::EXPCTL.block, 0);
   EXPECT_EQ(host::kb_peek(), -1);

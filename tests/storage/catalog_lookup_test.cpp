@@ -192,7 +192,10 @@ TEST_F(ViewChecks, ACycleInTheChainEnds) {
   q[0] = 1;
   q[1] = q[2] = q[3] = 0;
   storage::f2mods(1, storage::blkloc(1) + off, 10);
-  EXPECT_EQ(storage::okremt(n8("PARTS").c_str()), 1);
+  // The walk ends; a chain that cannot be read to its end might name the
+  // table in a row not reached, so the removal is refused.
+  EXPECT_EQ(storage::okremt(n8("PARTS").c_str()), 0);
+  EXPECT_EQ(storage::okremc(n8("NAME").c_str(), n8("PARTS").c_str()), 0);
 }
 
 }  // namespace
