@@ -214,12 +214,12 @@ int FaultDos::rename(const char* from, const char* to) {
 
 int FaultDos::replace(const char* from, const char* to) {
   QD_FAULT(DosCall::Replace, from ? from : "", to ? to : "");
-  return st_->inner->replace(from, to);
+  return in_.replace(from, to);
 }
 
 int FaultDos::commit(int handle) {
   QD_FAULT(DosCall::Commit, handle_name_of(st_->handle_names, handle));
-  return st_->inner->commit(handle);
+  return in_.commit(handle);
 }
 
 int FaultDos::find_first(const char* pattern, int attr, FindData* fd) {

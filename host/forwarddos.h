@@ -24,6 +24,8 @@ class ForwardDos : public Dos {
   int device_info(int h, uint16_t* i) override { return forwarded(), in_.device_info(h, i); }
   int unlink(const char* p) override { return forwarded(), in_.unlink(p); }
   int rename(const char* a, const char* b) override { return forwarded(), in_.rename(a, b); }
+  int replace(const char* a, const char* b) override { return forwarded(), in_.replace(a, b); }
+  int commit(int h) override { return forwarded(), in_.commit(h); }
   int find_first(const char* p, int a, FindData* f) override { return forwarded(), in_.find_first(p, a, f); }
   int find_next(FindData* f) override { return forwarded(), in_.find_next(f); }
   int mkdir(const char* p) override { return forwarded(), in_.mkdir(p); }
