@@ -14,8 +14,16 @@
 //      CURRENCY and INTEGER columns, a date function, a text function in a
 //      text join) evaluated over every row of the chain, against SQLite
 //      computing the same three in one SELECT over the same table.
-// Prints a table, "storage ratios: load L scan S lookup K" and, last,
-// "expression ratio: R".
+//   5. Restructure: one change of the table as the table-change screen
+//      commits it (without the screen): SCORE DOUBLE becomes REAL, a
+//      computed column 'BALANCE' * 3 is added and SINCE gets an index;
+//      every row rewritten, the indexes built, the files committed and the
+//      catalog replaced.  SQLite does its documented table rebuild (new
+//      table, INSERT ... SELECT with the expression, drop, rename, the
+//      indexes) in one transaction with its default rollback journal and
+//      synchronous setting.
+// Prints a table, "storage ratios: load L scan S lookup K",
+// "expression ratio: R" and, last, "restructure ratio: R".
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -35,6 +43,10 @@
 #include "core/pool.h"
 #include "core/text.h"
 #include "countdos.h"
+#include "define/chgtab.h"
+#include "define/exprlink.h"
+#include "define/tablework.h"
+#include "expr/exppar.h"
 #include "expr/exppar.h"
 #include "expr/expval.h"
 #include "expr/expwrk.h"
@@ -486,6 +498,79 @@ bool run_expr_sqlite(const std::string& path, ExprResult& out) {
   return true;
 }
 
+struct Restructure {
+  double seconds = 0;
+  int64_t calls = 0;                      // DOS calls of the change
+  uintmax_t before[3] = {}, after[3] = {};  // file sizes
+  int64_t rows = 0;
+};
+
+uintmax_t size_of(const std::filesystem::path& p) {
+  std::error_code ec;
+  uintmax_t n = std::filesystem::file_size(p, ec);
+  return ec ? 0 : n;
+}
+
+bool run_restructure_ours(const std::filesystem::path& dir, Restructure& out) {
+  using namespace storage;
+  const char* names[3] = {"BENCH1.QDF", "BENCH2.QDF", "BENCH3.QDF"};
+  for (int i = 0; i < 3; ++i) out.before[i] = size_of(dir / names[i]);
+  bench::CountDos counter(host::real_dos());
+  host::set_dos(&counter);
+  DBSTATE.msg_switch = 0;
+  expr::set_screen_columns(define::scrcol);
+  if (dbopen("BENCH", 5) != 0) return fail("restructure open");
+  double t0 = now();
+  int64_t c0 = counter.calls;
+  define::TableWorkArea& t = define::TableWork;
+  t.tableNo = 1;
+  if (define::ldrel() != 0) return fail("ldrel");
+  t.colType[5] = values::kReal;  // SCORE DOUBLE -> REAL
+  define::coltxt(5);
+  t.colIndex[3] = -1;            // SINCE indexed
+  int p = ++t.colCount;
+  values::setfield(t.colName[p], 8, "TRIPLE");
+  t.colType[p] = -values::kCurrency;
+  t.colLength[p] = 1;
+  define::sctabl();
+  const char text[] = "'BALANCE' * 3";
+  int natural = 0, handle = 0;
+  if (define::build_expr(text, static_cast<int>(sizeof text - 1), natural) != 0) return fail("expression");
+  if (define::store_expr(handle) != 0) return fail("expression store");
+  t.exprHandle[p] = static_cast<int16_t>(handle);
+  t.exprChanged[p] = 1;
+  define::sctabl();
+  if (define::edrel_commit() != 0) return fail("restructure");
+  out.seconds = now() - t0;
+  out.calls = counter.calls - c0;
+  out.rows = RELTAB.row_count[RELTAB.count];
+  dbclos();
+  expr::set_screen_columns(nullptr);
+  host::set_dos(nullptr);
+  for (int i = 0; i < 3; ++i) out.after[i] = size_of(dir / names[i]);
+  return true;
+}
+
+bool run_restructure_sqlite(const std::string& path, Restructure& out) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
+  double t0 = now();
+  bool ok = exec(db, "BEGIN") &&
+            exec(db,
+                 "CREATE TABLE customer_new(id INTEGER, name TEXT, since INTEGER, balance INTEGER, "
+                 "score REAL, triple INTEGER)") &&
+            exec(db,
+                 "INSERT INTO customer_new SELECT id, name, since, balance, CAST(score AS REAL), "
+                 "balance * 3 FROM customer") &&
+            exec(db, "DROP TABLE customer") && exec(db, "ALTER TABLE customer_new RENAME TO customer") &&
+            exec(db, "CREATE INDEX customer_id ON customer(id)") &&
+            exec(db, "CREATE INDEX customer_name ON customer(name)") &&
+            exec(db, "CREATE INDEX customer_since ON customer(since)") && exec(db, "COMMIT");
+  out.seconds = now() - t0;
+  sqlite3_close(db);
+  return ok;
+}
+
 }  // namespace
 
 int main() {
@@ -513,6 +598,9 @@ int main() {
   ExprResult expr_ours, expr_lite;
   if (!run_expr_ours(expr_ours)) return 1;
   if (!run_expr_sqlite((dir / "bench.sqlite").string(), expr_lite)) return 1;
+  Restructure rs_ours, rs_lite;
+  if (!run_restructure_ours(dir, rs_ours)) return 1;
+  if (!run_restructure_sqlite((dir / "bench.sqlite").string(), rs_lite)) return 1;
   if (!(expr_ours.sums == expr_lite.sums)) {
     std::fprintf(stderr,
                  "qdbench: expression results differ (units %lld/%lld, years %lld/%lld, text %lld/%lld bytes)\n",
@@ -564,6 +652,12 @@ int main() {
   std::printf(" s\n");
   std::printf("storage ratios: load %.2f scan %.2f lookup %.2f\n", ratio[0], ratio[1], ratio[2]);
   std::printf("expression ratio: %.2f\n", expr_ours.seconds / expr_lite.seconds);
+  std::printf("restructure of %lld rows: ours %.3f s (%.2f DOS calls/row), sqlite %.3f s; files before %ju/%ju/%ju "
+              "after %ju/%ju/%ju bytes\n",
+              static_cast<long long>(rs_ours.rows), rs_ours.seconds,
+              static_cast<double>(rs_ours.calls) / kRows, rs_lite.seconds, rs_ours.before[0], rs_ours.before[1],
+              rs_ours.before[2], rs_ours.after[0], rs_ours.after[1], rs_ours.after[2]);
+  std::printf("restructure ratio: %.2f\n", rs_ours.seconds / rs_lite.seconds);
   std::filesystem::remove_all(dir);
   return 0;
 }
