@@ -10,12 +10,9 @@ namespace shell {
 
 int chkdb(const std::string& name, std::FILE* out, std::FILE* err) {
   storage::DbImage img;
-  std::string why;
-  if (!storage::dbchk_open(name.data(), static_cast<int>(name.size()), img, why)) {
-    std::fprintf(err, "qddefine: cannot open the database %s: %s\n", name.c_str(), utf8(why).c_str());
-    return 2;
-  }
+  if (!cmpopen(name, img, err)) return 2;
   storage::ChkRpt r;
+  std::string why;
   bool ok = storage::dbchk(img, r, why);
   storage::dbchk_close();
   if (!ok) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "storage/dbchk.h"
+
 namespace shell {
 
 // Runs companion `command` ("check", "schema" or "dump") on the words that
@@ -27,6 +29,13 @@ int chkdb(const std::string& name, std::FILE* out, std::FILE* err);
 int schema(const std::string& name, bool all, std::FILE* out, std::FILE* err);
 // --dump NAME TABLE: the live rows as CSV; 0, or 2.
 int dump(const std::string& name, const std::string& table, std::FILE* out, std::FILE* err);
+
+// Opens database `name` for reading (see dbchk_open); false, with the
+// reason printed to `err`, when it cannot be opened.
+bool cmpopen(const std::string& name, storage::DbImage& img, std::FILE* err);
+// Reads the catalog of the opened database into `r`; false, with the files
+// closed and the reason printed to `err`, when it cannot be read whole.
+bool cmpcat(const std::string& name, const storage::DbImage& img, storage::ChkRpt& r, std::FILE* err);
 
 // Text of the database (code page 437) as UTF-8.
 std::string utf8(const std::string& cp437);

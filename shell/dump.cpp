@@ -74,20 +74,11 @@ std::string shown(int column, const std::vector<int16_t>& row) {
 
 int dump(const std::string& name, const std::string& table, std::FILE* out, std::FILE* err) {
   storage::DbImage img;
-  std::string why;
-  if (!storage::dbchk_open(name.data(), static_cast<int>(name.size()), img, why)) {
-    std::fprintf(err, "qddefine: cannot open the database %s: %s\n", name.c_str(), utf8(why).c_str());
-    return 2;
-  }
+  if (!cmpopen(name, img, err)) return 2;
   storage::ChkRpt r;
-  bool ok = storage::chkcat(img, r, why);
-  if (ok && r.catalog_read) storage::chkrow(img, r);
+  if (!cmpcat(name, img, r, err)) return 2;
+  storage::chkrow(img, r);
   storage::dbchk_close();
-  if (!ok || !r.catalog_read) {
-    if (ok) why = "its catalog is damaged (qddefine --check lists the problems)";
-    std::fprintf(err, "qddefine: cannot read the database %s: %s\n", name.c_str(), utf8(why).c_str());
-    return 2;
-  }
   const storage::RelTab& R = storage::RELTAB;
   int t = 0;
   if (!table.empty() && table.size() <= 8) {

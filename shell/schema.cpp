@@ -181,20 +181,10 @@ void views(const storage::DbImage& img, std::FILE* out) {
 
 int schema(const std::string& name, bool all, std::FILE* out, std::FILE* err) {
   storage::DbImage img;
-  std::string why;
-  if (!storage::dbchk_open(name.data(), static_cast<int>(name.size()), img, why)) {
-    std::fprintf(err, "qddefine: cannot open the database %s: %s\n", name.c_str(), utf8(why).c_str());
-    return 2;
-  }
+  if (!cmpopen(name, img, err)) return 2;
   storage::ChkRpt r;
   // The files stay open (for reading) while the expressions are loaded.
-  bool ok = storage::chkcat(img, r, why);
-  if (!ok || !r.catalog_read) {
-    storage::dbchk_close();
-    if (ok) why = "its catalog is damaged (qddefine --check lists the problems)";
-    std::fprintf(err, "qddefine: cannot read the database %s: %s\n", name.c_str(), utf8(why).c_str());
-    return 2;
-  }
+  if (!cmpcat(name, img, r, err)) return 2;
   const storage::RelTab& R = storage::RELTAB;
   std::fprintf(out, "Database %s\n", utf8(storage::chkname(storage::DBSTATE.name)).c_str());
   for (int t = 1; t <= R.count; ++t) {
