@@ -17,6 +17,7 @@
 #include "support/qdrun.h"
 #include "support/sampledb.h"
 #include "ui/message.h"
+#include "support/session.h"
 
 namespace {
 
@@ -41,12 +42,7 @@ class CompanionE2e : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(dir_.file("DATA"));
-    shell::reset_all();
-    host::start_for_tests(dir_.path());
-    int st = 1;
-    ui::dfault(st);
-    ASSERT_EQ(st, 0);
-    storage::bfinit();
+    ASSERT_TRUE(qdtest::start_session(dir_.path(), {}));
     qdtest::SampleDb s;
     ASSERT_TRUE(qdtest::build_sample_db("C:\\DATA\\SAMPLE", s));
     host::flush_files();

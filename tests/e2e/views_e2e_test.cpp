@@ -27,6 +27,7 @@
 #include "support/qdrun.h"
 #include "ui/message.h"
 #include "values/types.h"
+#include "support/session.h"
 
 namespace {
 
@@ -74,16 +75,8 @@ struct Entry {
 class ViewsE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    shell::reset_all();
-    host::start_for_tests(dir_.path());
-    int st = 1;
-    ui::dfault(st);
-    ASSERT_EQ(st, 0);
-    ui::msglib_load(st, 0);
-    ui::msgprg_load(st, 0);
-    ASSERT_EQ(st, 0);
-    ASSERT_EQ(shell::load_settings(), 0);
-    if (storage::POOL == nullptr) storage::bfinit();
+    ASSERT_TRUE(qdtest::start_session(
+        dir_.path(), {.msglib = true, .msgprg = true, .settings = true, .pool = qdtest::SessionFiles::kPoolIfMissing}));
     ASSERT_EQ(storage::dbmake("SALES", 5), 0);
     add_table("PARTS", {{"PARTNO", values::kInteger}, {"DESCR", values::kText}});
     add_table("ORDERS", {{"ORDNO", values::kInteger}, {"CUSTNO", values::kInteger}, {"PARTNO", values::kInteger}});

@@ -25,6 +25,7 @@
 #include "ui/message.h"
 #include "ui/msgctl.h"
 #include "values/settings.h"
+#include "support/session.h"
 
 namespace exprtest {
 
@@ -98,17 +99,9 @@ inline void add_table(const char* name, const Col* cols, int count) {
 class ExprTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    shell::reset_all();
-    // The library messages give the kind names and operator descriptions.
-    host::start_for_tests(dir_.path());
-    int st = 1;
-    ui::dfault(st);
-    ASSERT_EQ(st, 0);
-    ui::msglib_load(st, 0);
-    ASSERT_EQ(st, 0);
-    storage::bfinit();
-    // The settings file: date and time pictures, currency form.
-    ASSERT_EQ(shell::load_settings(), 0);
+    // The library messages give the kind names and operator descriptions;
+    // the settings file the date and time pictures and currency form.
+    ASSERT_TRUE(qdtest::start_session(dir_.path(), {.msglib = true, .settings = true}));
     // Messages are recorded (EXPERR) but not shown, so nothing waits.
     storage::DBSTATE.msg_switch = 0;
     name_functions();

@@ -20,6 +20,7 @@
 #include "support/sampledb.h"
 #include "ui/message.h"
 #include "core/le.h"
+#include "support/session.h"
 
 namespace {
 
@@ -41,14 +42,8 @@ std::string slurp(std::FILE* f) {
 class CompanionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    shell::reset_all();
-    host::start_for_tests(dir_.path());
-    int st = 1;
-    ui::dfault(st);
-    ASSERT_EQ(st, 0);
-    storage::bfinit();
     // The database's settings record gets the settings file's pictures.
-    ASSERT_EQ(shell::load_settings(), 0);
+    ASSERT_TRUE(qdtest::start_session(dir_.path(), {.settings = true}));
     qdtest::SampleDb s;
     ASSERT_TRUE(qdtest::build_sample_db("SAMPLE", s));
   }

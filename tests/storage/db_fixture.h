@@ -25,6 +25,7 @@
 #include "storage/fctl.h"
 #include "support/qdrun.h"
 #include "ui/message.h"
+#include "support/session.h"
 
 namespace dbtest {
 
@@ -62,14 +63,7 @@ inline std::string scrambled(const std::string& pw8) {
 class DbTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    shell::reset_all();
-    host::start_for_tests(dir_.path());
-    int st = 1;
-    ui::dfault(st);
-    ASSERT_EQ(st, 0);
-    ui::msglib_load(st, 0);
-    ASSERT_EQ(st, 0);
-    storage::bfinit();
+    ASSERT_TRUE(qdtest::start_session(dir_.path(), {.msglib = true}));
     values::setfield(shell::KEYWRD[52], 8, "NONE");      // no-password keyword
     values::setfield(shell::KEYWRD[118], 8, "VIEWDEF");  // view-definition table
     ASSERT_TRUE(host::open_screen_log(logdir_.file("screen.log")));
