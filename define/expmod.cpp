@@ -140,17 +140,20 @@ void expcmp(int16_t* row, int words, bool& shown) {
     if (t.colType[i] >= 0) continue;
     if (!started && !t.exprChanged[i]) continue;
     started = true;
-    int status = 0;
-    expr::expfet(t.exprHandle[i], status);
-    if (status != 0) {
-      t.exprChanged[i] = 0;
-      continue;
-    }
     int type = -t.colType[i];
     uint8_t* target = reinterpret_cast<uint8_t*>(row + (t.colWordPos[i] - 1));
     int cap = type == values::kText ? t.colLength[i] : values::typbyt(type);
     int span = type == values::kText ? std::max(4, ((cap + 1) / 2) * 2) : cap;
     if (type == values::kText) std::memset(target, ' ', static_cast<size_t>(span));
+    int status = 0;
+    expr::expfet(t.exprHandle[i], status);
+    if (status != 0) {
+      // No expression to compute with: the value is null, never left as
+      // the zeros of the new row.
+      t.exprChanged[i] = 0;
+      values::setnul(target);
+      continue;
+    }
     int len = cap;
     // The first failure of a rewrite is shown; the same failure on later
     // rows would only stop the rewrite at every row.

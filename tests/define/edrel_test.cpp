@@ -213,6 +213,19 @@ TEST_F(MovdatTest, VartextPlaceOutsideTheRowCountsAsNull) {
   EXPECT_EQ(text_at(out_.data(), 1, 4), "ABCD");
 }
 
+TEST_F(MovdatTest, ComputedColumnWithoutItsExpressionIsNull) {
+  int t = stored({{"A", 1, 1}});
+  add_column("C", -1, 1);
+  TableWork.exprHandle[2] = 7;  // no such expression in the store
+  TableWork.exprChanged[2] = 1;
+  int used = convert(t, {5, 0});
+  bool shown = false;
+  ASSERT_TRUE(run(std::string(4, ' '), [&] { define::expcmp(out_.data(), used, shown); }));
+  EXPECT_EQ(word32(out_.data(), 1), 5);
+  EXPECT_EQ(word32(out_.data(), 3), kNull);
+  EXPECT_EQ(TableWork.exprChanged[2], 0);
+}
+
 // ---- changes of the sample database --------------------------------------
 
 class ChangeTest : public TableEnv {
