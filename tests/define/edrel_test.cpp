@@ -16,6 +16,7 @@
 #include "core/le.h"
 #include "define/chgtab.h"
 #include "define/exprlink.h"
+#include "define/views.h"
 #include "expr/chkexp.h"
 #include "expr/exppar.h"
 #include "expr/expwrk.h"
@@ -447,6 +448,44 @@ TEST_F(ChangeTest, RenamedTableTakesItsExpressionsAlong) {
   load("GOODS");
   EXPECT_LT(TableWork.colType[8], 0);  // the expression was found under the new name
   EXPECT_NE(TableWork.exprHandle[8], 0);
+}
+
+TEST_F(ChangeTest, RenameReachesTheViewRowsThroughANewChain) {
+  define::viewtb();
+  int vt = define::VIEWST.defTableNo;
+  ASSERT_NE(vt, 0);
+  auto add_def = [&](const char* col, const char* tab) {
+    int16_t words[12];
+    char* row = reinterpret_cast<char*>(words);
+    values::setfield(row, 8, "V");
+    values::setfield(row + 8, 8, col);
+    values::setfield(row + 16, 8, tab);
+    ASSERT_EQ(storage::sysadd(1, vt, words, 12), 0);
+  };
+  add_def("ID", "ITEMS");
+  add_def("PID", "PEOPLE");
+  storage::DBSTATE.changed = 1;
+  storage::dbflsh(0);
+  std::string view_name(RELTAB.name[vt], 8);
+  EXPECT_EQ(storage::okremt(n8("ITEMS").c_str()), 0);  // RMREL would refuse with 330
+  int32_t old_first = RELTAB.first_row[vt];
+  storage::dbclos();
+  std::string old_rows = bytes("SAMPLE2.QDF");
+  open();
+  load("ITEMS");
+  values::setfield(TableWork.tableName, 8, "GOODS");
+  ASSERT_EQ(commit(), 0);
+  int v = table(values::trimmed(view_name.c_str(), 8).c_str());
+  ASSERT_NE(v, 0);
+  EXPECT_NE(RELTAB.first_row[v], old_first);
+  auto defs = rows(v);
+  ASSERT_EQ(defs.size(), 2u);
+  EXPECT_EQ(text_at(defs[0].data(), 9, 8), n8("GOODS"));
+  EXPECT_EQ(text_at(defs[1].data(), 9, 8), n8("PEOPLE"));
+  EXPECT_EQ(storage::okremt(n8("GOODS").c_str()), 0);
+  storage::dbclos();
+  // The stored view rows were not written over.
+  EXPECT_EQ(bytes("SAMPLE2.QDF").substr(0, old_rows.size()), old_rows);
 }
 
 TEST_F(ChangeTest, RemovingATableTakesItsExpressionsOnly) {
