@@ -446,6 +446,11 @@ TEST_F(CompCols, DamagedRowsFailCleanly) {
     EXPECT_EQ(exprow(b.data(), static_cast<int>(b.size())), -1);
     EXPECT_EQ(EXPWRK.ntok, 0);
   }
+  // The boundary: a REAL column at word 2047 ends on the last word a row has.
+  Bytes edge = good;
+  w16(edge, 60, 2047);
+  ASSERT_EQ(exprow(edge.data(), static_cast<int>(edge.size())), 0);
+  EXPECT_EQ(EXPWRK.ref[0].position, 2047);
 }
 
 TEST_F(CompCols, ADamagedStoredRowGives2141) {
