@@ -437,6 +437,33 @@ TEST_F(ChangeTest, NewExpressionRecomputesFromItsColumnOn) {
   EXPECT_EQ(check(), "");
 }
 
+TEST_F(ChangeTest, AnEvaluationMessageIsShownOncePerRewrite) {
+  load("ITEMS");
+  // A computed INTEGER column of a text (the screen would refuse it; a
+  // stored definition can hold it): every row's evaluation fails.
+  int p = ++TableWork.colCount;
+  values::setfield(TableWork.colName[p], 8, "SHORT");
+  TableWork.colType[p] = -values::kInteger;
+  TableWork.colLength[p] = 1;
+  define::sctabl();
+  const char text[] = "'NAME'";
+  int natural = 0, handle = 0;
+  ASSERT_EQ(define::build_expr(text, 6, natural), 0);
+  ASSERT_EQ(define::store_expr(handle), 0);
+  TableWork.exprHandle[p] = static_cast<int16_t>(handle);
+  TableWork.exprChanged[p] = 1;
+  // Three spare keys: a message for every one of the 3,000 rows would run
+  // out of them and abandon the change.
+  ASSERT_EQ(commit(std::string(3, ' ')), 0);
+  EXPECT_TRUE(shown(2158));
+  int t = table("ITEMS");
+  auto after = rows(t);
+  ASSERT_EQ(after.size(), 3000u);
+  int wp = ATTTAB.word_pos[column(t, "SHORT")];
+  EXPECT_EQ(word32(after[0].data(), wp), kNull);
+  EXPECT_EQ(word32(after[2999].data(), wp), kNull);
+}
+
 TEST_F(ChangeTest, RenamedTableTakesItsExpressionsAlong) {
   load("ITEMS");
   values::setfield(TableWork.tableName, 8, "GOODS");
