@@ -2,7 +2,8 @@
 // "every column", its condition, F2 refused on the linking column, the
 // view's catalog entry and the rows of both view tables read back through
 // the row store; changing it with Esc throughout keeps it as it was;
-// removing it leaves nothing behind.
+// removing it leaves nothing behind; the tables it uses stay until it goes,
+// and a renamed table is renamed in its rows.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -352,3 +353,72 @@ TEST_F(ViewsE2E, CtrlCInsideAViewUnderTmuxReturnsToTheMainMenu) {
 }
 
 }  // namespace
+
+// From the definition menu: Tables, then the table chooser of `item`
+// (2 change, 3 remove) at ORDERS.
+const std::string kAtOrders2 = "1" + kEnter + "2" + kEnter + "O" + kEnter;
+const std::string kAtOrders3 = "1" + kEnter + "3" + kEnter + "O" + kEnter;
+// Tables menu Return, then Views.
+const std::string kTablesToViews = "4" + kEnter + "2" + kEnter;
+
+// A table a view uses cannot be removed (330) nor lose a column the view
+// passes (329); a change of the table leaves the view naming the same
+// tables; once the view is removed the table can go.
+TEST_F(ViewsE2E, ATableAViewUsesStaysUntilTheViewIsRemoved) {
+  // Views, add CUSTORD, Esc to the definition menu; remove ORDERS (refused,
+  // any key, Esc at the chooser); change ORDERS: the name as it is, F2 on
+  // ORDNO (refused, any key), Esc stores the change; the views, change
+  // CUSTORD with Esc throughout.
+  RunResult r = run(kToViews + kAddCustord + kEsc + kAtOrders3 + " " + kEsc + "2" + kEnter + "O" + kEnter + kEnter +
+                    kF2 + " " + kEsc + kTablesToViews + "2" + kEnter + kEnter + kEnter + kEsc + kEsc + kLeave);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_TRUE(r.any_contains(text(330)));
+  EXPECT_TRUE(r.any_contains(text(329)));
+  std::vector<Def> defs;
+  std::vector<Cond> conds;
+  Entry e;
+  stored("CUSTORD", defs, conds, e);
+  expect_custord(defs, conds, e);
+  EXPECT_EQ(e.read_pw, values::trimmed(shell::keyword(53), 8));
+  EXPECT_EQ(e.modify_pw, values::trimmed(shell::keyword(53), 8));
+  stored("ORDERS", defs, conds, e);
+  ASSERT_TRUE(e.found);
+  EXPECT_EQ(e.columns, (std::vector<std::string>{"ORDNO", "CUSTNO", "PARTNO"}));
+  RunResult c = check();
+  EXPECT_EQ(c.exit_status, 0) << c.stdout_text << c.stderr_text;
+
+  // Remove CUSTORD, then ORDERS (Enter confirms each).
+  r = run(kToViews + "3" + kEnter + kEnter + kEnter + kEsc + kAtOrders3 + kEnter + kLeave);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_FALSE(r.any_contains(text(330)));
+  stored("ORDERS", defs, conds, e);
+  EXPECT_FALSE(e.found);
+  EXPECT_TRUE(defs.empty());
+  c = check();
+  EXPECT_EQ(c.exit_status, 0) << c.stdout_text << c.stderr_text;
+}
+
+// A table a view uses renamed: the view's rows name it by its new name, the
+// other rows and the condition stay as they were.
+TEST_F(ViewsE2E, RenamingATableAViewUsesCarriesTheNewNameIntoTheView) {
+  RunResult r = run(kToViews + kAddCustord + kEsc + kAtOrders2 + "PURCHASE" + kEnter + kEsc + kTablesToViews + kLeave);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_status, 0);
+  std::vector<Def> defs;
+  std::vector<Cond> conds;
+  Entry e;
+  stored("PURCHASE", defs, conds, e);
+  ASSERT_TRUE(e.found);
+  stored("CUSTORD", defs, conds, e);
+  std::vector<Def> want = kCustordDefs;
+  for (Def& d : want)
+    if (d.table == "ORDERS") d.table = "PURCHASE";
+  EXPECT_EQ(defs, want);
+  ASSERT_EQ(conds.size(), 1u);
+  EXPECT_EQ(conds[0].column, "CUSTNO");
+  EXPECT_EQ(e.rows, -1);
+  EXPECT_EQ(e.columns, (std::vector<std::string>{"CUSTNO", "NAME", "ORDNO", "PARTNO", "DESCR"}));
+  RunResult c = check();
+  EXPECT_EQ(c.exit_status, 0) << c.stdout_text << c.stderr_text;
+}
