@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ui/fldkey.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 #include "core/text.h"
@@ -16,33 +17,10 @@ namespace {
 
 constexpr int kMaxField = 80;
 
-class NoRecord {
- public:
-  NoRecord() : saved_(KBD_NO_RECORD) { KBD_NO_RECORD = true; }
-  ~NoRecord() { KBD_NO_RECORD = saved_; }
-  NoRecord(const NoRecord&) = delete;
-  NoRecord& operator=(const NoRecord&) = delete;
-
- private:
-  bool saved_;
-};
-
-bool leaves_field(int k) {
-  const KeyCod& kc = KEYCOD;
-  if (k == kc.esc || k == kc.up || k == kc.down || k == kc.tab || k == kc.shift_tab ||
-      k == kc.home || k == kc.end || k == kc.pgup || k == kc.pgdn)
-    return true;
-  for (int i = 1; i <= 10; ++i)
-    if (k == kc.f[i]) return true;
-  for (int i = 1; i <= 9; ++i)
-    if (k == kc.shift_f[i]) return true;
-  return false;
-}
-
 }  // namespace
 
 void readpw(char* field, int fieldlen, int& len, int& key, uint8_t attr) {
-  NoRecord no_record;
+  NoRecordScope no_record(true);
   const KeyCod& kc = KEYCOD;
   fieldlen = std::clamp(fieldlen, 0, kMaxField);
   char typed[kMaxField];
@@ -65,72 +43,38 @@ void readpw(char* field, int fieldlen, int& len, int& key, uint8_t attr) {
   for (;;) {
     setcur(row, std::min(col + pos - 1, 80));
     int k = spchin();
-    if (k == kc.enter) {
+    FldText t{typed, fieldlen, last, pos, true};
+    int from = 0, to = 0;
+    FldAct act = fldkey(t, k, from, to);
+    last = t.last;
+    pos = t.pos;
+    if (act == FldAct::kEnter) {
       key = 0;
       break;
     }
-    if (k >= 32 && k <= 255 && k != kc.del) {
-      if (pos > fieldlen) {
-        beep();
-        continue;
-      }
-      typed[pos - 1] = static_cast<char>(k);
-      if (pos > last) last = pos;
-      ++pos;
-    } else if (k == kc.del) {
-      if (last == 0 || pos > last) {
-        beep();
-        continue;
-      }
-      for (int i = pos; i < last; ++i) typed[i - 1] = typed[i];
-      typed[--last] = ' ';
-    } else if (k == kc.ins) {
-      if (last == 0 || last >= fieldlen) {
-        beep();
-        continue;
-      }
-      if (pos <= last) {
-        for (int i = last; i >= pos; --i) typed[i] = typed[i - 1];
-        typed[pos - 1] = ' ';
-        ++last;
-      }
-    } else if (k == kc.backspace) {
-      if (pos <= 1) {
-        beep();
-        continue;
-      }
-      --pos;
-      typed[pos - 1] = ' ';
-      if (pos == last) last = pos - 1;
-    } else if (k == kc.left) {
-      if (pos <= 1) {
-        key = k;
-        break;
-      }
-      --pos;
-    } else if (k == kc.right) {
-      if (pos > last || pos >= fieldlen) {
-        key = k;
-        break;
-      }
-      ++pos;
-    } else if (k == kc.ctrl_left) {
-      pos = 1;
-    } else if (k == kc.ctrl_right) {
-      pos = std::max(1, std::min(last + 1, fieldlen));
-    } else if (k == kc.ctrl_x) {
-      values::blank(typed, kMaxField);
-      last = 0;
-      pos = 1;
-    } else if (k == kc.shift_f[10]) {
-      tgl24();
-      continue;
-    } else if (leaves_field(k)) {
-      key = k;
-      break;
-    } else {
+    if (act == FldAct::kRefused) {
       beep();
       continue;
+    }
+    if (act == FldAct::kLeaves) {
+      key = k;
+      break;
+    }
+    if (act == FldAct::kOther) {
+      if (k == kc.ctrl_x) {
+        values::blank(typed, kMaxField);
+        last = 0;
+        pos = 1;
+      } else if (k == kc.shift_f[10]) {
+        tgl24();
+        continue;
+      } else if (leaves_field(k)) {
+        key = k;
+        break;
+      } else {
+        beep();
+        continue;
+      }
     }
     draw();
   }

@@ -6,42 +6,11 @@
 #include <string>
 
 #include "core/text.h"
+#include "ui/fldkey.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
 
 namespace ui {
-
-namespace {
-
-// Sets KBD_NO_RECORD for the life of the editor, also when it is left by
-// the abort to the main menu.
-class NoRecordScope {
- public:
-  explicit NoRecordScope(bool on) : saved_(KBD_NO_RECORD) {
-    if (on) KBD_NO_RECORD = true;
-  }
-  ~NoRecordScope() { KBD_NO_RECORD = saved_; }
-  NoRecordScope(const NoRecordScope&) = delete;
-  NoRecordScope& operator=(const NoRecordScope&) = delete;
-
- private:
-  bool saved_;
-};
-
-// True for the keys that end editing and are handed back as they are.
-bool leaves_field(int k) {
-  const KeyCod& kc = KEYCOD;
-  if (k == kc.esc || k == kc.up || k == kc.down || k == kc.tab || k == kc.shift_tab ||
-      k == kc.home || k == kc.end || k == kc.pgup || k == kc.pgdn)
-    return true;
-  for (int i = 1; i <= 10; ++i)
-    if (k == kc.f[i]) return true;
-  for (int i = 1; i <= 9; ++i)
-    if (k == kc.shift_f[i]) return true;
-  return false;
-}
-
-}  // namespace
 
 void readxx(char* buf, int fieldlen, int& len, int& key, uint8_t attr, int squeeze,
             bool no_record) {
@@ -96,77 +65,36 @@ void readxx(char* buf, int fieldlen, int& len, int& key, uint8_t attr, int squee
     }
     int k = spchin();
 
-    if (k == kc.enter) {
+    FldText t{buf, fieldlen, last, pos, false};
+    int from = 0, to = 0;
+    FldAct act = fldkey(t, k, from, to);
+    last = t.last;
+    pos = t.pos;
+    if (act == FldAct::kEnter) {
       key = 0;
       break;
     }
-    if (k >= 32 && k <= 255 && k != kc.del) {
-      if (pos > fieldlen) {
-        beep();
-        continue;
-      }
-      buf[pos - 1] = static_cast<char>(k);
-      draw(pos, pos);
-      if (pos > last) last = pos;
-      ++pos;
-    } else if (k == kc.del) {
-      if (last == 0 || pos > last) {
-        beep();
-        continue;
-      }
-      for (int i = pos; i < last; ++i) buf[i - 1] = buf[i];
-      buf[last - 1] = ' ';
-      draw(pos, last);
-      --last;
-    } else if (k == kc.ins) {
-      if (last == 0 || last >= fieldlen) {
-        beep();
-        continue;
-      }
-      if (pos <= last) {
-        for (int i = last; i >= pos; --i) buf[i] = buf[i - 1];
-        buf[pos - 1] = ' ';
-        ++last;
-        draw(pos, last);
-      }
-    } else if (k == kc.backspace) {
-      if (pos <= 1) {
-        beep();
-        continue;
-      }
-      --pos;
-      buf[pos - 1] = ' ';
-      draw(pos, pos);
-      if (pos == last) last = pos - 1;
-    } else if (k == kc.left) {
-      if (pos <= 1) {
-        key = k;
-        break;
-      }
-      --pos;
-    } else if (k == kc.right) {
-      if (pos >= last || pos >= fieldlen) {
-        key = k;
-        break;
-      }
-      ++pos;
-    } else if (k == kc.ctrl_left) {
-      pos = 1;
-    } else if (k == kc.ctrl_right) {
-      pos = std::min(last + 1, fieldlen);
-      if (pos < 1) pos = 1;
-    } else if (k == kc.ctrl_x) {
-      undo.text.copy(buf, static_cast<size_t>(fieldlen));
-      last = undo.last;
-      draw(1, fieldlen);
-      pos = 1;
-    } else if (k == kc.shift_f[10]) {
-      tgl24();
-    } else if (leaves_field(k)) {
+    if (act == FldAct::kChanged) {
+      draw(from, to);
+    } else if (act == FldAct::kRefused) {
+      beep();
+    } else if (act == FldAct::kLeaves) {
       key = k;
       break;
-    } else {
-      beep();
+    } else if (act == FldAct::kOther) {
+      if (k == kc.ctrl_x) {
+        undo.text.copy(buf, static_cast<size_t>(fieldlen));
+        last = undo.last;
+        draw(1, fieldlen);
+        pos = 1;
+      } else if (k == kc.shift_f[10]) {
+        tgl24();
+      } else if (leaves_field(k)) {
+        key = k;
+        break;
+      } else {
+        beep();
+      }
     }
   }
 
