@@ -18,12 +18,6 @@ namespace {
 
 constexpr int kPromptRow = 19;
 
-void show_message() {
-  ui::apxclr(2, 2);
-  ui::setcur(2, 1);
-  ui::wrtext(RULWRK.message, kRuleMsgLen);
-}
-
 // The table menu: tables that are neither hidden nor views, then the
 // every-table word.  false when the user left it.
 bool pick_table() {
@@ -67,7 +61,7 @@ void adrule() {
     ui::apxclr(kPromptRow, kPromptRow + 1);
     if (how == Leave::Esc) return;
     if (how == Leave::Reset) continue;
-    show_message();
+    drrlmsg();
     if (!pick_table()) return;
 
     bool restart = false;

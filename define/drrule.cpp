@@ -80,4 +80,10 @@ void drrule() {
   rule_char_line(kFirstLineRow + kRuleLines, 205);
 }
 
+void drrlmsg() {
+  ui::apxclr(2, 2);
+  ui::setcur(2, 1);
+  ui::wrtext(RULWRK.message, kRuleMsgLen);
+}
+
 }  // namespace define

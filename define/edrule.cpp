@@ -22,12 +22,6 @@ namespace {
 
 constexpr int kPromptRow = 19;
 
-void show_message() {
-  ui::apxclr(2, 2);
-  ui::setcur(2, 1);
-  ui::wrtext(RULWRK.message, kRuleMsgLen);
-}
-
 // A line that moved to position 2 or later without a connector is asked
 // for one (Esc there gives it the first connector word); line 1 has none.
 void ask_connectors() {
@@ -171,7 +165,7 @@ void edrule() {
         reload = true;
         break;
       }
-      show_message();
+      drrlmsg();
       if (how == Leave::Esc) break;  // ends the change, as Esc in the lines does
       reload = line_list(to_message) == After::Reload;
     }

@@ -81,6 +81,8 @@ void mvrule(int from, int to);
 void drrule();
 // Draws line `line` (1..10) of RULWRK on its row, highlighted or not.
 void drrlin(int line, bool highlight);
+// Shows the rule's message on row 2.
+void drrlmsg();
 
 // The menu text of an operator code (blank when it has none).
 void putboo(int code, char text[8]);
