@@ -34,6 +34,7 @@
 #include "core/le.h"
 #include "core/text.h"
 #include "values/types.h"
+#include "support/keytext.h"
 
 namespace ruletest {
 
@@ -120,23 +121,12 @@ class RulesTest : public ::testing::Test {
   }
 
   // Queues keys behind those already queued.
-  static void keys(const std::string& k) {
-    std::string all;
-    while (host::kb_peek() >= 0) all.push_back(static_cast<char>(host::kb_read()));
-    all += k;
-    host::kb_push(reinterpret_cast<const unsigned char*>(all.data()), static_cast<int>(all.size()));
-  }
+  static void keys(const std::string& k) { qdtest::queue_keys(k); }
   // Runs a screen with keys; true when it returned (false when the keys
   // ran out, which ends in the abort to the main menu).
   template <class F>
   static bool run(const std::string& k, F f) {
-    keys(k);
-    try {
-      f();
-    } catch (const shell::AbortToMainMenu&) {
-      return false;
-    }
-    return true;
+    return qdtest::run_keys(k, f);
   }
 
   // Row 1 of every screen shown since the last call.

@@ -30,6 +30,7 @@
 #include "support/qdrun.h"
 #include "ui/message.h"
 #include "core/text.h"
+#include "support/keytext.h"
 
 namespace tabletest {
 
@@ -71,24 +72,13 @@ class TableEnv : public ::testing::Test {
   }
 
   // Keys queued behind those already waiting.
-  static void keys(const std::string& k) {
-    std::vector<unsigned char> b;
-    while (host::kb_peek() >= 0) b.push_back(static_cast<unsigned char>(host::kb_read()));
-    for (unsigned char c : k) b.push_back(c);
-    host::kb_push(b.data(), static_cast<int>(b.size()));
-  }
+  static void keys(const std::string& k) { qdtest::queue_keys(k); }
   // Runs f on exactly these keys (each message-line wait takes one key of
   // `spare` blanks added behind them); true when f returned without
   // running out of keys.
   template <class F>
   static bool run(const std::string& k, F f) {
-    keys(k);
-    try {
-      f();
-    } catch (const shell::AbortToMainMenu&) {
-      return false;
-    }
-    return true;
+    return qdtest::run_keys(k, f);
   }
   static bool adrel(const std::string& k) { return run(k, [] { define::ADREL(); }); }
   static bool keys_left() { return host::kb_peek() >= 0; }
@@ -97,16 +87,7 @@ class TableEnv : public ::testing::Test {
     return qdtest::parse_screen_log(qdtest::read_file(logdir_.file("screen.log")));
   }
   // A message's text without control characters and end blanks.
-  static std::string msg(int number) {
-    char buf[160];
-    int n = ui::msgtxt(buf, number, 160);
-    std::string s;
-    for (int i = 0; i < n; ++i)
-      if (static_cast<unsigned char>(buf[i]) >= 32) s += buf[i];
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-    return s;
-  }
+  static std::string msg(int number) { return qdtest::msg_line(number); }
   // The message up to its first variable slot, as written in the file.
   static std::string msg_head(int number) {
     const char* raw = ui::lmsyn(number);

@@ -35,6 +35,7 @@
 #include "support/qdrun.h"
 #include "ui/message.h"
 #include "ui/screen.h"
+#include "support/keytext.h"
 
 namespace dostest {
 
@@ -174,16 +175,7 @@ class DosEnv : public ::testing::Test {
     return s;
   }
   // A message's text as one line (no control characters, no end blanks).
-  static std::string msg(int number) {
-    char buf[160];
-    int n = ui::msgtxt(buf, number, 160);
-    std::string s;
-    for (int i = 0; i < n; ++i)
-      if (static_cast<unsigned char>(buf[i]) >= 32) s += buf[i];
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-    return s;
-  }
+  static std::string msg(int number) { return qdtest::msg_line(number); }
   // The texts shown on the message line (row 1) while a key was awaited.
   std::vector<std::string> message_lines() const {
     std::vector<std::string> v;

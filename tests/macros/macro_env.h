@@ -21,6 +21,7 @@
 #include "host/video.h"
 #include "shell/reset.h"
 #include "ui/message.h"
+#include "support/keytext.h"
 
 namespace qdtest {
 
@@ -132,16 +133,7 @@ class MacroEnv : public ::testing::Test {
   }
   // Expanded text of a message as it shows on one line: line breaks and
   // other control characters left out, no blanks at either end.
-  static std::string msg(int number) {
-    char buf[160];
-    int n = ui::msgtxt(buf, number, 160);
-    std::string s;
-    for (int i = 0; i < n; ++i)
-      if (static_cast<unsigned char>(buf[i]) >= 32) s += buf[i];
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-    return s;
-  }
+  static std::string msg(int number) { return qdtest::msg_line(number); }
   // Takes every free work block of the pool, so routines find none.
   static void exhaust_pool_blocks() {
     for (;;) {
