@@ -422,3 +422,58 @@ TEST_F(ViewsE2E, RenamingATableAViewUsesCarriesTheNewNameIntoTheView) {
   RunResult c = check();
   EXPECT_EQ(c.exit_status, 0) << c.stdout_text << c.stderr_text;
 }
+
+// The column grid shows fourteen columns a page: over sixteen columns the
+// fifteenth starts the second page at the grid's first row, and the
+// fourteenth is still on the first (grid rows 9 and 15, tables beneath).
+TEST_F(ViewsE2E, TheColumnGridPagesAfterFourteenColumns) {
+  host::start_for_tests(dir_.path());
+  ASSERT_EQ(storage::dbopen("SALES", 5), 0);
+  static const char* const kNames[] = {"C01", "C02", "C03", "C04", "C05", "C06", "C07", "C08",
+                                       "C09", "C10", "C11", "C12", "C13", "C14", "C15", "C16"};
+  std::vector<std::pair<const char*, int>> cols;
+  for (const char* n : kNames) cols.push_back({n, values::kInteger});
+  add_table("WIDE", cols);
+  storage::dbflsh(0);
+  ASSERT_EQ(storage::DBSTAT, 0);
+  storage::dbclos();
+  // WIDE links to no other table, so "every column" goes straight to the
+  // grid; End, Left, Left, then Esc in the grid and at the conditions.
+  RunResult r = run(kToViews + "1" + kEnter + "WIDEV" + kEnter + "W" + kEnter + kAll + kEnd + kLeft + kLeft + kEsc +
+                    kEsc + kLeave);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_status, 0);
+  auto at_column = [&](int column) -> const qdtest::Snapshot* {
+    for (const auto& s : r.screens)
+      if (s.rows.size() == 25 && s.rows[24] == "WIDEV " + std::to_string(column)) return &s;
+    return nullptr;
+  };
+  struct Page {
+    int column;
+    std::string first_row, second_row;
+  };
+  const Page kPages[] = {
+      {16, "  C15        C16", ""},
+      {15, "  C15        C16", ""},
+      {14, "  C01        C02        C03        C04        C05        C06        C07",
+       "  C08        C09        C10        C11        C12        C13        C14"},
+  };
+  for (const Page& p : kPages) {
+    const qdtest::Snapshot* s = at_column(p.column);
+    ASSERT_NE(s, nullptr) << p.column;
+    EXPECT_EQ(s->rows[8], p.first_row) << p.column;
+    EXPECT_EQ(s->rows[9], p.first_row.size() > 20 ? "  WIDE       WIDE       WIDE       WIDE       WIDE       WIDE       WIDE"
+                                                  : "  WIDE       WIDE")
+        << p.column;
+    EXPECT_EQ(s->rows[14], p.second_row) << p.column;
+  }
+  std::vector<Def> defs;
+  std::vector<Cond> conds;
+  Entry e;
+  stored("WIDEV", defs, conds, e);
+  ASSERT_TRUE(e.found);
+  EXPECT_EQ(e.col_count, 16);
+  EXPECT_EQ(defs.size(), 16u);
+  RunResult c = check();
+  EXPECT_EQ(c.exit_status, 0) << c.stdout_text << c.stderr_text;
+}
