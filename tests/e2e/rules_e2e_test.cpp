@@ -61,25 +61,7 @@ class RulesE2E : public ::testing::Test {
   void TearDown() override { shell::reset_all(); }
 
   static void add_table(const char* name, const std::vector<std::pair<const char*, int>>& cols) {
-    storage::RelTab& r = storage::RELTAB;
-    storage::AttTab& a = storage::ATTTAB;
-    int t = ++r.count;
-    values::setfield(r.name[t], 8, name);
-    std::memcpy(r.read_pw[t], shell::keyword(53), 8);
-    std::memcpy(r.modify_pw[t], shell::keyword(53), 8);
-    r.first_col[t] = static_cast<int16_t>(a.count + 1);
-    r.col_count[t] = static_cast<int16_t>(cols.size());
-    int word = 1;
-    for (const auto& [col, type] : cols) {
-      int c = ++a.count;
-      values::setfield(a.name[c], 8, col);
-      a.type[c] = static_cast<int16_t>(type);
-      a.length[c] = static_cast<int16_t>(type == values::kText ? 20 : 1);
-      a.word_pos[c] = static_cast<int16_t>(word);
-      word += type == values::kText ? 10 : 2;
-    }
-    r.row_len[t] = static_cast<int16_t>(word - 1);
-    storage::DBSTATE.changed = 1;
+    qdtest::add_catalog_table(name, cols);
   }
 
   RunResult run(const std::string& input) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -20,5 +22,10 @@ struct SessionFiles {
 // messages, the pool (bfinit), the settings file.  Fails naming the file
 // that could not be loaded.
 ::testing::AssertionResult start_session(const std::string& c_dir, const SessionFiles& files);
+
+// Appends table `name` to the catalog in memory, without passwords (the
+// no-password keyword), columns (name, type) in order: a TEXT column 20
+// characters in 10 words, any other one word of length 1 in 2 words.
+void add_catalog_table(const char* name, const std::vector<std::pair<const char*, int>>& cols);
 
 }  // namespace qdtest
