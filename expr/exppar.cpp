@@ -227,7 +227,7 @@ struct Parser {
   bool null_constant() {
     uint8_t v[8] = {};
     values::setnul(v);
-    const bool zero = (storage::EXPFLG.null_as_zero & 1) != 0;
+    const bool zero = (expr::EXPFLG.null_as_zero & 1) != 0;
     return parsekit::stexp_value(zero ? values::kInteger : values::kText, v, 0, status);
   }
 

@@ -100,7 +100,7 @@ struct Evaluator {
     nslot = w.nslot < 0 ? 0 : (w.nslot > kMaxSlots ? kMaxSlots : w.nslot);
     std::memcpy(tok, w.tok, sizeof(Token) * static_cast<size_t>(ntok));
     std::memcpy(slot, w.slot, 8 * static_cast<size_t>(nslot));
-    zero = (storage::EXPFLG.null_as_zero & 1) != 0;
+    zero = (expr::EXPFLG.null_as_zero & 1) != 0;
     // The text-function work area: the longest text plus 50 words, within
     // 250..2048 words.
     int longest = 0;

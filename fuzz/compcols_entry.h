@@ -71,7 +71,7 @@ inline void expr_ready() {
   }
   // Messages are recorded, never waited on.
   storage::DBSTATE.msg_switch = 0;
-  storage::EXPFLG.null_as_zero = 0;
+  expr::EXPFLG.null_as_zero = 0;
   expr::expclr();
 }
 
@@ -123,7 +123,7 @@ inline int expr_text(const uint8_t* data, size_t size) {
     if (expr::exprow(reinterpret_cast<const uint8_t*>(row), 2 * words) != 0) __builtin_trap();
     expr::EXPWRK = first;
     expr_evaluate_all(data, size);
-    storage::EXPFLG.null_as_zero = 1;
+    expr::EXPFLG.null_as_zero = 1;
     expr_evaluate_all(data, size);
     char text[40];
     int tl = sizeof text;
@@ -147,7 +147,7 @@ inline int expr_row(const uint8_t* data, size_t size) {
     expr::expprt(buf, len, st);
     expr::expchk(st);
     expr_evaluate_all(data, size);
-    storage::EXPFLG.null_as_zero = 1;
+    expr::EXPFLG.null_as_zero = 1;
     expr_evaluate_all(data, size);
   });
   return 0;

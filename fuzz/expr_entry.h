@@ -100,7 +100,7 @@ inline int expression(const uint8_t* data, size_t size) {
   expr_detail::ready();
   if (size > 200) size = 200;
   const char* text = reinterpret_cast<const char*>(data);
-  storage::EXPFLG.null_as_zero = static_cast<int16_t>(size & 1);
+  expr::EXPFLG.null_as_zero = static_cast<int16_t>(size & 1);
   guarded([&] {
     int type = 0, st = 0;
     expr::expbld(text, static_cast<int>(size), 1, type, st);

@@ -14,7 +14,6 @@ DbState DBSTATE;
 DbPath DBPATH;
 FSpec FSPEC;
 DbFlag DBFLAG;
-ExpFlg EXPFLG;
 
 using values::get16;
 using values::get32;
@@ -101,12 +100,13 @@ void reset_dbstate() {
   DBPATH.digit_pos = 0;
   std::memset(&FSPEC, ' ', sizeof FSPEC);
   DBFLAG = {};
-  EXPFLG = {1, 0};
   reset_dbfile();
 }
 
 namespace {
 const bool kResetRegistered = core::register_reset(core::Layer::kStorage, "dbstate", reset_dbstate);
+// The status word is core's, but it is the database file set's state.
+const bool kStatusRegistered = core::register_reset(core::Layer::kStorage, "dbstat", reset_dbstat);
 }  // namespace
 
 }  // namespace storage

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/dbstat.h"
+#include "core/expflg.h"
 
 namespace storage {
 
@@ -53,17 +54,13 @@ struct DbFlag {
   int16_t locks;
 };
 
-// The expression engine's flag record.  Its second word (bit 0: nulls take
-// part in arithmetic as 0) is a database setting, carried in the settings
-// record of the catalog file; the first word is 1 in this program.
-struct ExpFlg {
-  int16_t first;
-  int16_t null_as_zero;
-};
+// The expression flags now live with the expressions; the old name stays
+// for callers not yet moved.
+using expr::ExpFlg;
+using expr::EXPFLG;
 
 extern DbState DBSTATE;
 extern DbFlag DBFLAG;
-extern ExpFlg EXPFLG;
 extern DbPath DBPATH;
 extern FSpec FSPEC;
 

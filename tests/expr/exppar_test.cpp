@@ -300,7 +300,7 @@ TEST_F(ExpPar, PercentVariableNamesAfterTheDot) {
 }
 
 TEST_F(ExpPar, NullConstantIsIntegerWithNullAsZero) {
-  storage::EXPFLG.null_as_zero = 1;
+  expr::EXPFLG.null_as_zero = 1;
   EXPECT_EQ(parse("QTY + \"\""), 1);
   EXPECT_EQ(dump(), "'QTY' I:NULL +");
 }

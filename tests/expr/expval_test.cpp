@@ -178,12 +178,12 @@ TEST_F(ExpVal, NullOperandsAndNullAsZero) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    storage::EXPFLG.null_as_zero = 0;
+    expr::EXPFLG.null_as_zero = 0;
     EXPECT_TRUE(same(num(c.text), c.off));
-    storage::EXPFLG.null_as_zero = 1;
+    expr::EXPFLG.null_as_zero = 1;
     EXPECT_TRUE(same(num(c.text), c.on));
   }
-  storage::EXPFLG.null_as_zero = 1;
+  expr::EXPFLG.null_as_zero = 1;
   EXPECT_TRUE(same(num("\"\" + 2"), 2));  // the null constant is an INTEGER then
 }
 

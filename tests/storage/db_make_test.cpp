@@ -54,7 +54,7 @@ void install_settings() {
   values::TIMFMT.hour_order = 1;
   values::TIMFMT.minute_order = 2;
   values::TIMFMT.second_order = 3;
-  storage::EXPFLG.null_as_zero = 1;
+  expr::EXPFLG.null_as_zero = 1;
   DBSTATE.setting_c = 7;
   DBSTATE.setting_e = 0x01020304;
 }

@@ -155,10 +155,10 @@ TEST_F(DbOpen, ShortSettingsReadThenRewrittenInFull) {
   Bytes image = catalog_image(s);
   ASSERT_EQ(image.size(), 1097u + 102 + 42 + 18);
   write_db("OLD", s);
-  storage::EXPFLG.null_as_zero = 1;
+  expr::EXPFLG.null_as_zero = 1;
   ASSERT_EQ(open("OLD"), 0);
   EXPECT_EQ(storage::F1CTL.short_settings, 1);
-  EXPECT_EQ(storage::EXPFLG.null_as_zero, 0);
+  EXPECT_EQ(expr::EXPFLG.null_as_zero, 0);
   EXPECT_EQ(std::string(RELTAB.name[1], 8), n8("T"));
   DBSTATE.changed = 1;
   storage::dbflsh(1);
@@ -169,10 +169,10 @@ TEST_F(DbOpen, ShortSettingsReadThenRewrittenInFull) {
   EXPECT_EQ(got.substr(1097, 120), default_settings());
   EXPECT_EQ(got.substr(1217, 42), table_rec(s.tables[0]));
   storage::dbclos();
-  storage::EXPFLG.null_as_zero = 1;
+  expr::EXPFLG.null_as_zero = 1;
   ASSERT_EQ(open("OLD"), 0);
   EXPECT_EQ(storage::F1CTL.short_settings, 0);
-  EXPECT_EQ(storage::EXPFLG.null_as_zero, 0);
+  EXPECT_EQ(expr::EXPFLG.null_as_zero, 0);
 }
 
 TEST_F(DbOpen, NoTablesMeansNoColumnsAreRead) {
@@ -301,10 +301,10 @@ TEST_F(DbOpen, EmptySettingsSectionReadsNothing) {
   s.tables = {{"T", "NONE", "NONE", 2, 1, 0, 0, 0, 1}};
   s.columns = {{"C"}};
   write_db("NOSET", s);
-  storage::EXPFLG.null_as_zero = 1;
+  expr::EXPFLG.null_as_zero = 1;
   DBSTATE.setting_c = 5;
   ASSERT_EQ(open("NOSET"), 0);
-  EXPECT_EQ(storage::EXPFLG.null_as_zero, 1);
+  EXPECT_EQ(expr::EXPFLG.null_as_zero, 1);
   EXPECT_EQ(DBSTATE.setting_c, 5);
   EXPECT_EQ(std::string(RELTAB.name[1], 8), n8("T"));
   EXPECT_EQ(std::string(ATTTAB.name[1], 8), n8("C"));

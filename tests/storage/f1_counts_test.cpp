@@ -217,11 +217,11 @@ TEST_F(DbTest, LimitsOfTheCatalogAreKeptOnWrite) {
 // With the short-settings flag the settings record is written in its 102
 // bytes and what follows in the file is left alone.
 TEST_F(DbTest, ShortSettingsRecordIsWrittenShort) {
-  storage::EXPFLG.null_as_zero = 1;
+  expr::EXPFLG.null_as_zero = 1;
   ASSERT_EQ(make("SHORT"), 0);
   uint8_t buf[storage::kTransferBytes];
   storage::DBSTATE.setting_a = 9;
-  storage::EXPFLG.null_as_zero = 0;
+  expr::EXPFLG.null_as_zero = 0;
   storage::F1CTL.short_settings = 1;
   ASSERT_EQ(storage::f1writ(2, buf, sizeof buf), 0);
   Bytes got = file("C:\\SHORT1.QDF");
