@@ -1,6 +1,8 @@
 // The buffer pool's memory and block table, and byte access to a block.
 #include "core/pool.h"
 
+#include <cassert>
+
 #include "core/dbstat.h"
 #include "core/pool_memory.h"
 #include "core/reset.h"
@@ -21,6 +23,8 @@ uint8_t* blkptr(int block) {
   if (block < 1 || block > kPoolBlocks || POOL == nullptr) return nullptr;
   const BufEntry& e = BUFTAB.entry[block];
   if (e.first == 0) return nullptr;
+  // A defined block always lies wholly inside the pool.
+  assert(e.first >= 1 && e.first + e.items * e.size - 1 <= BUFTAB.capacity);
   return reinterpret_cast<uint8_t*>(POOL + e.first);
 }
 

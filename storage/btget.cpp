@@ -3,6 +3,7 @@
 // chosen by use count (never the most recently used slot); a node one past
 // the end of the file is created there.  Dirty nodes are written back when
 // they are evicted and at flush.
+#include <cassert>
 #include <cstring>
 
 #include "core/dbstat.h"
@@ -35,7 +36,9 @@ int victim() {
 }  // namespace
 
 int btget(int32_t node, int& first, int kind) {
+  assert(kind == kBtIndexNode || kind == kBtListNode);
   F3Ctl& f = F3CTL;
+  assert(f.slots_used >= 0 && f.slots_used <= kNodeSlots);
   first = 0;
   int32_t next = f.size / kBtNodeBytes + 1;
   // Node numbers come from the file: below 1, past the next new node, or

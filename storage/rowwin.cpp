@@ -3,6 +3,7 @@
 #include "storage/rowwin.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "core/pool.h"
@@ -18,6 +19,7 @@ uint8_t* window_bytes(int w) {
 }
 
 bool write_back(int w) {
+  assert(w >= 1 && w <= kWindows);
   F2Ctl& f = F2CTL;
   if (f.dirty_start[w] == 0) return true;
   uint8_t* p = window_bytes(w);
@@ -31,6 +33,7 @@ bool write_back(int w) {
 }
 
 void copy_dirty_into(int w, int32_t a, int n) {
+  assert(w >= 1 && w <= kWindows && n >= 0);
   F2Ctl& f = F2CTL;
   uint8_t* dst = window_bytes(w);
   if (dst == nullptr) return;
