@@ -62,7 +62,8 @@ void decode_column_rec(const uint8_t in[kColumnRecBytes], int c) {
   a.root[c] = get32(in + 14);
 }
 
-void encode_settings(uint8_t out[kSettingsBytes]) {
+void encode_settings(std::span<uint8_t, kSettingsBytes> image) {
+  uint8_t* out = image.data();
   std::memset(out, 0, kSettingsBytes);
   const DbState& s = DBSTATE;
   put16(out + 0, s.setting_a);
@@ -89,7 +90,8 @@ void encode_settings(uint8_t out[kSettingsBytes]) {
   put16(out + 104, 2048);
 }
 
-void decode_settings(const uint8_t in[kSettingsBytes]) {
+void decode_settings(std::span<const uint8_t, kSettingsBytes> image) {
+  const uint8_t* in = image.data();
   DbState& s = DBSTATE;
   s.setting_a = get16(in + 0);
   s.setting_b = get16(in + 2);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "core/dbstat.h"
 
@@ -67,8 +68,8 @@ void encode_table_rec(int t, uint8_t out[kTableRecBytes]);
 void decode_table_rec(const uint8_t in[kTableRecBytes], int t);
 void encode_column_rec(int c, uint8_t out[kColumnRecBytes]);
 void decode_column_rec(const uint8_t in[kColumnRecBytes], int c);
-void encode_settings(uint8_t out[kSettingsBytes]);
-void decode_settings(const uint8_t in[kSettingsBytes]);
+void encode_settings(std::span<uint8_t, kSettingsBytes> image);
+void decode_settings(std::span<const uint8_t, kSettingsBytes> image);
 
 // ---- Row file ---------------------------------------------------------------
 
