@@ -18,7 +18,8 @@ using values::get32;
 using values::put16;
 using values::put32;
 
-void encode_table_rec(int t, uint8_t out[kTableRecBytes]) {
+void encode_table_rec(int t, TableRecImage image) {
+  uint8_t* out = image.data();
   const RelTab& r = RELTAB;
   std::memcpy(out + 0, r.name[t], 8);
   pwscr(r.read_pw[t], reinterpret_cast<char*>(out + 8));
@@ -31,7 +32,8 @@ void encode_table_rec(int t, uint8_t out[kTableRecBytes]) {
   put16(out + 40, r.first_col[t]);
 }
 
-void decode_table_rec(const uint8_t in[kTableRecBytes], int t) {
+void decode_table_rec(std::span<const uint8_t, kTableRecBytes> image, int t) {
+  const uint8_t* in = image.data();
   RelTab& r = RELTAB;
   std::memcpy(r.name[t], in + 0, 8);
   pwscr(reinterpret_cast<const char*>(in + 8), r.read_pw[t]);
@@ -44,7 +46,8 @@ void decode_table_rec(const uint8_t in[kTableRecBytes], int t) {
   r.first_col[t] = get16(in + 40);
 }
 
-void encode_column_rec(int c, uint8_t out[kColumnRecBytes]) {
+void encode_column_rec(int c, ColumnRecImage image) {
+  uint8_t* out = image.data();
   const AttTab& a = ATTTAB;
   std::memcpy(out + 0, a.name[c], 8);
   put16(out + 8, a.word_pos[c]);
@@ -53,7 +56,8 @@ void encode_column_rec(int c, uint8_t out[kColumnRecBytes]) {
   put32(out + 14, a.root[c]);
 }
 
-void decode_column_rec(const uint8_t in[kColumnRecBytes], int c) {
+void decode_column_rec(std::span<const uint8_t, kColumnRecBytes> image, int c) {
+  const uint8_t* in = image.data();
   AttTab& a = ATTTAB;
   std::memcpy(a.name[c], in + 0, 8);
   a.word_pos[c] = get16(in + 8);

@@ -280,8 +280,8 @@ bool chkcat(const DbImage& img, ChkRpt& r, std::string& why) {
     r.add("catalog: " + num(static_cast<int64_t>(f.size()) - want) + " bytes follow the column catalog");
   RELTAB.count = static_cast<int16_t>(t);
   ATTTAB.count = static_cast<int16_t>(t > 0 ? c : 0);
-  for (int i = 1; i <= t; ++i) decode_table_rec(tp + (i - 1) * kTableRecBytes, i);
-  for (int i = 1; i <= ATTTAB.count; ++i) decode_column_rec(cp + (i - 1) * kColumnRecBytes, i);
+  for (int i = 1; i <= t; ++i) decode_table_rec(std::span<const uint8_t, kTableRecBytes>(tp + (i - 1) * kTableRecBytes, kTableRecBytes), i);
+  for (int i = 1; i <= ATTTAB.count; ++i) decode_column_rec(std::span<const uint8_t, kColumnRecBytes>(cp + (i - 1) * kColumnRecBytes, kColumnRecBytes), i);
 
   std::vector<int> owner(static_cast<size_t>(ATTTAB.count) + 1, 0);
   for (int i = 1; i <= t; ++i) k.table(i, owner);

@@ -64,10 +64,12 @@ int f1writ(int section, uint8_t* buffer, int length);
 int f1all(int mode);
 
 // Record images (for the readers and writers above, and their tests).
-void encode_table_rec(int t, uint8_t out[kTableRecBytes]);
-void decode_table_rec(const uint8_t in[kTableRecBytes], int t);
-void encode_column_rec(int c, uint8_t out[kColumnRecBytes]);
-void decode_column_rec(const uint8_t in[kColumnRecBytes], int c);
+using TableRecImage = std::span<uint8_t, kTableRecBytes>;
+using ColumnRecImage = std::span<uint8_t, kColumnRecBytes>;
+void encode_table_rec(int t, TableRecImage image);
+void decode_table_rec(std::span<const uint8_t, kTableRecBytes> image, int t);
+void encode_column_rec(int c, ColumnRecImage image);
+void decode_column_rec(std::span<const uint8_t, kColumnRecBytes> image, int c);
 void encode_settings(std::span<uint8_t, kSettingsBytes> image);
 void decode_settings(std::span<const uint8_t, kSettingsBytes> image);
 

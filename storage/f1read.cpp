@@ -73,7 +73,7 @@ int read_tables(uint8_t* buf, int length) {
     int k = total - t + 1 < per ? total - t + 1 : per;
     if (!read_all(buf, k * kTableRecBytes)) return 1;
     for (int i = 0; i < k; ++i, ++t) {
-      decode_table_rec(buf + i * kTableRecBytes, t);
+      decode_table_rec(std::span<const uint8_t, kTableRecBytes>(buf + i * kTableRecBytes, kTableRecBytes), t);
       int first = RELTAB.first_col[t], count = RELTAB.col_count[t];
       if (count < 0) return 1;
       if (count > 0 && (first < 1 || first + count - 1 > c)) return 1;
@@ -100,7 +100,7 @@ int read_columns(uint8_t* buf, int length) {
     int k = total - c + 1 < per ? total - c + 1 : per;
     if (!read_all(buf, k * kColumnRecBytes)) return 1;
     for (int i = 0; i < k; ++i, ++c) {
-      decode_column_rec(buf + i * kColumnRecBytes, c);
+      decode_column_rec(std::span<const uint8_t, kColumnRecBytes>(buf + i * kColumnRecBytes, kColumnRecBytes), c);
       // A known type, and a value that lies inside a row of 2048 words.
       int type = ATTTAB.type[c] < 0 ? -ATTTAB.type[c] : ATTTAB.type[c];
       if (type < 1 || type > 8) return 1;

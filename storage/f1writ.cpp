@@ -67,7 +67,7 @@ int write_tables(uint8_t* buf, int length) {
   int total = RELTAB.count;
   for (int t = 1; t <= total;) {
     int k = total - t + 1 < per ? total - t + 1 : per;
-    for (int i = 0; i < k; ++i, ++t) encode_table_rec(t, buf + i * kTableRecBytes);
+    for (int i = 0; i < k; ++i, ++t) encode_table_rec(t, TableRecImage(buf + i * kTableRecBytes, kTableRecBytes));
     if (!write_all(buf, k * kTableRecBytes)) return 1;
   }
   F1CTL.short_settings = 0;
@@ -81,7 +81,7 @@ int write_columns(uint8_t* buf, int length) {
   int total = ATTTAB.count;
   for (int c = 1; c <= total;) {
     int k = total - c + 1 < per ? total - c + 1 : per;
-    for (int i = 0; i < k; ++i, ++c) encode_column_rec(c, buf + i * kColumnRecBytes);
+    for (int i = 0; i < k; ++i, ++c) encode_column_rec(c, ColumnRecImage(buf + i * kColumnRecBytes, kColumnRecBytes));
     if (!write_all(buf, k * kColumnRecBytes)) return 1;
   }
   // A zero count ends the file here: a catalog that shrank loses its tail.
