@@ -11,6 +11,7 @@
 #include "core/text.h"
 #include "doscmd/cmdguard.h"
 #include "doscmd/doscmd.h"
+#include "host/keyboard.h"
 #include "storage/dbstate.h"
 #include "ui/message.h"
 
@@ -103,6 +104,9 @@ bool copy_one(const std::string& src, const std::string& tgt, bool device, PoolB
   for (;;) {
     uint8_t* buf = storage::blkptr(block.block);
     int got = storage::dread(in.h, buf, bytes);
+    // Ctrl-Break while the console was read: the abort, which takes the
+    // partial target away.
+    if (got < 0 && (host::break_flag() || host::input_ended())) shell::abrtitd();
     if (got < 0) return fail();
     if (got == 0) break;
     int put = storage::dwrite(out.h, buf, got);

@@ -36,8 +36,8 @@ void dfdir() {
         }
         LSTCTL.page = static_cast<int16_t>(saved);
         // The count of files and the free bytes end the listing on the
-        // bottom rows; four new lines lift them above the key prompt.
-        for (int i = 0; i < 4; ++i) ui::rmcrlf();
+        // bottom rows: lifted above the key prompt, the menu box in place.
+        lift_output();
         break;
       }
       case 3:

@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/text.h"
 #include "doscmd/doscmd.h"
+#include "host/video.h"
 #include "ui/help.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
@@ -81,9 +82,29 @@ bool dfask(int prompt, int row, int width, const char* help, int token, int unit
   return true;
 }
 
-void dftail(bool four_lines) {
-  if (four_lines)
+void lift_output() {
+  constexpr int kFirstRow = 12, kLastOutputRow = 22;
+  int row = 1, col = 1;
+  ui::getcur(row, col);
+  if (row <= kLastOutputRow) return;
+  const int lines = row - kLastOutputRow;
+  // Rows that would go out of sight must be blank: no output is lost.
+  bool room = true;
+  for (int r = kFirstRow; r < kFirstRow + lines && room; ++r)
+    for (int c = 0; c < host::kCols && room; ++c)
+      if (host::read_cell(r - 1, c).ch != ' ') room = false;
+  if (!room) {
+    // The output already filled the screen: it moves up as a whole.
     for (int i = 0; i < 4; ++i) ui::rmcrlf();
+    return;
+  }
+  host::scroll_up(lines, kFirstRow - 1, 0, host::kRows - 1, host::kCols - 1,
+                  static_cast<uint8_t>(shell::COLORS.attr));
+  ui::setcur(kLastOutputRow, 1);
+}
+
+void dftail(bool lift) {
+  if (lift) lift_output();
   ui::bottom();
   ui::setcur(23, 1);
   if (ui::SCRTXT.msg_used == 0) ui::anykey();

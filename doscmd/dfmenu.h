@@ -23,8 +23,14 @@ void dfstart();
 // the row below, `width` wide.  The text becomes token `token` at `unit`.
 // False when Esc left the field.
 bool dfask(int prompt, int row, int width, const char* help, int token, int unit);
-// After a command: four new lines when asked, the bottom lines, the cursor
-// to row 23 and a key press unless the message line was used.
-void dftail(bool four_lines);
+// What a command wrote ends on row 22 at the lowest, so that the key press
+// on row 23 and the bottom lines leave it readable: when it went lower, only
+// the rows below the prompts (12 to 25) move up, and the menu box stays
+// put, as long as the rows going out of sight are blank; output that
+// filled the screen moves up four lines as a whole instead.
+void lift_output();
+// After a command: its output lifted when asked, the bottom lines, the
+// cursor to row 23 and a key press unless the message line was used.
+void dftail(bool lift);
 
 }  // namespace doscmd

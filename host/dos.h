@@ -33,6 +33,7 @@ enum DosError : int {
   kErrWriteProtect = 19,
   kErrSeek = 25,
   kErrWriteFault = 29,
+  kErrReadFault = 30,
   kErrGeneralFailure = 31,
   kErrSharingViolation = 32,
   kErrLockViolation = 33,

@@ -36,13 +36,14 @@ struct CtrlZScope {
 // Reads one line from the keyboard with echo, as DOS's buffered console
 // input does: Backspace edits, Enter ends the line (CR LF); F6, Ctrl-Z and
 // Ctrl-D end the input with the end-of-file character (echoed as ^Z).
-// Other extended keys are ignored.
-void read_console_line() {
+// Other extended keys are ignored.  False when Ctrl-Break (or the end of
+// headless input) cut the line off: nothing of it is kept.
+bool read_console_line() {
   CtrlZScope ctrl_z;
   std::string line;
   for (;;) {
     int c = kb_read();
-    if (c < 0) return;  // Ctrl-Break or the end of input: the line is dropped
+    if (c < 0) return false;
     if (c == 0) {
       int scan = kb_read();  // the scan code of an extended key
       if (scan != kScanF6) continue;
@@ -78,6 +79,7 @@ void read_console_line() {
     tty_out(static_cast<uint8_t>(c));
   }
   g_con_pending += line;
+  return true;
 }
 
 }  // namespace
@@ -88,7 +90,9 @@ int device_read(Handle& h, uint8_t* buf, int count) {
     g_con_ended = false;
     return 0;
   }
-  if (g_con_pending.empty()) read_console_line();
+  // A console read cut off by Ctrl-Break fails: the caller must not take it
+  // for the end of the input (a copy would keep what it got as complete).
+  if (g_con_pending.empty() && !read_console_line()) return fail(kErrReadFault);
   int n = static_cast<int>(g_con_pending.size());
   if (n > count) n = count;
   for (int i = 0; i < n; ++i) buf[i] = static_cast<uint8_t>(g_con_pending[i]);

@@ -82,10 +82,15 @@ uint32_t banner_seed(const host::DosClock& t) {
 
 void banner_center(uint8_t buf[kBannerRows][kBannerCols], int row1, const char* text, int len) {
   if (row1 < 1 || row1 > kBannerRows || len <= 0) return;
+  // Centred on column 64, but kept off the frame: at least one blank
+  // between the text and either border.
+  constexpr int kFirst = 2, kLast = kBannerCols - 3;  // 0-based, inside
   int start = 64 - len / 2 - 1;
+  if (start + len - 1 > kLast) start = kLast - len + 1;
+  if (start < kFirst) start = kFirst;
   for (int i = 0; i < len; ++i) {
     int c = start + i;
-    if (c >= 0 && c < kBannerCols) buf[row1 - 1][c] = static_cast<uint8_t>(text[i]);
+    if (c <= kLast) buf[row1 - 1][c] = static_cast<uint8_t>(text[i]);
   }
 }
 

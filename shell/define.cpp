@@ -159,7 +159,7 @@ bool start_up(const char* tail, int& options) {
 int define(const char* tail) {
   int options = 1;
   try {
-    if (!start_up(tail, options)) return shut_down(0);
+    if (!start_up(tail, options)) return shut_down(kExitSystemFile);
   } catch (const AbortToMainMenu&) {
     // Input ended during a start-up wait.
     return shut_down(host::input_ended() ? 2 : 0);

@@ -7,6 +7,9 @@ namespace shell {
 
 // Runs the program from start-up to shut-down; returns the exit code.
 int define(const char* tail);
+// The exit code when a message or character-table file is missing or
+// unreadable (the program ends after its message and a key).
+inline constexpr int kExitSystemFile = 5;
 // What abrtitd does before unwinding to the main menu: closes the open
 // database and the expression work files and releases every pool block.
 void abort_cleanup();

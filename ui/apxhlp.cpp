@@ -1,6 +1,6 @@
 // apxhlp: help for a code.  Saves the screen and the cursor, shows the help
-// screen, follows F10 to the screen it chains to, and puts everything back
-// when any other key is pressed.
+// screen with the cursor hidden, follows F10 to the screen it chains to,
+// and puts everything back when any other key is pressed.
 #include <cstring>
 
 #include "core/blkguard.h"
@@ -42,6 +42,8 @@ void apxhlp(const char* code3, int row, int col, int clear) {
   uint8_t shape_start = 0, shape_end = 0;
   host::get_cursor_shape(&shape_start, &shape_end);
   savscr(storage::blkptr(guard.block));
+  // The cursor has no place in a help screen.
+  curhide();
 
   for (;;) {
     if (helper(key, row, col, clear, chained) != 0) {
@@ -51,6 +53,7 @@ void apxhlp(const char* code3, int row, int col, int clear) {
     int k = spchin();
     if (k != kHelpKey) break;
     if (std::memcmp(chained, "000     ", 8) == 0) {
+      // On the message line; the help screen stays whole below it.
       errmsg(2209);
       break;
     }

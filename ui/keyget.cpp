@@ -29,6 +29,20 @@ int dos_byte() {
   return k;
 }
 
+// The recording file could not be written (recording is off now): its
+// message on the message line with "press a key" below, a key, and the
+// screen as it was, so that no menu or field is left showing text it does
+// not hold.
+void recording_failed() {
+  uint8_t saved[4000];
+  savscr(saved);
+  int row = 1, col = 1;
+  getcur(row, col);
+  errmsg(2009);  // 2010, "press a key", on the key-prompt line
+  resscr(saved);
+  setcur(row, col);
+}
+
 // Reads a key straight from DOS and throws it away, both bytes of an
 // extended key.
 void discard_key() {
@@ -61,12 +75,10 @@ int keyget() {
     int k = dos_byte();
     if (ks.recording() && !KBD_NO_RECORD) {
       if (!ks.record(static_cast<uint8_t>(k))) {
-        msgshw(2009);
-        newline();
-        msgshw(2010);
         // The key is thrown away; for an extended key its scan code too,
         // so that it does not arrive as a character of its own.
         if (k == 0) dos_byte();
+        recording_failed();
         continue;
       }
       if (k == '~') continue;  // recorded as a pause, not delivered

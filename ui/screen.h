@@ -38,6 +38,11 @@ void savscr(uint8_t out[4000]);
 void resscr(const uint8_t in[4000]);
 
 uint8_t msgclr(int row);
+// Contrast ratio of two text colours (foreground 0-15, background 0-7),
+// 1 (none) to 21; the message and key-prompt lines keep at least
+// kMinContrast.
+double contrast(int foreground, int background);
+inline constexpr double kMinContrast = 2.5;
 uint8_t revatt(uint8_t attr);
 void bld24(int code);
 void bottom();

@@ -374,6 +374,23 @@ TEST_F(DosCmdE2E, ListingLinesAndPagingAtEighteen) {
   EXPECT_TRUE(end->contains(e2e::msg(2010)) || end->contains("Press any key"));
 }
 
+// The totals come up above the key press, the sub-menu box stays where it
+// is, and the key-prompt line offers nothing while "press any key" waits.
+TEST_F(DosCmdE2E, AShortListingKeepsTheMenuBoxInPlace) {
+  for (const char* n : {"A.TXT", "B.TXT", "C.TXT", "D.TXT", "E.TXT"}) write(n, "x");
+  RunResult r = run(kList + "D:\\\r " + kBack);
+  const qdtest::Snapshot* wait = r.first_with("5 file(s)");
+  ASSERT_NE(wait, nullptr);
+  EXPECT_TRUE(wait->contains(e2e::msg(2010)));
+  EXPECT_EQ(wait->rows[1].rfind("╔", 0), 0u) << wait->joined();
+  EXPECT_NE(wait->rows[1].find(e2e::msg(2242)), std::string::npos) << wait->joined();
+  const int totals = wait->find_row("5 file(s)");
+  EXPECT_GE(totals, 12);
+  EXPECT_LE(totals, 22);
+  EXPECT_EQ(wait->rows[23], "") << "the key-prompt line still offers keys";
+  EXPECT_TRUE(wait->contains("Directory of D:\\"));
+}
+
 TEST_F(DosCmdE2E, ListingOfASubdirectoryAndOfNothing) {
   write("SUB/INSIDE.TXT", "in");
   RunResult r = run(kList + "D:\\SUB\r " + "2\rD:\\*.XYZ\r " + kBack);

@@ -115,6 +115,9 @@ TEST(FoundationStartup, HelpChainOfTheMainMenu) {
   const Snapshot* none = r.first_with(e2e::msg(2209));
   ASSERT_NE(none, nullptr);
   EXPECT_EQ(none->find_row(e2e::msg(2209)), 1);
+  // The help box stays whole below the message line, its top border first.
+  EXPECT_EQ(none->rows[1].rfind("╔", 0), 0u) << none->joined();
+  EXPECT_NE(none->rows[1].find("╗"), std::string::npos) << none->joined();
   EXPECT_TRUE(none->contains(e2e::msg(206)));
   ASSERT_NE(r.last(), nullptr);
   EXPECT_TRUE(is_main_menu(*r.last()));

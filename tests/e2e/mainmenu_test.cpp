@@ -3,7 +3,11 @@
 // and keystroke playback.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
+#include <vector>
 
 #include "e2e_util.h"
 #include "support/qdrun.h"
@@ -147,6 +151,15 @@ TEST(Banner, ShownWithoutR) {
   EXPECT_EQ(b.find_row(e2e::msg(2273)), 4);
   EXPECT_EQ(b.rows[0].rfind("╔", 0), 0u);
   EXPECT_TRUE(is_main_menu(r.screens[1]));
+  // Both titles keep a blank between their end and the right border.
+  for (int number : {2273, 200}) {
+    const int row = b.find_row(e2e::msg(number));
+    ASSERT_GT(row, 0) << number;
+    const std::string& line = b.rows[static_cast<size_t>(row - 1)];
+    const size_t at = line.find(e2e::msg(number));
+    EXPECT_EQ(line.substr(at + e2e::msg(number).size(), 1), " ") << line;
+    EXPECT_EQ(line.rfind(" ║"), line.size() - std::string(" ║").size()) << line;
+  }
 }
 
 TEST(Banner, SuppressedByRInEitherCase) {
@@ -198,7 +211,7 @@ TEST(SystemFiles, MissingMessageFilesEndTheProgramAfterTheirMessage) {
     qdtest::TempDir sys;
     qdtest::copy_sysfiles(sys.path(), {c.missing});
     RunResult r = run_with_sysdir(sys.path(), kEnter);
-    EXPECT_EQ(r.exit_status, 0) << c.missing;
+    EXPECT_EQ(r.exit_status, 5) << c.missing;  // not the status of a normal Exit
     EXPECT_TRUE(r.any_contains(c.text)) << c.missing;
     for (const auto& s : r.screens) EXPECT_FALSE(s.contains("(4)")) << c.missing;
     // Without the key the wait ends the input.
@@ -210,7 +223,7 @@ TEST(SystemFiles, MissingProgramMessagesShow2251) {
   qdtest::TempDir sys;
   qdtest::copy_sysfiles(sys.path(), {"QDDEFINE.MSG"});
   RunResult r = run_with_sysdir(sys.path(), kEnter);
-  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.exit_status, 5);
   const Snapshot* m = r.first_with(e2e::msg_prefix(2251));
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(m->find_row(e2e::msg_prefix(2251)), 1);
@@ -228,11 +241,45 @@ TEST(Playback, FileNamedOnTheCommandLineDrivesTheMenu) {
   EXPECT_EQ(r.exit_status, 0);
 }
 
-TEST(Playback, MissingFileLeavesPlaybackOff) {
+// A playback file, a drive or a drive letter that cannot be used is said on
+// standard error before the screen starts, with exit status 1.
+TEST(HostOptions, UnusableNamesStopBeforeTheScreenStarts) {
+  qdtest::TempDir other;
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* said;
+  } cases[] = {
+      {"missing playback file", {"-R", "NOFILE.PLY"}, "cannot open the playback file NOFILE.PLY"},
+      {"playback name DOS cannot use", {"-R", "my keys.ply"}, "cannot open the playback file my keys.ply"},
+      {"drive letter twice", {"--drive", "D=" + other.path(), "--drive", "d=" + other.path()},
+       "drive D: is given twice"},
+      {"drive that is a file", {"--drive", "D=" + qdtest::sysfiles_dir() + "/QDDEFINE.MSG"},
+       "no such directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunOptions o;
+    o.args = c.args;
+    o.input = kEsc + kEnter;
+    RunResult r = run_qd(o);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_NE(r.stderr_text.find(c.said), std::string::npos) << r.stderr_text;
+    EXPECT_TRUE(r.screens.empty()) << "the screen started";
+  }
+}
+
+TEST(HostOptions, AnUnreadableDriveDirectoryStopsWithStatus1) {
+  if (geteuid() == 0) GTEST_SKIP() << "every directory is readable for root";
+  qdtest::TempDir other;
+  ::chmod(other.path().c_str(), 0);
   RunOptions o;
-  o.args = {"-R", "NOFILE.PLY"};
+  o.args = {"--drive", "D=" + other.path()};
   o.input = kEsc + kEnter;
-  EXPECT_EQ(run_qd(o).exit_status, 0);
+  RunResult r = run_qd(o);
+  ::chmod(other.path().c_str(), 0755);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_NE(r.stderr_text.find("cannot be read"), std::string::npos) << r.stderr_text;
 }
 
 TEST(CommandLine, ColoursReachTheScreenAndBadOptionsAreHarmless) {

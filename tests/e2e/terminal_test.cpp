@@ -57,4 +57,72 @@ TEST(Terminal, MenuKeysHelpAndExitUnderTmux) {
   EXPECT_EQ(screen.find(title), std::string::npos) << screen;
 }
 
+// Polls `probe` until it gives `want` (about five seconds at most).
+template <class F>
+int settle(F probe, int want) {
+  int got = probe();
+  for (int i = 0; i < 100 && got != want; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    got = probe();
+  }
+  return got;
+}
+
+// Help over a text field hides the cursor and gives it back; console input
+// ends on Ctrl-Z in the terminal (no suspend), and Ctrl-C during it leaves
+// no partial copy.
+TEST(Terminal, HelpHidesTheCursorAndConsoleInputEndsOnCtrlZ) {
+  if (!qdtest::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  qdtest::TempDir work;
+  std::string cmd = "unset QDPATH; TERM=xterm-256color " + sq(QD_BINARY) +
+                    " -R; echo AFTER-RUN rc=$?; sleep 60";
+  qdtest::Tmux t("sh -c " + sq(cmd), work.path(), 80, 25);
+  ASSERT_TRUE(t.ok());
+  ASSERT_TRUE(t.wait_for(e2e::msg(206))) << t.capture();
+  // DOS functions, files, copy: the first field.
+  t.send_keys({"3", "Enter"});
+  ASSERT_TRUE(t.wait_for(e2e::msg(2221))) << t.capture();
+  t.send_keys({"1", "Enter"});
+  ASSERT_TRUE(t.wait_for(e2e::msg(2229))) << t.capture();
+  t.send_keys({"1", "Enter"});
+  ASSERT_TRUE(t.wait_for(e2e::msg(2235))) << t.capture();
+  auto visible = [&t] { return t.cursor_visible(); };
+  EXPECT_EQ(settle(visible, 1), 1);
+  t.send_keys({"F10"});
+  ASSERT_TRUE(t.wait_for("First field: the file or files to copy")) << t.capture();
+  EXPECT_EQ(settle(visible, 0), 0) << "the cursor shows beside the help box";
+  t.send_keys({"Escape"});
+  ASSERT_TRUE(t.wait_gone("First field: the file or files to copy")) << t.capture();
+  EXPECT_EQ(settle(visible, 1), 1) << "the field's cursor did not come back";
+
+  // CON to a file, ended by Ctrl-Z.
+  t.send_keys({"-l", "CON"});
+  t.send_keys({"Enter"});
+  t.send_keys({"-l", "TYPED.TXT"});
+  t.send_keys({"Enter"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  t.send_keys({"-l", "hello"});
+  t.send_keys({"Enter"});
+  t.send_keys({"C-z"});
+  ASSERT_TRUE(t.wait_for("^Z")) << t.capture();
+  EXPECT_EQ(qdtest::read_file(work.file("TYPED.TXT")), "hello\r\n\x1a");
+
+  // Once more, abandoned with Ctrl-C: no partial target stays.
+  t.send_keys({"Enter"});
+  ASSERT_TRUE(t.wait_for(e2e::msg(2229))) << t.capture();
+  t.send_keys({"1", "Enter"});
+  ASSERT_TRUE(t.wait_for(e2e::msg(2235))) << t.capture();
+  t.send_keys({"-l", "CON"});
+  t.send_keys({"Enter"});
+  t.send_keys({"-l", "PART.TXT"});
+  t.send_keys({"Enter"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  t.send_keys({"-l", "line one"});
+  t.send_keys({"Enter"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  t.send_keys({"C-c"});
+  ASSERT_TRUE(t.wait_for(e2e::msg(206))) << t.capture();  // back at the main menu
+  EXPECT_FALSE(qdtest::file_exists(work.file("PART.TXT")));
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <fstream>
 
 #include "host/dos.h"
 #include "host/keyboard.h"
@@ -40,6 +41,7 @@ TEST(SessionOptions, Table) {
       {{"--drive", "DD=/x"}, false, "", {}, "", true},
       {{"--drive", "1=/x"}, false, "", {}, "", true},
       {{"--drive=D="}, false, "", {}, "", true},
+      {{"--drive", "D=/a", "--drive", "d=/b"}, false, "", {}, "", true},  // one letter twice
   };
   for (const auto& c : cases) {
     std::string what;
@@ -94,9 +96,10 @@ class SessionStart : public ::testing::Test {
 
 TEST_F(SessionStart, HeadlessDrivesPathAndTail) {
   std::string d = make_dir("drvD");
-  host::StartResult r = run({"--headless", "--drive", "D=" + d, "-R", "X.KEY"});
+  { std::ofstream(d + "/X.KEY") << "\r"; }  // the playback file must open
+  host::StartResult r = run({"--headless", "--drive", "D=" + d, "-R", "D:X.KEY"});
   ASSERT_FALSE(r.exit_now);
-  EXPECT_EQ(r.tail, "-R X.KEY");
+  EXPECT_EQ(r.tail, "-R D:X.KEY");
   EXPECT_TRUE(host::headless());
   EXPECT_EQ(host::key_source(), host::KeySource::kStdin);
   EXPECT_EQ(host::mount_point('C'), cwd());
@@ -119,6 +122,18 @@ TEST_F(SessionStart, QdpathReplacesThePath) {
   host::StartResult r = run({"--headless"});
   ASSERT_FALSE(r.exit_now);
   EXPECT_EQ(host::dos_getenv("PATH"), "C:\\SYS;D:\\MSG");
+}
+
+TEST_F(SessionStart, AMissingPlaybackFileStopsWithStatus1) {
+  testing::internal::CaptureStderr();
+  host::StartResult r = run({"--headless", "-R", "NOSUCH.KEY"});
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(r.exit_now);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(err.find("NOSUCH.KEY"), std::string::npos) << err;
+  // Program options are no file names.
+  r = run({"--headless", "-R", "-F3"});
+  EXPECT_FALSE(r.exit_now);
 }
 
 TEST_F(SessionStart, BadOptionsStopWithStatus1) {

@@ -98,10 +98,27 @@ TEST_F(Banner, MessagesAreCentredOnColumn64) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buf[3]) + 61, 4), "ABCD");
   banner_center(buf, 13, "ABC", 3);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buf[12]) + 62, 3), "ABC");
-  // A text too long for the row is cut, never written past it.
+  // A text that would reach the right border moves left to keep a blank
+  // before it: 32 characters end on column 78.
+  std::string title(32, 'T');
+  banner_center(buf, 6, title.c_str(), 32);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf[5]) + 46, 32), title);
+  EXPECT_EQ(buf[5][45], ' ');
+  EXPECT_EQ(buf[5][78], ' ');
+  // 30 characters centred on column 64 end on column 78: not moved.
+  std::string fits(30, 'F');
+  banner_center(buf, 7, fits.c_str(), 30);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf[6]) + 48, 30), fits);
+  EXPECT_EQ(buf[6][47], ' ');
+  // A text too long for the row is cut inside the frame, never written
+  // over it or past it.
   std::string longtext(80, 'L');
   banner_center(buf, 5, longtext.c_str(), 80);
-  EXPECT_EQ(buf[4][79], 'L');
+  EXPECT_EQ(buf[4][1], ' ');
+  EXPECT_EQ(buf[4][2], 'L');
+  EXPECT_EQ(buf[4][77], 'L');
+  EXPECT_EQ(buf[4][78], ' ');
+  EXPECT_EQ(buf[4][79], ' ');
   EXPECT_EQ(buf[5][0], ' ');
 }
 

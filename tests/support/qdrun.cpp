@@ -228,6 +228,17 @@ int Tmux::cursor_row() {
   }
 }
 
+int Tmux::cursor_visible() {
+  std::string out;
+  run_capture("tmux -L " + socket_ + " display-message -p -t " + name_ + " '#{cursor_flag}' 2>/dev/null",
+              &out);
+  try {
+    return std::stoi(out);
+  } catch (...) {
+    return -1;
+  }
+}
+
 bool Tmux::wait_for(const std::string& text, int timeout_ms) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (std::chrono::steady_clock::now() < end) {

@@ -89,6 +89,8 @@ class Tmux {
   std::string capture();
   // The cursor's row in the pane, from 0 (-1 when unknown).
   int cursor_row();
+  // Whether the pane shows its cursor (-1 when unknown).
+  int cursor_visible();
   // Waits until the pane shows text; true when it did within the time.
   bool wait_for(const std::string& text, int timeout_ms = 10000);
   bool wait_gone(const std::string& text, int timeout_ms = 10000);

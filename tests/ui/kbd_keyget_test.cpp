@@ -6,11 +6,13 @@
 
 #include "core/doslayer.h"
 #include "host/faultdos.h"
+#include "host/screenlog.h"
 #include "kbd_env.h"
 #include "macros/bfile.h"
 #include "macros/macro.h"
 #include "shell/define.h"
 #include "ui/keyboard.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -200,14 +202,32 @@ TEST_F(Keyget, RecordingWriteFailureStopsRecordingAndDropsTheKey) {
   // out and cannot be.
   mc.fcb.size = 1;
   storage::dclose(mc.fcb.handle);
-  keys({'a', 0, 72, 'c'});
+  // What the screen showed before: a field being edited, the cursor in it.
+  ui::setcur(12, 5);
+  ui::wrtext("FIELD", 5);
+  ui::setcur(12, 7);
+  const std::string log = dir_ + "/screen.log";
+  ASSERT_TRUE(host::open_screen_log(log));
+  // Up cannot be recorded; the message waits for a key (the blank).
+  keys({'a', 0, 72, ' ', 'c'});
   EXPECT_EQ(ui::keyget(), 'a');
   EXPECT_EQ(ui::keyget(), 'c');  // both bytes of Up were thrown away
+  host::close_screen_log();
   EXPECT_EQ(mc.recording & 1, 0);
   EXPECT_EQ(mc.fcb.handle, -1);
+  // Shown on the message line while it waited ...
+  std::vector<uint8_t> bytes = read_file("screen.log");
+  std::string logged(bytes.begin(), bytes.end());
+  EXPECT_NE(logged.find("\n" + message(2009)), std::string::npos) << logged;
+  // ... and gone afterwards: the screen and the cursor are as they were.
   std::string shown;
   for (int r = 1; r <= 25; ++r) shown += row_text(r) + "\n";
-  EXPECT_NE(shown.find(message(2009)), std::string::npos) << shown;
+  EXPECT_EQ(shown.find(message(2009)), std::string::npos) << shown;
+  EXPECT_EQ(row_text(12, 5, 9), "FIELD");
+  int row = 0, col = 0;
+  ui::getcur(row, col);
+  EXPECT_EQ(row, 12);
+  EXPECT_EQ(col, 7);
 }
 
 TEST_F(Keyget, CnspinIgnoresPlaybackAndTranslation) {

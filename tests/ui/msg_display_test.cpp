@@ -162,7 +162,7 @@ TEST_F(MsgDisplay, ErrorMessageUsesTheRowAttributes) {
   EXPECT_EQ(attr_at(1, 1), 0x1C);
   EXPECT_EQ(attr_at(1, 7), 0x1C | 0x08);
   EXPECT_EQ(row_trim(24), "Press any key");
-  EXPECT_EQ(attr_at(24, 1), 0x14);
+  EXPECT_EQ(attr_at(24, 1), 0x1C);  // red on blue would be too dark
   EXPECT_EQ(shell::COLORS.attr, 0x17);
 }
 

@@ -49,8 +49,8 @@ TEST_F(KeyLine, OneLineForFewKeys) {
   EXPECT_EQ(ui::SCRTXT.built, 1);
   EXPECT_EQ(ui::SCRTXT.code, 19);
   EXPECT_EQ(row_trim(24), "K190....   K191....");
-  EXPECT_EQ(attr_at(24, 1), 0x14);
-  EXPECT_EQ(attr_at(24, 80), 0x14);
+  EXPECT_EQ(attr_at(24, 1), 0x1C);  // white on blue: bright red keys
+  EXPECT_EQ(attr_at(24, 80), 0x1C);
   EXPECT_EQ(row_trim(25), "SALES");
   EXPECT_EQ(attr_at(25, 1), 0x71);
   int r = 0, c = 0;

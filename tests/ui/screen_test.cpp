@@ -25,19 +25,22 @@ TEST_F(Screen, RowAttributes) {
     int row1, row24, work, status;
   };
   const Case cases[] = {
-      {0x17, 0, 0x1C, 0x14, 0x17, 0x71},  // white on blue
+      // White on blue: red (4) is too dark on blue for the key-prompt
+      // line, so it takes bright red as the message line does.
+      {0x17, 0, 0x1C, 0x1C, 0x17, 0x71},
       {0x17, 1, 15, 7, 0x17, 0x71},       // monochrome whatever the colours
       {0x4E, 1, 15, 7, 0x4E, 0x6C},
       {0x07, 0, 0x0C, 0x04, 0x07, 0x70},
       {0x13, 0, 0x1F, 0x17, 0x13, 0x31},  // b 1, f 3
       {0x14, 0, 0x1A, 0x12, 0x14, 0x41},  // b 1, f 4
       {0x1D, 0, 0x1A, 0x12, 0x1D, 0x59},  // f 13 counts as 5
-      {0x35, 0, 0x3E, 0x36, 0x35, 0x53},  // b 3, f 5
+      {0x35, 0, 0x3E, 0x3E, 0x35, 0x53},  // b 3, f 5: brown fades on cyan
       {0x41, 0, 0x4F, 0x47, 0x41, 0x14},  // b 4, f 1
-      {0x57, 0, 0x59, 0x51, 0x57, 0x75},  // b 5, other f
-      {0x05, 0, 0x09, 0x01, 0x05, 0x50},  // other b, f 5
-      {0x70, 0, 0x7C, 0x74, 0x70, 0x07},
-      {0x9F, 0, 0x9C, 0x94, 0x9F, 0xF9},  // blink stays in the background nibble
+      // b 5, other f: blue is unreadable on magenta, bright or not: white.
+      {0x57, 0, 0x5F, 0x5F, 0x57, 0x75},
+      {0x05, 0, 0x09, 0x09, 0x05, 0x50},  // other b, f 5: blue on black is too dark
+      {0x70, 0, 0x74, 0x74, 0x70, 0x07},  // bright red fades on grey: red
+      {0x9F, 0, 0x9C, 0x9C, 0x9F, 0xF9},  // blink stays in the background nibble
   };
   for (const auto& c : cases) {
     shell::COLORS.attr = static_cast<int16_t>(c.attr);
@@ -49,6 +52,26 @@ TEST_F(Screen, RowAttributes) {
     EXPECT_EQ(ui::msgclr(23), c.work) << std::hex << c.attr;
     EXPECT_EQ(ui::msgclr(25), c.status) << std::hex << c.attr;
     EXPECT_EQ(ui::msgclr(30), c.status) << std::hex << c.attr;
+  }
+}
+
+// Every colour pair the options can give (-F0..15, -B0..7) leaves the
+// message line and the key-prompt line readable.
+TEST_F(Screen, MessageAndKeyLinesAreReadableForEveryColourPair) {
+  // A white/black check of the rule itself: the extremes are 21 apart.
+  EXPECT_NEAR(ui::contrast(15, 0), 21.0, 0.01);
+  EXPECT_NEAR(ui::contrast(7, 7), 1.0, 0.001);
+  shell::COLORS.mono = 0;
+  for (int b = 0; b < 8; ++b) {
+    for (int f = 0; f < 16; ++f) {
+      shell::COLORS.attr = static_cast<int16_t>(b * 16 + f);
+      for (int row : {1, 24}) {
+        uint8_t a = ui::msgclr(row);
+        EXPECT_EQ(a >> 4, b) << "background kept";
+        EXPECT_GE(ui::contrast(a & 15, b), ui::kMinContrast)
+            << "row " << row << " colours " << f << " on " << b << " give " << std::hex << int(a);
+      }
+    }
   }
 }
 
