@@ -55,7 +55,7 @@ TermCaps ansi_caps() {
   c.wrap_on = "\x1b[?7h";
   c.reset_attrs = "\x1b[0m";
   c.clear = "\x1b[H\x1b[2J";
-  c.alert = "\a";
+  c.alert.assign(1, '\a');  // a one-character literal here trips a false -Wrestrict
   c.cup.reserve(kRows * kCols);
   for (int r = 1; r <= kRows; ++r)
     for (int k = 1; k <= kCols; ++k) c.cup.push_back(ansi_cup(r, k));
