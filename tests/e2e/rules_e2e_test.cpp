@@ -228,7 +228,7 @@ TEST_F(RulesE2E, ABreakInsideARuleLeavesTheDatabaseSound) {
 // Ctrl-C typed in a real terminal inside a rule: the main menu comes back
 // at once, and the rule being entered leaves nothing behind.
 TEST_F(RulesE2E, CtrlCInsideARuleUnderTmuxReturnsToTheMainMenu) {
-  if (!qdtest::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(qdtest::tmux_available()) << "tmux is not installed (tools/deps.sh installs it)";
   auto sq = [](const std::string& v) { return "'" + v + "'"; };
   qdtest::write_file(dir_.file("run.sh"), "unset QDPATH\nTERM=xterm-256color exec " + sq(QD_BINARY) + " -R\n");
   std::string cmd = "sh " + sq(dir_.file("run.sh")) + "; echo AFTER-RUN rc=$?; sleep 60";

@@ -27,7 +27,7 @@ int16_t i16(const std::string& b, size_t at) {
 }
 
 TEST(TableTmux, CustomerDefinedInATerminal) {
-  if (!qdtest::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(qdtest::tmux_available()) << "tmux is not installed (tools/deps.sh installs it)";
   qdtest::TempDir work;
   qdtest::write_file(work.file("run.sh"), "unset QDPATH\nTERM=xterm-256color exec " + sq(QD_BINARY) + " -R\n");
   std::string cmd = "sh " + sq(work.file("run.sh")) + "; echo AFTER-RUN rc=$?; sleep 60";

@@ -15,7 +15,7 @@ namespace {
 std::string sq(const std::string& s) { return "'" + s + "'"; }
 
 TEST(Terminal, MenuKeysHelpAndExitUnderTmux) {
-  if (!qdtest::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(qdtest::tmux_available()) << "tmux is not installed (tools/deps.sh installs it)";
   qdtest::TempDir work;
   std::string cmd = "printf 'BEFORE-RUN\\n'; unset QDPATH; TERM=xterm-256color " +
                     sq(QD_BINARY) + " -R; echo AFTER-RUN rc=$?; sleep 60";
@@ -72,7 +72,7 @@ int settle(F probe, int want) {
 // ends on Ctrl-Z in the terminal (no suspend), and Ctrl-C during it leaves
 // no partial copy.
 TEST(Terminal, HelpHidesTheCursorAndConsoleInputEndsOnCtrlZ) {
-  if (!qdtest::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(qdtest::tmux_available()) << "tmux is not installed (tools/deps.sh installs it)";
   qdtest::TempDir work;
   std::string cmd = "unset QDPATH; TERM=xterm-256color " + sq(QD_BINARY) +
                     " -R; echo AFTER-RUN rc=$?; sleep 60";

@@ -55,7 +55,7 @@ bool main_menu_shown(qdtest::Tmux& t) {
 }
 
 TEST(TmuxBreak, CtrlCOnTheDosFunctionsMenuReturnsToTheMainMenu) {
-  if (!qdtest::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(qdtest::tmux_available()) << "tmux is not installed (tools/deps.sh installs it)";
   Session s;
   qdtest::Tmux& t = *s.tmux;
   ASSERT_TRUE(t.ok());
@@ -78,7 +78,7 @@ TEST(TmuxBreak, CtrlCOnTheDosFunctionsMenuReturnsToTheMainMenu) {
 }
 
 TEST(TmuxBreak, CtrlCInATextFieldTwoMenusDownReturnsToTheMainMenu) {
-  if (!qdtest::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(qdtest::tmux_available()) << "tmux is not installed (tools/deps.sh installs it)";
   Session s;
   qdtest::Tmux& t = *s.tmux;
   ASSERT_TRUE(t.ok());
@@ -101,7 +101,7 @@ TEST(TmuxBreak, CtrlCInATextFieldTwoMenusDownReturnsToTheMainMenu) {
 }
 
 TEST(TmuxBreak, SigintActsAsCtrlBreakAndHomeEndAreDecoded) {
-  if (!qdtest::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(qdtest::tmux_available()) << "tmux is not installed (tools/deps.sh installs it)";
   Session s;
   qdtest::Tmux& t = *s.tmux;
   ASSERT_TRUE(t.ok());

@@ -35,7 +35,7 @@ struct Session {
 };
 
 TEST(TmuxDefine, CreatePromptMaskedPasswordAndTheList) {
-  if (!qdtest::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(qdtest::tmux_available()) << "tmux is not installed (tools/deps.sh installs it)";
   Session s;
   qdtest::Tmux& t = *s.tmux;
   ASSERT_TRUE(t.ok());

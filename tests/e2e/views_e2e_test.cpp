@@ -294,7 +294,7 @@ TEST_F(ViewsE2E, ABreakInsideAViewLeavesTheStoredViewsSound) {
 // Ctrl-C typed in a real terminal in the conditions of a new view: the
 // main menu comes back at once and the view being entered leaves nothing.
 TEST_F(ViewsE2E, CtrlCInsideAViewUnderTmuxReturnsToTheMainMenu) {
-  if (!qdtest::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(qdtest::tmux_available()) << "tmux is not installed (tools/deps.sh installs it)";
   auto sq = [](const std::string& v) { return "'" + v + "'"; };
   qdtest::write_file(dir_.file("run.sh"), "unset QDPATH\nTERM=xterm-256color exec " + sq(QD_BINARY) + " -R\n");
   std::string cmd = "sh " + sq(dir_.file("run.sh")) + "; echo AFTER-RUN rc=$?; sleep 60";

@@ -10,7 +10,7 @@ class ChDisp : public qdtest::MacroEnv {
  protected:
   void SetUp() override {
     MacroEnv::SetUp();
-    if (msg(2032).empty()) GTEST_SKIP() << "LIBRARY.MSG has no key names";
+    ASSERT_FALSE(msg(2032).empty()) << "LIBRARY.MSG has no key names";
   }
   // Draws the name at row 5, column 1 and returns what was written.
   static std::string shown(int key, int kind) {

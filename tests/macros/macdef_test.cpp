@@ -269,7 +269,7 @@ TEST_F(MacLst, NothingHappensWithoutMacros) {
 }
 
 TEST_F(MacLst, ListsNameAndTextThenWaits) {
-  if (msg(2032).empty()) GTEST_SKIP() << "LIBRARY.MSG has no key names yet";
+  ASSERT_FALSE(msg(2032).empty()) << "LIBRARY.MSG has no key names yet";
   preset({{kF5, "AB"}, {kF2, std::string("x\0\x48", 3)}});
   const std::string f5 = name_of(kF5, 0);
   const std::string f2 = name_of(kF2, 0);
@@ -284,7 +284,7 @@ TEST_F(MacLst, ListsNameAndTextThenWaits) {
 }
 
 TEST_F(MacLst, EnterEndsTheLineAndLongTextsAreIndented) {
-  if (msg(2013).empty()) GTEST_SKIP() << "LIBRARY.MSG has no key names yet";
+  ASSERT_FALSE(msg(2013).empty()) << "LIBRARY.MSG has no key names yet";
   preset({{kF5, std::string("A\rB")}, {kF6, std::string(100, 'w')}});
   const std::string f5 = name_of(kF5, 0);
   const std::string enter = name_of(13, 1);
@@ -318,7 +318,7 @@ TEST_F(MacLst, PagesAtRow23AndEscStops) {
 }
 
 TEST_F(MacLst, PagingOnShowsTheRest) {
-  if (msg(2032).empty()) GTEST_SKIP() << "LIBRARY.MSG has no key names yet";
+  ASSERT_FALSE(msg(2032).empty()) << "LIBRARY.MSG has no key names yet";
   std::vector<std::pair<int, std::string>> macs;
   for (int k = 59; k <= 68; ++k) macs.push_back({k, "a"});
   for (int k = 94; k <= 113; ++k) macs.push_back({k, "b"});

@@ -41,7 +41,7 @@ class TypedSlots : public ::testing::Test {
  protected:
   void SetUp() override {
     qdtest::copy_sysfiles(dir_.path());
-    if (!qdtest::file_exists(dir_.file("QUARO1.MSG"))) GTEST_SKIP() << "system files not built";
+    ASSERT_TRUE(qdtest::file_exists(dir_.file("QUARO1.MSG"))) << "system files not built";
     msgtest::MsgFileSpec prg;
     prg.texts[1] = "[\\V0]";
     prg.texts[2] = "Due \\V0_ at \\V1_, pay \\V2_ (\\V3_ items).";

@@ -21,7 +21,7 @@ class RealSettings : public ::testing::Test {
   void SetUp() override {
     std::vector<uint8_t> chr = slurp(std::string(QD_SYSDIR_BUILD) + "/DEFAULT.MSG");
     std::vector<uint8_t> set = slurp(std::string(QD_SYSDIR_BUILD) + "/QUARO1.MSG");
-    if (chr.size() != sizeof ui::CHRTAB || set.size() < 28) GTEST_SKIP() << "system files not built";
+    ASSERT_TRUE(chr.size() == sizeof ui::CHRTAB && set.size() >= 28) << "system files not built";
     std::memcpy(ui::CHRTAB, chr.data(), chr.size());
     int16_t h[14];
     for (int i = 0; i < 14; ++i) h[i] = values::get16(set.data() + 2 * i);
