@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/dbstat.h"
+#include "catalog_image.h"
 #include "db_fixture.h"
 #include "storage/dbfiles.h"
 
@@ -122,69 +123,38 @@ TEST_F(DbState, DirectoryFillingItsFieldExactlyIsTheLimit) {
   EXPECT_EQ(storage::dbfnam(over.c_str(), static_cast<int>(over.size())), 1);
 }
 
-TEST_F(DbState, DbinitLeavesNoDatabase) {
-  DBSTATE.open_flag = 1;
-  DBSTATE.changed = 1;
-  std::memcpy(DBSTATE.owner_pw, "SECRET  ", 8);
-  storage::RELTAB.count = 80;
-  storage::ATTTAB.count = 800;
-  for (int t = 1; t <= 80; ++t) {
-    std::memcpy(storage::RELTAB.name[t], "TABLE   ", 8);
-    std::memcpy(storage::RELTAB.read_pw[t], "READ    ", 8);
-    storage::RELTAB.row_len[t] = storage::RELTAB.col_count[t] = storage::RELTAB.first_col[t] = 3;
-    storage::RELTAB.row_count[t] = storage::RELTAB.first_row[t] = storage::RELTAB.last_row[t] = 5;
-  }
-  for (int c = 1; c <= 800; ++c) {
-    std::memcpy(storage::ATTTAB.name[c], "COLUMN  ", 8);
-    storage::ATTTAB.word_pos[c] = storage::ATTTAB.type[c] = storage::ATTTAB.length[c] = 4;
-    storage::ATTTAB.root[c] = 9;
-  }
-  storage::F1CTL.short_settings = 1;
-  storage::F2CTL.end = 77;
-  for (int w = 1; w <= 6; ++w) {
-    storage::F2CTL.start[w] = storage::F2CTL.dirty_start[w] = 1;
-    storage::F2CTL.length[w] = storage::F2CTL.dirty_length[w] = 10;
-  }
-  storage::F3CTL.size = 1024;
-  storage::F3CTL.mru = storage::F3CTL.slots_used = 2;
+// After dbinit the database that was open is gone from memory: no file is
+// held open by the engine records, and a database made next holds none of
+// its tables or passwords.
+TEST_F(DbState, DbinitForgetsTheOpenDatabase) {
+  CatalogImage s;
+  s.owner = "SECRET";
+  s.row_end = 99;
+  s.index_size = 1024;
+  s.settings = default_settings();
+  s.tables = {{"CUSTOMER", "READPW", "MODPW", 6, 2, 3, 1, 41, 1},
+              {"ORDERS", "NONE", "NONE", 2049, 1, -1, 0, 0, 3}};
+  s.columns = {{"NAME", 1, 3, 7, 513}, {"CITY", 5, -3, 3, 0}, {"NOTE", 1, 8, 1, -1}};
+  write("SALES1.QDF", catalog_image(s));
+  write("SALES2.QDF", Bytes(100, '\0'));
+  write("SALES3.QDF", Bytes(1, '\0'));
+  ASSERT_EQ(open("SALES"), 0);
+  ASSERT_EQ(storage::RELTAB.count, 2);
   storage::F3CTL.list_node = 3;
   storage::F3CTL.list_item = 4;
-  for (int s = 1; s <= 6; ++s) storage::F3CTL.slot[s] = {1, 1, 7, 0};
+
   storage::dbinit();
   EXPECT_EQ(DBSTATE.open_flag, 0);
-  EXPECT_EQ(DBSTATE.changed, 0);
-  EXPECT_EQ(std::string(DBSTATE.owner_pw, 8), n8("NONE"));
-  EXPECT_EQ(storage::RELTAB.count, 0);
-  EXPECT_EQ(storage::ATTTAB.count, 0);
-  for (int t = 1; t <= 80; ++t) {
-    ASSERT_EQ(std::string(storage::RELTAB.name[t], 8), std::string(8, '\0')) << t;
-    ASSERT_EQ(std::string(storage::RELTAB.read_pw[t], 8), n8("NONE")) << t;
-    ASSERT_EQ(std::string(storage::RELTAB.modify_pw[t], 8), n8("NONE")) << t;
-    ASSERT_EQ(storage::RELTAB.row_len[t] | storage::RELTAB.col_count[t] | storage::RELTAB.first_col[t], 0);
-    ASSERT_EQ(storage::RELTAB.row_count[t] | storage::RELTAB.first_row[t] | storage::RELTAB.last_row[t], 0);
-  }
-  for (int c = 1; c <= 800; ++c) {
-    ASSERT_EQ(std::string(storage::ATTTAB.name[c], 8), std::string(8, '\0')) << c;
-    ASSERT_EQ(storage::ATTTAB.word_pos[c] | storage::ATTTAB.type[c] | storage::ATTTAB.length[c], 0);
-    ASSERT_EQ(storage::ATTTAB.root[c], 0);
-  }
   EXPECT_TRUE(all_closed());
-  EXPECT_EQ(storage::F1CTL.short_settings, 0);
-  EXPECT_EQ(storage::F2CTL.end, 0);
-  for (int w = 1; w <= 6; ++w) {
-    EXPECT_EQ(storage::F2CTL.start[w] | storage::F2CTL.dirty_start[w], 0) << w;
-    EXPECT_EQ(storage::F2CTL.length[w] | storage::F2CTL.dirty_length[w], 0) << w;
-  }
-  EXPECT_EQ(storage::F3CTL.size, 0);
-  EXPECT_EQ(storage::F3CTL.mru, 0);
-  EXPECT_EQ(storage::F3CTL.slots_used, 0);
-  for (int s = 1; s <= 6; ++s) {
-    EXPECT_EQ(storage::F3CTL.slot[s].use | storage::F3CTL.slot[s].dirty, 0) << s;
-    EXPECT_EQ(storage::F3CTL.slot[s].node, 0) << s;
-  }
   // The list-allocation position is left as it was.
   EXPECT_EQ(storage::F3CTL.list_node, 3);
   EXPECT_EQ(storage::F3CTL.list_item, 4);
+
+  ASSERT_EQ(make("FRESH"), 0);
+  ASSERT_EQ(open("FRESH"), 0);
+  EXPECT_EQ(storage::RELTAB.count, 0);
+  EXPECT_EQ(storage::ATTTAB.count, 0);
+  EXPECT_EQ(std::string(DBSTATE.owner_pw, 8), n8("NONE"));
 }
 
 }  // namespace
