@@ -24,6 +24,7 @@
 #include "support/qdrun.h"
 #include "ui/message.h"
 #include "values/types.h"
+#include "support/salese2e.h"
 #include "support/session.h"
 
 namespace {
@@ -46,36 +47,11 @@ struct Row {
   std::string column, table, value;
 };
 
-class RulesE2E : public ::testing::Test {
+class RulesE2E : public qdtest::SalesE2E {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(qdtest::start_session(
-        dir_.path(), {.msglib = true, .msgprg = true, .settings = true, .pool = qdtest::SessionFiles::kPoolIfMissing}));
-    ASSERT_EQ(storage::dbmake("SALES", 5), 0);
-    add_table("CUSTOMER", {{"CUSTNO", values::kInteger}, {"NAME", values::kText}});
-    add_table("ORDERS", {{"ORDERNO", values::kInteger}, {"CUSTNO", values::kInteger}});
-    storage::dbflsh(0);
-    ASSERT_EQ(storage::DBSTAT, 0);
-    storage::dbclos();
-  }
-  void TearDown() override { shell::reset_all(); }
-
-  static void add_table(const char* name, const std::vector<std::pair<const char*, int>>& cols) {
-    qdtest::add_catalog_table(name, cols);
-  }
-
-  RunResult run(const std::string& input) {
-    RunOptions o;
-    o.args = {"-R"};
-    o.input = input;
-    o.cwd = dir_.path();
-    return qdtest::run_qd(o);
-  }
-  RunResult check() {
-    RunOptions o;
-    o.args = {"--check", "SALES"};
-    o.cwd = dir_.path();
-    return qdtest::run_qd(o);
+    make_sales({{"CUSTOMER", {{"CUSTNO", values::kInteger}, {"NAME", values::kText}}},
+                {"ORDERS", {{"ORDERNO", values::kInteger}, {"CUSTNO", values::kInteger}}}});
   }
 
   // The rules table's rows as stored, read back through the row store;
@@ -110,7 +86,6 @@ class RulesE2E : public ::testing::Test {
     return values::trimmed(buf, n);
   }
 
-  qdtest::TempDir dir_;
 };
 
 // A new rule: message, table, then lines; Esc at the next connector ends.

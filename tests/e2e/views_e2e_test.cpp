@@ -28,6 +28,7 @@
 #include "support/qdrun.h"
 #include "ui/message.h"
 #include "values/types.h"
+#include "support/salese2e.h"
 #include "support/session.h"
 
 namespace {
@@ -73,37 +74,12 @@ struct Entry {
   std::vector<int> words, types, lengths;
 };
 
-class ViewsE2E : public ::testing::Test {
+class ViewsE2E : public qdtest::SalesE2E {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(qdtest::start_session(
-        dir_.path(), {.msglib = true, .msgprg = true, .settings = true, .pool = qdtest::SessionFiles::kPoolIfMissing}));
-    ASSERT_EQ(storage::dbmake("SALES", 5), 0);
-    add_table("PARTS", {{"PARTNO", values::kInteger}, {"DESCR", values::kText}});
-    add_table("ORDERS", {{"ORDNO", values::kInteger}, {"CUSTNO", values::kInteger}, {"PARTNO", values::kInteger}});
-    add_table("CUSTOMER", {{"CUSTNO", values::kInteger}, {"NAME", values::kText}});
-    storage::dbflsh(0);
-    ASSERT_EQ(storage::DBSTAT, 0);
-    storage::dbclos();
-  }
-  void TearDown() override { shell::reset_all(); }
-
-  static void add_table(const char* name, const std::vector<std::pair<const char*, int>>& cols) {
-    qdtest::add_catalog_table(name, cols);
-  }
-
-  RunResult run(const std::string& input) {
-    RunOptions o;
-    o.args = {"-R"};
-    o.input = input;
-    o.cwd = dir_.path();
-    return qdtest::run_qd(o);
-  }
-  RunResult check() {
-    RunOptions o;
-    o.args = {"--check", "SALES"};
-    o.cwd = dir_.path();
-    return qdtest::run_qd(o);
+    make_sales({{"PARTS", {{"PARTNO", values::kInteger}, {"DESCR", values::kText}}},
+                {"ORDERS", {{"ORDNO", values::kInteger}, {"CUSTNO", values::kInteger}, {"PARTNO", values::kInteger}}},
+                {"CUSTOMER", {{"CUSTNO", values::kInteger}, {"NAME", values::kText}}}});
   }
 
   static int find(int keyword) {
@@ -161,7 +137,6 @@ class ViewsE2E : public ::testing::Test {
     return values::trimmed(buf, n);
   }
 
-  qdtest::TempDir dir_;
 };
 
 const std::vector<Def> kCustordDefs = {
@@ -415,7 +390,7 @@ TEST_F(ViewsE2E, TheColumnGridPagesAfterFourteenColumns) {
                                        "C09", "C10", "C11", "C12", "C13", "C14", "C15", "C16"};
   std::vector<std::pair<const char*, int>> cols;
   for (const char* n : kNames) cols.push_back({n, values::kInteger});
-  add_table("WIDE", cols);
+  qdtest::add_catalog_table("WIDE", cols);
   storage::dbflsh(0);
   ASSERT_EQ(storage::DBSTAT, 0);
   storage::dbclos();
