@@ -95,7 +95,7 @@ TEST_F(ColScreenTest, ProposedTextLengthFollowsTheFormerType) {
   // The prompt names the proposal, and the field starts with it.
   std::string prompt = "(proposed 26):";
   bool seen = false;
-  for (const auto& s : screens())
+  for (const auto& s : all_screens())
     if (s.rows[14].find(prompt) != std::string::npos) {
       seen = true;
       EXPECT_EQ(s.rows[14].substr(s.rows[14].find(prompt) + prompt.size() + 1, 2), "26");
@@ -251,7 +251,7 @@ TEST_F(ColScreenTest, InsertOpensAPositionAndDeleteKeepsTheColumnForReinsertion)
   // While B was out of the table, the box of removed columns showed it at
   // row 18 with its title.
   bool box = false;
-  for (const auto& s : screens())
+  for (const auto& s : all_screens())
     if (s.rows[17].find(msg(248)) != std::string::npos && s.rows[18].find(" B") != std::string::npos) box = true;
   EXPECT_TRUE(box);
   EXPECT_EQ(define::RemovedColumnList.count, 0);
@@ -269,7 +269,7 @@ TEST_F(ColScreenTest, EleventhDeletionAsksToEmptyTheList) {
   ASSERT_EQ(RELTAB.col_count[1], 1);
   EXPECT_EQ(name_of_column(1), n8("C11"));
   bool asked = false;
-  for (const auto& s : screens())
+  for (const auto& s : all_screens())
     if (s.rows[20].find(msg_head(249)) != std::string::npos) asked = true;
   EXPECT_TRUE(asked);
 }
@@ -320,7 +320,7 @@ TEST_F(ColScreenTest, ScreenShowsTheFrameNamesTypesAndIndexMarker) {
   ASSERT_TRUE(adrel("CUSTOMER" + kEnter + "NAME" + kEnter + kEnter + "20" + kEnter + "y" + kEnter +
                     "BAL" + kEnter + "C" + kEnter + kEnter + kEsc));
   // The last screen before Esc: the name field of position 3.
-  auto all = screens();
+  auto all = all_screens();
   ASSERT_FALSE(all.empty());
   const auto& s = all.back();
   EXPECT_EQ(s.rows[4].rfind("\u2551 CUSTOMER", 0), 0u) << s.rows[4];

@@ -66,7 +66,7 @@ TEST_F(ComputedTest, ExpressionGivesTheResultTypeAndIsStored) {
   EXPECT_EQ(expr::EXPCTL.count, 1);
   // The computed marker stands left of the type text.
   bool marked = false;
-  for (const auto& s : screens())
+  for (const auto& s : all_screens())
     if (s.rows[9].find("=CURRENCY") != std::string::npos) marked = true;
   EXPECT_TRUE(marked);
 }

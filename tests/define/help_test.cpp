@@ -47,10 +47,10 @@ TEST_F(HelpTest, EachFieldShowsItsHelpScreen) {
        "Type INTEGER"},
   };
   for (const Case& c : cases) {
-    size_t before = screens().size();
+    size_t before = all_screens().size();
     ASSERT_TRUE(adrel(c.keys)) << c.title;
     EXPECT_FALSE(keys_left()) << c.title;
-    auto all = screens();
+    auto all = all_screens();
     bool seen = false;
     for (size_t k = before; k < all.size(); ++k)
       if (all[k].joined().find(c.title) != std::string::npos) seen = true;
@@ -81,10 +81,10 @@ TEST_F(HelpTest, F3OnEveryFieldShowsTheDefinitionList) {
                               kEsc + kEsc},
   };
   for (const Case& c : cases) {
-    size_t before = screens().size();
+    size_t before = all_screens().size();
     ASSERT_TRUE(adrel(c.keys)) << c.field;
     EXPECT_FALSE(keys_left()) << c.field;
-    auto all = screens();
+    auto all = all_screens();
     bool seen = false;
     for (size_t k = before; k < all.size(); ++k)
       if (all[k].rows[1].find(msg(310)) != std::string::npos) seen = true;

@@ -30,6 +30,7 @@
 #include "core/pool.h"
 #include "storage/rowstore.h"
 #include "support/qdrun.h"
+#include "support/session.h"
 #include "ui/message.h"
 #include "core/le.h"
 #include "core/text.h"
@@ -38,12 +39,7 @@
 
 namespace ruletest {
 
-// Key bytes in the keystroke-file encoding.
-inline std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
-inline const std::string kEnter = "\r", kEsc = "\x1b";
-inline const std::string kHome = ext(71), kEnd = ext(79), kUp = ext(72), kDown = ext(80),
-                         kPgUp = ext(73), kF1 = ext(59), kF2 = ext(60), kF10 = ext(68),
-                         kShiftF5 = ext(88);
+using namespace qdtest::keyname;
 
 struct Col {
   std::string name;
@@ -60,37 +56,24 @@ struct Stored {
   std::string value() const { return values::trimmed(row.value, 40); }
 };
 
-class RulesTest : public ::testing::Test {
+class RulesTest : public qdtest::SessionTest {
  protected:
   void SetUp() override {
-    shell::reset_all();
-    host::start_for_tests(dir_.path());
-    if (storage::POOL == nullptr) storage::bfinit();
-    load_sysfiles();
-    ASSERT_TRUE(host::open_screen_log(logdir_.file("screen.log")));
+    ASSERT_TRUE(start({.msglib = true, .msgprg = true, .settings = true,
+                       .pool = qdtest::SessionFiles::kPoolIfMissing}));
+    storage::DBSTATE.msg_switch = 1;
     ASSERT_EQ(storage::dbmake("SALES", 5), 0);
     add_table("CUSTOMER", {{"CUSTNO", values::kInteger, 1}, {"NAME", values::kText, 20}});
     add_table("ORDERS", {{"ORDERNO", values::kInteger, 1},
                          {"CUSTNO", values::kInteger, 1},
                          {"AMOUNT", values::kCurrency, 1}});
   }
-  void TearDown() override {
-    host::close_screen_log();
-    host::set_dos(nullptr);
-    shell::reset_all();
-  }
 
-  // The character tables, both message files and the settings file (the
-  // companions reset them).
+  // The character tables, both message files and the settings file again
+  // (the companions reset them).
   static void load_sysfiles() {
-    int st = 1;
-    ui::dfault(st);
-    ASSERT_EQ(st, 0);
-    ui::msglib_load(st, 0);
-    ASSERT_EQ(st, 0);
-    ui::msgprg_load(st, 0);
-    ASSERT_EQ(st, 0);
-    ASSERT_EQ(shell::load_settings(), 0);
+    ASSERT_TRUE(qdtest::load_system_files(
+        {.msglib = true, .msgprg = true, .settings = true, .pool = qdtest::SessionFiles::kNoPool}));
     storage::DBSTATE.msg_switch = 1;
   }
 
@@ -120,22 +103,9 @@ class RulesTest : public ::testing::Test {
     return t;
   }
 
-  // Queues keys behind those already queued.
-  static void keys(const std::string& k) { qdtest::queue_keys(k); }
-  // Runs a screen with keys; true when it returned (false when the keys
-  // ran out, which ends in the abort to the main menu).
-  template <class F>
-  static bool run(const std::string& k, F f) {
-    return qdtest::run_keys(k, f);
-  }
-
   // Row 1 of every screen shown since the last call.
   std::vector<std::string> messages() {
-    std::vector<std::string> out;
-    auto shots = qdtest::parse_screen_log(qdtest::read_file(logdir_.file("screen.log")));
-    for (size_t i = seen_; i < shots.size(); ++i)
-      if (!shots[i].rows.empty() && !shots[i].rows[0].empty()) out.push_back(shots[i].rows[0]);
-    seen_ = shots.size();
+    std::vector<std::string> out = new_messages();
     // Snapshots are logged only when the screen changed: a mark in the
     // corner lets the same message be seen again.
     ++mark_;
@@ -145,20 +115,10 @@ class RulesTest : public ::testing::Test {
   // Whether a message whose text starts like message `number` (up to its
   // first slot) was shown.
   bool shown(int number) {
-    const char* raw = ui::lmsyn(number);
-    std::string t = raw ? raw : "";
-    size_t slot = t.find('\\');
-    if (slot != std::string::npos) t = t.substr(0, slot);
-    while (!t.empty() && t.back() == ' ') t.pop_back();
+    std::string t = qdtest::msg_head(number);
     for (const auto& m : messages())
       if (!t.empty() && m.find(t) != std::string::npos) return true;
     return false;
-  }
-  static std::string screen_row(int row) {
-    std::string s;
-    for (int c = 0; c < 80; ++c) s += static_cast<char>(host::read_cell(row - 1, c).ch);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
   }
 
   // Every live row of the rules table, in chain order.
@@ -190,9 +150,6 @@ class RulesTest : public ::testing::Test {
     return n;
   }
 
-  qdtest::TempDir dir_;
-  qdtest::TempDir logdir_;
-  size_t seen_ = 0;
   int mark_ = 0;
 };
 

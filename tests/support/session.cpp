@@ -1,11 +1,15 @@
-// start_session and add_catalog_table of session.h.
+// start_session, add_catalog_table and SessionTest of session.h.
 #include "support/session.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/globals.h"
 #include "core/pool.h"
 #include "core/text.h"
+#include "host/dos.h"
+#include "host/keyboard.h"
+#include "host/screenlog.h"
 #include "host/session.h"
 #include "shell/globals.h"
 #include "shell/reset.h"
@@ -19,6 +23,10 @@ namespace qdtest {
 ::testing::AssertionResult start_session(const std::string& c_dir, const SessionFiles& files) {
   shell::reset_all();
   host::start_for_tests(c_dir);
+  return load_system_files(files);
+}
+
+::testing::AssertionResult load_system_files(const SessionFiles& files) {
   int st = 1;
   ui::dfault(st);
   if (st != 0) return ::testing::AssertionFailure() << "DEFAULT.MSG not loaded, status " << st;
@@ -58,6 +66,40 @@ void add_catalog_table(const char* name, const std::vector<std::pair<const char*
   }
   r.row_len[t] = static_cast<int16_t>(word - 1);
   storage::DBSTATE.changed = 1;
+}
+
+::testing::AssertionResult SessionTest::start(const SessionFiles& files) {
+  ::testing::AssertionResult started = start_session(dir_.path(), files);
+  if (!started) return started;
+  if (!host::open_screen_log(screen_log()))
+    return ::testing::AssertionFailure() << "screen log not opened";
+  return ::testing::AssertionSuccess();
+}
+
+void SessionTest::TearDown() {
+  host::close_screen_log();
+  host::set_dos(nullptr);
+  shell::reset_all();
+}
+
+bool SessionTest::keys_left() { return host::kb_peek() >= 0; }
+
+std::vector<Snapshot> SessionTest::all_screens() const {
+  return parse_screen_log(read_file(screen_log()));
+}
+
+std::vector<Snapshot> SessionTest::new_screens() {
+  auto shots = all_screens();
+  std::vector<Snapshot> out(shots.begin() + static_cast<long>(std::min(seen_, shots.size())), shots.end());
+  seen_ = shots.size();
+  return out;
+}
+
+std::vector<std::string> SessionTest::new_messages() {
+  std::vector<std::string> out;
+  for (const auto& s : new_screens())
+    if (!s.rows.empty() && !s.rows[0].empty()) out.push_back(s.rows[0]);
+  return out;
 }
 
 }  // namespace qdtest
