@@ -42,7 +42,15 @@ struct Source {
   const uint8_t* bytes = nullptr;
   int length = 0;  // bytes (characters for the text types)
   int type = 0;    // TEXT for both text types
+  int stored = 0;  // bytes of a text as stored (a TEXT takes at least 4)
 };
+
+// A null value: the numeric marker, or for a text the text marker the
+// other programs store for a null text.
+bool is_null(const Source& s) {
+  return values::isnull(s.bytes) ||
+         (s.type == values::kText && values::txtnul(reinterpret_cast<const char*>(s.bytes), s.stored));
+}
 
 bool source_of(int col, const int16_t* row, int words, Source& s) {
   const storage::AttTab& a = storage::ATTTAB;
@@ -55,6 +63,7 @@ bool source_of(int col, const int16_t* row, int words, Source& s) {
     s.bytes = word_at(row, p);
     s.length = len;
     s.type = values::kText;
+    s.stored = len;
     return true;
   }
   int size = type == values::kText ? a.length[col] : values::typbyt(type);
@@ -63,6 +72,7 @@ bool source_of(int col, const int16_t* row, int words, Source& s) {
   s.bytes = word_at(row, wp);
   s.length = size;
   s.type = type;
+  s.stored = std::max(4, size);
   return true;
 }
 
@@ -106,7 +116,7 @@ int movdat(int table, const int16_t* old_row, int old_words, int16_t* new_row, i
     Source s;
     int orig = t.colOrigPos[i];
     if (orig < 1 || orig > old_count || !source_of(base + orig, old_row, old_words, s) ||
-        values::isnull(s.bytes)) {
+        is_null(s)) {
       set_null();
       continue;
     }

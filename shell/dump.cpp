@@ -52,11 +52,14 @@ std::string shown(int column, const std::vector<int16_t>& row) {
     if (storage::ATTTAB.word_pos[column] + 1 > words) return "";
     storage::getatt(row.data(), column, pos, len);
     if (len <= 0 || pos < 1 || pos + (len + 1) / 2 - 1 > words) return "";
+    // A null text is stored with the numeric marker as well.
+    if (len >= 4 && values::isnull(reinterpret_cast<const uint8_t*>(row.data() + (pos - 1)))) return "";
     return text_value(reinterpret_cast<const uint8_t*>(row.data() + (pos - 1)), len);
   }
   uint8_t value[2 * storage::kMaxRowDataWords];
   int n = storage::rowval(row.data(), words, column, value);
   if (type == values::kText) {
+    if (n >= 4 && values::isnull(value)) return "";
     int len = storage::ATTTAB.length[column];
     return text_value(value, len < n ? len : n);
   }

@@ -159,6 +159,23 @@ TEST_F(MovdatTest, TextAndVartextCopyEachOther) {
   EXPECT_EQ(used, fixed + 2);
 }
 
+// A text stored with the text null marker is null, never the text "-0-".
+TEST_F(MovdatTest, TextNullMarkerStaysNull) {
+  int t = stored({{"S", 3, 10}, {"U", 3, 10}});
+  std::vector<int16_t> row(10, 0);
+  std::memcpy(row.data(), "          ", 10);
+  values::putnul(reinterpret_cast<char*>(row.data()), 10);
+  std::memcpy(row.data() + 5, row.data(), 10);
+  retype(1, 8, 1);  // TEXT -> VARTEXT
+  int fixed = TableWork.fixedWords;
+  int used = convert(t, row);
+  EXPECT_EQ(out_[0], fixed + 1);
+  EXPECT_EQ(out_[1], 4);
+  EXPECT_EQ(word32(out_.data(), fixed + 1), kNull);
+  EXPECT_EQ(used, fixed + 2);
+  EXPECT_EQ(word32(out_.data(), 3), kNull);  // TEXT -> TEXT: the numeric marker
+}
+
 TEST_F(MovdatTest, NumbersBecomeVartextOfTheirWidth) {
   int t = stored({{"D", 7, 1}});
   retype(1, 8, 1);
