@@ -1,8 +1,11 @@
 // dokeys: builds the indexes a table still has pending (root -1), each as a
-// new tree over the table's row chain.
+// new tree over the table's row chain: the keys of every pending index are
+// collected in one walk of the chain, then each tree is built from its keys
+// in one pass (btbuld).
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/dbstat.h"
 #include "core/pool.h"
@@ -21,10 +24,11 @@ namespace {
 
 constexpr int kIndexWindow = 1;
 
-// Adds every row of the chain from `first` to `last` to the index `root`
-// of catalog column c, with the keys the row store gives its values.  0, or
-// -1 after 268 or 269.
-int fill_index(int32_t first, int32_t last, int c, int32_t& root) {
+// Collects, in one walk of the chain from `first` to `last`, the key and
+// address of every row for each catalog column of `columns`.  0, or -1
+// after 268.
+int collect_keys(int32_t first, int32_t last, const std::vector<int>& columns,
+                 std::vector<std::vector<storage::BtRow>>& rows) {
   static uint8_t value[2 * kRowWords];
   int32_t next = first;
   while (next != 0) {
@@ -39,12 +43,12 @@ int fill_index(int32_t first, int32_t last, int c, int32_t& root) {
     int32_t address = storage::ROWWRK.current;
     // A row read past the chain's last row is no row of this table.
     if (words == 0 || (last != 0 && address > last)) return 0;
-    int n = storage::rowval(storage::POOL + position, std::min(words, kRowWords), c, value);
-    int32_t key = storage::bthash(value, c, n);
-    storage::btaddr(key, address, root, std::abs(storage::ATTTAB.type[c]));
-    if (storage::DBSTAT != 0) {
-      ui::errmsg(269);
-      return -1;
+    const int16_t* row = storage::POOL + position;
+    int n = std::min(words, kRowWords);
+    for (size_t k = 0; k < columns.size(); ++k) {
+      int c = columns[k];
+      int len = storage::rowval(row, n, c, value);
+      rows[k].push_back(storage::BtRow{storage::bthash(value, c, len), address});
     }
     if (address == last) return 0;
   }
@@ -64,23 +68,28 @@ void dokeys(int t) {
   const storage::RelTab& r = storage::RELTAB;
   storage::AttTab& a = storage::ATTTAB;
   int first = r.first_col[t], count = r.col_count[t];
+  std::vector<int> pending;
+  for (int c = first; c < first + count; ++c)
+    if (a.root[c] == -1) pending.push_back(c);
+  std::vector<std::vector<storage::BtRow>> rows(pending.size());
   bool failed = false;
-  for (int c = first; c < first + count && !failed; ++c) {
-    if (a.root[c] != -1) continue;
+  if (!pending.empty() && r.first_row[t] != 0) {
+    for (auto& v : rows) v.reserve(static_cast<size_t>(std::max<int32_t>(r.row_count[t], 0)));
+    failed = collect_keys(r.first_row[t], r.last_row[t], pending, rows) != 0;
+  }
+  for (size_t k = 0; k < pending.size() && !failed; ++k) {
+    int c = pending[k];
+    show_building(a.name[c]);
     int32_t root = 0;
-    storage::btinit(root);
+    storage::btbuld(rows[k].data(), static_cast<int32_t>(rows[k].size()),
+                    std::abs(a.type[c]), root);
     if (storage::DBSTAT != 0 || root <= 0) {
       ui::errmsg(269);
       failed = true;
       break;
     }
-    show_building(a.name[c]);
-    if (r.first_row[t] != 0 &&
-        fill_index(r.first_row[t], r.last_row[t], c, root) != 0) {
-      failed = true;
-      break;
-    }
     a.root[c] = root;
+    std::vector<storage::BtRow>().swap(rows[k]);
   }
   // An index that could not be built completely is no index.
   for (int c = first; c < first + count; ++c)

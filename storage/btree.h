@@ -92,6 +92,18 @@ void btaddr(int32_t key, int32_t address, int32_t& root, int type);
 void btrepr(int32_t key, int32_t newaddr, int32_t oldaddr, int32_t root, int type);
 void btsert(int32_t& key, int32_t& pointer);
 
+// A new index over `count` rows given in the table's chain order, built in
+// one pass with full nodes past the end of the index file; the same keys,
+// entries and lists as btaddr row by row.  Root 0 and DBSTAT 2000 (after
+// 2036) on failure, with nothing the file's size covers changed; a tree
+// that would pass node 65,535 or five levels is refused before anything is
+// written.
+struct BtRow {
+  int32_t key = 0;
+  int32_t address = 0;
+};
+void btbuld(const BtRow* rows, int32_t count, int type, int32_t& root);
+
 // The same on the index of catalog column `column`.
 int32_t btscn(int32_t key, int column);
 void btadd(int32_t key, int32_t address, int column);
