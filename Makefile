@@ -25,12 +25,14 @@ test:
 	ctest --test-dir build-test --output-on-failure -j $(JOBS)
 
 # Interrupts a table change at every write, commit and replace call (a
-# failing disk and a killed process), where `make test` tries a sample.
+# failing disk and a killed process), where `make test` tries a sample;
+# CRASH_SHARDS test processes (default 4) share the points and run side by side.
+CRASH_SHARDS ?= 4
 crash-sweep:
 	@bash tools/deps.sh test
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DQD_SANITIZE=ON -DQD_TESTS=ON
 	cmake --build build-test -j $(JOBS) --target qdtests_define
-	QD_CRASH_SWEEP=1 ./build-test/tests/qdtests_define --gtest_filter='InterruptTest.*'
+	bash tools/crash_sweep.sh build-test/tests/qdtests_define $(CRASH_SHARDS)
 
 bench:
 	@bash tools/deps.sh bench

@@ -1,6 +1,7 @@
 // addrow: appends a row at the end of the row file and links it after the
 // chain's last row.  The data is copied first, so a buffer inside the pool
 // may move while the window is made ready.
+#include <cstdint>
 #include <cstring>
 
 #include "core/dbstat.h"
@@ -20,8 +21,14 @@ void addrow(int window, int32_t& last, const int16_t* data, int words) {
     DBSTAT = kDbFileFailed;
     return;
   }
-  uint8_t copy[2 * kMaxRowDataWords];
   int bytes = 2 * words;
+  // Row addresses are 32-bit: an append that would take the file past
+  // 2^31 - 1 bytes is refused (the caller says so), never wrapped.
+  if (F2CTL.end > INT32_MAX - (bytes + kRowHeaderBytes)) {
+    DBSTAT = kDbFileFailed;
+    return;
+  }
+  uint8_t copy[2 * kMaxRowDataWords];
   std::memcpy(copy, data, static_cast<size_t>(bytes));
   int32_t fresh = F2CTL.end + 1;
 

@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "table_env.h"
@@ -254,6 +257,8 @@ class ChangeTest : public TableEnv {
     storage::set_chkexp(expr::chkexp);
     qdtest::SampleDb s;
     ASSERT_TRUE(qdtest::build_sample_db("SAMPLE", s));
+    host::flush_files();
+    for (int i = 0; i < 3; ++i) built_[i] = qdtest::read_file(host::host_path(kFiles[i]));
     storage::DBSTATE.msg_switch = 1;
     open();
   }
@@ -262,7 +267,17 @@ class ChangeTest : public TableEnv {
     storage::set_chkexp(nullptr);
     TableEnv::TearDown();
   }
+  static constexpr const char* kFiles[3] = {"SAMPLE1.QDF", "SAMPLE2.QDF", "SAMPLE3.QDF"};
   static void open() { ASSERT_EQ(storage::dbopen("SAMPLE", 6), 0); }
+  // The sample database again as it was built (a byte copy, much cheaper
+  // than building its 3,000 rows again), open.
+  void reopen_as_built() {
+    storage::dbclos();
+    storage::ddelet("SAMPLE1.QD$");
+    for (int i = 0; i < 3; ++i) qdtest::write_file(host::host_path(kFiles[i]), built_[i]);
+    storage::DBSTATE.msg_switch = 1;
+    open();
+  }
   static int table(const char* name) {
     int idx = 0;
     return storage::ifind(RELTAB.name + 1, RELTAB.count, n8(name).c_str(), 8, idx);
@@ -314,6 +329,18 @@ class ChangeTest : public TableEnv {
     host::flush_files();
     return qdtest::read_file(host::host_path(name));
   }
+  // The first n bytes of a file (fewer when it is shorter).
+  static std::string head(const char* name, size_t n) {
+    host::flush_files();
+    std::ifstream in(host::host_path(name), std::ios::binary);
+    std::string s(n, '\0');
+    in.read(s.data(), static_cast<std::streamsize>(n));
+    s.resize(static_cast<size_t>(in.gcount()));
+    return s;
+  }
+
+ private:
+  std::string built_[3];
 };
 
 TEST_F(ChangeTest, TypeChangeRewritesRowsAndRebuildsIndexes) {
@@ -575,16 +602,30 @@ std::string state_of_sample() {
   return s;
 }
 
+// The sweep's share of the interruption points: every k with QD_CRASH_SWEEP
+// set, and with QD_CRASH_SWEEP_SHARD=i/n only the k with k % n == i, so
+// that n processes together cover every point once.
+struct Shard {
+  int index = 0, count = 1;
+};
+Shard sweep_shard() {
+  Shard s;
+  const char* v = std::getenv("QD_CRASH_SWEEP_SHARD");
+  int i = 0, n = 0;
+  char extra = 0;
+  if (v != nullptr && std::sscanf(v, "%d/%d%c", &i, &n, &extra) == 2 && n >= 1 && i >= 0 && i < n) {
+    s.index = i;
+    s.count = n;
+  } else if (v != nullptr) {
+    ADD_FAILURE() << "QD_CRASH_SWEEP_SHARD must be i/n with 0 <= i < n, not " << v;
+  }
+  return s;
+}
+
 class InterruptTest : public ChangeTest {
  protected:
   void rebuild() {
-    storage::dbclos();
-    for (const char* f : {"SAMPLE1.QDF", "SAMPLE2.QDF", "SAMPLE3.QDF", "SAMPLE1.QD$"})
-      storage::ddelet(f);
-    qdtest::SampleDb s;
-    ASSERT_TRUE(qdtest::build_sample_db("SAMPLE", s));
-    storage::DBSTATE.msg_switch = 1;
-    open();
+    reopen_as_built();
     prepare_change();
   }
   static void drain() {
@@ -612,11 +653,15 @@ class InterruptTest : public ChangeTest {
     return counter.calls(host::DosCall::Write) + counter.calls(host::DosCall::Commit) +
            counter.calls(host::DosCall::Replace);
   }
-  // A sample of k in 0..n (every k with QD_CRASH_SWEEP set).
+  // A sample of k in 0..n (every k of this shard with QD_CRASH_SWEEP set).
   static std::vector<int> sample(int n) {
     std::vector<int> ks;
     if (std::getenv("QD_CRASH_SWEEP") != nullptr) {
-      for (int k = 0; k <= n; ++k) ks.push_back(k);
+      const Shard s = sweep_shard();
+      for (int k = s.index; k <= n; k += s.count) ks.push_back(k);
+      std::printf("[ sweep    ] %d of the points 0..%d (shard %d/%d)\n", static_cast<int>(ks.size()), n,
+                  s.index, s.count);
+      std::fflush(stdout);
       return ks;
     }
     for (int k : {0, 1, 2, n / 4, n / 2, n - 3, n - 2, n - 1, n})
@@ -739,6 +784,66 @@ TEST_F(InterruptTest, KilledProcessLeavesOldOrNewWhole) {
     EXPECT_EQ(check(), "");
     std::string st = state_of_sample();
     EXPECT_TRUE(st == "old" || st == "new") << st;
+  }
+}
+
+// ---- the file ceilings ------------------------------------------------------
+
+// A change that meets the row file's address ceiling (266) or the index
+// file's node ceiling (269) is abandoned whole: the catalog file is as it
+// was, so is every byte of the row and index files it names, and the
+// database checks clean.  The files' ends are set in memory just below the
+// ceilings.
+TEST_F(ChangeTest, AChangeThatMeetsAFileCeilingLeavesTheDatabaseOld) {
+  constexpr int32_t kRowTop = INT32_MAX - 1;  // the highest even end of the row file
+  struct Case {
+    const char* what;
+    bool rename;        // a rename (no row rewritten), else the type change
+    int32_t row_room;   // bytes left below the row ceiling, or -1
+    int32_t node_room;  // nodes left below the node ceiling, or -1
+    int message;
+  } cases[] = {
+      {"rows rewritten up to the row ceiling", false, 20000, -1, 266},
+      {"expression rows at the row ceiling", true, 0, -1, 266},
+      {"indexes built up to the node ceiling", false, -1, 20, 269},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reopen_as_built();
+    std::string before[3];
+    for (int i = 0; i < 3; ++i) before[i] = bytes(kFiles[i]);
+    if (c.rename) {
+      load("ITEMS");
+      values::setfield(TableWork.tableName, 8, "GOODS");
+    } else {
+      prepare_change();
+    }
+    if (c.row_room >= 0) storage::F2CTL.end = kRowTop - c.row_room;
+    if (c.node_room >= 0) storage::F3CTL.size = (storage::kBtMaxNode - c.node_room) * storage::kBtNodeBytes;
+    const size_t screens_before = screens().size();
+    EXPECT_EQ(commit(), 1);
+    bool said = false, said_kept = false;
+    std::vector<qdtest::Snapshot> all = screens();
+    for (size_t k = screens_before; k < all.size(); ++k) {
+      said = said || all[k].contains(msg_head(c.message));
+      said_kept = said_kept || all[k].contains(msg_head(c.message == 269 ? 341 : 266));
+    }
+    EXPECT_TRUE(said) << c.message;
+    EXPECT_TRUE(said_kept) << "the user is told the database was left as it was";
+    storage::dbclos();
+
+    EXPECT_TRUE(bytes(kFiles[0]) == before[0]) << "the catalog changed";
+    for (int i = 1; i < 3; ++i)
+      EXPECT_TRUE(head(kFiles[i], before[i].size()) == before[i]) << kFiles[i] << " changed";
+    // Past the stored ends lie only the abandoned appends.  Those near the
+    // row ceiling make a sparse file of 2 GB, which the check would read
+    // whole: that tail is cut off first.
+    const std::string rows_path = host::host_path(kFiles[1]);
+    if (std::filesystem::file_size(rows_path) > (uintmax_t{1} << 30))
+      std::filesystem::resize_file(rows_path, before[1].size());
+    EXPECT_EQ(check(), "");
+    EXPECT_EQ(state_of_sample(), "old");
+    EXPECT_NE(table("ITEMS"), 0);
   }
 }
 

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs the interruption tests of a table change at every interruption point,
+# split over SHARDS test processes side by side (shard i takes the points
+# k with k % SHARDS == i).  Each shard's output goes to LOGDIR/shard-i.log;
+# the summary gives each shard's result, the points it covered and the time.
+#   tools/crash_sweep.sh TEST_PROGRAM [SHARDS] [LOGDIR]
+set -u
+prog=$1
+shards=${2:-4}
+logdir=${3:-$(dirname "$prog")/../crash-sweep}
+if ! [[ $shards =~ ^[1-9][0-9]*$ ]]; then
+  echo "crash-sweep: SHARDS must be a whole number of at least 1, not '$shards'" >&2
+  exit 2
+fi
+mkdir -p "$logdir"
+tmp=$(cd "$(dirname "$prog")/.." && pwd)/testtmp
+mkdir -p "$tmp"
+start=$(date +%s)
+pids=()
+for ((i = 0; i < shards; i++)); do
+  QD_CRASH_SWEEP=1 QD_CRASH_SWEEP_SHARD="$i/$shards" QD_TEST_TMP="$tmp" \
+    "$prog" --gtest_filter='InterruptTest.*' >"$logdir/shard-$i.log" 2>&1 &
+  pids+=($!)
+done
+failed=0
+for ((i = 0; i < shards; i++)); do
+  if wait "${pids[$i]}"; then result=passed; else result=FAILED; failed=1; fi
+  echo "shard $i/$shards: $result (log $logdir/shard-$i.log)"
+  grep -E '^\[ sweep|Failure|FAILED|Killed at|killed at|Value of|Expected' "$logdir/shard-$i.log" | head -40
+done
+echo "crash-sweep: $((($(date +%s) - start))) s with $shards shards"
+exit $failed
