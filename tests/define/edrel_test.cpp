@@ -820,13 +820,12 @@ TEST_F(ChangeTest, AChangeThatMeetsAFileCeilingLeavesTheDatabaseOld) {
     }
     if (c.row_room >= 0) storage::F2CTL.end = kRowTop - c.row_room;
     if (c.node_room >= 0) storage::F3CTL.size = (storage::kBtMaxNode - c.node_room) * storage::kBtNodeBytes;
-    const size_t screens_before = screens().size();
+    new_screens();
     EXPECT_EQ(commit(), 1);
     bool said = false, said_kept = false;
-    std::vector<qdtest::Snapshot> all = screens();
-    for (size_t k = screens_before; k < all.size(); ++k) {
-      said = said || all[k].contains(msg_head(c.message));
-      said_kept = said_kept || all[k].contains(msg_head(c.message == 269 ? 341 : 266));
+    for (const qdtest::Snapshot& shot : new_screens()) {
+      said = said || shot.contains(msg_head(c.message));
+      said_kept = said_kept || shot.contains(msg_head(c.message == 269 ? 341 : 266));
     }
     EXPECT_TRUE(said) << c.message;
     EXPECT_TRUE(said_kept) << "the user is told the database was left as it was";
