@@ -11,6 +11,7 @@
 #include "core/pool.h"
 #include "core/text.h"
 #include "define/chgtab.h"
+#include "host/video.h"
 #include "storage/btree.h"
 #include "storage/catalog.h"
 #include "storage/rowstore.h"
@@ -60,6 +61,7 @@ void show_building(const char name[8]) {
   ui::setcur(6, 1);
   ui::msgvar_text(0, name, values::lenb(name, 8), 267);
   ui::msgshw(267);
+  host::present();  // no key is read while the index is built
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "expr/expval.h"
 #include "expr/expwrk.h"
 #include "host/keyboard.h"
+#include "host/video.h"
 #include "storage/catalog.h"
 #include "storage/dbfile.h"
 #include "storage/fctl.h"
@@ -195,6 +196,7 @@ void EXPMOD(int table, NewChain& chain, int& rebuilt, int& status) {
   ui::apxclr(1, 23);
   ui::setcur(2, 1);
   ui::msgshw(264);
+  host::present();  // no key is read while the rows are rewritten
 
   static int16_t old_row[kRowWords];
   static int16_t new_row[kRowWords];

@@ -1,0 +1,251 @@
+// Changing and removing tables that hold rows, through the headless program:
+// the keys of the tables menu and the column screen, then the rows, the
+// index entries and the catalog read back from the files it left, and the
+// database check run over them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/text.h"
+#include "e2e_util.h"
+#include "expr/compcols.h"
+#include "storage/catalog.h"
+#include "support/salese2e.h"
+#include "values/types.h"
+
+namespace {
+
+using qdtest::ext_key;
+using qdtest::RunResult;
+using qdtest::StoredRow;
+using values::kDouble;
+using values::kInteger;
+using values::kText;
+
+const std::string kEsc = "\x1b", kEnter = "\r", kTab = "\t";
+const std::string kF2 = ext_key(60), kDel = ext_key(83);
+
+// Main menu "change a database", the only database, the tables menu.
+const std::string kToTables = "2" + kEnter + kEnter + "1" + kEnter;
+// Out of the tables menu, the definition menu, and the program.
+const std::string kLeave = kEsc + kEsc + "4" + kEnter;
+// "Change a table" and ORDERS (the second table, chosen by its letter): the
+// column screen opens on the table name, which Enter keeps.
+const std::string kChangeOrders = "2" + kEnter + "O" + kEnter + kEnter;
+
+// What a table's catalog entry and rows are, read back in-process.
+struct Table {
+  int no = 0;
+  int32_t rows = 0, first_row = 0, last_row = 0;
+  std::vector<std::string> columns;
+  std::vector<int> types, lengths, words;
+  std::vector<int32_t> roots;
+  std::vector<StoredRow> data;
+};
+
+class TablesChangeE2E : public qdtest::SalesE2E {
+ protected:
+  void SetUp() override {
+    make_sales({{"PARTS",
+                 {{"PARTNO", kInteger, 0, true}, {"DESCR", kText, 10}, {"TWICE", kDouble, 0, false, "'PARTNO' * 2"}},
+                 {{"10", "bolt", "20"}, {"11", "nut", "22"}}},
+                {"ORDERS",
+                 {{"ORDNO", kInteger, 0, true}, {"QTY", kInteger, 0, true}, {"NOTE", kText, 8}},
+                 {{"1", "5", "first"}, {"2", std::nullopt, "second"}, {"3", "-42", std::nullopt}}}});
+  }
+
+  // SALES made again as SetUp makes it.
+  void fresh() {
+    for (const char* f : {"SALES1.QDF", "SALES2.QDF", "SALES3.QDF", "SALES1.QD$"}) std::remove(dir_.file(f).c_str());
+    SetUp();
+  }
+
+  Table table(const char* name) {
+    Table t;
+    EXPECT_TRUE(open_sales());
+    t.no = table_no(name);
+    if (t.no != 0) {
+      const storage::RelTab& r = storage::RELTAB;
+      const storage::AttTab& a = storage::ATTTAB;
+      t.rows = r.row_count[t.no];
+      t.first_row = r.first_row[t.no];
+      t.last_row = r.last_row[t.no];
+      for (int c = r.first_col[t.no]; c < r.first_col[t.no] + r.col_count[t.no]; ++c) {
+        t.columns.push_back(values::trimmed(a.name[c], 8));
+        t.types.push_back(a.type[c]);
+        t.lengths.push_back(a.length[c]);
+        t.words.push_back(a.word_pos[c]);
+        t.roots.push_back(a.root[c]);
+      }
+      t.data = rows_of(t.no);
+    }
+    close_sales();
+    return t;
+  }
+
+  // The three files of SALES, catalog first.
+  std::vector<std::string> files() const {
+    return {file_bytes("SALES1.QDF"), file_bytes("SALES2.QDF"), file_bytes("SALES3.QDF")};
+  }
+
+  std::vector<int32_t> sorted_index(int32_t root) const {
+    std::vector<int32_t> v = index_rows(root);
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+
+  static std::vector<int32_t> addresses(const Table& t) {
+    std::vector<int32_t> v;
+    for (const StoredRow& r : t.data) v.push_back(r.address);
+    return v;
+  }
+
+  void expect_clean() {
+    RunResult c = check();
+    EXPECT_EQ(c.exit_status, 0) << c.stdout_text << c.stderr_text;
+  }
+};
+
+// 267 as shown for a column.
+std::string building(const std::string& column) { return e2e::msg_prefix(267) + column; }
+
+TEST_F(TablesChangeE2E, RetypedColumnRewritesRowsPastTheOldEndAndRebuildsIndexes) {
+  std::string old_rows = file_bytes("SALES2.QDF");
+  // Tab to QTY, Enter keeps its name; TEXT from the type menu, length 6
+  // over the proposed 10, the index kept; Esc writes the change.
+  RunResult r = run(kToTables + kChangeOrders + kTab + kEnter + "T" + kEnter + "6" + kDel + kEnter + kEnter +
+                    kEsc + kLeave);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_TRUE(r.any_contains(e2e::msg(264)));
+  EXPECT_TRUE(r.any_contains(building("QTY"))) << building("QTY");
+  EXPECT_TRUE(r.any_contains(building("ORDNO")));
+
+  Table t = table("ORDERS");
+  ASSERT_NE(t.no, 0);
+  EXPECT_EQ(t.columns, (std::vector<std::string>{"ORDNO", "QTY", "NOTE"}));
+  EXPECT_EQ(t.types, (std::vector<int>{kInteger, kText, kText}));
+  EXPECT_EQ(t.lengths, (std::vector<int>{1, 6, 8}));
+  EXPECT_EQ(t.words, (std::vector<int>{1, 3, 6}));
+  ASSERT_EQ(t.rows, 3);
+  ASSERT_EQ(t.data.size(), 3u);
+  // The new chain starts past the old end of the row file, whose bytes are
+  // as they were.
+  EXPECT_GT(t.first_row, static_cast<int32_t>(old_rows.size()));
+  EXPECT_EQ(file_bytes("SALES2.QDF").substr(0, old_rows.size()), old_rows);
+  EXPECT_EQ(t.data[0].text(3, 6), "5     ");
+  EXPECT_TRUE(t.data[1].is_null(3));  // the numeric marker, blanks behind
+  EXPECT_EQ(t.data[1].text(5, 2), "  ");
+  EXPECT_EQ(t.data[2].text(3, 6), "-42   ");
+  // The other columns carried over.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(t.data[static_cast<size_t>(i)].word32(1), i + 1);
+  EXPECT_EQ(t.data[0].text(6, 8), "first   ");
+  EXPECT_TRUE(t.data[2].is_null(6));
+  // Both indexes list the new rows, and nothing else.
+  for (int c : {0, 1}) {
+    SCOPED_TRACE(t.columns[static_cast<size_t>(c)]);
+    ASSERT_GT(t.roots[static_cast<size_t>(c)], 0);
+    EXPECT_EQ(sorted_index(t.roots[static_cast<size_t>(c)]), addresses(t));
+  }
+  expect_clean();
+}
+
+TEST_F(TablesChangeE2E, DecliningTheLossOfADeletedColumnLeavesEveryFileAsItWas) {
+  std::vector<std::string> before = files();
+  // F2 on QTY, Esc to write; the loss question starts on No: Enter, or Esc.
+  for (const std::string& answer : {kEnter, kEsc}) {
+    SCOPED_TRACE(answer == kEnter ? "Enter on No" : "Esc");
+    RunResult r = run(kToTables + kChangeOrders + kTab + kF2 + kEsc + answer + kLeave);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_TRUE(r.any_contains(e2e::msg(262)));
+    EXPECT_EQ(files(), before);
+  }
+  Table t = table("ORDERS");
+  EXPECT_EQ(t.columns, (std::vector<std::string>{"ORDNO", "QTY", "NOTE"}));
+}
+
+TEST_F(TablesChangeE2E, AChangeThatChangesNothingKeepsRowsAndRoots) {
+  Table before = table("ORDERS");
+  std::string old_index = file_bytes("SALES3.QDF");
+  RunResult r = run(kToTables + kChangeOrders + kEsc + kLeave);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_FALSE(r.any_contains(e2e::msg(264)));  // no rewrite, no index built
+  EXPECT_FALSE(r.any_contains(building("QTY")));
+  Table after = table("ORDERS");
+  EXPECT_EQ(after.no, 3);  // moved behind COMPCOLS, the last table
+  EXPECT_EQ(after.rows, before.rows);
+  EXPECT_EQ(after.first_row, before.first_row);
+  EXPECT_EQ(after.last_row, before.last_row);
+  EXPECT_EQ(after.roots, before.roots);
+  EXPECT_EQ(after.words, before.words);
+  ASSERT_EQ(after.data.size(), before.data.size());
+  for (size_t i = 0; i < after.data.size(); ++i) EXPECT_EQ(after.data[i].words, before.data[i].words);
+  EXPECT_EQ(file_bytes("SALES3.QDF"), old_index);
+  expect_clean();
+}
+
+TEST_F(TablesChangeE2E, OnlyEnterRemovesATable) {
+  const struct {
+    const char* what;
+    std::string keys;  // after the question is shown
+    bool removed;
+  } cases[] = {
+      {"Esc", kEsc, false},
+      {"Y, then Esc", "Y" + kEsc, false},
+      {"N, then Esc", "N" + kEsc, false},
+      {"Enter", kEnter, true},
+      {"Y beeps and the question stays: Enter", "Y" + kEnter, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    std::vector<std::string> before = files();
+    RunResult r = run(kToTables + "3" + kEnter + "O" + kEnter + c.keys + kLeave);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_TRUE(r.any_contains(e2e::msg(246)));
+    EXPECT_TRUE(r.any_contains(e2e::msg_prefix(247) + "ORDERS"));
+    Table t = table("ORDERS");
+    if (c.removed) {
+      EXPECT_EQ(t.no, 0);
+      EXPECT_NE(table("PARTS").no, 0);
+      expect_clean();
+    } else {
+      EXPECT_EQ(files(), before);
+    }
+  }
+}
+
+TEST_F(TablesChangeE2E, RenamedTableKeepsRowsAndIndexesAndTakesItsExpressions) {
+  Table before = table("PARTS");
+  // Change PARTS (the first table): GOODS typed over its name.
+  RunResult r = run(kToTables + "2" + kEnter + "P" + kEnter + "GOODS" + kEnter + kEsc + kLeave);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(table("PARTS").no, 0);
+  Table t = table("GOODS");
+  ASSERT_NE(t.no, 0);
+  EXPECT_EQ(t.columns, before.columns);
+  EXPECT_EQ(t.rows, 2);
+  EXPECT_EQ(t.first_row, before.first_row);
+  EXPECT_EQ(t.roots, before.roots);
+  EXPECT_EQ(sorted_index(t.roots[0]), addresses(t));
+  // The expression of TWICE is stored under the new name only, and is
+  // found there with its reference to PARTNO.
+  ASSERT_TRUE(open_sales());
+  std::vector<std::string> owners;
+  for (const StoredRow& row : rows_of(table_no("COMPCOLS"))) owners.push_back(row.text(1, 8) + row.text(5, 8));
+  EXPECT_EQ(owners, (std::vector<std::string>{"GOODS   TWICE   "}));
+  char col[8], goods[8];
+  values::setfield(col, 8, "TWICE");
+  values::setfield(goods, 8, "GOODS");
+  int st = -1;
+  expr::expget(1, col, goods, st);
+  EXPECT_EQ(st, 0);
+  close_sales();
+  expect_clean();
+}
+
+}  // namespace
