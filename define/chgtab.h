@@ -22,6 +22,10 @@ int txtwid(int type);
 // fixedWords on entry; returns the words the converted row uses, or -1
 // after message 321 when the VARTEXT texts do not fit.
 int movdat(int table, const int16_t* old_row, int old_words, int16_t* new_row, int fill);
+// The same for a caller that converts row after row into one buffer:
+// only the first `dirty` words of new_row may be non-zero on entry (the
+// rest are zero), and on return `dirty` covers every word written.
+int movdat(int table, const int16_t* old_row, int old_words, int16_t* new_row, int fill, int& dirty);
 
 // Re-points the references of every computed column's expression to the
 // current word positions of TableWork.

@@ -200,6 +200,8 @@ void EXPMOD(int table, NewChain& chain, int& rebuilt, int& status) {
 
   static int16_t old_row[kRowWords];
   static int16_t new_row[kRowWords];
+  // Words of each buffer that may be non-zero (the rest are zero).
+  int old_dirty = kRowWords, new_dirty = kRowWords;
   const int32_t end = r.last_row[table];  // no row of the table lies past it
   const bool recompute = any_changed_expr();
   bool shown = false;
@@ -224,10 +226,13 @@ void EXPMOD(int table, NewChain& chain, int& rebuilt, int& status) {
       break;
     }
     if (words > kRowWords) words = kRowWords;
-    std::memset(old_row, 0, sizeof old_row);
+    // Only the words the last row left behind are cleared.
+    if (old_dirty > words)
+      std::memset(old_row + words, 0, sizeof(int16_t) * static_cast<size_t>(old_dirty - words));
     std::memcpy(old_row, storage::POOL + position, sizeof(int16_t) * static_cast<size_t>(words));
+    old_dirty = words;
 
-    int used = movdat(table, old_row, words, new_row, t.fixedWords);
+    int used = movdat(table, old_row, words, new_row, t.fixedWords, new_dirty);
     if (used < 0) {
       status = 1;
       break;

@@ -79,12 +79,23 @@ bool source_of(int col, const int16_t* row, int words, Source& s) {
 }  // namespace
 
 int movdat(int table, const int16_t* old_row, int old_words, int16_t* new_row, int fill) {
+  int dirty = kRowWords;
+  return movdat(table, old_row, old_words, new_row, fill, dirty);
+}
+
+int movdat(int table, const int16_t* old_row, int old_words, int16_t* new_row, int fill, int& dirty) {
   const TableWorkArea& t = TableWork;
   const storage::RelTab& r = storage::RELTAB;
-  std::memset(new_row, 0, sizeof(int16_t) * kRowWords);
+  std::memset(new_row, 0, sizeof(int16_t) * static_cast<size_t>(std::clamp(dirty, 0, kRowWords)));
   int base = r.first_col[table] - 1;
   int old_count = r.col_count[table];
   int f = fill;
+  // Words from the start of new_row whose bytes depend on this row: the
+  // fixed places (every row writes all of them the same way, the last one
+  // with up to the four bytes of a null past them), and each VARTEXT text
+  // as blank-filled before its value goes in.
+  int touched = fill + 2;
+  auto touch = [&](int words) { touched = std::max(touched, words); };
 
   for (int i = 1; i <= t.colCount; ++i) {
     storage::DBSTAT = 0;
@@ -100,6 +111,7 @@ int movdat(int table, const int16_t* old_row, int old_words, int16_t* new_row, i
     // A null VARTEXT needs its two place words and two text words.
     auto set_null = [&]() {
       if (type == values::kVarText) {
+        touch(f + 3);
         new_row[d - 1] = static_cast<int16_t>(f + 1);
         new_row[d] = 4;
         values::setnul(word_at(new_row, f + 1));
@@ -110,6 +122,7 @@ int movdat(int table, const int16_t* old_row, int old_words, int16_t* new_row, i
     };
     if (type == values::kVarText && f > kRowWords - 2) {
       ui::errmsg(321);
+      dirty = kRowWords;
       return -1;
     }
 
@@ -140,6 +153,7 @@ int movdat(int table, const int16_t* old_row, int old_words, int16_t* new_row, i
                                       : txtwid(s.type);
     if (f + (len + 1) / 2 > kRowWords) len = (kRowWords - f) * 2;
     uint8_t* text = word_at(new_row, f + 1);
+    touch(f + std::max(2, (len + 1) / 2));
     std::memset(text, ' ', static_cast<size_t>(std::max(4, ((len + 1) / 2) * 2)));
     int got = len;
     values::conval(s.bytes, s.type == values::kText ? std::min(len, s.length) : s.length, s.type,
@@ -156,6 +170,7 @@ int movdat(int table, const int16_t* old_row, int old_words, int16_t* new_row, i
     f += (std::max(got, 4) + 1) / 2;
   }
   storage::DBSTAT = 0;
+  dirty = std::min(std::max(touched, f), kRowWords);
   return f;
 }
 

@@ -59,6 +59,28 @@ bool order_value(int32_t key, int type, uint32_t& out) {
   }
 }
 
+// Positions 0..n-1 in ascending order of their values, equal values in
+// position order: a stable radix sort, 11 bits a pass.
+std::vector<int32_t> sorted(const std::vector<uint32_t>& value) {
+  const size_t n = value.size();
+  std::vector<int32_t> order(n), spare(n);
+  for (size_t i = 0; i < n; ++i) order[i] = static_cast<int32_t>(i);
+  constexpr int kBits = 11;
+  constexpr size_t kBuckets = size_t{1} << kBits;
+  for (int shift = 0; shift < 32; shift += kBits) {
+    std::vector<size_t> start(kBuckets + 1, 0);
+    for (size_t i = 0; i < n; ++i) ++start[((value[i] >> shift) & (kBuckets - 1)) + 1];
+    if (start[((value[0] >> shift) & (kBuckets - 1)) + 1] == n) continue;  // one bucket: no change
+    for (size_t b = 1; b <= kBuckets; ++b) start[b] += start[b - 1];
+    for (size_t i = 0; i < n; ++i) {
+      int32_t p = order[i];
+      spare[start[(value[static_cast<size_t>(p)] >> shift) & (kBuckets - 1)]++] = p;
+    }
+    order.swap(spare);
+  }
+  return order;
+}
+
 // The same index built row by row: for keys the sort cannot place.
 void build_by_rows(const BtRow* rows, int32_t count, int type, int32_t& root) {
   int32_t r = 0;
@@ -82,10 +104,7 @@ struct Image {
     values::put32(p + 8, list);
   }
   void item(int32_t pos, int32_t next, int32_t addr) {
-    int32_t n = 0;
-    int k = 0;
-    btunpk(pos, n, k);
-    uint8_t* p = node(n) + static_cast<size_t>(k - 1) * kBtItemBytes;
+    uint8_t* p = node(pos >> 8) + static_cast<size_t>((pos & 0xFF) - 1) * kBtItemBytes;
     values::put32(p, next);
     values::put32(p + 4, addr);
   }
@@ -105,22 +124,20 @@ void btbuld(const BtRow* rows, int32_t count, int type, int32_t& root) {
       return;
     }
   }
-  // Sort positions by (key order, row order): equal keys stay in the order
-  // the rows were given, which is the order of their list.
-  std::vector<uint64_t> order(static_cast<size_t>(count));
+  // Positions sorted by (key order, row order): equal keys stay in the
+  // order the rows were given, which is the order of their list.
+  std::vector<uint32_t> value(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
-    uint32_t v = 0;
-    if (!order_value(rows[i].key, type, v)) {
+    if (!order_value(rows[i].key, type, value[static_cast<size_t>(i)])) {
       build_by_rows(rows, count, type, root);
       return;
     }
-    order[static_cast<size_t>(i)] = static_cast<uint64_t>(v) << 32 | static_cast<uint32_t>(i);
   }
   if (count == 0) {
     btinit(root);
     return;
   }
-  std::sort(order.begin(), order.end());
+  std::vector<int32_t> order = sorted(value);
 
   // Runs of equal keys: one entry each; a run of several rows takes as
   // many list items.
@@ -131,7 +148,9 @@ void btbuld(const BtRow* rows, int32_t count, int type, int32_t& root) {
   int64_t items = 0;
   for (int32_t i = 0; i < count;) {
     int32_t j = i + 1;
-    while (j < count && (order[static_cast<size_t>(j)] >> 32) == (order[static_cast<size_t>(i)] >> 32)) ++j;
+    while (j < count && value[static_cast<size_t>(order[static_cast<size_t>(j)])] ==
+                            value[static_cast<size_t>(order[static_cast<size_t>(i)])])
+      ++j;
     runs.push_back(Run{i, j - i});
     if (j - i > 1) items += j - i;
     i = j;
@@ -182,13 +201,13 @@ void btbuld(const BtRow* rows, int32_t count, int type, int32_t& root) {
     const Run& run = runs[r];
     int32_t n = first_of[0] + static_cast<int32_t>(r / kBtEntries);
     int e = static_cast<int>(r % kBtEntries);
-    const BtRow& head = rows[order[static_cast<size_t>(run.from)] & 0xFFFFFFFFu];
+    const BtRow& head = rows[order[static_cast<size_t>(run.from)]];
     if (run.rows == 1) {
       img.entry(n, e, head.key, head.address, 0);
     } else {
       int32_t first = take(), pos = first;
       for (int32_t k = 0; k < run.rows; ++k) {
-        const BtRow& row = rows[order[static_cast<size_t>(run.from + k)] & 0xFFFFFFFFu];
+        const BtRow& row = rows[order[static_cast<size_t>(run.from + k)]];
         int32_t after = k + 1 < run.rows ? take() : 0;
         img.item(pos, after, row.address);
         if (after != 0) pos = after;

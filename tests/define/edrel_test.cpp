@@ -218,6 +218,47 @@ TEST_F(MovdatTest, VartextPlacementAtTheEndOfTheRow) {
   }
 }
 
+// Converting row after row into one buffer, clearing only what the last
+// row wrote, leaves exactly what a cleared buffer gets: long values before
+// short ones and nulls, numbers whose text is shorter than their width, a
+// null in a column narrower than the null marker.
+TEST_F(MovdatTest, RowAfterRowInOneBufferMatchesAClearedBuffer) {
+  int t = stored({{"N", 1, 1}, {"S", 3, 20}, {"D", 7, 1}});
+  retype(1, 8, 1);  // INTEGER -> VARTEXT
+  retype(2, 8, 1);  // TEXT 20 -> VARTEXT
+  retype(3, 3, 3);  // DOUBLE -> TEXT 3
+  add_column("C", 3, 1);
+  auto row = [](int32_t n, const char* text, double d, bool null) {
+    std::vector<int16_t> r(16, 0);
+    auto* b = reinterpret_cast<uint8_t*>(r.data());
+    values::put32(b, n);
+    std::string s(text);
+    s.resize(20, ' ');
+    std::memcpy(b + 4, s.data(), 20);
+    values::putf64(b + 24, d);
+    if (null) {
+      values::setnul(b);
+      values::setnul(b + 4);
+      values::setnul(b + 24);
+    }
+    return r;
+  };
+  std::vector<std::vector<int16_t>> rows = {
+      row(123456789, "ABCDEFGHIJKLMNOPQRST", -1234.5, false), row(5, "X", 0.25, false),
+      row(0, "", 0, true), row(-42, "ABCDEFGHIJ", 1e300, false), row(7, "", 2, false)};
+  std::vector<int16_t> reused(define::kRowWords, -1);
+  int dirty = define::kRowWords;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    int fresh = convert(t, rows[i]);
+    int used = define::movdat(t, rows[i].data(), static_cast<int>(rows[i].size()), reused.data(),
+                              TableWork.fixedWords, dirty);
+    EXPECT_EQ(used, fresh);
+    EXPECT_EQ(reused, out_);
+    EXPECT_GE(dirty, used);
+  }
+}
+
 TEST_F(MovdatTest, VartextPlaceOutsideTheRowCountsAsNull) {
   int t = stored({{"V", 8, 1}});
   retype(1, 3, 4);
