@@ -8,6 +8,7 @@ set -u
 prog=$1
 shards=${2:-4}
 logdir=${3:-$(dirname "$prog")/../crash-sweep}
+mkdir -p "$logdir" && logdir=$(cd "$logdir" && pwd)
 if ! [[ $shards =~ ^[1-9][0-9]*$ ]]; then
   echo "crash-sweep: SHARDS must be a whole number of at least 1, not '$shards'" >&2
   exit 2

@@ -685,23 +685,33 @@ class InterruptTest : public ChangeTest {
     else
       EXPECT_EQ(st, "old");
   }
-  // Calls that change a file, counted through the whole change.
-  int count_writes() {
+  // The calls of a clean change, by kind.
+  struct Counts {
+    int of[static_cast<int>(host::DosCall::Replace) + 1] = {};
+    int operator[](host::DosCall c) const { return of[static_cast<int>(c)]; }
+    // The calls that change a file.
+    int changing() const {
+      return (*this)[host::DosCall::Write] + (*this)[host::DosCall::Commit] + (*this)[host::DosCall::Replace];
+    }
+  };
+  Counts count_calls() {
     host::FaultDos counter(host::real_dos());
     host::set_dos(&counter);
     commit();
     host::set_dos(nullptr);
-    return counter.calls(host::DosCall::Write) + counter.calls(host::DosCall::Commit) +
-           counter.calls(host::DosCall::Replace);
+    Counts n;
+    for (int c = 0; c <= static_cast<int>(host::DosCall::Replace); ++c)
+      n.of[c] = counter.calls(static_cast<host::DosCall>(c));
+    return n;
   }
   // A sample of k in 0..n (every k of this shard with QD_CRASH_SWEEP set).
-  static std::vector<int> sample(int n) {
+  static std::vector<int> sample(int n, const std::string& what) {
     std::vector<int> ks;
     if (std::getenv("QD_CRASH_SWEEP") != nullptr) {
       const Shard s = sweep_shard();
       for (int k = s.index; k <= n; k += s.count) ks.push_back(k);
-      std::printf("[ sweep    ] %d of the points 0..%d (shard %d/%d)\n", static_cast<int>(ks.size()), n,
-                  s.index, s.count);
+      std::printf("[ sweep    ] %s: %d of the points 0..%d (shard %d/%d)\n", what.c_str(),
+                  static_cast<int>(ks.size()), n, s.index, s.count);
       std::fflush(stdout);
       return ks;
     }
@@ -730,28 +740,38 @@ TEST_F(InterruptTest, CtrlBreakAtChosenRowsLeavesTheOldTable) {
   }
 }
 
-TEST_F(InterruptTest, FailingWritesLeaveOldOrNewWhole) {
+TEST_F(InterruptTest, FailingCallsLeaveOldOrNewWhole) {
   rebuild();
-  const int n = count_writes();
-  ASSERT_GT(n, 10);
+  const Counts n = count_calls();
+  ASSERT_GT(n[host::DosCall::Write], 10);
   verify("clean run", true);
   ASSERT_EQ(state_of_sample(), "new");
+  // Each kind fails from its k-th call on, for k up to the calls of that
+  // kind a clean change makes (k = that count fails nothing).
   struct Kind {
     const char* what;
     host::DosCall call;
-    bool short_write;
+    int error;  // 0: a transfer of no bytes without an error
   } kinds[] = {
-      {"disk full at write", host::DosCall::Write, false},
-      {"short write", host::DosCall::Write, true},
+      {"disk full at write", host::DosCall::Write, host::kErrWriteFault},
+      {"short write", host::DosCall::Write, 0},
+      {"read error", host::DosCall::Read, host::kErrReadFault},
+      {"short read", host::DosCall::Read, 0},
+      {"seek error", host::DosCall::Seek, host::kErrSeek},
+      {"commit error", host::DosCall::Commit, host::kErrWriteFault},
+      {"replace error", host::DosCall::Replace, host::kErrAccessDenied},
+      {"create error", host::DosCall::Create, host::kErrAccessDenied},
+      {"open error", host::DosCall::Open, host::kErrAccessDenied},
+      {"close error", host::DosCall::Close, host::kErrInvalidHandle},
   };
   for (const Kind& kind : kinds) {
-    for (int k : sample(n)) {
+    for (int k : sample(n[kind.call], kind.what)) {
       rebuild();
       host::FaultDos faults(host::real_dos());
-      if (kind.short_write)
+      if (kind.error == 0)
         faults.short_transfer(kind.call, 0, k, -1);
       else
-        faults.fail(kind.call, host::kErrWriteFault, k, -1);
+        faults.fail(kind.call, kind.error, k, -1);
       host::set_dos(&faults);
       commit(std::string(10, ' '));
       host::set_dos(nullptr);
@@ -759,7 +779,8 @@ TEST_F(InterruptTest, FailingWritesLeaveOldOrNewWhole) {
       verify(std::string(kind.what) + " " + std::to_string(k), true);
     }
   }
-  // The commit and replace steps themselves.
+  // Failing at the first commit, replace or create of the change: the
+  // catalog was never replaced, so the old state is certain.
   for (host::DosCall call : {host::DosCall::Commit, host::DosCall::Replace, host::DosCall::Create}) {
     rebuild();
     host::FaultDos faults(host::real_dos());
@@ -772,11 +793,18 @@ TEST_F(InterruptTest, FailingWritesLeaveOldOrNewWhole) {
   }
 }
 
-// Kills the process at its k-th call that changes a file.
+// Kills the process at its k-th call that changes a file: before the call
+// (what the program's own file cache holds back is lost, as in a real
+// kill), or torn: the first half of that write and everything written
+// before it reached the files, the rest did not.
 class KillDos : public host::FaultDos {
  public:
-  KillDos(host::Dos& inner, int k) : FaultDos(inner), left_(k) {}
+  KillDos(host::Dos& inner, int k, bool torn) : FaultDos(inner), left_(k), torn_(torn) {}
   int write(int h, const void* b, int n) override {
+    if (left_ == 0 && torn_) {
+      if (n > 1) FaultDos::write(h, b, n / 2);
+      host::flush_files();
+    }
     tick();
     return FaultDos::write(h, b, n);
   }
@@ -794,37 +822,40 @@ class KillDos : public host::FaultDos {
     if (left_-- == 0) ::kill(::getpid(), SIGKILL);
   }
   int left_;
+  bool torn_;
 };
 
 TEST_F(InterruptTest, KilledProcessLeavesOldOrNewWhole) {
   rebuild();
-  const int n = count_writes();
+  const int n = count_calls().changing();
   verify("clean run", true);
-  for (int k : sample(n)) {
-    rebuild();
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      KillDos killer(host::real_dos(), k);
-      host::set_dos(&killer);
-      commit(std::string(10, ' '));
-      ::_exit(k < n ? 3 : 0);  // reaching here before the k-th call is a miscount
+  for (bool torn : {false, true}) {
+    for (int k : sample(n, torn ? "killed inside a write" : "killed before a call")) {
+      rebuild();
+      pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        KillDos killer(host::real_dos(), k, torn);
+        host::set_dos(&killer);
+        commit(std::string(10, ' '));
+        ::_exit(k < n ? 3 : 0);  // reaching here before the k-th call is a miscount
+      }
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      SCOPED_TRACE(std::string(torn ? "killed inside call " : "killed at call ") + std::to_string(k));
+      if (k < n) {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+      }
+      // This process's view of the files is stale: its handles are dropped
+      // without writing anything.
+      storage::close_handle(storage::F1CTL.handle);
+      storage::close_handle(storage::F2CTL.handle);
+      storage::close_handle(storage::F3CTL.handle);
+      storage::dbinit();
+      EXPECT_EQ(check(), "");
+      std::string st = state_of_sample();
+      EXPECT_TRUE(st == "old" || st == "new") << st;
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (k < n) {
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << k;
-    }
-    // This process's view of the files is stale: its handles are dropped
-    // without writing anything.
-    storage::close_handle(storage::F1CTL.handle);
-    storage::close_handle(storage::F2CTL.handle);
-    storage::close_handle(storage::F3CTL.handle);
-    storage::dbinit();
-    SCOPED_TRACE("killed at call " + std::to_string(k));
-    EXPECT_EQ(check(), "");
-    std::string st = state_of_sample();
-    EXPECT_TRUE(st == "old" || st == "new") << st;
   }
 }
 
