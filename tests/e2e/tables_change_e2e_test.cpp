@@ -27,7 +27,7 @@ using values::kInteger;
 using values::kText;
 
 const std::string kEsc = "\x1b", kEnter = "\r", kTab = "\t";
-const std::string kF2 = ext_key(60), kDel = ext_key(83);
+const std::string kF2 = ext_key(60), kDel = ext_key(83), kLeft = ext_key(75), kRight = ext_key(77);
 
 // Main menu "change a database", the only database, the tables menu.
 const std::string kToTables = "2" + kEnter + kEnter + "1" + kEnter;
@@ -58,9 +58,12 @@ class TablesChangeE2E : public qdtest::SalesE2E {
                  {{"1", "5", "first"}, {"2", std::nullopt, "second"}, {"3", "-42", std::nullopt}}}});
   }
 
+  void remove_sales() {
+    for (const char* f : {"SALES1.QDF", "SALES2.QDF", "SALES3.QDF", "SALES1.QD$"}) std::remove(dir_.file(f).c_str());
+  }
   // SALES made again as SetUp makes it.
   void fresh() {
-    for (const char* f : {"SALES1.QDF", "SALES2.QDF", "SALES3.QDF", "SALES1.QD$"}) std::remove(dir_.file(f).c_str());
+    remove_sales();
     SetUp();
   }
 
@@ -188,6 +191,40 @@ TEST_F(TablesChangeE2E, AChangeThatChangesNothingKeepsRowsAndRoots) {
   expect_clean();
 }
 
+// An index switched on over rows is built at once (267) without rewriting
+// them; one switched off is dropped from the catalog.
+TEST_F(TablesChangeE2E, IndexSwitchedOnIsBuiltAndSwitchedOffIsDropped) {
+  const struct {
+    const char* column;
+    std::string keys;  // at the column: its name, type and length kept, then the index answer
+    bool indexed;
+  } cases[] = {
+      {"NOTE", kTab + kTab + kEnter + kEnter + kEnter + kLeft + kEnter, true},
+      {"QTY", kTab + kEnter + kEnter + kRight + kEnter, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    fresh();
+    Table before = table("ORDERS");
+    RunResult r = run(kToTables + kChangeOrders + c.keys + kEsc + kLeave);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_FALSE(r.any_contains(e2e::msg(264)));
+    EXPECT_EQ(r.any_contains(building(c.column)), c.indexed);
+    Table t = table("ORDERS");
+    EXPECT_EQ(t.first_row, before.first_row);
+    size_t k = static_cast<size_t>(std::find(t.columns.begin(), t.columns.end(), c.column) - t.columns.begin());
+    ASSERT_LT(k, t.columns.size());
+    if (c.indexed) {
+      ASSERT_GT(t.roots[k], 0);
+      EXPECT_EQ(sorted_index(t.roots[k]), addresses(t));
+    } else {
+      EXPECT_EQ(t.roots[k], 0);
+    }
+    EXPECT_EQ(t.roots[0], before.roots[0]);  // ORDNO's index as it was
+    expect_clean();
+  }
+}
+
 TEST_F(TablesChangeE2E, OnlyEnterRemovesATable) {
   const struct {
     const char* what;
@@ -245,6 +282,51 @@ TEST_F(TablesChangeE2E, RenamedTableKeepsRowsAndIndexesAndTakesItsExpressions) {
   expr::expget(1, col, goods, st);
   EXPECT_EQ(st, 0);
   close_sales();
+  expect_clean();
+}
+
+TEST_F(TablesChangeE2E, DeletingEveryColumnRemovesTheTableOnceTheLossIsAccepted) {
+  // F2 three times on the first position, Esc, Yes (Left from No, Enter).
+  RunResult r = run(kToTables + kChangeOrders + kF2 + kF2 + kF2 + kEsc + kLeft + kEnter + kLeave);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_TRUE(r.any_contains(e2e::msg(262)));
+  EXPECT_EQ(table("ORDERS").no, 0);
+  Table parts = table("PARTS");
+  EXPECT_EQ(parts.rows, 2);
+  expect_clean();
+}
+
+// A table of more than 80 columns cannot be changed on the column screen
+// (245, then the choice again); one of exactly 80 can.
+TEST_F(TablesChangeE2E, EightyColumnsAreChangedAndEightyOneAreRefused) {
+  auto wide = [](const char* name, int n) {
+    static std::vector<std::string> names;
+    if (names.empty())
+      for (int k = 1; k <= 81; ++k) names.push_back("C" + std::to_string(k));
+    qdtest::TableSpec t{name, {}, {{}}};
+    for (int k = 0; k < n; ++k) {
+      t.columns.push_back({names[static_cast<size_t>(k)].c_str(), kInteger});
+      t.rows[0].push_back(std::to_string(k));
+    }
+    return t;
+  };
+  remove_sales();
+  make_sales({wide("FULL", 80), wide("OVER", 81)});
+  std::vector<std::string> before = files();
+  // OVER: refused, Enter clears the message, Esc leaves the choice.
+  RunResult r = run(kToTables + "2" + kEnter + "O" + kEnter + kEnter + kEsc + kLeave);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_TRUE(r.any_contains(e2e::msg(245)));
+  EXPECT_FALSE(r.any_contains("Table OVER"));
+  EXPECT_EQ(files(), before);
+  // FULL: the column screen; Esc on the table name writes it unchanged.
+  r = run(kToTables + "2" + kEnter + "F" + kEnter + kEsc + kLeave);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_FALSE(r.any_contains(e2e::msg(245)));
+  EXPECT_TRUE(r.any_contains("Table FULL"));
+  Table t = table("FULL");
+  EXPECT_EQ(t.no, 2);  // moved last
+  EXPECT_EQ(t.columns.size(), 80u);
   expect_clean();
 }
 
