@@ -125,6 +125,7 @@ TEST_F(TablesChangeE2E, RetypedColumnRewritesRowsPastTheOldEndAndRebuildsIndexes
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_TRUE(r.any_contains(e2e::msg(264)));
+  EXPECT_FALSE(r.any_contains(e2e::msg(262)));  // only a deleted column asks
   EXPECT_TRUE(r.any_contains(building("QTY"))) << building("QTY");
   EXPECT_TRUE(r.any_contains(building("ORDNO")));
 
@@ -154,6 +155,23 @@ TEST_F(TablesChangeE2E, RetypedColumnRewritesRowsPastTheOldEndAndRebuildsIndexes
     ASSERT_GT(t.roots[static_cast<size_t>(c)], 0);
     EXPECT_EQ(sorted_index(t.roots[static_cast<size_t>(c)]), addresses(t));
   }
+  expect_clean();
+}
+
+TEST_F(TablesChangeE2E, AShortenedTextIsCutWithoutAQuestion) {
+  // NOTE TEXT 8 becomes TEXT 3: length 3 over the proposed 8.
+  RunResult r = run(kToTables + kChangeOrders + kTab + kTab + kEnter + kEnter + "3" + kDel + kEnter + kEnter +
+                    kEsc + kLeave);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_FALSE(r.any_contains(e2e::msg(262)));
+  EXPECT_TRUE(r.any_contains(e2e::msg(264)));
+  Table t = table("ORDERS");
+  EXPECT_EQ(t.lengths, (std::vector<int>{1, 1, 3}));
+  ASSERT_EQ(t.data.size(), 3u);
+  // Four bytes (two words) at least, blank behind the cut text.
+  EXPECT_EQ(t.data[0].text(5, 4), "fir ");
+  EXPECT_EQ(t.data[1].text(5, 4), "sec ");
+  EXPECT_TRUE(t.data[2].is_null(5));
   expect_clean();
 }
 
