@@ -21,7 +21,8 @@
 //      catalog replaced.  SQLite does its documented table rebuild (new
 //      table, INSERT ... SELECT with the expression, drop, rename, the
 //      indexes) in one transaction with its default rollback journal and
-//      synchronous setting.
+//      synchronous setting.  The changed database is then checked as
+//      --check does it (outside the timing).
 // Prints a table, "storage ratios: load L scan S lookup K",
 // "expression ratio: R" and, last, "restructure ratio: R".
 #include <sqlite3.h>
@@ -551,6 +552,24 @@ bool run_restructure_ours(const std::filesystem::path& dir, Restructure& out) {
   return true;
 }
 
+// The changed database checked as --check does (outside the timing): no
+// problem, and each of the three indexes lists every row once.
+bool check_restructured(int64_t& entries) {
+  storage::DbImage img;
+  storage::ChkRpt r;
+  std::string why;
+  bool ok = storage::dbchk_open("BENCH", 5, img, why) && storage::dbchk(img, r, why);
+  storage::dbchk_close();
+  entries = r.entries;
+  if (!ok || r.problem_count != 0 || r.entries != 3 * kRows) {
+    std::fprintf(stderr, "qdbench: check after the restructure failed (%s, %lld problems, %lld entries)\n",
+                 why.c_str(), static_cast<long long>(r.problem_count), static_cast<long long>(r.entries));
+    for (const std::string& p : r.problems) std::fprintf(stderr, "  %s\n", p.c_str());
+    return false;
+  }
+  return true;
+}
+
 bool run_restructure_sqlite(const std::string& path, Restructure& out) {
   sqlite3* db = nullptr;
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
@@ -600,6 +619,8 @@ int main() {
   if (!run_expr_sqlite((dir / "bench.sqlite").string(), expr_lite)) return 1;
   Restructure rs_ours, rs_lite;
   if (!run_restructure_ours(dir, rs_ours)) return 1;
+  int64_t rs_entries = 0;
+  if (!check_restructured(rs_entries)) return 1;
   if (!run_restructure_sqlite((dir / "bench.sqlite").string(), rs_lite)) return 1;
   if (!(expr_ours.sums == expr_lite.sums)) {
     std::fprintf(stderr,
@@ -657,6 +678,7 @@ int main() {
               static_cast<long long>(rs_ours.rows), rs_ours.seconds,
               static_cast<double>(rs_ours.calls) / kRows, rs_lite.seconds, rs_ours.before[0], rs_ours.before[1],
               rs_ours.before[2], rs_ours.after[0], rs_ours.after[1], rs_ours.after[2]);
+  std::printf("restructure check: clean, %lld index entries\n", static_cast<long long>(rs_entries));
   std::printf("restructure ratio: %.2f\n", rs_ours.seconds / rs_lite.seconds);
   std::filesystem::remove_all(dir);
   return 0;

@@ -268,6 +268,21 @@ int RealDos::read(int handle, void* buf, int count) {
   return done;
 }
 
+namespace {
+
+// A write of `count` bytes at the handle's position that completes a MiB
+// of the file asks the file system to start writing that MiB to the disk
+// now (without waiting), so that a later commit finds most of a long run
+// of writes already there instead of writing it all while the caller
+// waits.  Only a hint: nothing depends on it succeeding.
+void start_writeback(const Handle& h, int count) {
+  constexpr int64_t kStep = int64_t{1} << 20;
+  int64_t from = h.pos / kStep, to = (h.pos + count) / kStep;
+  if (to > from) ::sync_file_range(h.fd, (to - 1) * kStep, kStep, SYNC_FILE_RANGE_WRITE);
+}
+
+}  // namespace
+
 int RealDos::write(int handle, const void* buf, int count) {
   Handle* h = get(handle);
   if (!h) return fail(kErrInvalidHandle);
@@ -305,6 +320,7 @@ int RealDos::write(int handle, const void* buf, int count) {
     done += static_cast<int>(n);
   }
   if (h->cache) cache_wrote(h->cache, h->pos, p, done);
+  start_writeback(*h, done);
   h->pos += done;
   return done;
 }
