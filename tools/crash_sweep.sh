@@ -13,8 +13,7 @@ if ! [[ $shards =~ ^[1-9][0-9]*$ ]]; then
   echo "crash-sweep: SHARDS must be a whole number of at least 1, not '$shards'" >&2
   exit 2
 fi
-mkdir -p "$logdir"
-tmp=$(cd "$(dirname "$prog")/.." && pwd)/testtmp
+tmp=$logdir/tmp  # the tests' temporary drives
 mkdir -p "$tmp"
 start=$(date +%s)
 pids=()
@@ -27,7 +26,7 @@ failed=0
 for ((i = 0; i < shards; i++)); do
   if wait "${pids[$i]}"; then result=passed; else result=FAILED; failed=1; fi
   echo "shard $i/$shards: $result (log $logdir/shard-$i.log)"
-  grep -E '^\[ sweep|Failure|FAILED|Killed at|killed at|Value of|Expected' "$logdir/shard-$i.log" | head -40
+  grep -E '^\[ sweep|Failure|FAILED|Which is|edrel_test.cpp:[0-9]+: ' "$logdir/shard-$i.log" | head -40
 done
 echo "crash-sweep: $((($(date +%s) - start))) s with $shards shards"
 exit $failed
