@@ -26,7 +26,7 @@ failed=0
 for ((i = 0; i < shards; i++)); do
   if wait "${pids[$i]}"; then result=passed; else result=FAILED; failed=1; fi
   echo "shard $i/$shards: $result (log $logdir/shard-$i.log)"
-  grep -E '^\[ sweep|Failure|FAILED|Which is|edrel_test.cpp:[0-9]+: ' "$logdir/shard-$i.log" | head -40
+  grep -E '^\[ sweep|Failure|FAILED|Which is|edrel_test.cpp:[0-9]+: ' "$logdir/shard-$i.log" | cut -c1-300 | head -40
 done
 echo "crash-sweep: $((($(date +%s) - start))) s with $shards shards"
 exit $failed
