@@ -1,9 +1,11 @@
 // Changing tables that hold rows through the headless program: a computed
 // column follows the rename of the column it uses, a deleted column put
 // back from the removed-column list keeps its values where one typed anew
-// starts empty, and a TEXT column made VARTEXT next to a new VARTEXT column
-// keeps its texts.  What the program leaves is read back from the files:
-// the listings, the database check and the stored rows themselves.
+// starts empty, a TEXT column made VARTEXT next to a new VARTEXT column
+// keeps its texts, and a new expression for a middle column recomputes it
+// and the computed columns after it while the other columns keep their
+// bytes.  What the program leaves is read back from the files: the
+// listings, the database check and the stored rows themselves.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -22,6 +24,7 @@
 #include "storage/dbfile.h"
 #include "storage/rowstore.h"
 #include "support/qdrun.h"
+#include "support/salese2e.h"
 #include "support/sampledb.h"
 #include "support/session.h"
 #include "values/types.h"
@@ -221,7 +224,7 @@ TEST_F(TablesComputeE2E, RenamingTheInputOfAComputedColumnRenamesItInTheStoredEx
   EXPECT_EQ(check(), kCheckClean);
 
   // Changed again: TOTAL's expression as the column screen shows it (the
-  // computed entry is offered first for a computed column), then Esc twice.
+  // type menu starts on the computed entry), then Esc twice.
   r = run(kToTables + change("I") + kEnd + kLeft + kEnter + kEnter + kEsc + kEsc + kLeave);
   EXPECT_EQ(r.exit_status, 0);
   const qdtest::Snapshot* shown = r.first_with("'CHARGE' * 2 + 1");
@@ -330,3 +333,146 @@ TEST_F(TablesComputeE2E, TextBecomesVartextBesideANewVartextColumn) {
 }
 
 }  // namespace
+
+// ---- a new expression for column 3 of 5 ------------------------------------
+
+// CALC: A INTEGER, B TEXT 8, C computed REAL 'A' / 2, D INTEGER, E
+// computed of C (REAL) or of A and D (INTEGER).  The rows hold E = -1, which
+// no expression gives, so a recomputed E shows.
+class NewExpressionE2E : public qdtest::SalesE2E {
+ protected:
+  void make_calc(int e_type, const char* e) {
+    using values::kInteger;
+    using values::kReal;
+    using values::kText;
+    make_sales({{"CALC",
+                 {{"A", kInteger}, {"B", kText, 8}, {"C", kReal, 0, false, "'A' / 2"}, {"D", kInteger},
+                  {"E", e_type, 0, false, e}},
+                 {{"5", "five", "2.5", "10", "-1"},
+                  {"-3", "x", "-1.5", "7", "-1"},
+                  {std::nullopt, "none", std::nullopt, "4", "-1"},
+                  {"12", "12", "6", std::nullopt, "-1"}}}});
+    failed_ = e2e::msg_prefix(2158);
+    ASSERT_FALSE(failed_.empty());
+  }
+  std::string failed_;  // message 2158: a text result for a number column
+};
+
+// Column 3 gets a new expression: it is null in every row, E is computed
+// anew from it, A, B and D keep their bytes; an expression that fails on
+// every row says so once for the whole rewrite (one key acknowledges it),
+// one that only gives no value says nothing.
+TEST_F(NewExpressionE2E, ColumnThreeOfFiveNullColumnFiveRecomputedTheOthersKept) {
+  struct Case {
+    const char* what;
+    int e_type;
+    const char* e;           // E's expression
+    std::string expression;  // C's new expression, typed over the old one
+    std::string type;        // result-type keys (none while E uses C: its type stays)
+    bool message;            // 2158 shown (and acknowledged with one key)
+    std::vector<std::optional<int32_t>> e_after;
+  } cases[] = {
+      {"'A'/0, E of C", values::kReal, "'C' * 2", "'A'/0", "", false,
+       {std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
+      {"'A'/0, E of A and D", values::kInteger, "'A' + 'D'", "'A'/0", kEnter, false, {15, 4, std::nullopt, std::nullopt}},
+      {"a text as INTEGER, E of A and D", values::kInteger, "'A' + 'D'", "'B'", "I" + kEnter, true,
+       {15, 4, std::nullopt, std::nullopt}},
+  };
+  const std::string kDel = ext_key(83);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_.path());
+    std::filesystem::create_directories(dir_.path());
+    make_calc(c.e_type, c.e);
+    ASSERT_TRUE(open_sales());
+    const int t0 = table_no("CALC");
+    std::vector<int> at;
+    for (const char* name : {"A", "B", "C", "D", "E"}) at.push_back(storage::ATTTAB.word_pos[column_no(t0, name)]);
+    const std::vector<qdtest::StoredRow> before = rows_of(t0);
+    close_sales();
+    ASSERT_EQ(before.size(), 4u);
+
+    // Column 3: Enter on its name, the computed entry, the expression
+    // cleared and typed, the result type, the index question; Esc stores.
+    std::string clear;
+    for (int k = 0; k < 20; ++k) clear += kDel;
+    RunResult r = run("2" + kEnter + kEnter + "1" + kEnter + "2" + kEnter + "C" + kEnter + kEnter + kTab + kTab +
+                      kEnter + kEnter + clear + c.expression + kEnter + c.type + kEnter + kEsc +
+                      (c.message ? " " : "") + "4" + kEnter + "7" + kEnter + kEsc + kEnter);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.any_contains(failed_), c.message);
+
+    ASSERT_TRUE(open_sales());
+    const int t = table_no("CALC");
+    ASSERT_NE(t, 0);
+    const std::vector<qdtest::StoredRow> after = rows_of(t);
+    close_sales();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t k = 0; k < after.size(); ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(after[k].text(at[0], 4), before[k].text(at[0], 4));    // A
+      EXPECT_EQ(after[k].text(at[1], 8), before[k].text(at[1], 8));    // B
+      EXPECT_EQ(after[k].text(at[3], 4), before[k].text(at[3], 4));    // D
+      EXPECT_TRUE(after[k].is_null(at[2]));                            // C
+      if (c.e_after[k]) EXPECT_EQ(after[k].word32(at[4]), *c.e_after[k]);
+      else EXPECT_TRUE(after[k].is_null(at[4]));
+    }
+    RunResult chk = check();
+    EXPECT_EQ(chk.exit_status, 0) << chk.stdout_text;
+  }
+}
+
+// A column inserted in front moves every column one place on: the
+// expressions still name their columns (E = 'A' + 'D' reads D where it now
+// lies), and C's new expression is computed from A's new place.
+TEST_F(NewExpressionE2E, ExpressionsFollowTheirColumnsWhenAColumnIsInsertedInFront) {
+  make_calc(values::kInteger, "'A' + 'D'");
+  ASSERT_TRUE(open_sales());
+  int t = table_no("CALC");
+  std::vector<int> was;
+  for (const char* name : {"A", "B", "D"}) was.push_back(storage::ATTTAB.word_pos[column_no(t, name)]);
+  const std::vector<qdtest::StoredRow> before = rows_of(t);
+  close_sales();
+
+  // F1 opens position 1: N INTEGER, no index; then C (now position 4)
+  // gets 'A' * 3, REAL as before.
+  std::string clear;
+  for (int k = 0; k < 20; ++k) clear += ext_key(83);
+  RunResult r = run("2" + kEnter + kEnter + "1" + kEnter + "2" + kEnter + "C" + kEnter + kEnter + ext_key(59) + "N" +
+                    kEnter + "I" + kEnter + kEnter + kTab + kTab + kEnter + kEnter + clear + "'A' * 3" + kEnter +
+                    kEnter + kEnter + kEsc + "4" + kEnter + "7" + kEnter + kEsc + kEnter);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_status, 0);
+
+  ASSERT_TRUE(open_sales());
+  t = table_no("CALC");
+  ASSERT_NE(t, 0);
+  std::vector<int> now;
+  for (const char* name : {"N", "A", "B", "C", "D", "E"}) now.push_back(storage::ATTTAB.word_pos[column_no(t, name)]);
+  const std::vector<qdtest::StoredRow> after = rows_of(t);
+  close_sales();
+  EXPECT_EQ(now, (std::vector<int>{1, 3, 5, 9, 11, 13}));
+  ASSERT_EQ(after.size(), 4u);
+  const std::optional<float> c_want[] = {15.0f, -9.0f, std::nullopt, 36.0f};
+  const std::optional<int32_t> e_want[] = {15, 4, std::nullopt, std::nullopt};
+  for (size_t k = 0; k < after.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_TRUE(after[k].is_null(now[0]));
+    EXPECT_EQ(after[k].text(now[1], 4), before[k].text(was[0], 4));  // A
+    EXPECT_EQ(after[k].text(now[2], 8), before[k].text(was[1], 8));  // B
+    EXPECT_EQ(after[k].text(now[4], 4), before[k].text(was[2], 4));  // D
+    if (c_want[k]) {
+      std::string bytes = after[k].text(now[3], 4);
+      float c = 0;
+      std::memcpy(&c, bytes.data(), 4);
+      EXPECT_EQ(c, *c_want[k]);
+    } else {
+      EXPECT_TRUE(after[k].is_null(now[3]));
+    }
+    if (e_want[k]) EXPECT_EQ(after[k].word32(now[5]), *e_want[k]);
+    else EXPECT_TRUE(after[k].is_null(now[5]));
+  }
+  RunResult chk = check();
+  EXPECT_EQ(chk.exit_status, 0) << chk.stdout_text;
+}
