@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/dbstat.h"
+#include "core/expflg.h"
 #include "core/globals.h"
 #include "core/le.h"
 #include "core/pool.h"

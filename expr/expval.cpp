@@ -13,6 +13,7 @@
 #include <deque>
 #include <string>
 
+#include "core/expflg.h"
 #include "core/le.h"
 #include "core/text.h"
 #include "expr/exprmsg.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/expflg.h"
 #include "core/globals.h"
 #include "core/text.h"
 #include "expr/compcols.h"

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/expflg.h"
 #include "core/globals.h"
 #include "core/le.h"
 #include "core/text.h"

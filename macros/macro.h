@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "macros/bfile.h"
 
@@ -33,10 +34,12 @@ struct MacCtl {
 };
 extern MacCtl MACCTL;
 
-void encode_mactab(uint8_t out[kMacTabBytes]);
-// Decodes n bytes over MACTAB; a table that breaks its invariants is
-// emptied (define and list keys back to 84 and 86).
-void decode_mactab(const uint8_t* in, int n);
+using MacTabImage = std::span<uint8_t, kMacTabBytes>;
+void encode_mactab(MacTabImage image);
+// Decodes a prefix of the image (the first 758 bytes of a longer one) over
+// MACTAB; a table that breaks its invariants is emptied (define and list
+// keys back to 84 and 86).
+void decode_mactab(std::span<const uint8_t> prefix);
 // Checks MACTAB's invariants.
 bool mactab_valid();
 

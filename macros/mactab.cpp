@@ -1,8 +1,9 @@
 // MACTAB and MACCTL: the macro table with its 758-byte image (hand-over
 // record 19), its invariants, and the keystroke-file control state.
+#include <algorithm>
 #include <cstring>
 
-#include "core/le.h"
+#include "core/recfield.h"
 #include "core/reset.h"
 #include "macros/keystrokes.h"
 #include "macros/macro.h"
@@ -11,13 +12,18 @@ namespace macros {
 
 namespace {
 
-constexpr int kOffKey = 512;
-constexpr int kOffLen = 592;
-constexpr int kOffStart = 672;
-constexpr int kOffCount = 752;
-constexpr int kOffDefine = 754;
-constexpr int kOffList = 756;
-static_assert(kOffList + 2 == kMacTabBytes, "MACTAB image is 758 bytes");
+// The 758-byte image: the text pool, then 40 keys, 40 lengths and 40
+// starts (entries 1..40), the count and the define and list keys.
+template <class Io>
+constexpr void mactab_fields(Io& io, MacTab& t) {
+  io.bytes(0, t.pool, kMacroPool);
+  for (int k = 1; k <= kMacroCount; ++k) io.i16(512 + 2 * (k - 1), t.key[k]);
+  for (int k = 1; k <= kMacroCount; ++k) io.i16(592 + 2 * (k - 1), t.len[k]);
+  for (int k = 1; k <= kMacroCount; ++k) io.i16(672 + 2 * (k - 1), t.start[k]);
+  io.i16(752, t.count);
+  io.i16(754, t.define_key);
+  io.i16(756, t.list_key);
+}
 
 constexpr int kDefineKey = 84;  // Shift-F1
 constexpr int kListKey = 86;    // Shift-F3
@@ -55,36 +61,22 @@ MacCtl initial_macctl() {
 MacTab MACTAB = initial_mactab();
 MacCtl MACCTL = initial_macctl();
 
-void encode_mactab(uint8_t out[kMacTabBytes]) {
-  std::memcpy(out, MACTAB.pool, kMacroPool);
-  for (int k = 1; k <= kMacroCount; ++k) {
-    values::put16(out + kOffKey + 2 * (k - 1), MACTAB.key[k]);
-    values::put16(out + kOffLen + 2 * (k - 1), MACTAB.len[k]);
-    values::put16(out + kOffStart + 2 * (k - 1), MACTAB.start[k]);
-  }
-  values::put16(out + kOffCount, MACTAB.count);
-  values::put16(out + kOffDefine, MACTAB.define_key);
-  values::put16(out + kOffList, MACTAB.list_key);
+static_assert(core::packed_to(core::record_layout<kMacTabBytes>([](auto& io) { mactab_fields(io, MACTAB); }),
+                              kMacTabBytes));
+
+void encode_mactab(MacTabImage image) {
+  core::RecordWriter<kMacTabBytes> w(image);
+  mactab_fields(w, MACTAB);
 }
 
-void decode_mactab(const uint8_t* in, int n) {
-  if (in == nullptr || n < 0) n = 0;
-  if (n > kMacTabBytes) n = kMacTabBytes;
+void decode_mactab(std::span<const uint8_t> prefix) {
   // Start from the current image so a short record changes only what it
   // holds.
-  uint8_t img[kMacTabBytes];
-  encode_mactab(img);
-  if (n > 0) std::memcpy(img, in, static_cast<size_t>(n));
-
-  std::memcpy(MACTAB.pool, img, kMacroPool);
-  for (int k = 1; k <= kMacroCount; ++k) {
-    MACTAB.key[k] = values::get16(img + kOffKey + 2 * (k - 1));
-    MACTAB.len[k] = values::get16(img + kOffLen + 2 * (k - 1));
-    MACTAB.start[k] = values::get16(img + kOffStart + 2 * (k - 1));
-  }
-  MACTAB.count = values::get16(img + kOffCount);
-  MACTAB.define_key = values::get16(img + kOffDefine);
-  MACTAB.list_key = values::get16(img + kOffList);
+  uint8_t image[kMacTabBytes];
+  encode_mactab(image);
+  if (!prefix.empty()) std::memcpy(image, prefix.data(), std::min(prefix.size(), sizeof image));
+  core::RecordReader<kMacTabBytes> r(image);
+  mactab_fields(r, MACTAB);
 
   if (!sane_scan_code(MACTAB.define_key)) MACTAB.define_key = kDefineKey;
   if (!sane_scan_code(MACTAB.list_key)) MACTAB.list_key = kListKey;

@@ -3,35 +3,24 @@
 #include <cstring>
 
 #include "core/doslayer.h"
-#include "core/le.h"
 #include "define/define.h"
 #include "host/dos.h"
 #include "macros/macro.h"
 #include "shell/globals.h"
+#include "shell/handover.h"
 #include "storage/dbstate.h"
 
 namespace shell {
 
 namespace {
 
-constexpr int kMagic = 200;
-constexpr int kRecords = 64;
-constexpr int kHeaderBytes = 2 + 4 * kRecords + 2 * kRecords;  // 386
-static_assert(kHeaderBytes == 386);
 constexpr int kDbStateReadBytes = 58;
-
-void decode_colors(const uint8_t* p, int n) {
-  int16_t* words[4] = {&COLORS.fg, &COLORS.bg16, &COLORS.attr, &COLORS.method};
-  for (int k = 0; k < 4 && 2 * k + 2 <= n; ++k) *words[k] = values::get16(p + 2 * k);
-  // Only the three screen-write methods exist.
-  if (COLORS.method < 0 || COLORS.method > 2) COLORS.method = 2;
-}
 
 // Reads record `rec` (at most `size` bytes) into buf; the byte count read,
 // or -1 on failure.
-int read_record(int handle, const uint8_t* hdr, int rec, uint8_t* buf, int size) {
-  int32_t offset = values::get32(hdr + 2 + 4 * (rec - 1));
-  int len = values::get16(hdr + 2 + 4 * kRecords + 2 * (rec - 1));
+int read_record(int handle, const HandoverHeader& hdr, int rec, uint8_t* buf, int size) {
+  int32_t offset = hdr.offset[rec - 1];
+  int len = hdr.length[rec - 1];
   if (len < 0 || offset < 0) return -1;
   int want = len < size ? len : size;
   if (want == 0) return 0;
@@ -40,23 +29,26 @@ int read_record(int handle, const uint8_t* hdr, int rec, uint8_t* buf, int size)
   return want;
 }
 
+std::span<const uint8_t> first(const uint8_t* buf, int n) { return {buf, static_cast<size_t>(n)}; }
+
 bool read_all(int handle) {
-  uint8_t hdr[kHeaderBytes];
-  if (storage::dread(handle, hdr, kHeaderBytes) != kHeaderBytes) return false;
-  if (values::get16(hdr) != kMagic) return false;
+  uint8_t image[kHandoverHeaderBytes];
+  if (storage::dread(handle, image, kHandoverHeaderBytes) != kHandoverHeaderBytes) return false;
+  const HandoverHeader hdr = decode_handover_header(image);
+  if (hdr.magic != kHandoverMagic) return false;
   uint8_t buf[macros::kMacTabBytes];
   int n = read_record(handle, hdr, 18, buf, kColorsHandoverBytes);
   if (n < 0) return false;
-  decode_colors(buf, n);
+  decode_colors(first(buf, n));
   n = read_record(handle, hdr, 2, buf, storage::kDbPathBytes);
   if (n < 0) return false;
-  storage::decode_dbpath(buf, n);
+  storage::decode_dbpath(first(buf, n));
   n = read_record(handle, hdr, 3, buf, kDbStateReadBytes);
   if (n < 0) return false;
-  storage::decode_dbstate(buf, n);
+  storage::decode_dbstate(first(buf, n));
   n = read_record(handle, hdr, 19, buf, macros::kMacTabBytes);
   if (n < 0) return false;
-  if (n > 0) macros::decode_mactab(buf, n);
+  if (n > 0) macros::decode_mactab(first(buf, n));
   return true;
 }
 

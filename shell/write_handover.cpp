@@ -11,47 +11,48 @@
 #include "macros/macro.h"
 #include "shell/define.h"
 #include "shell/globals.h"
+#include "shell/handover.h"
 #include "storage/dbstate.h"
 #include "core/doslayer.h"
 #include "ui/help.h"
 #include "ui/screen.h"
-#include "core/le.h"
 
 namespace shell {
 
 namespace {
 
-constexpr int kMagic = 200;
-constexpr int kRecords = 64;
-constexpr int kHeaderBytes = 2 + 4 * kRecords + 2 * kRecords;
-static_assert(kHeaderBytes == 386);
-constexpr int kRecord1Bytes = 28;
 static_assert(storage::kDbPathBytes == 82 && storage::kDbStateHandoverBytes == 54);
 static_assert(kColorsHandoverBytes == 8 && macros::kMacTabBytes == 758);
 
 struct HandoverFile {
   int handle = -1;
   bool created = false;
-  uint8_t header[kHeaderBytes] = {};
-  int32_t end = kHeaderBytes;  // where appended records go
+  HandoverHeader header;
+  int32_t end = kHandoverHeaderBytes;  // where appended records go
 
-  ~HandoverFile() { std::memset(header, 0, sizeof header); }
+  ~HandoverFile() { header = HandoverHeader{}; }
 
   // Writes record `rec` where it was when it had this length, else at the
   // end of the file, and enters it in the header.
   bool put(int rec, const uint8_t* data, int len) {
-    uint8_t* off = header + 2 + 4 * (rec - 1);
-    uint8_t* size = header + 2 + 4 * kRecords + 2 * (rec - 1);
-    int32_t at = values::get32(off);
-    if (created || at < kHeaderBytes || values::get16(size) != len) {
-      at = end;
+    int32_t& at = header.offset[rec - 1];
+    int16_t& size = header.length[rec - 1];
+    int32_t to = at;
+    if (created || to < kHandoverHeaderBytes || size != len) {
+      to = end;
       end += len;
     }
-    if (storage::dseek(handle, at, 0) != at) return false;
+    if (storage::dseek(handle, to, 0) != to) return false;
     if (storage::dwrite(handle, data, len) != len) return false;
-    values::put32(off, at);
-    values::put16(size, len);
+    at = to;
+    size = static_cast<int16_t>(len);
     return true;
+  }
+
+  bool write_header() {
+    uint8_t image[kHandoverHeaderBytes];
+    encode_handover_header(header, image);
+    return storage::dwrite(handle, image, kHandoverHeaderBytes) == kHandoverHeaderBytes;
   }
 };
 
@@ -60,17 +61,19 @@ bool open_or_create(const char* name, HandoverFile& f) {
     f.handle = storage::dcreat(name, host::kAttrOwnerOnly);
     if (f.handle < 0) return false;
     f.created = true;
-    values::put16(f.header, kMagic);
-    return storage::dwrite(f.handle, f.header, kHeaderBytes) == kHeaderBytes;
+    f.header.magic = kHandoverMagic;
+    return f.write_header();
   }
   f.handle = storage::dopen(name, host::kAccessReadWrite | host::kShareDenyAll);
   if (f.handle < 0) return false;
   // The caller's file is about to hold the passwords: owner-only as well.
   if (host::owner_only(f.handle) != 0) return false;
-  if (storage::dread(f.handle, f.header, kHeaderBytes) != kHeaderBytes) return false;
-  if (values::get16(f.header) != kMagic) return false;
+  uint8_t image[kHandoverHeaderBytes];
+  if (storage::dread(f.handle, image, kHandoverHeaderBytes) != kHandoverHeaderBytes) return false;
+  f.header = decode_handover_header(image);
+  if (f.header.magic != kHandoverMagic) return false;
   int32_t size = storage::dseek(f.handle, 0, 2);
-  if (size < kHeaderBytes) return false;
+  if (size < kHandoverHeaderBytes) return false;
   f.end = size;
   return true;
 }
@@ -81,8 +84,7 @@ bool write_records(HandoverFile& f, int code) {
   uint8_t state[storage::kDbStateBytes];
   storage::encode_dbstate(state);
   uint8_t colors[kColorsHandoverBytes];
-  const int16_t words[4] = {COLORS.fg, COLORS.bg16, COLORS.attr, COLORS.method};
-  for (int k = 0; k < 4; ++k) values::put16(colors + 2 * k, words[k]);
+  encode_colors(colors);
   uint8_t macs[macros::kMacTabBytes];
   macros::encode_mactab(macs);
   uint8_t next[80];
@@ -92,11 +94,11 @@ bool write_records(HandoverFile& f, int code) {
   bool ok = f.put(2, path, storage::kDbPathBytes) &&
             f.put(3, state, storage::kDbStateHandoverBytes) &&
             f.put(18, colors, kColorsHandoverBytes) && f.put(19, macs, macros::kMacTabBytes) &&
-            f.put(1, next, kRecord1Bytes);
+            f.put(1, next, kNextProgramBytes);
   std::memset(state, 0, sizeof state);
   if (!ok) return false;
   if (storage::dseek(f.handle, 0, 0) != 0) return false;
-  return storage::dwrite(f.handle, f.header, kHeaderBytes) == kHeaderBytes;
+  return f.write_header();
 }
 
 }  // namespace

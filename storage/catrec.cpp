@@ -1,10 +1,13 @@
-// Byte images of the catalog file's records: the 42-byte table record, the
-// 18-byte column record and the 120-byte settings record.
+// Byte images of the catalog file's records: the 56-byte header, the
+// 42-byte table record, the 18-byte column record and the 120-byte settings
+// record.  Each record's fields are listed once, with their offsets; the
+// writer, the reader and the layout check below all walk that one list.
 #include <cstring>
 
 #include "core/dbstat.h"
+#include "core/expflg.h"
 #include "core/globals.h"
-#include "core/le.h"
+#include "core/recfield.h"
 #include "storage/catalog.h"
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
@@ -13,112 +16,144 @@
 
 namespace storage {
 
-using values::get16;
-using values::get32;
-using values::put16;
-using values::put32;
+namespace {
+
+// An 8-byte password field: scrambled on the way out, unscrambled on the
+// way in.
+template <class Io>
+constexpr void password(Io& io, int at, char (&pw)[8]) {
+  io.custom(
+      at, 8, [&pw](uint8_t* out) { pwscr(pw, reinterpret_cast<char*>(out)); },
+      [&pw](const uint8_t* in) { pwscr(reinterpret_cast<const char*>(in), pw); });
+}
+
+template <class Io>
+constexpr void header_fields(Io& io, CatalogHeader& h) {
+  io.i16(0, h.mark);
+  for (int i = 0; i < kSections; ++i) io.i16(2 + 2 * i, h.start[i]);
+  for (int i = 0; i < kSections; ++i) io.i16(18 + 2 * i, h.length[i]);
+  password(io, 34, h.owner_pw);
+  io.i32(42, h.row_end);
+  io.i32(46, h.index_size);
+  io.i16(50, h.tables);
+  io.i16(52, h.columns);
+  io.constant(54, 0);
+}
+
+template <class Io>
+constexpr void table_fields(Io& io, RelTab& r, int t) {
+  io.text(0, r.name[t], 8);
+  password(io, 8, r.read_pw[t]);
+  password(io, 16, r.modify_pw[t]);
+  io.i16(24, r.row_len[t]);
+  io.i16(26, r.col_count[t]);
+  io.i32(28, r.row_count[t]);
+  io.i32(32, r.first_row[t]);
+  io.i32(36, r.last_row[t]);
+  io.i16(40, r.first_col[t]);
+}
+
+template <class Io>
+constexpr void column_fields(Io& io, AttTab& a, int c) {
+  io.text(0, a.name[c], 8);
+  io.i16(8, a.word_pos[c]);
+  io.i16(10, a.type[c]);
+  io.i16(12, a.length[c]);
+  io.i32(14, a.root[c]);
+}
+
+// The display settings of the database.  The pictures go through the
+// routines that install them, so the date and time formats stay whole.
+template <class Io>
+constexpr void settings_fields(Io& io, DbState& s) {
+  io.i16(0, s.setting_a);
+  io.i16(2, s.setting_b);
+  io.i16(4, s.setting_c);
+  io.i16(6, s.setting_d);
+  io.i32(8, s.setting_e);
+  for (int i = 0; i < 6; ++i) io.i16(12 + 2 * i, shell::SPCHAR.value[i]);
+  io.text(24, values::NULVAL.text, 4);
+  io.custom(
+      28, values::kDatePicMax, [](uint8_t* out) { values::noplus(reinterpret_cast<char*>(out)); },
+      [](const uint8_t* in) { values::setdtf(2, reinterpret_cast<const char*>(in), values::kDatePicMax); });
+  io.i16(58, values::DATFMT.day_order);
+  io.i16(60, values::DATFMT.month_order);
+  io.i16(62, values::DATFMT.year_order);
+  io.custom(
+      64, values::kTimePicMax,
+      [](uint8_t* out) { std::memcpy(out, values::TIMVOC + values::kTvPicture, values::kTimePicMax); },
+      [](const uint8_t* in) { values::setdtf(4, reinterpret_cast<const char*>(in), values::kTimePicMax); });
+  io.i16(84, values::TIMFMT.hour_order);
+  io.i16(86, values::TIMFMT.minute_order);
+  io.i16(88, values::TIMFMT.second_order);
+  io.text(90, values::CURFMT.symbol, 4);
+  io.i16(94, values::CURFMT.convention);
+  io.i16(96, values::CURFMT.symbol_len);
+  io.i16(98, values::CURFMT.placement);
+  io.i16(100, values::CURFMT.decimals);
+  io.i16(102, expr::EXPFLG.null_as_zero);
+  io.constant(104, 2048);  // the longest row in words; written, never read back
+}
+
+// Every field in order and inside its record; the header and the table and
+// column records are covered without a gap, the settings record up to its
+// 14 zero bytes.
+static_assert(core::packed_to(core::record_layout<kHeaderBytes>([](auto& io) {
+                                CatalogHeader h{};
+                                header_fields(io, h);
+                              }),
+                              kHeaderBytes));
+static_assert(core::packed_to(
+    core::record_layout<kTableRecBytes>([](auto& io) { table_fields(io, RELTAB, 1); }), kTableRecBytes));
+static_assert(core::packed_to(
+    core::record_layout<kColumnRecBytes>([](auto& io) { column_fields(io, ATTTAB, 1); }), kColumnRecBytes));
+static_assert(core::packed_to(core::record_layout<kSettingsBytes>([](auto& io) { settings_fields(io, DBSTATE); }),
+                              kSettingsBytes - 14));
+
+}  // namespace
+
+void encode_header(const CatalogHeader& h, HeaderImage image) {
+  core::RecordWriter<kHeaderBytes> w(image);
+  CatalogHeader fields = h;
+  header_fields(w, fields);
+}
+
+CatalogHeader decode_header(std::span<const uint8_t, kHeaderBytes> image) {
+  CatalogHeader h{};
+  core::RecordReader<kHeaderBytes> r(image);
+  header_fields(r, h);
+  return h;
+}
 
 void encode_table_rec(int t, TableRecImage image) {
-  uint8_t* out = image.data();
-  const RelTab& r = RELTAB;
-  std::memcpy(out + 0, r.name[t], 8);
-  pwscr(r.read_pw[t], reinterpret_cast<char*>(out + 8));
-  pwscr(r.modify_pw[t], reinterpret_cast<char*>(out + 16));
-  put16(out + 24, r.row_len[t]);
-  put16(out + 26, r.col_count[t]);
-  put32(out + 28, r.row_count[t]);
-  put32(out + 32, r.first_row[t]);
-  put32(out + 36, r.last_row[t]);
-  put16(out + 40, r.first_col[t]);
+  core::RecordWriter<kTableRecBytes> w(image);
+  table_fields(w, RELTAB, t);
 }
 
 void decode_table_rec(std::span<const uint8_t, kTableRecBytes> image, int t) {
-  const uint8_t* in = image.data();
-  RelTab& r = RELTAB;
-  std::memcpy(r.name[t], in + 0, 8);
-  pwscr(reinterpret_cast<const char*>(in + 8), r.read_pw[t]);
-  pwscr(reinterpret_cast<const char*>(in + 16), r.modify_pw[t]);
-  r.row_len[t] = get16(in + 24);
-  r.col_count[t] = get16(in + 26);
-  r.row_count[t] = get32(in + 28);
-  r.first_row[t] = get32(in + 32);
-  r.last_row[t] = get32(in + 36);
-  r.first_col[t] = get16(in + 40);
+  core::RecordReader<kTableRecBytes> r(image);
+  table_fields(r, RELTAB, t);
 }
 
 void encode_column_rec(int c, ColumnRecImage image) {
-  uint8_t* out = image.data();
-  const AttTab& a = ATTTAB;
-  std::memcpy(out + 0, a.name[c], 8);
-  put16(out + 8, a.word_pos[c]);
-  put16(out + 10, a.type[c]);
-  put16(out + 12, a.length[c]);
-  put32(out + 14, a.root[c]);
+  core::RecordWriter<kColumnRecBytes> w(image);
+  column_fields(w, ATTTAB, c);
 }
 
 void decode_column_rec(std::span<const uint8_t, kColumnRecBytes> image, int c) {
-  const uint8_t* in = image.data();
-  AttTab& a = ATTTAB;
-  std::memcpy(a.name[c], in + 0, 8);
-  a.word_pos[c] = get16(in + 8);
-  a.type[c] = get16(in + 10);
-  a.length[c] = get16(in + 12);
-  a.root[c] = get32(in + 14);
+  core::RecordReader<kColumnRecBytes> r(image);
+  column_fields(r, ATTTAB, c);
 }
 
 void encode_settings(std::span<uint8_t, kSettingsBytes> image) {
-  uint8_t* out = image.data();
-  std::memset(out, 0, kSettingsBytes);
-  const DbState& s = DBSTATE;
-  put16(out + 0, s.setting_a);
-  put16(out + 2, s.setting_b);
-  put16(out + 4, s.setting_c);
-  put16(out + 6, s.setting_d);
-  put32(out + 8, s.setting_e);
-  for (int i = 0; i < 6; ++i) put16(out + 12 + 2 * i, shell::SPCHAR.value[i]);
-  std::memcpy(out + 24, values::NULVAL.text, 4);
-  values::noplus(reinterpret_cast<char*>(out + 28));
-  put16(out + 58, values::DATFMT.day_order);
-  put16(out + 60, values::DATFMT.month_order);
-  put16(out + 62, values::DATFMT.year_order);
-  std::memcpy(out + 64, values::TIMVOC + values::kTvPicture, values::kTimePicMax);
-  put16(out + 84, values::TIMFMT.hour_order);
-  put16(out + 86, values::TIMFMT.minute_order);
-  put16(out + 88, values::TIMFMT.second_order);
-  std::memcpy(out + 90, values::CURFMT.symbol, 4);
-  put16(out + 94, values::CURFMT.convention);
-  put16(out + 96, values::CURFMT.symbol_len);
-  put16(out + 98, values::CURFMT.placement);
-  put16(out + 100, values::CURFMT.decimals);
-  put16(out + 102, EXPFLG.null_as_zero);
-  put16(out + 104, 2048);
+  core::RecordWriter<kSettingsBytes> w(image);
+  settings_fields(w, DBSTATE);
 }
 
 void decode_settings(std::span<const uint8_t, kSettingsBytes> image) {
-  const uint8_t* in = image.data();
-  DbState& s = DBSTATE;
-  s.setting_a = get16(in + 0);
-  s.setting_b = get16(in + 2);
-  s.setting_c = get16(in + 4);
-  s.setting_d = get16(in + 6);
-  s.setting_e = get32(in + 8);
-  for (int i = 0; i < 6; ++i) shell::SPCHAR.value[i] = get16(in + 12 + 2 * i);
-  std::memcpy(values::NULVAL.text, in + 24, 4);
-  values::setdtf(2, reinterpret_cast<const char*>(in + 28), values::kDatePicMax);
-  values::DATFMT.day_order = get16(in + 58);
-  values::DATFMT.month_order = get16(in + 60);
-  values::DATFMT.year_order = get16(in + 62);
-  values::setdtf(4, reinterpret_cast<const char*>(in + 64), values::kTimePicMax);
-  values::TIMFMT.hour_order = get16(in + 84);
-  values::TIMFMT.minute_order = get16(in + 86);
-  values::TIMFMT.second_order = get16(in + 88);
-  std::memcpy(values::CURFMT.symbol, in + 90, 4);
-  values::CURFMT.convention = get16(in + 94);
-  values::CURFMT.symbol_len = get16(in + 96);
-  values::CURFMT.placement = get16(in + 98);
-  values::CURFMT.decimals = get16(in + 100);
+  core::RecordReader<kSettingsBytes> r(image);
+  settings_fields(r, DBSTATE);
   values::derive_numfmt();
-  EXPFLG.null_as_zero = get16(in + 102);
 }
 
 }  // namespace storage

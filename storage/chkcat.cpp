@@ -16,15 +16,11 @@
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
 #include "storage/fctl.h"
-#include "core/le.h"
 #include "values/types.h"
 
 namespace storage {
 
 namespace {
-
-using values::get16;
-using values::get32;
 
 std::string num(int64_t n) { return std::to_string(n); }
 
@@ -55,6 +51,7 @@ bool control_in(const char n[8]) {
 struct Catalog {
   const std::vector<uint8_t>& f;
   ChkRpt& r;
+  CatalogHeader h;
   int32_t end = 0;    // row-file end address
   int32_t nodes = 0;  // index nodes
 
@@ -65,7 +62,7 @@ struct Catalog {
                                          static_cast<int16_t>(kTableRecBytes * t),
                                          static_cast<int16_t>(kColumnRecBytes * c)};
     for (int s = 0; s < kSections; ++s) {
-      int start = get16(f.data() + 2 + 2 * s), len = get16(f.data() + 18 + 2 * s);
+      int start = h.start[s], len = h.length[s];
       bool ok = start == want_start[s] && len == want_len[s];
       if (s == 2) ok = start == want_start[s] && (len == kSettingsBytes || len == kShortSettingsBytes);
       if (!ok)
@@ -82,7 +79,7 @@ struct Catalog {
   }
 
   void settings() {
-    int start = get16(f.data() + 2 + 4), n = get16(f.data() + 18 + 4);
+    int start = h.start[2], n = h.length[2];
     if (n != kSettingsBytes && n != kShortSettingsBytes) return;  // reported with the layout
     const uint8_t* p = bytes(start - 1, n);
     if (p == nullptr) {
@@ -229,12 +226,13 @@ bool chkcat(const DbImage& img, ChkRpt& r, std::string& why) {
     why = "the catalog file is too short to be a database catalog";
     return false;
   }
-  if (get16(f.data()) != kFormatMark) {
+  const CatalogHeader h = decode_header(std::span<const uint8_t, kHeaderBytes>(f.data(), kHeaderBytes));
+  if (h.mark != kFormatMark) {
     why = "the catalog file has no database format mark: it is not a database catalog";
     return false;
   }
-  Catalog k{f, r};
-  int t = get16(f.data() + 50), c = get16(f.data() + 52);
+  Catalog k{f, r, h};
+  int t = h.tables, c = h.columns;
   if (t < 0 || t > kMaxTables) r.add("catalog: the header gives " + num(t) + " tables (0..80 allowed)");
   if (c < 0 || c > kMaxColumns) r.add("catalog: the header gives " + num(c) + " columns (0..800 allowed)");
   t = std::clamp(t, 0, kMaxTables);
@@ -242,7 +240,7 @@ bool chkcat(const DbImage& img, ChkRpt& r, std::string& why) {
   if (t == 0 && c > 0) r.add("catalog: the header gives " + num(c) + " columns but no tables");
   k.header_layout(t, c);
 
-  int32_t end = get32(f.data() + 42), size = get32(f.data() + 46);
+  int32_t end = h.row_end, size = h.index_size;
   int64_t rowbytes = static_cast<int64_t>(img.file[2].size());
   int64_t idxbytes = static_cast<int64_t>(img.file[3].size());
   if (end < 0) r.add("catalog: the row file's end address " + num(end) + " is negative");
@@ -257,13 +255,13 @@ bool chkcat(const DbImage& img, ChkRpt& r, std::string& why) {
   F2CTL.end = k.end;
   F3CTL.size = k.nodes * kBtNodeBytes;
 
-  pwscr(reinterpret_cast<const char*>(f.data() + 34), DBSTATE.owner_pw);
+  std::memcpy(DBSTATE.owner_pw, h.owner_pw, 8);
   if (!readable(DBSTATE.owner_pw)) r.add("catalog: the owner password cannot be read (wrong key or damaged)");
   k.settings();
 
   // The table and column catalogs, where the header places them (as the
   // program reads them).
-  int tstart = get16(f.data() + 2 + 12), cstart = get16(f.data() + 2 + 14);
+  int tstart = h.start[6], cstart = h.start[7];
   const uint8_t* tp = k.bytes(static_cast<int64_t>(tstart) - 1, static_cast<int64_t>(kTableRecBytes) * t);
   const uint8_t* cp = k.bytes(static_cast<int64_t>(cstart) - 1, static_cast<int64_t>(kColumnRecBytes) * c);
   if (t > 0 && tp == nullptr) {

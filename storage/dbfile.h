@@ -7,6 +7,7 @@
 #include <span>
 
 #include "core/dbstat.h"
+#include "storage/fctl.h"
 
 namespace storage {
 
@@ -63,9 +64,26 @@ int f1writ(int section, uint8_t* buffer, int length);
 // 0 done, -1 no pool block, else the first failing result.
 int f1all(int mode);
 
+// The catalog header's fields.  Encoding writes the format mark, layout and
+// counts as given and the owner password scrambled; decoding gives them back
+// unchecked (the readers check them) with the password unscrambled.
+struct CatalogHeader {
+  int16_t mark = 0;
+  int16_t start[kSections] = {};   // 1-based start positions of sections 0..7
+  int16_t length[kSections] = {};  // lengths in bytes
+  char owner_pw[8] = {};
+  int32_t row_end = 0;             // bytes in use in the row file
+  int32_t index_size = 0;          // bytes of the index file
+  int16_t tables = 0;
+  int16_t columns = 0;
+};
+
 // Record images (for the readers and writers above, and their tests).
+using HeaderImage = std::span<uint8_t, kHeaderBytes>;
 using TableRecImage = std::span<uint8_t, kTableRecBytes>;
 using ColumnRecImage = std::span<uint8_t, kColumnRecBytes>;
+void encode_header(const CatalogHeader& h, HeaderImage image);
+CatalogHeader decode_header(std::span<const uint8_t, kHeaderBytes> image);
 void encode_table_rec(int t, TableRecImage image);
 void decode_table_rec(std::span<const uint8_t, kTableRecBytes> image, int t);
 void encode_column_rec(int c, ColumnRecImage image);

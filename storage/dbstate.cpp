@@ -1,10 +1,11 @@
 // DBSTATE, DBPATH and FSPEC with their byte images.
 #include "storage/dbstate.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/dbstat.h"
-#include "core/le.h"
+#include "core/recfield.h"
 #include "core/reset.h"
 #include "storage/dbfile.h"
 
@@ -15,74 +16,68 @@ DbPath DBPATH;
 FSpec FSPEC;
 DbFlag DBFLAG;
 
-using values::get16;
-using values::get32;
-using values::put16;
-using values::put32;
+namespace {
 
-void encode_dbstate(uint8_t out[kDbStateBytes]) {
-  const DbState& s = DBSTATE;
-  std::memset(out, 0, kDbStateBytes);
-  std::memcpy(out + 0, s.drive, 8);
-  std::memcpy(out + 8, s.name, 8);
-  std::memcpy(out + 16, s.proven_pw, 8);
-  std::memcpy(out + 24, s.owner_pw, 8);
-  put16(out + 32, s.open_flag);
-  put16(out + 34, s.changed);
-  std::memcpy(out + 36, s.unused36, 6);
-  put16(out + 42, s.setting_a);
-  put16(out + 44, s.word44);
-  put16(out + 46, s.setting_b);
-  put16(out + 48, s.setting_c);
-  put16(out + 50, s.setting_d);
-  put16(out + 52, s.word52);
-  put16(out + 54, s.msg_switch);
-  put16(out + 56, s.bell_switch);
-  put32(out + 58, s.setting_e);
-  std::memcpy(out + 62, s.unused62, 2);
+template <class Io>
+constexpr void dbstate_fields(Io& io, DbState& s) {
+  io.text(0, s.drive, 8);
+  io.text(8, s.name, 8);
+  io.text(16, s.proven_pw, 8);
+  io.text(24, s.owner_pw, 8);
+  io.i16(32, s.open_flag);
+  io.i16(34, s.changed);
+  io.bytes(36, s.unused36, 6);
+  io.i16(42, s.setting_a);
+  io.i16(44, s.word44);
+  io.i16(46, s.setting_b);
+  io.i16(48, s.setting_c);
+  io.i16(50, s.setting_d);
+  io.i16(52, s.word52);
+  io.i16(54, s.msg_switch);
+  io.i16(56, s.bell_switch);
+  io.i32(58, s.setting_e);
+  io.bytes(62, s.unused62, 2);
 }
 
-void decode_dbstate(const uint8_t* in, int n) {
-  if (n <= 0) return;
-  if (n > kDbStateBytes) n = kDbStateBytes;
-  uint8_t img[kDbStateBytes];
-  encode_dbstate(img);
-  std::memcpy(img, in, static_cast<size_t>(n));
-  DbState& s = DBSTATE;
-  std::memcpy(s.drive, img + 0, 8);
-  std::memcpy(s.name, img + 8, 8);
-  std::memcpy(s.proven_pw, img + 16, 8);
-  std::memcpy(s.owner_pw, img + 24, 8);
-  s.open_flag = get16(img + 32);
-  s.changed = get16(img + 34);
-  std::memcpy(s.unused36, img + 36, 6);
-  s.setting_a = get16(img + 42);
-  s.word44 = get16(img + 44);
-  s.setting_b = get16(img + 46);
-  s.setting_c = get16(img + 48);
-  s.setting_d = get16(img + 50);
-  s.word52 = get16(img + 52);
-  s.msg_switch = get16(img + 54);
-  s.bell_switch = get16(img + 56);
-  s.setting_e = get32(img + 58);
-  std::memcpy(s.unused62, img + 62, 2);
+template <class Io>
+constexpr void dbpath_fields(Io& io, DbPath& p) {
+  io.text(0, p.path, 80);
+  io.i16(80, p.digit_pos);
 }
 
-void encode_dbpath(uint8_t out[kDbPathBytes]) {
-  std::memcpy(out, DBPATH.path, 80);
-  put16(out + 80, DBPATH.digit_pos);
+static_assert(core::packed_to(core::record_layout<kDbStateBytes>([](auto& io) { dbstate_fields(io, DBSTATE); }),
+                              kDbStateBytes));
+static_assert(core::packed_to(core::record_layout<kDbPathBytes>([](auto& io) { dbpath_fields(io, DBPATH); }),
+                              kDbPathBytes));
+
+}  // namespace
+
+void encode_dbstate(DbStateImage image) {
+  core::RecordWriter<kDbStateBytes> w(image);
+  dbstate_fields(w, DBSTATE);
 }
 
-void decode_dbpath(const uint8_t* in, int n) {
-  if (n <= 0) return;
-  uint8_t img[kDbPathBytes];
-  encode_dbpath(img);
-  std::memcpy(img, in, static_cast<size_t>(n > kDbPathBytes ? kDbPathBytes : n));
-  std::memcpy(DBPATH.path, img, 80);
-  int d = get16(img + 80);
+void decode_dbstate(std::span<const uint8_t> prefix) {
+  uint8_t image[kDbStateBytes];
+  encode_dbstate(image);
+  if (!prefix.empty()) std::memcpy(image, prefix.data(), std::min(prefix.size(), sizeof image));
+  core::RecordReader<kDbStateBytes> r(image);
+  dbstate_fields(r, DBSTATE);
+}
+
+void encode_dbpath(DbPathImage image) {
+  core::RecordWriter<kDbPathBytes> w(image);
+  dbpath_fields(w, DBPATH);
+}
+
+void decode_dbpath(std::span<const uint8_t> prefix) {
+  uint8_t image[kDbPathBytes];
+  encode_dbpath(image);
+  if (!prefix.empty()) std::memcpy(image, prefix.data(), std::min(prefix.size(), sizeof image));
+  core::RecordReader<kDbPathBytes> r(image);
+  dbpath_fields(r, DBPATH);
   // The digit position indexes the path: keep it inside it.
-  if (d < 0 || d > 80) d = 0;
-  DBPATH.digit_pos = static_cast<int16_t>(d);
+  if (DBPATH.digit_pos < 0 || DBPATH.digit_pos > 80) DBPATH.digit_pos = 0;
 }
 
 void reset_dbstate() {

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "core/dbstat.h"
-#include "core/expflg.h"
 
 namespace storage {
 
@@ -54,21 +54,20 @@ struct DbFlag {
   int16_t locks;
 };
 
-// The expression flags now live with the expressions; the old name stays
-// for callers not yet moved.
-using expr::ExpFlg;
-using expr::EXPFLG;
-
 extern DbState DBSTATE;
 extern DbFlag DBFLAG;
 extern DbPath DBPATH;
 extern FSpec FSPEC;
 
-void encode_dbstate(uint8_t out[kDbStateBytes]);
-// Decodes the first n bytes (n <= 64) over DBSTATE, leaving the rest.
-void decode_dbstate(const uint8_t* in, int n);
-void encode_dbpath(uint8_t out[kDbPathBytes]);
-void decode_dbpath(const uint8_t* in, int n);
+using DbStateImage = std::span<uint8_t, kDbStateBytes>;
+using DbPathImage = std::span<uint8_t, kDbPathBytes>;
+void encode_dbstate(DbStateImage image);
+// Decodes a prefix of the image (the first 64 bytes of a longer one) over
+// DBSTATE, leaving the fields it does not reach.
+void decode_dbstate(std::span<const uint8_t> prefix);
+void encode_dbpath(DbPathImage image);
+// As decode_dbstate; a digit position outside the path becomes 0.
+void decode_dbpath(std::span<const uint8_t> prefix);
 
 // Initial values (program start); also resets the file control records, the
 // catalog and the scramble key (storage/dbfile.h).

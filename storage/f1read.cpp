@@ -5,7 +5,6 @@
 
 #include "core/dbstat.h"
 #include "core/doslayer.h"
-#include "core/le.h"
 #include "storage/catalog.h"
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
@@ -14,9 +13,6 @@
 namespace storage {
 
 namespace {
-
-using values::get16;
-using values::get32;
 
 // Seeks to a 0-based offset; true when it landed there.
 bool seek_to(int32_t offset) { return offset >= 0 && dseek(F1CTL.handle, offset, 0) == offset; }
@@ -27,28 +23,25 @@ bool read_all(uint8_t* buf, int count) { return dread(F1CTL.handle, buf, count) 
 bool sound_address(int32_t a) { return a == 0 || (a >= 1 && (a & 1) == 1 && a <= F2CTL.end); }
 
 int read_header() {
-  uint8_t h[kHeaderBytes];
-  if (!seek_to(0) || !read_all(h, kHeaderBytes)) return 1;
+  uint8_t image[kHeaderBytes];
+  if (!seek_to(0) || !read_all(image, kHeaderBytes)) return 1;
+  const CatalogHeader h = decode_header(image);
   for (int i = 0; i < kSections; ++i) {
-    F1CTL.start[i] = get16(h + 2 + 2 * i);
-    F1CTL.length[i] = get16(h + 18 + 2 * i);
+    F1CTL.start[i] = h.start[i];
+    F1CTL.length[i] = h.length[i];
   }
   F1CTL.short_settings = 0;
-  if (get16(h) != kFormatMark) return 2;
-  int32_t end = get32(h + 42);
-  int32_t size = get32(h + 46);
-  int t = get16(h + 50);
-  int c = get16(h + 52);
-  if (t < 0 || t > kMaxTables || c < 0 || c > kMaxColumns) return 1;
-  if (end < 0 || size < 0) return 1;
+  if (h.mark != kFormatMark) return 2;
+  if (h.tables < 0 || h.tables > kMaxTables || h.columns < 0 || h.columns > kMaxColumns) return 1;
+  if (h.row_end < 0 || h.index_size < 0) return 1;
   int n = F1CTL.length[2];
   if (n < 0 || n > kSettingsBytes) return 1;
   if (n == kShortSettingsBytes) F1CTL.short_settings = 1;
-  F2CTL.end = end;
-  F3CTL.size = size;
-  RELTAB.count = static_cast<int16_t>(t);
-  ATTTAB.count = static_cast<int16_t>(c);
-  pwscr(reinterpret_cast<const char*>(h + 34), DBSTATE.owner_pw);
+  F2CTL.end = h.row_end;
+  F3CTL.size = h.index_size;
+  RELTAB.count = h.tables;
+  ATTTAB.count = h.columns;
+  std::memcpy(DBSTATE.owner_pw, h.owner_pw, 8);
   return 0;
 }
 

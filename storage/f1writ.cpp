@@ -4,7 +4,6 @@
 
 #include "core/dbstat.h"
 #include "core/doslayer.h"
-#include "core/le.h"
 #include "storage/catalog.h"
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
@@ -13,9 +12,6 @@
 namespace storage {
 
 namespace {
-
-using values::put16;
-using values::put32;
 
 bool seek_to(int32_t offset) { return dseek(F1CTL.handle, offset, 0) == offset; }
 bool write_all(const uint8_t* buf, int count) { return dwrite(F1CTL.handle, buf, count) == count; }
@@ -37,20 +33,19 @@ void layout(int16_t start[kSections], int16_t len[kSections]) {
 }
 
 int write_header() {
-  uint8_t h[kHeaderBytes] = {};
-  put16(h, kFormatMark);
+  CatalogHeader h;
+  h.mark = kFormatMark;
   layout(F1CTL.start, F1CTL.length);
-  for (int i = 0; i < kSections; ++i) {
-    put16(h + 2 + 2 * i, F1CTL.start[i]);
-    put16(h + 18 + 2 * i, F1CTL.length[i]);
-  }
-  pwscr(DBSTATE.owner_pw, reinterpret_cast<char*>(h + 34));
-  put32(h + 42, F2CTL.end);
-  put32(h + 46, F3CTL.size);
-  put16(h + 50, RELTAB.count);
-  put16(h + 52, ATTTAB.count);
-  put16(h + 54, 0);
-  return seek_to(0) && write_all(h, kHeaderBytes) ? 0 : 1;
+  std::memcpy(h.start, F1CTL.start, sizeof h.start);
+  std::memcpy(h.length, F1CTL.length, sizeof h.length);
+  std::memcpy(h.owner_pw, DBSTATE.owner_pw, 8);
+  h.row_end = F2CTL.end;
+  h.index_size = F3CTL.size;
+  h.tables = RELTAB.count;
+  h.columns = ATTTAB.count;
+  uint8_t image[kHeaderBytes];
+  encode_header(h, image);
+  return seek_to(0) && write_all(image, kHeaderBytes) ? 0 : 1;
 }
 
 int write_settings() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/expflg.h"
 #include "core/le.h"
 #include "expr/exppar.h"
 #include "expr/gvar.h"

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "core/expflg.h"
 #include "core/le.h"
 #include "expr/exppar.h"
 #include "expr/expval.h"

@@ -67,13 +67,13 @@ TEST_F(MacTabImage, EncodeMatchesHandBuiltBytes) {
   t.list_key = 99;
   Image out{};
   out.fill(0xEE);
-  macros::encode_mactab(out.data());
+  macros::encode_mactab(out);
   EXPECT_EQ(out, fixture());
 }
 
 TEST_F(MacTabImage, DecodeOfTheFixture) {
   const Image img = fixture();
-  macros::decode_mactab(img.data(), macros::kMacTabBytes);
+  macros::decode_mactab({img.data(), macros::kMacTabBytes});
   const macros::MacTab& t = macros::MACTAB;
   ASSERT_EQ(t.count, 2);
   EXPECT_EQ(t.key[1], 63);
@@ -87,14 +87,14 @@ TEST_F(MacTabImage, DecodeOfTheFixture) {
   EXPECT_EQ(t.list_key, 99);
   EXPECT_TRUE(macros::mactab_valid());
   Image again{};
-  macros::encode_mactab(again.data());
+  macros::encode_mactab(again);
   EXPECT_EQ(again, img);
 }
 
 TEST_F(MacTabImage, NegativeWordsAreReadAsSigned) {
   Image img = fixture();
   w16(img, 752, 0xFFFF);  // count -1
-  macros::decode_mactab(img.data(), macros::kMacTabBytes);
+  macros::decode_mactab({img.data(), macros::kMacTabBytes});
   EXPECT_EQ(macros::MACTAB.count, 0);
 }
 
@@ -129,7 +129,7 @@ TEST_F(MacTabImage, BrokenTablesAreEmptied) {
     macros::reset_macros();
     Image img = fixture();
     w16(img, c.offset, c.value);
-    macros::decode_mactab(img.data(), macros::kMacTabBytes);
+    macros::decode_mactab({img.data(), macros::kMacTabBytes});
     const macros::MacTab& t = macros::MACTAB;
     EXPECT_TRUE(macros::mactab_valid());
     EXPECT_EQ(t.define_key, c.define_key);
@@ -153,7 +153,7 @@ TEST_F(MacTabImage, BrokenTableKeepsSaneKeysButNotInsaneOnes) {
   w16(img, 752, 41);
   w16(img, 754, 90);
   w16(img, 756, 1000);
-  macros::decode_mactab(img.data(), macros::kMacTabBytes);
+  macros::decode_mactab({img.data(), macros::kMacTabBytes});
   EXPECT_EQ(macros::MACTAB.count, 0);
   EXPECT_EQ(macros::MACTAB.define_key, 90);
   EXPECT_EQ(macros::MACTAB.list_key, 86);
@@ -172,14 +172,14 @@ TEST_F(MacTabImage, FullPoolOf40MacrosIsValid) {
   w16(img, 752, 40);
   w16(img, 754, 84);
   w16(img, 756, 86);
-  macros::decode_mactab(img.data(), macros::kMacTabBytes);
+  macros::decode_mactab({img.data(), macros::kMacTabBytes});
   EXPECT_EQ(macros::MACTAB.count, 40);
   EXPECT_EQ(macros::MACTAB.start[40] + macros::MACTAB.len[40] - 1, 512);
 }
 
 TEST_F(MacTabImage, ShortRecordChangesOnlyWhatItHolds) {
   const Image img = fixture();
-  macros::decode_mactab(img.data(), 100);  // only pool bytes
+  macros::decode_mactab({img.data(), 100});  // only pool bytes
   EXPECT_EQ(macros::MACTAB.count, 0);
   EXPECT_EQ(macros::MACTAB.pool[0], 'A');
   EXPECT_EQ(macros::MACTAB.define_key, 84);
@@ -187,11 +187,11 @@ TEST_F(MacTabImage, ShortRecordChangesOnlyWhatItHolds) {
 
   // A record cut inside the length words is laid over the table in memory;
   // the mixture is checked like any other and emptied when it does not fit.
-  macros::decode_mactab(img.data(), macros::kMacTabBytes);
+  macros::decode_mactab({img.data(), macros::kMacTabBytes});
   ASSERT_EQ(macros::MACTAB.count, 2);
   Image longer = fixture();
   w16(longer, 592, 5);  // entry 1 now claims 5 bytes; starts are not in the cut
-  macros::decode_mactab(longer.data(), 600);
+  macros::decode_mactab({longer.data(), 600});
   EXPECT_TRUE(macros::mactab_valid());
   EXPECT_EQ(macros::MACTAB.count, 0);
 }
@@ -200,12 +200,12 @@ TEST_F(MacTabImage, LongerRecordReadsOnly758Bytes) {
   std::vector<uint8_t> big(1000, 0xFF);
   const Image img = fixture();
   std::memcpy(big.data(), img.data(), img.size());
-  macros::decode_mactab(big.data(), 1000);
+  macros::decode_mactab({big.data(), 1000});
   EXPECT_EQ(macros::MACTAB.count, 2);
   EXPECT_EQ(macros::MACTAB.list_key, 99);
-  macros::decode_mactab(nullptr, 0);  // nothing to read: nothing changes
+  macros::decode_mactab({});  // nothing to read: nothing changes
   EXPECT_EQ(macros::MACTAB.count, 2);
-  macros::decode_mactab(img.data(), -5);
+  macros::decode_mactab({img.data(), 0});
   EXPECT_EQ(macros::MACTAB.count, 2);
 }
 

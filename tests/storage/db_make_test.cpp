@@ -2,6 +2,7 @@
 // and every failure path leaving nothing behind and nothing damaged.
 #include <string>
 
+#include "core/expflg.h"
 #include "core/dbstat.h"
 #include "db_fixture.h"
 #include "host/faultdos.h"

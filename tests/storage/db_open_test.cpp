@@ -7,6 +7,7 @@
 #include <string>
 
 #include "catalog_image.h"
+#include "core/expflg.h"
 #include "core/dbstat.h"
 #include "host/faultdos.h"
 

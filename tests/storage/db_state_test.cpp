@@ -71,7 +71,7 @@ TEST_F(DbState, EveryFieldHasItsFixedPosition) {
   put_text(in, 8, "ORDERS  ");
   put16(in, 42, 7);
   shell::reset_all();
-  storage::decode_dbstate(reinterpret_cast<const uint8_t*>(in.data()), 54);
+  storage::decode_dbstate({reinterpret_cast<const uint8_t*>(in.data()), 54});
   EXPECT_EQ(std::string(DBSTATE.name, 8), "ORDERS  ");
   EXPECT_EQ(DBSTATE.setting_a, 7);
   EXPECT_EQ(DBSTATE.setting_d, 0x5555);
@@ -89,7 +89,7 @@ TEST_F(DbState, PathImageAndDigitPosition) {
   EXPECT_EQ(Bytes(reinterpret_cast<char*>(out), sizeof out), want);
   // A digit position outside the path is not kept.
   put16(want, 80, 200);
-  storage::decode_dbpath(reinterpret_cast<const uint8_t*>(want.data()), storage::kDbPathBytes);
+  storage::decode_dbpath({reinterpret_cast<const uint8_t*>(want.data()), storage::kDbPathBytes});
   EXPECT_EQ(DBPATH.digit_pos, 0);
   storage::set_digit('2');
   EXPECT_EQ(values::trimmed(DBPATH.path, 80), "C:\\DATA\\SALES1.QDF");

@@ -1,0 +1,67 @@
+// The hand-over file's header and colours record, each field listed once.
+#include "shell/handover.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/recfield.h"
+
+namespace shell {
+
+namespace {
+
+template <class Io>
+constexpr void header_fields(Io& io, HandoverHeader& h) {
+  io.i16(0, h.magic);
+  for (int n = 0; n < kHandoverRecords; ++n) io.i32(2 + 4 * n, h.offset[n]);
+  for (int n = 0; n < kHandoverRecords; ++n) io.i16(2 + 4 * kHandoverRecords + 2 * n, h.length[n]);
+}
+
+template <class Io>
+constexpr void colors_fields(Io& io, Colors& c) {
+  io.i16(0, c.fg);
+  io.i16(2, c.bg16);
+  io.i16(4, c.attr);
+  io.i16(6, c.method);
+}
+
+static_assert(core::packed_to(core::record_layout<kHandoverHeaderBytes>([](auto& io) {
+                                HandoverHeader h{};
+                                header_fields(io, h);
+                              }),
+                              kHandoverHeaderBytes));
+static_assert(core::packed_to(core::record_layout<kColorsHandoverBytes>([](auto& io) { colors_fields(io, COLORS); }),
+                              kColorsHandoverBytes));
+
+}  // namespace
+
+void encode_handover_header(const HandoverHeader& h, HandoverHeaderImage image) {
+  core::RecordWriter<kHandoverHeaderBytes> w(image);
+  HandoverHeader fields = h;
+  header_fields(w, fields);
+}
+
+HandoverHeader decode_handover_header(std::span<const uint8_t, kHandoverHeaderBytes> image) {
+  HandoverHeader h;
+  core::RecordReader<kHandoverHeaderBytes> r(image);
+  header_fields(r, h);
+  return h;
+}
+
+void encode_colors(ColorsImage image) {
+  core::RecordWriter<kColorsHandoverBytes> w(image);
+  colors_fields(w, COLORS);
+}
+
+void decode_colors(std::span<const uint8_t> prefix) {
+  uint8_t image[kColorsHandoverBytes];
+  encode_colors(image);
+  // Only whole words are taken: a half word leaves its field as it was.
+  if (!prefix.empty()) std::memcpy(image, prefix.data(), std::min(prefix.size() & ~size_t{1}, sizeof image));
+  core::RecordReader<kColorsHandoverBytes> r(image);
+  colors_fields(r, COLORS);
+  // Only the three screen-write methods exist.
+  if (COLORS.method < 0 || COLORS.method > 2) COLORS.method = 2;
+}
+
+}  // namespace shell
