@@ -244,6 +244,34 @@ TEST_F(HandOver, UnknownScreenMethodBecomesBios) {
   EXPECT_EQ(COLORS.method, 2);
 }
 
+// A colours record stored shorter than 8 bytes gives only its whole words;
+// the words it does not hold, and a half word, keep the start-up colours
+// (7, 0, 7, 2).
+TEST_F(HandOver, ShortColoursRecordGivesOnlyItsWholeWords) {
+  struct Case {
+    size_t stored;
+    int fg, bg16, attr, method;
+  } cases[] = {
+      {0, 7, 0, 7, 2}, {1, 7, 0, 7, 2}, {2, 14, 0, 7, 2}, {5, 14, 16, 7, 2}, {6, 14, 16, 30, 2}, {8, 14, 16, 30, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    shell::reset_all();
+    host::start_for_tests(dir_.path());
+    HANDOV.flags = 1;
+    std::strcpy(HANDOV.file, "C:\\X.TMP");
+    HandFile f = full();
+    f.records[18] = words({14, 16, 30, 1}).substr(0, c.stored);
+    write(f);
+    shell::read_handover();
+    EXPECT_EQ(HANDOV.flags, 1);
+    EXPECT_EQ(COLORS.fg, c.fg);
+    EXPECT_EQ(COLORS.bg16, c.bg16);
+    EXPECT_EQ(COLORS.attr, c.attr);
+    EXPECT_EQ(COLORS.method, c.method);
+  }
+}
+
 TEST_F(HandOver, MissingFileClearsTheFlags) {
   HANDOV.flags = 3;
   shell::read_handover();

@@ -1,11 +1,14 @@
-// DBSTATE's fixed byte positions and initial values, DBPATH's image, FSPEC
-// as the name parse leaves it, and dbinit's reset of every engine record.
+// DBSTATE's fixed byte positions and what its initial values show, DBPATH's
+// image, FSPEC as the name parse leaves it, and dbinit forgetting the open
+// database.
 #include <string>
 
 #include "core/dbstat.h"
 #include "catalog_image.h"
 #include "db_fixture.h"
+#include "host/video.h"
 #include "storage/dbfiles.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -21,18 +24,37 @@ Bytes image() {
   return Bytes(reinterpret_cast<char*>(out), sizeof out);
 }
 
-TEST_F(DbState, InitialValuesSitAtTheirBytes) {
-  shell::reset_all();
-  Bytes want(64, '\0');
-  put_text(want, 0, std::string(32, ' '));  // drive, name, proven and owner password
+// What a fresh program's state shows a caller: a database made at once
+// saves the initial settings (B and D 1, the rest 0) in its settings
+// record; messages are shown and the bell sounds; and a hand-back right
+// away gives the calling program the state record with the words the
+// engine does not use as they start.
+TEST_F(DbState, FreshProgramStateAsCallersSeeIt) {
+  ASSERT_EQ(make("FRESH"), 0);
+  EXPECT_EQ(file("C:\\FRESH1.QDF").substr(1097, 120), default_settings());
+
+  ui::errmsg(2036);
+  EXPECT_TRUE(shown(messages(), 2036));
+  int beeps = host::beep_count();
+  ui::beep();
+  EXPECT_EQ(host::beep_count(), beeps + 1);
+
+  std::strcpy(shell::HANDOV.file, "C:\\X.TMP");
+  ASSERT_TRUE(shell::write_handover(3));
+  Bytes hand = file("C:\\X.TMP");
+  ASSERT_GE(hand.size(), 386u);
+  auto u16 = [&](size_t at) { return static_cast<uint8_t>(hand[at]) | (static_cast<uint8_t>(hand[at + 1]) << 8); };
+  size_t at = u16(2 + 4 * 2) | (static_cast<size_t>(u16(2 + 4 * 2 + 2)) << 16);
+  ASSERT_EQ(u16(258 + 2 * 2), 54);
+  ASSERT_LE(at + 54, hand.size());
+  Bytes want(54, '\0');
+  put_text(want, 0, n8("") + n8("FRESH") + n8("") + n8("NONE"));  // drive, name, proven, owner
+  put16(want, 32, 1);  // open
+  put16(want, 34, 0);  // nothing changed since the database was made
   put16(want, 44, 1);
   put16(want, 46, 1);  // saved setting B
   put16(want, 50, 1);  // saved setting D
-  put16(want, 54, 1);  // message switch
-  put16(want, 56, 1);
-  EXPECT_EQ(image(), want);
-  EXPECT_EQ(DBSTATE.msg_switch, 1);
-  EXPECT_EQ(DBSTATE.bell_switch, 1);
+  EXPECT_EQ(hand.substr(at, 54), want);
 }
 
 TEST_F(DbState, EveryFieldHasItsFixedPosition) {

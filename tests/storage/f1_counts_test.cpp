@@ -7,6 +7,8 @@
 #include "core/expflg.h"
 #include "core/dbstat.h"
 #include "host/faultdos.h"
+#include "storage/rowstore.h"
+#include "storage/systab.h"
 
 namespace {
 
@@ -233,23 +235,84 @@ TEST_F(DbTest, ShortSettingsRecordIsWrittenShort) {
   EXPECT_EQ(get16(file("C:\\SHORT1.QDF"), 1097 + 102), 0);
 }
 
-// f1all reads the header and both catalogs (not the settings record) and
-// writes them back; it needs a free pool block of its own.
-TEST_F(DbTest, F1allReadsAndWritesThroughAWorkBlock) {
+// The live rows of table t as their words, read along the chain.
+std::vector<std::vector<int16_t>> rows_of(int t) {
+  std::vector<std::vector<int16_t>> out;
+  int32_t a = RELTAB.first_row[t];
+  for (int guard = 0; guard < 100; ++guard) {
+    int pos = 0, words = 0;
+    storage::getrow(3, a, pos, words);
+    if (storage::DBSTAT != 0) break;
+    out.emplace_back(storage::POOL + pos, storage::POOL + pos + words);
+  }
+  return out;
+}
+
+// Two tables made through the system-table kit, with passwords and rows,
+// and the catalog written by f1all alone: a fresh open of the database finds
+// them as they were made, and f1all's own read (header and both catalogs,
+// not the settings record) finds them again.  It needs a free pool block of
+// its own and gives it back.
+TEST_F(DbTest, F1allWritesTheCatalogAFreshOpenFinds) {
   ASSERT_EQ(make("ALL"), 0);
-  CatalogImage image;
-  fill_catalog(2, 3, image);
+  static const storage::SysColumn people_cols[] = {{"NAME", 3, 8, 1}, {"AGE", 1, 1, 5}};
+  static const storage::SysColumn place_cols[] = {{"TOWN", 3, 12, 1}};
+  storage::SysTable people{}, places{};
+  values::setfield(people.name, 8, "PEOPLE");
+  people.columns = people_cols;
+  people.column_count = 2;
+  people.row_words = 6;
+  people.exact = true;
+  values::setfield(people.read_pw, 8, "LOOK");
+  values::setfield(people.modify_pw, 8, "EDIT");
+  values::setfield(places.name, 8, "PLACES");
+  places.columns = place_cols;
+  places.column_count = 1;
+  places.row_words = 6;
+  places.exact = true;
+  values::setfield(places.read_pw, 8, "NONE");
+  values::setfield(places.modify_pw, 8, "TOWNS");
+  ASSERT_EQ(storage::systab(people, 1), 1);
+  ASSERT_EQ(storage::systab(places, 1), 2);
+  const std::vector<std::vector<int16_t>> ann_bob = {{0x4E41, 0x204E, 0x2020, 0x2020, 41, 0},
+                                                     {0x4F42, 0x2042, 0x2020, 0x2020, -7, 1}};
+  const std::vector<std::vector<int16_t>> york = {{0x4F59, 0x4B52, 0x2020, 0x2020, 0x2020, 0x2020}};
+  for (const auto& r : ann_bob) ASSERT_EQ(storage::sysadd(3, 1, r.data(), 6), 0);
+  ASSERT_EQ(storage::sysadd(3, 2, york[0].data(), 6), 0);
+
   ASSERT_EQ(storage::f1all(1), 0);
+  // Closing writes the rows; with nothing marked changed it leaves the
+  // catalog as f1all wrote it.
+  storage::DBSTATE.changed = 0;
+  storage::dbclos();
+  storage::dbinit();
+  ASSERT_EQ(open("ALL"), 0);
+
+  auto as_made = [&](const std::string& when) {
+    SCOPED_TRACE(when);
+    ASSERT_EQ(RELTAB.count, 2);
+    ASSERT_EQ(ATTTAB.count, 3);
+    EXPECT_EQ(storage::sysfnd(people), 1);
+    EXPECT_EQ(storage::sysfnd(places), 2);
+    EXPECT_EQ(std::string(RELTAB.read_pw[1], 8), n8("LOOK"));
+    EXPECT_EQ(std::string(RELTAB.modify_pw[1], 8), n8("EDIT"));
+    EXPECT_EQ(std::string(RELTAB.read_pw[2], 8), n8("NONE"));
+    EXPECT_EQ(std::string(RELTAB.modify_pw[2], 8), n8("TOWNS"));
+    EXPECT_EQ(RELTAB.row_count[1], 2);
+    EXPECT_EQ(RELTAB.row_count[2], 1);
+    EXPECT_EQ(rows_of(1), ann_bob);
+    EXPECT_EQ(rows_of(2), york);
+  };
+  as_made("fresh open");
+
   storage::reset_catalog();
   storage::DBSTATE.setting_c = 42;
   storage::DBSTAT = 5;
   ASSERT_EQ(storage::f1all(0), 0);
   EXPECT_EQ(storage::DBSTAT, 5);  // kept on success
-  EXPECT_EQ(RELTAB.count, 2);
-  EXPECT_EQ(ATTTAB.count, 3);
-  EXPECT_EQ(std::string(RELTAB.name[2], 8), n8("T2"));
-  EXPECT_EQ(std::string(ATTTAB.name[3], 8), n8("C3"));
+  as_made("f1all read");
   EXPECT_EQ(storage::DBSTATE.setting_c, 42);
+
   // Every block from 7 up taken: no work block.
   for (int b = 7; b <= storage::kPoolBlocks; ++b) storage::blkdef(b, 1, 1);
   storage::DBSTAT = 0;
