@@ -24,10 +24,16 @@ namespace define {
 namespace {
 
 constexpr int kIndexWindow = 1;
+// Rows one index can list at most: each row takes an entry or a list item
+// of its own, in at most 65,535 nodes.
+constexpr int64_t kMaxIndexRows = int64_t{storage::kBtMaxNode} * storage::kBtItems;
+// Keys held at a time: the pending indexes are built in groups whose keys
+// together stay within this many.
+constexpr int64_t kMaxHeldKeys = int64_t{1} << 24;
 
 // Collects, in one walk of the chain from `first` to `last`, the key and
-// address of every row for each catalog column of `columns`.  0, or -1
-// after 268.
+// address of every row for each catalog column of `columns`.  0; -1 after
+// 268; 1 when the chain has more rows than an index can list.
 int collect_keys(int32_t first, int32_t last, const std::vector<int>& columns,
                  std::vector<std::vector<storage::BtRow>>& rows) {
   static uint8_t value[2 * kRowWords];
@@ -46,6 +52,7 @@ int collect_keys(int32_t first, int32_t last, const std::vector<int>& columns,
     if (words == 0 || (last != 0 && address > last)) return 0;
     const int16_t* row = storage::POOL + position;
     int n = std::min(words, kRowWords);
+    if (static_cast<int64_t>(rows[0].size()) >= kMaxIndexRows) return 1;
     for (size_t k = 0; k < columns.size(); ++k) {
       int c = columns[k];
       int len = storage::rowval(row, n, c, value);
@@ -73,25 +80,32 @@ void dokeys(int t) {
   std::vector<int> pending;
   for (int c = first; c < first + count; ++c)
     if (a.root[c] == -1) pending.push_back(c);
-  std::vector<std::vector<storage::BtRow>> rows(pending.size());
+  const int64_t expected = std::clamp<int64_t>(r.row_count[t], 1, kMaxIndexRows);
+  const size_t group = static_cast<size_t>(std::max<int64_t>(1, kMaxHeldKeys / expected));
   bool failed = false;
-  if (!pending.empty() && r.first_row[t] != 0) {
-    for (auto& v : rows) v.reserve(static_cast<size_t>(std::max<int32_t>(r.row_count[t], 0)));
-    failed = collect_keys(r.first_row[t], r.last_row[t], pending, rows) != 0;
-  }
-  for (size_t k = 0; k < pending.size() && !failed; ++k) {
-    int c = pending[k];
-    show_building(a.name[c]);
-    int32_t root = 0;
-    storage::btbuld(rows[k].data(), static_cast<int32_t>(rows[k].size()),
-                    std::abs(a.type[c]), root);
-    if (storage::DBSTAT != 0 || root <= 0) {
-      ui::errmsg(269);
-      failed = true;
-      break;
+  for (size_t from = 0; from < pending.size() && !failed; from += group) {
+    std::vector<int> columns(pending.begin() + static_cast<std::ptrdiff_t>(from),
+                             pending.begin() + static_cast<std::ptrdiff_t>(std::min(from + group, pending.size())));
+    std::vector<std::vector<storage::BtRow>> rows(columns.size());
+    if (r.first_row[t] != 0) {
+      for (auto& v : rows) v.reserve(static_cast<size_t>(expected));
+      int rc = collect_keys(r.first_row[t], r.last_row[t], columns, rows);
+      if (rc > 0) ui::errmsg(269);
+      if (rc != 0) break;
     }
-    a.root[c] = root;
-    std::vector<storage::BtRow>().swap(rows[k]);
+    for (size_t k = 0; k < columns.size(); ++k) {
+      int c = columns[k];
+      show_building(a.name[c]);
+      int32_t root = 0;
+      storage::btbuld(rows[k].data(), static_cast<int32_t>(rows[k].size()), std::abs(a.type[c]), root);
+      if (storage::DBSTAT != 0 || root <= 0) {
+        ui::errmsg(269);
+        failed = true;
+        break;
+      }
+      a.root[c] = root;
+      std::vector<storage::BtRow>().swap(rows[k]);
+    }
   }
   // An index that could not be built completely is no index.
   for (int c = first; c < first + count; ++c)
