@@ -139,7 +139,7 @@ TEST_F(ListTest, PagesAfterEighteenEntriesAndEscStops) {
   ASSERT_TRUE(run(doscmd::dirlst, 0));
   // The screen at the continue prompt shows entries up to the 18th.
   const qdtest::Snapshot* at = nullptr;
-  const std::vector<qdtest::Snapshot> all = screens();
+  const std::vector<qdtest::Snapshot> all = all_screens();
   for (const auto& s : all)
     if (s.contains(msg(2102))) at = &s;
   ASSERT_NE(at, nullptr);
@@ -300,7 +300,7 @@ TEST_F(TypeTest, PagesAndEscStops) {
   keys({'x', 27});
   ASSERT_TRUE(run(doscmd::type, 0));
   int prompts = 0;
-  for (const auto& s : screens())
+  for (const auto& s : all_screens())
     if (s.contains(msg(2102))) ++prompts;
   EXPECT_EQ(prompts, 2);
   std::string s = screen();

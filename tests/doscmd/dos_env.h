@@ -1,7 +1,8 @@
-// Test environment for the DOS file commands: a fresh headless host with C:
-// on a temporary directory, clean records, the system files loaded, a
-// screen log of every wait for a key, and helpers to set the operands,
-// queue keys, make files and ask which messages were shown.
+// Test environment for the DOS file commands: the shared start (a fresh
+// headless host with C: on a temporary directory, clean records, the
+// program's messages loaded, a screen log of every wait for a key), and
+// helpers to set the operands, queue keys, make files and ask which
+// messages were shown.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -33,46 +34,26 @@
 #include "shell/reset.h"
 #include "storage/dbstate.h"
 #include "support/qdrun.h"
+#include "support/session.h"
 #include "ui/message.h"
 #include "ui/screen.h"
 #include "support/keytext.h"
 
 namespace dostest {
 
-class DosEnv : public ::testing::Test {
+class DosEnv : public qdtest::SessionTest {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("QD_TEST_TMP");
-    std::string root = base ? base : "/tmp";
-    std::filesystem::create_directories(root);
-    std::string templ = root + "/h10dos-XXXXXX";
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back('\0');
-    ASSERT_NE(mkdtemp(buf.data()), nullptr);
-    dir = buf.data();
-    c = dir + "/c";
-    std::filesystem::create_directories(c);
-    host::start_for_tests(c);
-    if (storage::POOL == nullptr) storage::bfinit();
-    shell::reset_all();
-    doscmd::reset_doscmd();
-    int st = 1;
-    ui::dfault(st);
-    ASSERT_EQ(st, 0) << "DEFAULT.MSG not found";
-    ui::msgprg_load(st, 0);
-    ASSERT_EQ(st, 0) << "message files not found";
-    ASSERT_TRUE(host::open_screen_log(dir + "/screen.log"));
+    ASSERT_TRUE(start({.msgprg = true, .pool = qdtest::SessionFiles::kPoolIfMissing}));
     ui::setcur(16, 1);
   }
   void TearDown() override {
     host::close_screen_log();
     host::set_dos(nullptr);
     host::reset_drives(c);
-    shell::reset_all();
-    doscmd::reset_doscmd();
+    SessionTest::TearDown();
     std::error_code ec;
     std::filesystem::permissions(c, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(dir, ec);
   }
 
   // Operands: {"A.TXT", "B.TXT"} gives count 3 with tokens 1 and 2 where
@@ -90,19 +71,14 @@ class DosEnv : public ::testing::Test {
 
   // Keys queued behind those already waiting (an extended key: 0, scan).
   static void keys(const std::vector<int>& bytes) {
-    std::vector<unsigned char> b;
-    while (host::kb_peek() >= 0) b.push_back(static_cast<unsigned char>(host::kb_read()));
-    for (int v : bytes) b.push_back(static_cast<unsigned char>(v));
-    host::kb_push(b.data(), static_cast<int>(b.size()));
+    std::string b;
+    for (int v : bytes) b += static_cast<char>(static_cast<unsigned char>(v));
+    qdtest::queue_keys(b);
   }
-  static void text_keys(const std::string& s) {
-    std::vector<int> v;
-    for (unsigned char ch : s) v.push_back(ch);
-    keys(v);
-  }
+  static void text_keys(const std::string& s) { qdtest::queue_keys(s); }
   // Enough keys for every message-line wait a command may make.
   static void spare_keys(int n = 8) { keys(std::vector<int>(static_cast<size_t>(n), ' ')); }
-  static bool queue_empty() { return host::kb_peek() < 0; }
+  static bool queue_empty() { return !keys_left(); }
 
   // Runs a command with spare keys for its waits; true when it returned
   // (false when it ran out of keys and aborted).
@@ -155,31 +131,19 @@ class DosEnv : public ::testing::Test {
   // Starts the screen log afresh (for tables of cases).
   void fresh_log() const {
     host::close_screen_log();
-    std::filesystem::remove(dir + "/screen.log");
-    ASSERT_TRUE(host::open_screen_log(dir + "/screen.log"));
+    std::filesystem::remove(screen_log());
+    ASSERT_TRUE(host::open_screen_log(screen_log()));
   }
 
-  // The screens logged so far (each wait for a key), and the screen now.
-  std::vector<qdtest::Snapshot> screens() const {
-    return qdtest::parse_screen_log(qdtest::read_file(dir + "/screen.log"));
-  }
-  static std::string row(int r) {
-    std::string s;
-    for (int col = 0; col < host::kCols; ++col) s += static_cast<char>(host::read_cell(r - 1, col).ch);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-  }
   static std::string screen() {
     std::string s;
     for (int r = 1; r <= host::kRows; ++r) s += row(r) + "\n";
     return s;
   }
-  // A message's text as one line (no control characters, no end blanks).
-  static std::string msg(int number) { return qdtest::msg_line(number); }
   // The texts shown on the message line (row 1) while a key was awaited.
   std::vector<std::string> message_lines() const {
     std::vector<std::string> v;
-    for (const auto& s : screens())
+    for (const auto& s : all_screens())
       if (!s.rows.empty() && !s.rows[0].empty() && (v.empty() || v.back() != s.rows[0]))
         v.push_back(s.rows[0]);
     return v;
@@ -195,7 +159,7 @@ class DosEnv : public ::testing::Test {
   // True when any logged screen or the screen now holds the text.
   bool on_screen(const std::string& text) const {
     if (screen().find(text) != std::string::npos) return true;
-    for (const auto& s : screens())
+    for (const auto& s : all_screens())
       if (s.contains(text)) return true;
     return false;
   }
@@ -209,8 +173,8 @@ class DosEnv : public ::testing::Test {
     storage::DBPATH.digit_pos = static_cast<int16_t>(dospath.find('1') + 1);
   }
 
-  std::string dir;  // the test's directory
-  std::string c;    // the C: drive
+  const std::string c = dir_.path();     // the C: drive
+  const std::string dir = logdir_.path();  // beside it: the screen log, other drives
 };
 
 }  // namespace dostest

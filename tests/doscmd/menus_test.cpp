@@ -29,7 +29,7 @@ class MenuTest : public dostest::DosEnv {
 
 TEST_F(MenuTest, TopMenuShowsItsItemsAndStatusLineAndEscLeaves) {
   ASSERT_TRUE(drive(esc()));
-  auto all = screens();
+  auto all = all_screens();
   const qdtest::Snapshot* first = nullptr;
   for (const auto& x : all)
     if (!first && x.contains(msg(2220))) first = &x;
@@ -54,12 +54,12 @@ TEST_F(MenuTest, CopyThroughTheFilesMenu) {
   EXPECT_EQ(read("B.TXT"), "abc");
   // The sub-menu's status line names both menus.
   bool status = false;
-  for (const auto& s : screens())
+  for (const auto& s : all_screens())
     if (s.rows[24].find(msg(2225) + " - " + msg(2234)) == 0) status = true;
   EXPECT_TRUE(status);
   // The prompts are on rows 10 and 13, the fields below them.
   bool prompts = false;
-  for (const auto& s : screens())
+  for (const auto& s : all_screens())
     if (s.find_row(msg(2235)) == 10 && s.find_row(msg(2236)) == 13 && s.row == 14) prompts = true;
   EXPECT_TRUE(prompts);
 }
@@ -100,7 +100,7 @@ TEST_F(MenuTest, AMessageLineMessageReplacesTheKeyPress) {
 TEST_F(MenuTest, DriveMenuShowsTheDriveOnAnEmptyField) {
   ASSERT_TRUE(drive("3\r1\r\r " + esc() + esc()));
   bool seen = false;
-  for (const auto& s : screens())
+  for (const auto& s : all_screens())
     if (s.find_row("C:") == 12) seen = true;
   EXPECT_TRUE(seen);
 }

@@ -31,7 +31,8 @@ TEST_F(DosDirs, RenameErrorsAndMoves) {
   put_file(path("A.TXT"), "a");
   ::mkdir(path("SUB").c_str(), 0755);
   ::mkdir(path("SUB2").c_str(), 0755);
-  std::string other = dostest::make_temp_dir();
+  qdtest::TempDir other_dir;
+  std::string other = other_dir.path();
   ASSERT_TRUE(host::mount('D', other));
   struct Case {
     const char* from;
@@ -96,7 +97,8 @@ TEST_F(DosDirs, MakeAndRemoveDirectories) {
 TEST_F(DosDirs, CurrentDirectoryPerDrive) {
   ::mkdir(path("ONE").c_str(), 0755);
   ::mkdir(path("ONE/TWO").c_str(), 0755);
-  std::string other = dostest::make_temp_dir();
+  qdtest::TempDir other_dir;
+  std::string other = other_dir.path();
   ::mkdir((other + "/dx").c_str(), 0755);
   ASSERT_TRUE(host::mount('D', other));
   char cwd[64];
@@ -128,7 +130,8 @@ TEST_F(DosDirs, SelectingAnUnmountedDriveChangesNothing) {
   EXPECT_EQ(d().set_drive(26), 26);
   EXPECT_EQ(d().set_drive(-1), 26);
   EXPECT_EQ(d().get_drive(), 2);
-  std::string other = dostest::make_temp_dir();
+  qdtest::TempDir other_dir;
+  std::string other = other_dir.path();
   ASSERT_TRUE(host::mount('Q', other));
   d().set_drive(16);
   EXPECT_EQ(d().get_drive(), 16);
@@ -178,7 +181,8 @@ TEST_F(DosDirs, DiskGeometryClampsInsteadOfWrapping) {
 }
 
 TEST_F(DosDirs, VolumeLabelIsTheDirectoryName) {
-  std::string base = dostest::make_temp_dir();
+  qdtest::TempDir base_dir;
+  std::string base = base_dir.path();
   struct Case {
     const char* dir;
     const char* label;

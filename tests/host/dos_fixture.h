@@ -16,19 +16,9 @@
 #include <gtest/gtest.h>
 
 #include "host/dos.h"
+#include "support/qdrun.h"
 
 namespace dostest {
-
-inline std::string make_temp_dir() {
-  const char* base = std::getenv("QD_TEST_TMP");
-  std::string root = base && *base ? base : "/tmp";
-  std::filesystem::create_directories(root);
-  std::string tmpl = root + "/qddos.XXXXXX";
-  std::string buf = tmpl;
-  char* got = ::mkdtemp(buf.data());
-  EXPECT_NE(got, nullptr);
-  return buf;
-}
 
 inline void put_file(const std::string& path, const std::string& text) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -57,7 +47,6 @@ inline std::set<std::string> host_names(const std::string& dir) {
 class DosTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = make_temp_dir();
     host::set_dos(nullptr);
     host::reset_drives(dir_);
     host::reset_dos_env();
@@ -70,12 +59,12 @@ class DosTest : public ::testing::Test {
     for (auto it = std::filesystem::recursive_directory_iterator(dir_, ec);
          it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
       ::chmod(it->path().c_str(), 0755);
-    std::filesystem::remove_all(dir_, ec);
   }
   std::string path(const std::string& rel) const { return dir_ + "/" + rel; }
   host::Dos& d() { return host::dos(); }
 
-  std::string dir_;
+  qdtest::TempDir tmp_;
+  const std::string dir_ = tmp_.path();
 };
 
 }  // namespace dostest

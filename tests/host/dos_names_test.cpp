@@ -146,7 +146,8 @@ TEST_F(DosNames, PathErrors) {
 }
 
 TEST_F(DosNames, HostPathFollowsTheMountedDrive) {
-  std::string other = dostest::make_temp_dir();
+  qdtest::TempDir other_dir;
+  std::string other = other_dir.path();
   ASSERT_TRUE(host::mount('d', other));
   EXPECT_EQ(host::mount_point('D'), std::filesystem::canonical(other).string());
   EXPECT_EQ(host::host_path("D:\\NEW.TXT"),

@@ -4,8 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -22,31 +20,20 @@
 #include "shell/reset.h"
 #include "ui/message.h"
 #include "support/keytext.h"
+#include "support/qdrun.h"
+#include "support/session.h"
 
 namespace qdtest {
 
-inline std::string make_temp_dir() {
-  std::string base = "/tmp";
-  if (const char* t = std::getenv("QD_TEST_TMP")) {
-    std::filesystem::create_directories(t);
-    base = t;
-  }
-  std::string tmpl = base + "/macrosXXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  if (mkdtemp(buf.data()) == nullptr) return "";
-  return std::string(buf.data());
-}
-
 class MacroEnv : public ::testing::Test {
  protected:
-  std::string dir;
+  qdtest::TempDir tmp_;
+  const std::string dir = tmp_.path();  // the C: drive
 
   // Which system files the test needs in its drive.
   virtual bool wants_messages() const { return true; }
 
   void SetUp() override {
-    dir = make_temp_dir();
     ASSERT_FALSE(dir.empty());
     if (wants_messages()) {
       for (const char* f : {"DEFAULT.MSG", "LIBRARY.MSG", "QDDEFINE.MSG", "QDDEFINE.HLP"}) {
@@ -55,25 +42,15 @@ class MacroEnv : public ::testing::Test {
           std::filesystem::copy_file(src, std::filesystem::path(dir) / f);
       }
     }
-    host::start_for_tests(dir);
-    shell::reset_all();
-    if (storage::POOL == nullptr) storage::bfinit();
-    storage::reset_pool();
-    if (wants_messages()) {
-      int st = 0;
-      ui::dfault(st);
-      ASSERT_EQ(st, 0) << "DEFAULT.MSG";
-      ui::msgprg_load(st, 0);
-      ASSERT_EQ(st, 0) << "message files";
-    }
+    ASSERT_TRUE(qdtest::start_session(dir, {.chartab = wants_messages(),
+                                            .msgprg = wants_messages(),
+                                            .pool = qdtest::SessionFiles::kPoolIfMissing}));
   }
 
   void TearDown() override {
     host::set_dos(nullptr);
     host::reset_drives(dir);  // closes every handle
     host::reset_keyboard();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
 
   // Keys -------------------------------------------------------------------

@@ -60,18 +60,13 @@ inline std::string scrambled(const std::string& pw8) {
   return out;
 }
 
-class DbTest : public ::testing::Test {
+class DbTest : public qdtest::SessionTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(qdtest::start_session(dir_.path(), {.msglib = true}));
+    ASSERT_TRUE(start({.msglib = true}));
     values::setfield(shell::KEYWRD[52], 8, "NONE");      // no-password keyword
     values::setfield(shell::KEYWRD[118], 8, "VIEWDEF");  // view-definition table
-    ASSERT_TRUE(host::open_screen_log(logdir_.file("screen.log")));
     keys(60);
-  }
-  void TearDown() override {
-    host::close_screen_log();
-    host::set_dos(nullptr);
   }
 
   // Queues n Enter keys (each message waits for one).
@@ -80,28 +75,17 @@ class DbTest : public ::testing::Test {
     host::kb_push(reinterpret_cast<const unsigned char*>(k.data()), n);
   }
   // Row 1 of every screen shown while waiting for a key since the last call.
-  std::vector<std::string> messages() {
-    std::vector<std::string> out;
-    auto shots = qdtest::parse_screen_log(qdtest::read_file(logdir_.file("screen.log")));
-    for (size_t i = seen_; i < shots.size(); ++i)
-      if (!shots[i].rows.empty() && !shots[i].rows[0].empty()) out.push_back(shots[i].rows[0]);
-    seen_ = shots.size();
-    return out;
-  }
+  std::vector<std::string> messages() { return new_messages(); }
   // The text of a message as the loaded library file gives it, without the
   // trailing blanks; a message with slots up to its first slot.
   static std::string text(int number) {
-    const char* raw = ui::lmsyn(number);
-    std::string r = raw == nullptr ? std::string() : std::string(raw);
-    size_t slot = r.find('\\');
-    if (slot != std::string::npos) r = r.substr(0, slot);
+    std::string r = qdtest::msg_head(number);
     // Leading blanks, written as such or as "{SP}".
     for (;;) {
       if (!r.empty() && r.front() == ' ') r.erase(0, 1);
       else if (r.rfind("{SP}", 0) == 0) r.erase(0, 4);
       else break;
     }
-    while (!r.empty() && r.back() == ' ') r.pop_back();
     return r;
   }
   // Whether any of the messages shown contains the text of message `number`.
@@ -128,10 +112,6 @@ class DbTest : public ::testing::Test {
   static bool all_closed() {
     return storage::F1CTL.handle == -1 && storage::F2CTL.handle == -1 && storage::F3CTL.handle == -1;
   }
-
-  qdtest::TempDir dir_;
-  qdtest::TempDir logdir_;
-  size_t seen_ = 0;
 };
 
 }  // namespace dbtest

@@ -28,8 +28,10 @@ namespace qdtest {
 
 ::testing::AssertionResult load_system_files(const SessionFiles& files) {
   int st = 1;
-  ui::dfault(st);
-  if (st != 0) return ::testing::AssertionFailure() << "DEFAULT.MSG not loaded, status " << st;
+  if (files.chartab) {
+    ui::dfault(st);
+    if (st != 0) return ::testing::AssertionFailure() << "DEFAULT.MSG not loaded, status " << st;
+  }
   if (files.msglib) {
     ui::msglib_load(st, 0);
     if (st != 0) return ::testing::AssertionFailure() << "library messages not loaded, status " << st;

@@ -18,6 +18,7 @@
 namespace qdtest {
 
 struct SessionFiles {
+  bool chartab = true;    // DEFAULT.MSG, the character tables
   bool msglib = false;    // the library message file
   bool msgprg = false;    // the program's message file
   bool settings = false;  // the settings file

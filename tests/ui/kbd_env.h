@@ -1,13 +1,11 @@
-// Test environment for the keyboard, menu and help tests: a fresh headless
-// host on a temporary C: drive, every subsystem reset, the character tables
-// and the library messages loaded, and helpers to feed keys and read the
-// screen.
+// Test environment for the keyboard, menu and help tests: the shared start
+// (every record reset, a fresh headless host on a temporary C: drive, the
+// character tables and the library messages loaded), and helpers to feed
+// keys and read the screen.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
@@ -19,6 +17,9 @@
 #include "host/session.h"
 #include "host/video.h"
 #include "shell/reset.h"
+#include "support/keytext.h"
+#include "support/qdrun.h"
+#include "support/session.h"
 #include "ui/message.h"
 
 namespace uitest {
@@ -26,47 +27,19 @@ namespace uitest {
 class UiEnv : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("QD_TEST_TMP");
-    std::string root = base ? base : "/tmp";
-    std::string cmd = "mkdir -p '" + root + "'";
-    if (std::system(cmd.c_str()) != 0) FAIL() << "cannot make " << root;
-    std::string templ = root + "/h5ui-XXXXXX";
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back('\0');
-    ASSERT_NE(mkdtemp(buf.data()), nullptr);
-    dir_ = buf.data();
-    host::start_for_tests(dir_);
-    if (storage::POOL == nullptr) storage::bfinit();
-    shell::reset_all();
-    int status = 1;
-    ui::dfault(status);
-    ASSERT_EQ(status, 0) << "DEFAULT.MSG not found";
-    ui::msglib_load(status, 0);
-    ASSERT_EQ(status, 0) << "LIBRARY.MSG not found";
+    ASSERT_TRUE(qdtest::start_session(dir_, {.msglib = true, .pool = qdtest::SessionFiles::kPoolIfMissing}));
   }
-  void TearDown() override {
-    shell::reset_all();
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    (void)std::system(cmd.c_str());
-  }
+  void TearDown() override { shell::reset_all(); }
 
   // Queues key bytes after those already queued (an extended key is 0 and
-  // its scan code).  kb_push puts bytes in front, so what is queued is
-  // taken out and queued again behind nothing.
+  // its scan code).
   static void keys(const std::vector<int>& bytes) {
-    std::vector<unsigned char> b;
-    if (host::key_source() == host::KeySource::kQueue && !host::break_flag()) {
-      while (host::kb_peek() >= 0) b.push_back(static_cast<unsigned char>(host::kb_read()));
-    }
-    for (int v : bytes) b.push_back(static_cast<unsigned char>(v));
-    host::kb_push(b.data(), static_cast<int>(b.size()));
+    std::string b;
+    for (int v : bytes) b += static_cast<char>(static_cast<unsigned char>(v));
+    qdtest::queue_keys(b);
   }
   static void keys(std::initializer_list<int> bytes) { keys(std::vector<int>(bytes)); }
-  static void text_keys(const std::string& s) {
-    std::vector<int> v;
-    for (unsigned char c : s) v.push_back(c);
-    keys(v);
-  }
+  static void text_keys(const std::string& s) { qdtest::queue_keys(s); }
 
   // Screen row (1-based) as text, columns from..to (1-based).
   static std::string row_text(int row, int from = 1, int to = 80) {
@@ -97,7 +70,8 @@ class UiEnv : public ::testing::Test {
     return std::string(buf, static_cast<size_t>(n));
   }
 
-  std::string dir_;
+  qdtest::TempDir tmp_;
+  const std::string dir_ = tmp_.path();  // the C: drive
 };
 
 }  // namespace uitest

@@ -401,7 +401,8 @@ TEST_F(PathFn, CurrentDirectoryFirst) {
 }
 
 TEST_F(PathFn, DirectoriesOfThePathInTurn) {
-  std::string d = msgtest::make_temp_dir();
+  qdtest::TempDir d_dir;
+  std::string d = d_dir.path();
   ASSERT_TRUE(host::mount('D', d));
   msgtest::write_file(d + "/QUARO1.MSG", Bytes(4, 0));
   std::filesystem::create_directories(dir_ + "/DOS");

@@ -23,6 +23,8 @@
 #include "host/session.h"
 #include "host/video.h"
 #include "shell/reset.h"
+#include "support/qdrun.h"
+#include "support/session.h"
 #include "ui/message.h"
 
 namespace msgtest {
@@ -121,16 +123,6 @@ inline Bytes build_default(int flags, const std::vector<Expansion>& exp, int cou
   return b;
 }
 
-inline std::string make_temp_dir() {
-  const char* base = std::getenv("QD_TEST_TMP");
-  std::string root = base && *base ? base : "/tmp";
-  std::filesystem::create_directories(root);
-  std::string buf = root + "/qdmsg.XXXXXX";
-  char* got = ::mkdtemp(buf.data());
-  EXPECT_NE(got, nullptr);
-  return buf;
-}
-
 inline void write_file(const std::string& path, const Bytes& b) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
@@ -179,16 +171,12 @@ inline Snapshot read_last_snapshot(const std::string& log) {
 class UiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = make_temp_dir();
-    host::start_for_tests(dir_);
-    shell::reset_all();
+    ASSERT_TRUE(qdtest::start_session(dir_, {.chartab = false, .pool = qdtest::SessionFiles::kNoPool}));
     host::dos_setenv("PATH", "");  // only the files a test writes
   }
   void TearDown() override {
     host::set_dos(nullptr);
     host::close_screen_log();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
   void put(const std::string& name, const Bytes& b) { write_file(dir_ + "/" + name, b); }
 
@@ -220,7 +208,8 @@ class UiTest : public ::testing::Test {
     ASSERT_EQ(status, 0);
   }
 
-  std::string dir_;
+  qdtest::TempDir tmp_;
+  const std::string dir_ = tmp_.path();  // the C: drive
 };
 
 }  // namespace msgtest
