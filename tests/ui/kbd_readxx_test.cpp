@@ -1,5 +1,7 @@
-// Field editor: every key of its table, undo, squeeze, continuing after the
-// text, redraw in the field's attribute, and the no-recording flag.
+// Field editor: every key of its table with the text, length, leaving key,
+// beeps and the field on screen that each gives; undo across re-entries,
+// and the no-recording flag.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,11 @@ struct Case {
   int len_out;
   int key_out;
   int beeps;
+  // The field on screen afterwards from its first column (nullptr: not
+  // checked), and how many of those cells carry the field's attribute.  The
+  // field is shown beforehand in another attribute, as its caller drew it.
+  const char* shown = nullptr;
+  int attr_cells = 0;
 };
 
 std::vector<int> bytes(const char* s) {
@@ -43,13 +50,18 @@ const Case kCases[] = {
     {"right_three_times_leaves", "ABC", 3, 7, {kRight, kRight, kRight}, 0, "ABC", 3, 4, 0},
     {"end_leaves_with_end", "ABC", 3, 7, {kEnd}, 0, "ABC", 3, 0x111, 0},
     {"backspace_at_start_beeps", "ABC", 3, 7, {{8}, {13}}, 0, "ABC", 3, 0, 1},
-    {"ctrl_x_restores", "ABC", 3, 7, {bytes("XYZW"), {24}, {13}}, 0, "ABC", 3, 0, 0},
+    {"typed_characters_in_the_field_attribute", "", 0, 7, {bytes("HI"), {13}}, 0, "HI", 2, 0, 0, "HI", 2},
+    // Undo redraws the whole field, the cells typing never reached too.
+    {"ctrl_x_restores", "ABC", 3, 7, {bytes("XYZW"), {24}, {13}}, 0, "ABC", 3, 0, 0, "ABC    ", 7},
     {"squeeze_removes_blanks", "", 0, 7, {bytes("A B C"), {13}}, 1, "ABC", 3, 0, 0},
+    // The leading blank goes, so the redraw starts at the first column.
+    {"squeeze_redraws_from_the_first_column", "", 0, 7, {bytes(" A B"), {13}}, 1, "AB", 2, 0, 0, "AB     "},
     {"squeeze_off_keeps_blanks", "", 0, 7, {bytes("A B C"), {13}}, 0, "A B C", 5, 0, 0},
     {"negative_length_continues", "AB", -2, 7, {bytes("C"), {13}}, 0, "ABC", 3, 0, 0},
     {"overtype_from_start", "ABC", 3, 7, {bytes("X"), {13}}, 0, "XBC", 3, 0, 0},
     {"typing_past_field_beeps", "", 0, 3, {bytes("ABCD"), {13}}, 0, "ABC", 3, 0, 1},
     {"delete_shifts_left", "ABCD", 4, 7, {kRight, kDel, {13}}, 0, "ACD", 3, 0, 0},
+    {"delete_at_start_redraws_the_shifted_text", "ABCD", 4, 7, {kDel, {13}}, 0, "BCD", 3, 0, 0, "BCD    "},
     {"delete_on_blank_field_beeps", "", 0, 7, {kDel, {13}}, 0, "", 0, 0, 1},
     {"delete_past_text_beeps", "AB", -2, 7, {kDel, {13}}, 0, "AB", 2, 0, 1},
     {"insert_opens_a_blank", "ABC", 3, 7, {kRight, kIns, bytes("X"), {13}}, 0, "AXBC", 4, 0, 0},
@@ -91,6 +103,9 @@ TEST_P(ReadxxTable, Edits) {
   std::string init = c.initial;
   field.replace(0, init.size(), init);
   ui::setcur(5, 10);
+  std::string drawn = init + std::string(static_cast<size_t>(c.fieldlen) - init.size(), ' ');
+  ui::wrtattr(drawn.data(), 1, c.fieldlen, 0x07);
+  ui::setcur(5, 10);
   int before = host::beep_count();
   int len = c.len_in, key = -1;
   ui::readxx(field.data(), c.fieldlen, len, key, 0x1F, c.squeeze);
@@ -103,35 +118,16 @@ TEST_P(ReadxxTable, Edits) {
   // Nothing past the field is touched.
   EXPECT_EQ(field.substr(static_cast<size_t>(c.fieldlen)), "####");
   EXPECT_EQ(host::kb_peek(), -1) << "keys left over";
+  if (c.shown != nullptr) {
+    EXPECT_EQ(row_text(5, 10, 10 + static_cast<int>(std::strlen(c.shown)) - 1), c.shown);
+  }
+  for (int col = 10; col < 10 + c.attr_cells; ++col) EXPECT_EQ(attr_at(5, col), 0x1F) << "column " << col;
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ReadxxTable, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class Readxx : public UiEnv {};
-
-TEST_F(Readxx, TypedCharactersAreDrawnInTheFieldAttribute) {
-  char field[8] = "       ";
-  text_keys("HI");
-  keys({13});
-  ui::setcur(5, 10);
-  int len = 0, key = -1;
-  ui::readxx(field, 7, len, key, 0x1F, 0);
-  EXPECT_EQ(row_text(5, 10, 11), "HI");
-  EXPECT_EQ(attr_at(5, 10), 0x1F);
-  EXPECT_EQ(attr_at(5, 11), 0x1F);
-}
-
-TEST_F(Readxx, UndoRedrawsTheWholeField) {
-  char field[8] = "ABC    ";
-  text_keys("WXYZ");
-  keys({24, 13});
-  ui::setcur(3, 20);
-  int len = 3, key = -1;
-  ui::readxx(field, 7, len, key, 0x70, 0);
-  EXPECT_EQ(row_text(3, 20, 26), "ABC    ");
-  EXPECT_EQ(attr_at(3, 26), 0x70);
-}
 
 // A caller re-enters the editor after a key the field does not take (F10,
 // a refused key); Ctrl-X still gives back what the field held at the start.
@@ -166,28 +162,6 @@ TEST_F(Readxx, UndoGivesBackTheTextOfTheStartAcrossReentries) {
   len = 2;
   ui::readxx(field, 7, len, key, 0x07, 0);
   EXPECT_EQ(std::string(field, 7), "AB     ");
-}
-
-TEST_F(Readxx, SqueezeRedrawsFromTheFirstColumn) {
-  char field[8] = "       ";
-  text_keys(" A B");
-  keys({13});
-  ui::setcur(2, 5);
-  int len = 0, key = -1;
-  ui::readxx(field, 7, len, key, 0x07, 1);
-  EXPECT_EQ(len, 2);
-  EXPECT_EQ(row_text(2, 5, 11), "AB     ");
-}
-
-TEST_F(Readxx, DeleteRedrawsTheShiftedText) {
-  char field[8] = "ABCD   ";
-  keys({0, 83, 13});
-  ui::setcur(4, 1);
-  ui::wrtext(field, 7);
-  ui::setcur(4, 1);
-  int len = 4, key = -1;
-  ui::readxx(field, 7, len, key, 0x07, 0);
-  EXPECT_EQ(row_text(4, 1, 7), "BCD    ");
 }
 
 TEST_F(Readxx, PasswordFieldsAreNotRecorded) {
