@@ -15,6 +15,7 @@
 #include "expr/expval.h"
 #include "expr/gvar.h"
 #include "expr_env.h"
+#include "support/clock.h"
 #include "values/convert.h"
 #include "values/currency.h"
 #include "values/dates.h"
@@ -25,22 +26,11 @@ using namespace expr;
 
 constexpr double kNull = std::numeric_limits<double>::quiet_NaN();
 
-host::DosClock fixed_clock() {
-  host::DosClock c;
-  c.year = 2000;
-  c.month = 1;
-  c.day = 1;
-  c.hour = 10;
-  c.minute = 20;
-  c.second = 30;
-  return c;
-}
-
 class ExpVal : public exprtest::ExprTest {
  protected:
   void SetUp() override {
     exprtest::ExprTest::SetUp();
-    values::set_clock(fixed_clock);
+    values::set_clock(qdtest::clock_at<2000, 1, 1, 10, 20, 30>);
     std::memset(row_, 0, sizeof row_);
     text(1, "AB", 10);  // NAME
     values::putf32(at(6), 1.5f);            // PRICE

@@ -13,6 +13,7 @@
 #include "core/text.h"
 #include "expr/gvar.h"
 #include "shell/define.h"
+#include "support/clock.h"
 #include "ui/message.h"
 #include "values/dates.h"
 #include "values/settings.h"
@@ -21,17 +22,6 @@
 namespace {
 
 using namespace expr;
-
-host::DosClock clock_fixed() {
-  host::DosClock c;
-  c.year = 2000;
-  c.month = 1;
-  c.day = 1;
-  c.hour = 10;
-  c.minute = 20;
-  c.second = 30;
-  return c;
-}
 
 // A clock the test moves on.
 host::DosClock g_now;
@@ -55,7 +45,7 @@ class Gvar : public ::testing::Test {
     values::setfield(shell::KEYWRD[99], 8, "TODAY");
     values::setfield(shell::KEYWRD[100], 8, "NOW");
     values::setfield(shell::KEYWRD[138], 8, "PI");
-    values::set_clock(clock_fixed);
+    values::set_clock(qdtest::clock_at<2000, 1, 1, 10, 20, 30>);
     // The program's abort work, as start-up installs it.
     shell::set_abort_hook(shell::abort_cleanup);
     ASSERT_EQ(gvstart(), 0);
@@ -335,7 +325,7 @@ TEST_F(Gvar, StartFailsWithoutKeywords) {
 }
 
 TEST_F(Gvar, GvinfoRefreshesTheDateAndTimeAndGvgetDoesNot) {
-  g_now = clock_fixed();
+  g_now = qdtest::clock_at<2000, 1, 1, 10, 20, 30>();
   values::set_clock(clock_moving);
   int type, length, position;
   uint8_t v[4];

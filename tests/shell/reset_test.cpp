@@ -12,17 +12,10 @@
 #include "shell/globals.h"
 #include "shell/reset.h"
 #include "storage/dbstate.h"
+#include "support/clock.h"
 #include "values/dates.h"
 
 namespace {
-
-host::DosClock year_1999() {
-  host::DosClock c;
-  c.year = 1999;
-  c.month = 12;
-  c.day = 31;
-  return c;
-}
 
 struct Case {
   const char* what;
@@ -33,7 +26,7 @@ struct Case {
 host::FaultDos* g_fault = nullptr;
 
 const Case kCases[] = {
-    {"clock source", [] { values::set_clock(year_1999); },
+    {"clock source", [] { values::set_clock(qdtest::clock_at<1999, 12, 31>); },
      [] { return values::qddate() != values::ymdday(1999, 12, 31); }},
     {"DOS service in use", [] { host::set_dos(g_fault); },
      [] { return &host::dos() == &host::real_dos(); }},

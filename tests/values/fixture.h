@@ -12,22 +12,15 @@
 #include "core/le.h"
 #include "core/pool.h"
 #include "core/text.h"
+#include "support/clock.h"
 #include "ui/message.h"
 #include "values/dates.h"
 #include "values/settings.h"
 
 namespace qdtest {
 
-inline host::DosClock fixed_clock() {
-  host::DosClock c;
-  c.year = 2026;
-  c.month = 3;
-  c.day = 14;
-  c.hour = 13;
-  c.minute = 5;
-  c.second = 9;
-  return c;
-}
+// The moment the values tests read the clock at.
+inline constexpr host::DosClock (*fixed_clock)() = clock_at<2026, 3, 14, 13, 5, 9>;
 
 // Weights that fold a-z onto A-Z and leave everything else as it is.
 inline void load_weights() {

@@ -15,6 +15,7 @@
 #include "host/session.h"
 #include "shell/globals.h"
 #include "shell/reset.h"
+#include "support/clock.h"
 #include "support/qdrun.h"
 #include "ui/message.h"
 #include "ui/msg_fixture.h"
@@ -25,17 +26,6 @@
 #include "values/types.h"
 
 namespace {
-
-host::DosClock clock_fixed() {
-  host::DosClock c;
-  c.year = 2026;
-  c.month = 3;
-  c.day = 14;
-  c.hour = 13;
-  c.minute = 5;
-  c.second = 9;
-  return c;
-}
 
 class TypedSlots : public ::testing::Test {
  protected:
@@ -57,7 +47,7 @@ class TypedSlots : public ::testing::Test {
     ASSERT_EQ(shell::load_settings(), 0);
     ui::msgprg_load(st, 0);
     ASSERT_EQ(st, 0);
-    values::set_clock(clock_fixed);
+    values::set_clock(qdtest::clock_at<2026, 3, 14, 13, 5, 9>);
   }
   void TearDown() override {
     values::set_clock(nullptr);
