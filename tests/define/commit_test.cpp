@@ -12,6 +12,7 @@
 #include "expr/gvar.h"
 #include "host/faultdos.h"
 #include "shell/companion.h"
+#include "support/companion_run.h"
 
 namespace {
 
@@ -223,18 +224,11 @@ TEST_F(CommitTest, AFailingWriteAtEachPointLeavesTheTableWholeOrAbsent) {
     k += computed("C" + std::to_string(i), "'A'+1+2+3+4+5+6+7+8+9+10+11+12+13+14+15+16+17+18+19+20");
   k += kEsc + std::string(20, ' ');
   auto run_tool = [](const char* command, std::vector<std::string> words, std::string& out_text) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    int st = shell::companion(command, false, words, out, err);
-    std::rewind(out);
-    char buf[4096];
-    size_t n;
-    out_text.clear();
-    while ((n = std::fread(buf, 1, sizeof buf, out)) > 0) out_text.append(buf, n);
-    std::fclose(out);
-    std::fclose(err);
-    return st;
+    qdtest::CompanionRun r = qdtest::run_companion(command, words);
+    out_text = r.out;
+    return r.status;
   };
+
   int injected = 0, absent = 0;
   for (int skip = 0; skip < 100; ++skip) {
     SCOPED_TRACE(skip);

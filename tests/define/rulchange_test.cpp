@@ -56,16 +56,7 @@ class RuleChange : public RulesTest {
     return out;
   }
   // --check on the database as it is on disk (the database is closed).
-  static int check_status() {
-    storage::dbflsh(0);
-    storage::dbclos();
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    int st = shell::companion("check", false, {"SALES"}, out, err);
-    std::fclose(out);
-    std::fclose(err);
-    return st;
-  }
+  static int check_status() { return companion_on_disk("check").status; }
   int count() const { return RELTAB.row_count[RULST.rulesTableNo]; }
   bool counts_agree() const { return count() == chain_count(RULST.rulesTableNo); }
 };

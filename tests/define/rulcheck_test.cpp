@@ -12,21 +12,6 @@ using namespace ruletest;
 using define::RULST;
 using define::RULWRK;
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-};
-
-std::string slurp(std::FILE* f) {
-  std::string s;
-  std::rewind(f);
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  std::fclose(f);
-  return s;
-}
-
 class RuleCheck : public RulesTest {
  protected:
   void SetUp() override {
@@ -75,17 +60,6 @@ class RuleCheck : public RulesTest {
     std::memcpy(w, b, sizeof w);
     ASSERT_EQ(storage::sysadd(1, RULST.rulesTableNo, w, define::kRuleRowWords), 0);
   }
-  static Outcome companion(const std::string& cmd) {
-    storage::dbflsh(0);
-    storage::dbclos();
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    Outcome r;
-    r.status = shell::companion(cmd, false, {"SALES"}, out, err);
-    r.out = slurp(out);
-    slurp(err);
-    return r;
-  }
   void sound_rules() {
     line(0, "CUSTNO", "CUSTOMER", 5, "0");
     write(1, "Need number");
@@ -101,10 +75,10 @@ class RuleCheck : public RulesTest {
 
 TEST_F(RuleCheck, SoundRulesCheckCleanAndAreListed) {
   sound_rules();
-  Outcome c = companion("check");
+  qdtest::CompanionRun c = companion_on_disk("check");
   EXPECT_EQ(c.status, 0) << c.out;
   EXPECT_NE(c.out.find("0 problems"), std::string::npos) << c.out;
-  Outcome s = companion("schema");
+  qdtest::CompanionRun s = companion_on_disk("schema");
   EXPECT_EQ(s.status, 0);
   const std::string want =
       "\nRules\n"
@@ -181,7 +155,7 @@ TEST_F(RuleCheck, DamagedRulesGiveTheirOwnProblemLines) {
     define::rultab();
     sound_rules();
     k.build();
-    Outcome c = companion("check");
+    qdtest::CompanionRun c = companion_on_disk("check");
     EXPECT_EQ(c.status, 1) << c.out;
     EXPECT_NE(c.out.find(k.problem), std::string::npos) << c.out;
     EXPECT_NE(c.out.find("1 problems"), std::string::npos) << c.out;
@@ -193,7 +167,7 @@ TEST_F(RuleCheck, ALayoutThatDiffersIsOneProblem) {
   const int t = RULST.rulesTableNo;
   storage::ATTTAB.length[storage::RELTAB.first_col[t] + 7] = 30;
   storage::DBSTATE.changed = 1;
-  Outcome c = companion("check");
+  qdtest::CompanionRun c = companion_on_disk("check");
   EXPECT_EQ(c.status, 1);
   EXPECT_NE(c.out.find("rules table SYSRULES: column RLVALUE has another type, length or position"),
             std::string::npos)

@@ -29,6 +29,7 @@
 #include "core/dbstat.h"
 #include "core/pool.h"
 #include "storage/rowstore.h"
+#include "support/companion_run.h"
 #include "support/qdrun.h"
 #include "support/session.h"
 #include "ui/message.h"
@@ -119,6 +120,14 @@ class RulesTest : public qdtest::SessionTest {
     for (const auto& m : messages())
       if (!t.empty() && m.find(t) != std::string::npos) return true;
     return false;
+  }
+
+  // A companion run on SALES as it stands on disk (written out and closed
+  // first).
+  static qdtest::CompanionRun companion_on_disk(const std::string& cmd) {
+    storage::dbflsh(0);
+    storage::dbclos();
+    return qdtest::run_companion(cmd, {"SALES"});
   }
 
   // Every live row of the rules table, in chain order.

@@ -77,37 +77,11 @@ class Views : public ruletest::RulesTest {
     return out;
   }
   static int check_status() {
-    storage::dbflsh(0);
-    storage::dbclos();
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    int st = shell::companion("check", false, {"SALES"}, out, err);
-    if (st != 0) {
-      std::rewind(out);
-      char buf[4096];
-      size_t n = std::fread(buf, 1, sizeof buf - 1, out);
-      buf[n] = 0;
-      ADD_FAILURE() << buf;
-    }
-    std::fclose(out);
-    std::fclose(err);
-    return st;
+    qdtest::CompanionRun r = companion_on_disk("check");
+    if (r.status != 0) ADD_FAILURE() << r.out;
+    return r.status;
   }
-  static std::string check_text() {
-    storage::dbflsh(0);
-    storage::dbclos();
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    shell::companion("check", false, {"SALES"}, out, err);
-    std::rewind(out);
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, out)) > 0) text.append(buf, n);
-    std::fclose(out);
-    std::fclose(err);
-    return text;
-  }
+  static std::string check_text() { return companion_on_disk("check").out; }
   // The items of the last table menu shown (the two rows below its title).
   std::string menu_row() {
     auto shots = qdtest::parse_screen_log(qdtest::read_file(logdir_.file("screen.log")));

@@ -16,6 +16,7 @@
 #include "storage/dbstate.h"
 #include "core/dbstat.h"
 #include "core/pool.h"
+#include "support/companion_run.h"
 #include "support/qdrun.h"
 #include "support/sampledb.h"
 #include "ui/message.h"
@@ -23,21 +24,6 @@
 #include "support/session.h"
 
 namespace {
-
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string slurp(std::FILE* f) {
-  std::string s;
-  std::rewind(f);
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  std::fclose(f);
-  return s;
-}
 
 class CompanionTest : public ::testing::Test {
  protected:
@@ -53,16 +39,6 @@ class CompanionTest : public ::testing::Test {
       qdtest::write_file(std::string(QD_SOURCE_DIR) + "/tests/shell/data/" + name, text);
   }
 
-  static Outcome run(const std::string& cmd, std::vector<std::string> words, bool all = false) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    Outcome r;
-    r.status = shell::companion(cmd, all, words, out, err);
-    r.out = slurp(out);
-    r.err = slurp(err);
-    return r;
-  }
-
   static std::string expected(const std::string& name) {
     if (std::getenv("QD_WRITE_EXPECTED") != nullptr) return "";
     return qdtest::read_file(std::string(QD_SOURCE_DIR) + "/tests/shell/data/" + name);
@@ -72,7 +48,7 @@ class CompanionTest : public ::testing::Test {
 };
 
 TEST_F(CompanionTest, SchemaListsTablesColumnsTypesAndKeys) {
-  Outcome r = run("schema", {"SAMPLE"});
+  qdtest::CompanionRun r = qdtest::run_companion("schema", {"SAMPLE"});
   EXPECT_EQ(r.status, 0) << r.err;
   keep("sample_schema.txt", r.out);
   EXPECT_EQ(r.out, expected("sample_schema.txt"));
@@ -80,18 +56,18 @@ TEST_F(CompanionTest, SchemaListsTablesColumnsTypesAndKeys) {
 }
 
 TEST_F(CompanionTest, DumpShowsLiveRowsAsCsv) {
-  Outcome r = run("dump", {"SAMPLE", "types"});  // table names fold case
+  qdtest::CompanionRun r = qdtest::run_companion("dump", {"SAMPLE", "types"});  // table names fold case
   EXPECT_EQ(r.status, 0) << r.err;
   keep("sample_types.csv", r.out);
   EXPECT_EQ(r.out, expected("sample_types.csv"));
-  Outcome p = run("dump", {"SAMPLE", "PEOPLE"});
+  qdtest::CompanionRun p = qdtest::run_companion("dump", {"SAMPLE", "PEOPLE"});
   EXPECT_EQ(p.status, 0) << p.err;
   keep("sample_people.csv", p.out);
   EXPECT_EQ(p.out, expected("sample_people.csv"));
 }
 
 TEST_F(CompanionTest, CheckPrintsSummaryAndStatus) {
-  Outcome r = run("check", {"SAMPLE"});
+  qdtest::CompanionRun r = qdtest::run_companion("check", {"SAMPLE"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.out, "SAMPLE: 4 tables, 3042 rows, 12070 index entries, 0 problems\n");
 
@@ -100,7 +76,7 @@ TEST_F(CompanionTest, CheckPrintsSummaryAndStatus) {
   std::string cat = qdtest::read_file(path);
   cat[1217 + 28] = static_cast<char>(cat[1217 + 28] + 1);
   qdtest::write_file(path, cat);
-  Outcome bad = run("check", {"SAMPLE"});
+  qdtest::CompanionRun bad = qdtest::run_companion("check", {"SAMPLE"});
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.out,
             "table ITEMS: 3000 live rows found, the catalog counts 3001\n"
@@ -137,7 +113,7 @@ TEST_F(CompanionTest, CheckLoadsAndTypeChecksStoredExpressions) {
     (c.in_catalog ? cat : row).replace(c.at, c.bytes.size(), c.bytes);
     qdtest::write_file(catp, cat);
     qdtest::write_file(rowp, row);
-    Outcome r = run("check", {"SAMPLE"});
+    qdtest::CompanionRun r = qdtest::run_companion("check", {"SAMPLE"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
   }
@@ -157,7 +133,7 @@ TEST_F(CompanionTest, RefusalsGiveStatusTwoWithTheReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
-    Outcome r = run(c.cmd, c.words);
+    qdtest::CompanionRun r = qdtest::run_companion(c.cmd, c.words);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
@@ -167,15 +143,15 @@ TEST_F(CompanionTest, RefusalsGiveStatusTwoWithTheReason) {
   std::string cat = qdtest::read_file(path);
   cat[0] = 0;
   qdtest::write_file(path, cat);
-  Outcome r = run("check", {"SAMPLE"});
+  qdtest::CompanionRun r = qdtest::run_companion("check", {"SAMPLE"});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("no database format mark"), std::string::npos) << r.err;
 }
 
 TEST_F(CompanionTest, SchemaAllShowsHiddenSystemTables) {
-  Outcome plain = run("schema", {"SAMPLE"});
+  qdtest::CompanionRun plain = qdtest::run_companion("schema", {"SAMPLE"});
   EXPECT_EQ(plain.out.find("COMPCOLS"), std::string::npos) << plain.out;
-  Outcome all = run("schema", {"SAMPLE"}, true);
+  qdtest::CompanionRun all = qdtest::run_companion("schema", {"SAMPLE"}, true);
   EXPECT_NE(all.out.find("\nTable COMPCOLS, 1 row (system table)\n  EXPREL    TEXT 8\n"), std::string::npos)
       << all.out;
 }
