@@ -17,22 +17,7 @@ using define::TableWork;
 using storage::ATTTAB;
 using storage::RELTAB;
 
-const std::string kAck = " ";
-
-class ColScreenTest : public TableEnv {
- protected:
-  static std::string integer(const std::string& name) { return name + kEnter + "I" + kEnter + kEnter; }
-  // The type names offered by the menu now in MNUDEF.
-  static std::vector<std::string> menu_items() {
-    std::vector<std::string> v;
-    for (int i = 1; i <= ui::MNUDEF.count; ++i) {
-      char t[80];
-      ui::mnutxt(i, t);
-      v.emplace_back(t, static_cast<size_t>(ui::mnulen(i)));
-    }
-    return v;
-  }
-};
+class ColScreenTest : public TableEnv {};
 
 TEST_F(ColScreenTest, NameOfAnotherTablesColumnBringsItsDefinition) {
   ASSERT_TRUE(adrel("CUSTOMER" + kEnter + "NAME" + kEnter + kEnter + "20" + kEnter + "y" + kEnter + kEsc));

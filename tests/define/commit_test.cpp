@@ -21,23 +21,11 @@ using define::TableWork;
 using storage::ATTTAB;
 using storage::RELTAB;
 
-const std::string kAck = " ";
-
 class CommitTest : public TableEnv {
  protected:
   void SetUp() override {
     TableEnv::SetUp();
     expr::gvinit();
-  }
-  static std::string integer(const std::string& name) { return name + kEnter + "I" + kEnter + kEnter; }
-  static std::string currency(const std::string& name) { return name + kEnter + "C" + kEnter + kEnter; }
-  static std::string computed(const std::string& name, const std::string& text) {
-    return name + kEnter + kEnd + kEnter + text + kEnter + kEnter + kEnter;
-  }
-  static std::string text_of(int pos) {
-    char t[define::kExprTextLen];
-    if (define::print_expr(TableWork.exprHandle[pos], t) != 0) return "?";
-    return values::trimmed(t, define::kExprTextLen);
   }
   static void fake_tables(int n, int cols_each) {
     for (int k = 0; k < n; ++k) {

@@ -18,8 +18,6 @@ namespace {
 using namespace tabletest;
 using define::TableWork;
 
-const std::string kAck = " ";
-
 class ComputedTest : public TableEnv {
  protected:
   void SetUp() override {
@@ -30,26 +28,6 @@ class ComputedTest : public TableEnv {
     ASSERT_EQ(define::ldrel(), 0);
   }
   static bool attfil(const std::string& k) { return run(k, [] { define::ATTFIL(); }); }
-  static std::string integer(const std::string& name) { return name + kEnter + "I" + kEnter + kEnter; }
-  // A computed column: the computed entry is the menu's last, the result
-  // type menu's default is taken, no index.
-  static std::string computed(const std::string& name, const std::string& text) {
-    return name + kEnter + kEnd + kEnter + text + kEnter + kEnter + kEnter;
-  }
-  static std::string text_of(int pos) {
-    char t[define::kExprTextLen];
-    if (define::print_expr(TableWork.exprHandle[pos], t) != 0) return "?";
-    return values::trimmed(t, define::kExprTextLen);
-  }
-  static std::vector<std::string> menu_items() {
-    std::vector<std::string> v;
-    for (int i = 1; i <= ui::MNUDEF.count; ++i) {
-      char t[80];
-      ui::mnutxt(i, t);
-      v.emplace_back(t, static_cast<size_t>(ui::mnulen(i)));
-    }
-    return v;
-  }
 };
 
 TEST_F(ComputedTest, ExpressionGivesTheResultTypeAndIsStored) {

@@ -28,13 +28,10 @@ class RefusalTest : public TableEnv {
       ATTTAB.word_pos[c] = static_cast<int16_t>(2 * k - 1);
     }
   }
-  static std::string integer(const std::string& name) { return name + kEnter + "I" + kEnter + kEnter; }
   static std::string text(const std::string& name, const std::string& len) {
     return name + kEnter + kEnter + len + kEnter + kEnter;
   }
 };
-
-const std::string kAck = " ";  // any key after a message
 
 TEST_F(RefusalTest, TableNamesRefused) {
   fake_table("CUSTOMER", 1, "C");

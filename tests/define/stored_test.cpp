@@ -13,8 +13,6 @@ using define::TableWork;
 using storage::ATTTAB;
 using storage::RELTAB;
 
-const std::string kAck = " ";
-
 class StoredTest : public TableEnv {
  protected:
   struct Col {

@@ -15,6 +15,7 @@
 #include "core/pool.h"
 #include "core/text.h"
 #include "define/define.h"
+#include "define/exprlink.h"
 #include "define/tablework.h"
 #include "expr/exppar.h"
 #include "host/dos.h"
@@ -30,12 +31,14 @@
 #include "storage/dbstate.h"
 #include "support/qdrun.h"
 #include "support/session.h"
+#include "ui/menu.h"
 #include "ui/message.h"
 
 namespace tabletest {
 
 using namespace qdtest::keyname;
 using qdtest::msg_head;
+inline const std::string kAck = " ";  // any key after a message
 inline std::string n8(const std::string& s) { return s + std::string(8 - s.size(), ' '); }
 
 class TableEnv : public qdtest::SessionTest {
@@ -54,6 +57,31 @@ class TableEnv : public qdtest::SessionTest {
   }
 
   static bool adrel(const std::string& k) { return run(k, [] { define::ADREL(); }); }
+
+  // The keys of a column of the column screen: an INTEGER or CURRENCY one
+  // without index; a computed one (the computed entry is the type menu's
+  // last, the result type menu's default is taken, no index).
+  static std::string integer(const std::string& name) { return name + kEnter + "I" + kEnter + kEnter; }
+  static std::string currency(const std::string& name) { return name + kEnter + "C" + kEnter + kEnter; }
+  static std::string computed(const std::string& name, const std::string& text) {
+    return name + kEnter + kEnd + kEnter + text + kEnter + kEnter + kEnter;
+  }
+  // The text of the expression of work-area column `pos`.
+  static std::string text_of(int pos) {
+    char t[define::kExprTextLen];
+    if (define::print_expr(define::TableWork.exprHandle[pos], t) != 0) return "?";
+    return values::trimmed(t, define::kExprTextLen);
+  }
+  // The items of the menu now in MNUDEF.
+  static std::vector<std::string> menu_items() {
+    std::vector<std::string> v;
+    for (int i = 1; i <= ui::MNUDEF.count; ++i) {
+      char t[80];
+      ui::mnutxt(i, t);
+      v.emplace_back(t, static_cast<size_t>(ui::mnulen(i)));
+    }
+    return v;
+  }
 
   // True when some screen showed the message on row 1.
   bool shown(int number) const {
