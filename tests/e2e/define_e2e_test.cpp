@@ -21,6 +21,7 @@
 #include "storage/catalog.h"
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
+#include "support/bytes.h"
 #include "support/qdrun.h"
 
 namespace {
@@ -34,21 +35,10 @@ const std::string kEnd = std::string{'\0', 79};
 const std::string kF1 = std::string{'\0', 59};
 const std::string kF3 = std::string{'\0', 61};
 
-int get16(const std::string& b, size_t at) {
-  return static_cast<int16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
-}
-int32_t get32(const std::string& b, size_t at) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b[at + i]);
-  return static_cast<int32_t>(v);
-}
-void put16(std::string& b, size_t at, int v) {
-  b[at] = static_cast<char>(v & 0xFF);
-  b[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-}
-void put32(std::string& b, size_t at, int32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
-}
+using qdtest::get16;
+using qdtest::get32;
+using qdtest::put16;
+using qdtest::put32;
 
 class DefineE2E : public ::testing::Test {
  protected:

@@ -19,6 +19,7 @@
 #include "shell/globals.h"
 #include "shell/reset.h"
 #include "storage/dbstate.h"
+#include "support/bytes.h"
 #include "support/qdrun.h"
 #include "ui/message.h"
 
@@ -26,21 +27,10 @@ namespace {
 
 using shell::HANDOV;
 
-int get16(const std::string& b, size_t at) {
-  return static_cast<int16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
-}
-int32_t get32(const std::string& b, size_t at) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b[at + i]);
-  return static_cast<int32_t>(v);
-}
-void put16(std::string& b, size_t at, int v) {
-  b[at] = static_cast<char>(v & 0xFF);
-  b[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-}
-void put32(std::string& b, size_t at, int32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
-}
+using qdtest::get16;
+using qdtest::get32;
+using qdtest::put16;
+using qdtest::put32;
 size_t off_entry(int rec) { return 2 + 4 * static_cast<size_t>(rec - 1); }
 size_t len_entry(int rec) { return 258 + 2 * static_cast<size_t>(rec - 1); }
 

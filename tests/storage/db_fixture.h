@@ -23,6 +23,7 @@
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
 #include "storage/fctl.h"
+#include "support/bytes.h"
 #include "support/qdrun.h"
 #include "ui/message.h"
 #include "support/session.h"
@@ -31,25 +32,10 @@ namespace dbtest {
 
 using Bytes = std::string;
 
-inline void put16(Bytes& b, size_t at, int v) {
-  if (b.size() < at + 2) b.resize(at + 2, '\0');
-  b[at] = static_cast<char>(v & 0xFF);
-  b[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-}
-inline void put32(Bytes& b, size_t at, int32_t v) {
-  uint32_t u = static_cast<uint32_t>(v);
-  for (int i = 0; i < 4; ++i) {
-    if (b.size() < at + 4) b.resize(at + 4, '\0');
-    b[at + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
-  }
-}
-inline void put_text(Bytes& b, size_t at, const std::string& s) {
-  if (b.size() < at + s.size()) b.resize(at + s.size(), '\0');
-  std::memcpy(b.data() + at, s.data(), s.size());
-}
-inline int get16(const Bytes& b, size_t at) {
-  return static_cast<int16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
-}
+using qdtest::get16;
+using qdtest::put16;
+using qdtest::put32;
+using qdtest::put_text;
 // An 8-character blank-padded name.
 inline std::string n8(const std::string& s) { return s + std::string(8 - s.size(), ' '); }
 // Stored (scrambled) form of an 8-character password under the key in use.
