@@ -118,6 +118,10 @@ void btbuld(const BtRow* rows, int32_t count, int type, int32_t& root) {
   DBSTAT = 0;
   root = 0;
   if (type < 0) type = -type;
+  if (count < 0) {
+    btbad();
+    return;
+  }
   for (int32_t i = 0; i < count; ++i) {
     if (rows[i].address < 1) {
       btbad();  // not a row, as btaddr refuses it

@@ -321,13 +321,16 @@ TEST_F(BtBuildBytes, AFailedWriteBuildsNothingAndTheFileSizeStays) {
   EXPECT_EQ(root, 1);
 }
 
-TEST_F(BtBuildBytes, ARowAddressBelowOneIsRefused) {
+TEST_F(BtBuildBytes, ARowAddressBelowOneOrANegativeCountIsRefused) {
   std::vector<BtRow> rows = {{1, 11}, {2, 0}};
-  int32_t root = -5;
-  btbuld(rows.data(), 2, values::kInteger, root);
-  EXPECT_EQ(DBSTAT, 2000);
-  EXPECT_EQ(root, 0);
-  EXPECT_EQ(F3CTL.size, 0);
+  for (int32_t count : {2, -1}) {
+    SCOPED_TRACE(count);
+    int32_t root = -5;
+    btbuld(rows.data(), count, values::kInteger, root);
+    EXPECT_EQ(DBSTAT, 2000);
+    EXPECT_EQ(root, 0);
+    EXPECT_EQ(F3CTL.size, 0);
+  }
 }
 
 }  // namespace
