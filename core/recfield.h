@@ -107,4 +107,17 @@ constexpr RecordLayout record_layout(List list) {
 // A layout with its fields in order, no byte between them, ending at `end`.
 constexpr bool packed_to(RecordLayout l, int end) { return l.ordered && l.gap_bytes == 0 && l.end == end; }
 
+// Reads an N-byte record from a stored copy that may be shorter or longer:
+// the stored bytes (at most N) are laid over the record's current image,
+// so a short copy changes only the fields it holds.
+template <size_t N, class List>
+void decode_over(std::span<const uint8_t> stored, List list) {
+  uint8_t image[N];
+  RecordWriter<N> current(image);
+  list(current);
+  if (!stored.empty()) std::memcpy(image, stored.data(), stored.size() < N ? stored.size() : N);
+  RecordReader<N> r(image);
+  list(r);
+}
+
 }  // namespace core

@@ -1,6 +1,5 @@
 // MACTAB and MACCTL: the macro table with its 758-byte image (hand-over
 // record 19), its invariants, and the keystroke-file control state.
-#include <algorithm>
 #include <cstring>
 
 #include "core/recfield.h"
@@ -70,13 +69,7 @@ void encode_mactab(MacTabImage image) {
 }
 
 void decode_mactab(std::span<const uint8_t> prefix) {
-  // Start from the current image so a short record changes only what it
-  // holds.
-  uint8_t image[kMacTabBytes];
-  encode_mactab(image);
-  if (!prefix.empty()) std::memcpy(image, prefix.data(), std::min(prefix.size(), sizeof image));
-  core::RecordReader<kMacTabBytes> r(image);
-  mactab_fields(r, MACTAB);
+  core::decode_over<kMacTabBytes>(prefix, [](auto& io) { mactab_fields(io, MACTAB); });
 
   if (!sane_scan_code(MACTAB.define_key)) MACTAB.define_key = kDefineKey;
   if (!sane_scan_code(MACTAB.list_key)) MACTAB.list_key = kListKey;

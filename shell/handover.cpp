@@ -1,9 +1,6 @@
 // The hand-over file's header and colours record, each field listed once.
 #include "shell/handover.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "core/recfield.h"
 
 namespace shell {
@@ -54,12 +51,9 @@ void encode_colors(ColorsImage image) {
 }
 
 void decode_colors(std::span<const uint8_t> prefix) {
-  uint8_t image[kColorsHandoverBytes];
-  encode_colors(image);
   // Only whole words are taken: a half word leaves its field as it was.
-  if (!prefix.empty()) std::memcpy(image, prefix.data(), std::min(prefix.size() & ~size_t{1}, sizeof image));
-  core::RecordReader<kColorsHandoverBytes> r(image);
-  colors_fields(r, COLORS);
+  core::decode_over<kColorsHandoverBytes>(prefix.first(prefix.size() & ~size_t{1}),
+                                          [](auto& io) { colors_fields(io, COLORS); });
   // Only the three screen-write methods exist.
   if (COLORS.method < 0 || COLORS.method > 2) COLORS.method = 2;
 }

@@ -1,7 +1,6 @@
 // DBSTATE, DBPATH and FSPEC with their byte images.
 #include "storage/dbstate.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "core/dbstat.h"
@@ -58,11 +57,7 @@ void encode_dbstate(DbStateImage image) {
 }
 
 void decode_dbstate(std::span<const uint8_t> prefix) {
-  uint8_t image[kDbStateBytes];
-  encode_dbstate(image);
-  if (!prefix.empty()) std::memcpy(image, prefix.data(), std::min(prefix.size(), sizeof image));
-  core::RecordReader<kDbStateBytes> r(image);
-  dbstate_fields(r, DBSTATE);
+  core::decode_over<kDbStateBytes>(prefix, [](auto& io) { dbstate_fields(io, DBSTATE); });
 }
 
 void encode_dbpath(DbPathImage image) {
@@ -71,11 +66,7 @@ void encode_dbpath(DbPathImage image) {
 }
 
 void decode_dbpath(std::span<const uint8_t> prefix) {
-  uint8_t image[kDbPathBytes];
-  encode_dbpath(image);
-  if (!prefix.empty()) std::memcpy(image, prefix.data(), std::min(prefix.size(), sizeof image));
-  core::RecordReader<kDbPathBytes> r(image);
-  dbpath_fields(r, DBPATH);
+  core::decode_over<kDbPathBytes>(prefix, [](auto& io) { dbpath_fields(io, DBPATH); });
   // The digit position indexes the path: keep it inside it.
   if (DBPATH.digit_pos < 0 || DBPATH.digit_pos > 80) DBPATH.digit_pos = 0;
 }
