@@ -240,13 +240,7 @@ void EXPMOD(int table, NewChain& chain, int& rebuilt, int& status) {
     if (recompute) expcmp(new_row, std::max(used, static_cast<int>(t.fixedWords)), shown);
     int length = reserve(used, t.fixedWords);
     if (length < 1) length = 1;
-    // Row addresses are 32-bit: an append that would pass 2^31 - 1 is
-    // refused, never wrapped.
-    if (storage::F2CTL.end > INT32_MAX - (2 * length + storage::kRowHeaderBytes)) {
-      ui::errmsg(266);
-      status = 1;
-      break;
-    }
+    // addrow refuses an append past the 32-bit row addresses as well.
     storage::addrow(kWriteWindow, fresh.last, new_row, length);
     if (storage::DBSTAT != 0) {
       ui::errmsg(266);
