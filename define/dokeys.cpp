@@ -89,6 +89,8 @@ void dokeys(int t) {
     std::vector<std::vector<storage::BtRow>> rows(columns.size());
     if (r.first_row[t] != 0) {
       for (auto& v : rows) v.reserve(static_cast<size_t>(expected));
+      // The walk is the long part: 267 shows while it runs.
+      show_building(a.name[columns[0]]);
       int rc = collect_keys(r.first_row[t], r.last_row[t], columns, rows);
       if (rc > 0) ui::errmsg(269);
       if (rc != 0) break;

@@ -418,6 +418,49 @@ TEST_F(ChangeTest, TypeChangeRewritesRowsAndRebuildsIndexes) {
 }
 
 
+// Reads of the row file, each noting whether the index message was on the
+// screen (row 6) while it was made.
+class RowReadWatch : public host::ForwardDos {
+ public:
+  explicit RowReadWatch(host::Dos& inner) : ForwardDos(inner) {}
+  int read(int h, void* b, int n) override {
+    if (h == storage::F2CTL.handle) {
+      ++reads;
+      if (qdtest::screen_row(6).find(qdtest::msg_head(267)) != std::string::npos) ++while_shown;
+    }
+    return ForwardDos::read(h, b, n);
+  }
+  int reads = 0, while_shown = 0;
+};
+
+// The rows are read for the index keys while 267 says an index is being
+// built, not before it shows.
+TEST_F(ChangeTest, TheIndexMessageShowsWhileTheRowsAreReadForTheKeys) {
+  const struct {
+    const char* what;
+    bool retype;  // ID INTEGER -> TEXT 6: the rows rewritten, every index built anew
+  } cases[] = {{"an index switched on over kept rows", false}, {"indexes rebuilt after a rewrite", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    reopen_as_built();
+    load("ITEMS");
+    if (c.retype) {
+      TableWork.colType[1] = 3;
+      TableWork.colLength[1] = 6;
+      define::coltxt(1);
+    }
+    TableWork.colIndex[3] = -1;  // PRICE
+    define::sctabl();
+    RowReadWatch watch(host::real_dos());
+    host::set_dos(&watch);
+    int rc = commit();
+    host::set_dos(nullptr);
+    ASSERT_EQ(rc, 0);
+    EXPECT_GT(ATTTAB.root[column(table("ITEMS"), "PRICE")], 0);
+    EXPECT_GT(watch.while_shown, 0) << watch.reads << " reads of the row file, none with 267 shown";
+  }
+}
+
 TEST_F(ChangeTest, NoChangeKeepsRowsAndRootsAndMovesTheTableLast) {
   int items = table("ITEMS");
   int32_t first = RELTAB.first_row[items], last = RELTAB.last_row[items];
