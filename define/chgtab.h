@@ -63,9 +63,20 @@ void dokeys(int t);
 // catalog as they were (a message was shown).
 int edrel_commit();
 
-// The catalog (and the changed flag) kept before a change, and put back.
+// The catalog (and the changed flag, the row-file end and the index-file
+// size) kept before a change, and put back when it is abandoned.
 void keep_catalog();
 void restore_catalog();
+// Keeps the state at its start and abandons the change at its end unless
+// it committed: every way out of a change that did not commit puts the
+// state back.
+class ChangeScope {
+ public:
+  ChangeScope() { keep_catalog(); }
+  ~ChangeScope() { restore_catalog(); }
+  ChangeScope(const ChangeScope&) = delete;
+  ChangeScope& operator=(const ChangeScope&) = delete;
+};
 // A new chain of expression rows: those of tables other than TableWork's
 // old and new name as stored, then (add_work) one row for each computed
 // column of the work area under its new name.  `table` receives the

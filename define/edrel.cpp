@@ -34,28 +34,10 @@ constexpr int kExprWindow = 3;
 constexpr int kViewWindow = 1;
 constexpr int kCompcolsColumns = 6;
 
-// The catalog as it was before the change, put back when it is abandoned.
-struct Saved {
-  storage::RelTab rel;
-  storage::AttTab att;
-  int16_t changed;
-};
-Saved& saved() {
-  static Saved s;
-  return s;
-}
 }  // namespace
 
-void keep_catalog() {
-  saved().rel = storage::RELTAB;
-  saved().att = storage::ATTTAB;
-  saved().changed = storage::DBSTATE.changed;
-}
-void restore_catalog() {
-  storage::RELTAB = saved().rel;
-  storage::ATTTAB = saved().att;
-  storage::DBSTATE.changed = saved().changed;
-}
+void keep_catalog() { storage::begin_change(); }
+void restore_catalog() { storage::abandon_change(); }
 
 namespace {
 
@@ -203,7 +185,7 @@ int edrel_commit() {
   const int no = t.tableNo;
   if (no < 1 || no > r.count) return 1;
   close_gaps();
-  keep_catalog();
+  ChangeScope scope;
 
   const int old_first = r.first_col[no], old_count = r.col_count[no];
   char read_pw[8], modify_pw[8];

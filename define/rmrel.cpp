@@ -18,7 +18,7 @@ namespace define {
 int rmrel_commit(int no) {
   TableWorkArea& t = TableWork;
   const storage::RelTab& r = storage::RELTAB;
-  keep_catalog();
+  ChangeScope scope;
   // The chain of expression rows without this table's rows.
   std::memcpy(t.origTableName, r.name[no], 8);
   std::memcpy(t.tableName, r.name[no], 8);

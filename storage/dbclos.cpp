@@ -1,6 +1,7 @@
 // dbclos: flushes and closes the open database, if any.
 #include "core/dbstat.h"
 #include "core/pool.h"
+#include "storage/dbcomt.h"
 #include "storage/dbfile.h"
 #include "storage/dbfiles.h"
 #include "storage/dbstate.h"
@@ -10,6 +11,8 @@ namespace storage {
 
 void dbclos() {
   if (DBSTATE.open_flag & 1) {
+    // A change that has not committed is abandoned, never half written.
+    abandon_change();
     dbflsh(1);
     // Close failures are not reported here; every handle ends at -1.
     close_handle(F2CTL.handle);

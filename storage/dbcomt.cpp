@@ -121,9 +121,11 @@ int dbcomt() {
     close_handle(F3CTL.handle);
     DBSTATE.open_flag = 0;
     DBSTAT = 2000;
+    end_change();
     return 1;
   }
   DBSTATE.changed = 0;
+  end_change();
   return 0;
 }
 

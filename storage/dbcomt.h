@@ -18,3 +18,19 @@ using CommitHook = void (*)(int step);
 void set_commit_hook(CommitHook hook);
 
 }  // namespace storage
+
+namespace storage {
+
+// A change of the open database that commits with dbcomt, bracketed:
+// begin_change keeps the catalog in memory, the changed flag, the row-file
+// end and the index-file size; dbcomt ends the change when it commits.
+// abandon_change puts everything kept back, forgets the row-file windows'
+// bytes and the cached nodes past the kept ends, and cuts both files back
+// to them, so the next change reuses the space.  dbclos abandons a change
+// still pending (an abort to the main menu closes the database).
+void begin_change();
+void abandon_change();
+bool change_pending();
+void end_change();
+
+}  // namespace storage

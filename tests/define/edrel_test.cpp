@@ -961,4 +961,93 @@ TEST_F(ChangeTest, AChangeThatMeetsAFileCeilingLeavesTheDatabaseOld) {
   }
 }
 
+// ---- the space of an abandoned change -----------------------------------------
+
+// A change abandoned in the middle (Ctrl-Break, a failed write, commit or
+// replace) leaves the row-file end and the index-file size where they
+// were, with the files cut back to them, so the next change of the same
+// session writes exactly the files a change of the database as built
+// writes: the abandoned appends are not left in front of it.
+TEST_F(InterruptTest, TheNextChangeReusesTheSpaceOfAnAbandonedOne) {
+  shell::HOOKS.dbclos = storage::dbclos;  // the abort closes the database, as in the program
+  reopen_as_built();
+  std::string built[3];
+  for (int i = 0; i < 3; ++i) built[i] = bytes(kFiles[i]);
+  prepare_change();
+  ASSERT_EQ(commit(), 0);
+  storage::dbclos();
+  std::string clean[3];
+  for (int i = 0; i < 3; ++i) clean[i] = bytes(kFiles[i]);
+  ASSERT_GT(clean[1].size(), built[1].size());
+  ASSERT_GT(clean[2].size(), built[2].size());
+
+  struct Case {
+    const char* what;
+    int break_row;       // Ctrl-Break before this row is rewritten, or -1
+    host::DosCall call;  // else the k-th call of this kind fails (once: cutting a
+    int k;               // file back works even on a full disk); -1: the middle one
+  } cases[] = {
+      {"Ctrl-Break in the rewrite", 1500, host::DosCall::Write, 0},
+      {"disk full in the middle of the writes", -1, host::DosCall::Write, -1},
+      {"the files' commit fails", -1, host::DosCall::Commit, 0},
+      {"the catalog's replace fails", -1, host::DosCall::Replace, 0},
+  };
+  rebuild();
+  const Counts n = count_calls();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rebuild();
+    host::FaultDos faults(host::real_dos());
+    if (c.break_row >= 0) {
+      g_break_row = c.break_row;
+      define::set_row_hook(break_at);
+    } else {
+      faults.fail(c.call, host::kErrWriteFault, c.k >= 0 ? c.k : n[c.call] / 2, 1);
+      host::set_dos(&faults);
+    }
+    EXPECT_NE(commit(std::string(10, ' ')), 0);
+    host::set_dos(nullptr);
+    define::set_row_hook(nullptr);
+    host::clear_break();
+    drain();
+    if (c.break_row >= 0) {
+      EXPECT_EQ(storage::DBSTATE.open_flag & 1, 0);
+      open();
+    }
+    ASSERT_EQ(storage::DBSTATE.open_flag & 1, 1) << "the same session goes on";
+    // Cut back already, before anything else is written.
+    EXPECT_EQ(bytes(kFiles[1]).size(), built[1].size());
+    EXPECT_EQ(bytes(kFiles[2]).size(), built[2].size());
+
+    prepare_change();
+    ASSERT_EQ(commit(), 0);
+    storage::dbclos();
+    for (int i = 0; i < 3; ++i)
+      EXPECT_TRUE(bytes(kFiles[i]) == clean[i])
+          << kFiles[i] << ": " << bytes(kFiles[i]).size() << " bytes, a clean change gives " << clean[i].size();
+    EXPECT_EQ(check(), "");
+    EXPECT_EQ(state_of_sample(), "new");
+  }
+}
+
+// An abort while a message of the index build waits for its key (here the
+// keys run out at 2036, the index file's ceiling met) comes when the catalog in memory is already the
+// new one with its indexes pending: closing the database on the way to the
+// main menu abandons the change instead of writing that catalog.
+TEST_F(InterruptTest, AnAbortAtAMessageOfTheIndexBuildWritesNoHalfChange) {
+  shell::HOOKS.dbclos = storage::dbclos;
+  reopen_as_built();
+  std::string before[3];
+  for (int i = 0; i < 3; ++i) before[i] = bytes(kFiles[i]);
+  prepare_change();
+  storage::F3CTL.size = (storage::kBtMaxNode - 20) * storage::kBtNodeBytes;
+  EXPECT_EQ(commit(""), -9);  // the keys ran out: aborted to the main menu
+  EXPECT_NE(row(1).find(msg_head(2036)), std::string::npos) << row(1);
+  EXPECT_EQ(storage::DBSTATE.open_flag & 1, 0);
+  EXPECT_TRUE(bytes(kFiles[0]) == before[0]) << "the catalog was written";
+  EXPECT_TRUE(head(kFiles[1], before[1].size() + 1) == before[1]) << "the row file keeps its end";
+  EXPECT_EQ(check(), "");
+  EXPECT_EQ(state_of_sample(), "old");
+}
+
 }  // namespace
