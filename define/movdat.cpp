@@ -36,19 +36,20 @@ const uint8_t* word_at(const int16_t* row, int k) {
 }
 
 // Where the source value of a stored column lies.  False when the value is
-// absent: a VARTEXT place whose text lies outside the row, or a fixed place
-// past the row's end.
+// absent: a VARTEXT place whose characters lie outside the row, or a fixed
+// place past the row's end.
 struct Source {
   const uint8_t* bytes = nullptr;
   int length = 0;  // bytes (characters for the text types)
   int type = 0;    // TEXT for both text types
   int stored = 0;  // bytes of a text as stored (a TEXT takes at least 4)
+  bool may_be_null = true;  // the four bytes of the numeric null marker are its own
 };
 
 // A null value: the numeric marker, or for a text the text marker the
 // other programs store for a null text.
 bool is_null(const Source& s) {
-  return values::isnull(s.bytes) ||
+  return (s.may_be_null && values::isnull(s.bytes)) ||
          (s.type == values::kText && values::txtnul(reinterpret_cast<const char*>(s.bytes), s.stored));
 }
 
@@ -58,9 +59,15 @@ bool source_of(int col, const int16_t* row, int words, Source& s) {
   int wp = a.word_pos[col];
   if (type == values::kVarText) {
     if (wp < 1 || wp + 1 > words) return false;
+    // A text whose characters lie in the row is taken, as the check of the
+    // database and the listing take it: rows other programs wrote may end
+    // with a short text in fewer than two words, or an empty one in none.
+    static const uint8_t kNoText[4] = {' ', ' ', ' ', ' '};
     int p = row[wp - 1], len = row[wp];
-    if (p < 1 || len < 0 || p - 1 + (std::max(len, 4) + 1) / 2 > words) return false;
-    s.bytes = word_at(row, p);
+    if (len < 0 || (len > 0 && (p < 1 || p - 1 + (len + 1) / 2 > words))) return false;
+    // Only a text of at least four characters can be the null VARTEXT.
+    s.may_be_null = len >= 4;
+    s.bytes = len > 0 ? word_at(row, p) : kNoText;
     s.length = len;
     s.type = values::kText;
     s.stored = len;

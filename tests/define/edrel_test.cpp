@@ -264,15 +264,48 @@ TEST_F(MovdatTest, VartextPlaceOutsideTheRowCountsAsNull) {
   retype(1, 3, 4);
   struct Case {
     int16_t pos, len;
-  } cases[] = {{0, 4}, {4, 4}, {4, 2}, {2, -1}, {2, 200}, {-5, 4}};
+  } cases[] = {{0, 4}, {4, 4}, {5, 1}, {2, -1}, {2, 200}, {-5, 4}, {0, 1}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.pos);
+    SCOPED_TRACE(testing::Message() << c.pos << "/" << c.len);
     convert(t, {c.pos, c.len, 0x4241, 0x4443});
     EXPECT_EQ(word32(out_.data(), 1), kNull);
   }
-  // Ending exactly at the row's last word: the text is taken.
-  convert(t, {3, 4, 0x4241, 0x4443});
-  EXPECT_EQ(text_at(out_.data(), 1, 4), "ABCD");
+}
+
+// A text is taken when its own characters lie in the row, as the database
+// check and the listing take it, even when it has fewer than the two words
+// this program gives every text: rows other programs wrote may end with a
+// one-word text, or with an empty text that has no word at all.
+TEST_F(MovdatTest, VartextInsideTheRowIsTakenAtItsExactEnd) {
+  int t = stored({{"V", 8, 1}});
+  retype(1, 3, 4);
+  struct Case {
+    int16_t pos, len;
+    const char* text;  // TEXT 4, blank-filled
+  } cases[] = {
+      {3, 4, "ABCD"},  // ends at the row's last word
+      {4, 2, "CD  "},  // one word, the row's last
+      {4, 1, "C   "},
+      {5, 0, "    "},  // empty, one word past the row's end
+      {0, 0, "    "},  // empty: no character to place
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pos << "/" << c.len);
+    convert(t, {c.pos, c.len, 0x4241, 0x4443});
+    EXPECT_EQ(text_at(out_.data(), 1, 4), c.text);
+  }
+  // Only a text of four characters or more can be the null VARTEXT: an
+  // empty one packed at the place of a null text behind it stays empty,
+  // the four-character one there is null.
+  struct Marked {
+    int16_t len;
+    bool null;
+  } marked[] = {{0, false}, {3, false}, {4, true}};
+  for (const Marked& m : marked) {
+    SCOPED_TRACE(m.len);
+    convert(t, {3, m.len, lo(kNull), hi(kNull)});
+    EXPECT_EQ(word32(out_.data(), 1) == kNull, m.null);
+  }
 }
 
 TEST_F(MovdatTest, ComputedColumnWithoutItsExpressionIsNull) {

@@ -312,6 +312,11 @@ TEST_F(TablesComputeE2E, TextBecomesVartextBesideANewVartextColumn) {
   EXPECT_EQ(st.types[static_cast<size_t>(t)], values::kVarText);
   EXPECT_EQ(st.types[static_cast<size_t>(remark)], values::kVarText);
   const char* const texts[] = {"plain", "a, comma", "", "Stra\xE1" "e", nullptr, "ten chars!"};
+  const int v = st.column("V");
+  ASSERT_GE(v, 0);
+  const std::string quotes = "with \"quotes\"", both = "line, and \"both\"", empty, short_text = "short",
+                    long_text(60, 'v');
+  const std::string* const vtexts[] = {&short_text, &quotes, &empty, &both, nullptr, &long_text};
   for (size_t k = 0; k < 6; ++k) {
     SCOPED_TRACE(k);
     const std::vector<int16_t>& row = st.rows[k];
@@ -329,6 +334,17 @@ TEST_F(TablesComputeE2E, TextBecomesVartextBesideANewVartextColumn) {
     ASSERT_GT(rp, 0);
     ASSERT_LE(rp + 1, static_cast<int>(row.size()));
     EXPECT_EQ(word32(row, rp), values::kNullMarker);
+    // V, carried as it was: the sample's empty text (stored with no word,
+    // at the very end of its row) stays an empty text, the null stays null.
+    int vw = st.words[static_cast<size_t>(v)];
+    int vp = row[static_cast<size_t>(vw - 1)], vl = row[static_cast<size_t>(vw)];
+    if (vtexts[k] == nullptr) {
+      EXPECT_EQ(vl, 4);
+      EXPECT_EQ(word32(row, vp), values::kNullMarker);
+    } else {
+      EXPECT_EQ(vl, static_cast<int>(vtexts[k]->size()));
+      EXPECT_EQ(text_at(row, vp, vl), *vtexts[k]);
+    }
   }
 }
 
