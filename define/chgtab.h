@@ -54,8 +54,9 @@ void EXPMOD(int table, NewChain& chain, int& rebuilt, int& status);
 void CHTABL(int c, int n, int t);
 
 // Builds every index of catalog table t whose root is -1; one that cannot
-// be built becomes 0 (no index) after message 268 or 269.
-void dokeys(int t);
+// be built becomes 0 (no index) after message 268 or 269.  True when every
+// such index was built.
+bool dokeys(int t);
 
 // Commits the change held in TableWork to table TableWork.tableNo, as
 // EDREL does when the column screen is left: 0 committed (the table is now

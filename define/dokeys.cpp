@@ -73,7 +73,7 @@ void show_building(const char name[8]) {
 
 }  // namespace
 
-void dokeys(int t) {
+bool dokeys(int t) {
   const storage::RelTab& r = storage::RELTAB;
   storage::AttTab& a = storage::ATTTAB;
   int first = r.first_col[t], count = r.col_count[t];
@@ -110,8 +110,14 @@ void dokeys(int t) {
     }
   }
   // An index that could not be built completely is no index.
-  for (int c = first; c < first + count; ++c)
-    if (a.root[c] == -1) a.root[c] = 0;
+  bool all = true;
+  for (int c = first; c < first + count; ++c) {
+    if (a.root[c] == -1) {
+      a.root[c] = 0;
+      all = false;
+    }
+  }
+  return all;
 }
 
 }  // namespace define

@@ -7,7 +7,6 @@
 // old one; a change that fails on the way leaves the catalog as it was.
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "core/dbstat.h"
 #include "core/globals.h"
@@ -244,18 +243,11 @@ int edrel_commit() {
   if (t.colCount > 0) {
     append_entry(rows, rebuilt, read_pw, modify_pw);
     // The indexes are built before the catalog that names them is written;
-    // a change whose index cannot be built (269) is abandoned whole.
-    const int first = r.first_col[t.tableNo], count = r.col_count[t.tableNo];
-    std::vector<int> pending;
-    for (int c = first; c < first + count; ++c)
-      if (storage::ATTTAB.root[c] == -1) pending.push_back(c);
-    dokeys(t.tableNo);
-    for (int c : pending) {
-      if (storage::ATTTAB.root[c] <= 0) {
-        restore_catalog();
-        ui::errmsg(341);
-        return 1;
-      }
+    // a change whose index cannot be built (268, 269) is abandoned whole.
+    if (!dokeys(t.tableNo)) {
+      restore_catalog();
+      ui::errmsg(341);
+      return 1;
     }
   } else {
     t.tableNo = 0;
