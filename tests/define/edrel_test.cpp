@@ -968,8 +968,12 @@ TEST_F(ChangeTest, AChangeThatMeetsAFileCeilingLeavesTheDatabaseOld) {
     }
     if (c.row_room >= 0) storage::F2CTL.end = kRowTop - c.row_room;
     if (c.node_room >= 0) storage::F3CTL.size = (storage::kBtMaxNode - c.node_room) * storage::kBtNodeBytes;
+    const int32_t row_end = storage::F2CTL.end, index_size = storage::F3CTL.size;
     new_screens();
     EXPECT_EQ(commit(), 1);
+    // The ends the change started from, for the next change to append at.
+    EXPECT_EQ(storage::F2CTL.end, row_end);
+    EXPECT_EQ(storage::F3CTL.size, index_size);
     bool said = false, said_kept = false;
     for (const qdtest::Snapshot& shot : new_screens()) {
       said = said || shot.contains(msg_head(c.message));
