@@ -197,25 +197,42 @@ TEST_F(TablesRefusalE2E, TheTwentiethComputedColumnIsTakenInAChange) {
   expect_clean();
 }
 
-// With 20 computed columns a 21st is refused (327) when it comes from
-// another table by its name; the table is left with its twenty and its
-// rows as they were.
+// With 20 computed columns a 21st is refused (327), whether it comes from
+// another table by its name or back from the removed-column list after a
+// new one took the place of the removed one.  The table keeps its twenty
+// and its rows: the first change writes nothing else; the second, which
+// removed K20, is given up at the loss question (No).
 TEST_F(TablesRefusalE2E, ATwentyFirstComputedColumnIsRefusedInAChange) {
-  make_sales({calc(20), {"OTHER", {{"A", kInteger}, {"K21", kInteger, 0, false, "'A' + 21"}}}});
-  const Stored before = stored("CALC");
-  ASSERT_EQ(before.columns.size(), 21u);
-  const std::string limit = e2e::msg(327);
-  ASSERT_FALSE(limit.empty());
+  const std::string kLeft = ext_key(75), kF2 = ext_key(60);
+  struct Case {
+    const char* what;
+    std::string keys;  // on the column screen, from the blank position after K20
+    bool loss;         // the loss question (262) asked
+  } cases[] = {
+      {"K21 from another table", "K21" + kEnter + kAck + kEsc, false},
+      {"K20 put back after L took its place",
+       kLeft + kF2 + computed("L", "'A' * 3") + kEnter + kEnter + kAck + kEsc + kEnter, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    make_sales({calc(20), {"OTHER", {{"A", kInteger}, {"K21", kInteger, 0, false, "'A' + 21"}}}});
+    const Stored before = stored("CALC");
+    ASSERT_EQ(before.columns.size(), 21u);
+    const std::string limit = e2e::msg(327);
+    ASSERT_FALSE(limit.empty());
 
-  RunResult r = run(kChangeCalc + kEnd + "K21" + kEnter + kAck + kEsc + kLeave);
-  ASSERT_FALSE(r.timed_out);
-  EXPECT_EQ(r.exit_status, 0);
-  EXPECT_TRUE(r.any_contains(limit));
+    RunResult r = run(kChangeCalc + kEnd + c.keys + kLeave);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_TRUE(r.any_contains(limit));
+    EXPECT_EQ(r.any_contains(e2e::msg(262)), c.loss);
 
-  const Stored after = stored("CALC");
-  EXPECT_EQ(after.columns, before.columns);
-  EXPECT_EQ(words_of(after), words_of(before));
-  expect_clean();
+    const Stored after = stored("CALC");
+    EXPECT_EQ(after.columns, before.columns);
+    EXPECT_EQ(words_of(after), words_of(before));
+    expect_clean();
+    remove_sales();
+  }
 }
 
 }  // namespace
