@@ -11,6 +11,7 @@
 #include "core/doslayer.h"
 #include "core/msgsink.h"
 #include "core/pool.h"
+#include "host/dos.h"
 #include "storage/btree.h"
 #include "storage/dbcomt.h"
 #include "storage/dbfile.h"
@@ -45,6 +46,17 @@ bool copy_catalog(int to) {
     if (n == 0) return true;
     if (dwrite(to, buf, n) != n) return false;
   }
+}
+
+// Whether the file `name` is gone (not found), as the temporary catalog is
+// once it has taken the old one's place.
+bool gone(const char* name) {
+  int h = dopen(name, host::kAccessRead | host::kShareDenyNone);
+  if (h >= 0) {
+    dclose(h);
+    return false;
+  }
+  return -h == host::kErrFileNotFound;
 }
 
 bool reopen_catalog(const char* catalog) {
@@ -108,7 +120,10 @@ int dbcomt() {
   int16_t own = F1CTL.handle;
   dclose(own);
   F1CTL.handle = -1;
-  if (drepla(temp, catalog) != 0) {
+  // A replace can fail after the new catalog took the old one's place (the
+  // directory could not be made durable): the new state is then the stored
+  // one, and the change has committed.
+  if (drepla(temp, catalog) != 0 && !gone(temp)) {
     ddelet(temp);
     DBSTAT = 2000;
     if (!reopen_catalog(catalog)) DBSTATE.open_flag = 0;

@@ -869,6 +869,35 @@ TEST_F(InterruptTest, FailingCallsLeaveOldOrNewWhole) {
   }
 }
 
+// A replace that puts the new catalog in place and then fails, as when the
+// directory cannot be made durable after the rename.
+class ReplaceThenFail : public host::ForwardDos {
+ public:
+  explicit ReplaceThenFail(host::Dos& inner) : ForwardDos(inner) {}
+  int replace(const char* from, const char* to) override {
+    int r = ForwardDos::replace(from, to);
+    return r < 0 ? r : -host::kErrWriteFault;
+  }
+};
+
+// The catalog file was replaced, so the change is the stored state: the
+// rows and nodes it names are kept (never cut back as for an abandoned
+// change) and the program goes on with the new catalog.
+TEST_F(InterruptTest, AReplaceFailingAfterTheRenameKeepsTheNewState) {
+  rebuild();
+  ReplaceThenFail dos(host::real_dos());
+  host::set_dos(&dos);
+  int rc = commit(std::string(10, ' '));
+  host::set_dos(nullptr);
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(RELTAB.count, 4);
+  EXPECT_EQ(std::string(RELTAB.name[4], 8), n8("ITEMS"));
+  run(std::string(10, ' '), [] { storage::dbclos(); });
+  drain();
+  EXPECT_EQ(check(), "");
+  EXPECT_EQ(state_of_sample(), "new");
+}
+
 // Kills the process at its k-th call that changes a file: before the call
 // (what the program's own file cache holds back is lost, as in a real
 // kill), or torn: the first half of that write and everything written
