@@ -69,6 +69,14 @@ bool reopen_catalog(const char* catalog) {
   return status == 0;
 }
 
+// The catalog can no longer be held: the database is closed, its row and
+// index files let go as well.
+void let_go() {
+  close_handle(F2CTL.handle);
+  close_handle(F3CTL.handle);
+  DBSTATE.open_flag = 0;
+}
+
 CommitHook g_hook = nullptr;
 
 void step(int n) {
@@ -126,15 +134,13 @@ int dbcomt() {
   if (drepla(temp, catalog) != 0 && !gone(temp)) {
     ddelet(temp);
     DBSTAT = 2000;
-    if (!reopen_catalog(catalog)) DBSTATE.open_flag = 0;
+    if (!reopen_catalog(catalog)) let_go();
     return -1;
   }
   step(6);
   if (!reopen_catalog(catalog)) {
     // Committed, but the database cannot be held any longer: it is closed.
-    close_handle(F2CTL.handle);
-    close_handle(F3CTL.handle);
-    DBSTATE.open_flag = 0;
+    let_go();
     DBSTAT = 2000;
     end_change();
     return 1;

@@ -898,6 +898,31 @@ TEST_F(InterruptTest, AReplaceFailingAfterTheRenameKeepsTheNewState) {
   EXPECT_EQ(state_of_sample(), "new");
 }
 
+// The catalog's replace fails and the old catalog cannot be opened again
+// either: the database is closed, and with it the row and index files (not
+// left held by a database that is no longer open); opened again, it holds
+// the old table.
+TEST_F(InterruptTest, ACatalogThatCannotBeHeldAgainClosesEveryFile) {
+  rebuild();
+  const int16_t rows = storage::F2CTL.handle, index = storage::F3CTL.handle;
+  ASSERT_GE(rows, 0);
+  ASSERT_GE(index, 0);
+  host::FaultDos faults(host::real_dos());
+  faults.fail(host::DosCall::Replace, host::kErrAccessDenied, 0, 1);
+  faults.fail(host::DosCall::Open, host::kErrAccessDenied, 0, -1, "SAMPLE1.QD");
+  host::set_dos(&faults);
+  commit(std::string(10, ' '));
+  host::set_dos(nullptr);
+  drain();
+  EXPECT_EQ(storage::DBSTATE.open_flag & 1, 0);
+  EXPECT_EQ(storage::F2CTL.handle, -1);
+  EXPECT_EQ(storage::F3CTL.handle, -1);
+  EXPECT_NE(host::dos().close(rows), 0) << "the row file is still open";
+  EXPECT_NE(host::dos().close(index), 0) << "the index file is still open";
+  EXPECT_EQ(check(), "");
+  EXPECT_EQ(state_of_sample(), "old");
+}
+
 // Kills the process at its k-th call that changes a file: before the call
 // (what the program's own file cache holds back is lost, as in a real
 // kill), or torn: the first half of that write and everything written
