@@ -35,7 +35,7 @@ void addrow(int window, int32_t& last, const int16_t* data, int words) {
   if (last != 0) {
     int off = locrow(window, last, 0);
     if (DBSTAT != 0) return;
-    values::put32(blkptr(window) + 2 * off, fresh);
+    set_row_next(blkptr(window) + 2 * off, fresh);
     f2mods(window, blkloc(window) + off, 0);
     if (DBSTAT != 0) return;
   }
@@ -47,7 +47,7 @@ void addrow(int window, int32_t& last, const int16_t* data, int words) {
     if (last != 0) {
       int back = locrow(window, last, 0);
       if (DBSTAT == 0) {
-        values::put32(blkptr(window) + 2 * back, 0);
+        set_row_next(blkptr(window) + 2 * back, 0);
         f2mods(window, blkloc(window) + back, 0);
       }
     }
@@ -55,9 +55,7 @@ void addrow(int window, int32_t& last, const int16_t* data, int words) {
     return;
   }
   uint8_t* p = blkptr(window) + 2 * off;
-  values::put32(p, 0);
-  values::put32(p + 4, last);
-  values::put16(p + 8, bytes);
+  put_row_header(RowHeader{0, last, static_cast<int16_t>(bytes)}, p);
   std::memcpy(p + kRowHeaderBytes, copy, static_cast<size_t>(bytes));
   f2mods(window, blkloc(window) + off, 0);
   // The row is in the window and linked: it is part of the file from now

@@ -98,15 +98,10 @@ struct Image {
   int32_t base = 0;  // node number of the first image
   uint8_t* node(int32_t n) { return bytes.data() + static_cast<size_t>(n - base) * kBtNodeBytes; }
   void entry(int32_t n, int i, int32_t key, int32_t ptr, int32_t list) {
-    uint8_t* p = node(n) + static_cast<size_t>(i) * kBtEntryBytes;
-    values::put32(p, key);
-    values::put32(p + 4, ptr);
-    values::put32(p + 8, list);
+    encode_bt_entry(BtEntry{key, ptr, list}, BtEntryImage(node(n) + bt_entry_offset(i), kBtEntryBytes));
   }
   void item(int32_t pos, int32_t next, int32_t addr) {
-    uint8_t* p = node(pos >> 8) + static_cast<size_t>((pos & 0xFF) - 1) * kBtItemBytes;
-    values::put32(p, next);
-    values::put32(p + 4, addr);
+    encode_bt_item(BtItem{next, addr}, BtItemImage(node(pos >> 8) + bt_item_offset((pos & 0xFF) - 1), kBtItemBytes));
   }
 };
 

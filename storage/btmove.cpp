@@ -11,7 +11,7 @@ void btmove(int dest, int src, int count) {
   int n = count < 0 ? -count : count;
   long top = static_cast<long>((dest > src ? dest : src) - 1 + n) * kBtEntryBytes;
   if (top > kBtWorkBytes) return;  // never past BTWORK
-  auto entry = [](int i) { return BTWORK + static_cast<long>(i - 1) * kBtEntryBytes; };
+  auto entry = [](int i) { return BTWORK + bt_entry_offset(i - 1); };
   if (count > 0) {
     for (int k = 0; k < n; ++k) std::memmove(entry(dest + k), entry(src + k), kBtEntryBytes);
   } else {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "core/dbstat.h"
 #include "storage/fctl.h"
@@ -29,6 +30,34 @@ inline constexpr int kBtSplitLeft = 28;     // entries the new left node gets in
 
 static_assert(kBtEntries * kBtEntryBytes + 8 == kBtNodeBytes, "index node layout");
 static_assert(kBtItems * kBtItemBytes == kBtNodeBytes, "list node layout");
+
+// An entry of an index node.  In a leaf `ptr` is the row address (list 0)
+// or the packed position of the newest item of the key's row list (list =
+// the position of the oldest item); list -1 is a vacant entry.  In an inner
+// node `ptr` is minus the child node number.
+struct BtEntry {
+  int32_t key = 0;
+  int32_t ptr = 0;
+  int32_t list = 0;
+};
+// An item of a list node: the next (newer) item's packed position, 0 at the
+// end, and the row address, 0 for a removed row.
+struct BtItem {
+  int32_t next = 0;
+  int32_t addr = 0;
+};
+using BtEntryImage = std::span<uint8_t, kBtEntryBytes>;
+using BtEntryView = std::span<const uint8_t, kBtEntryBytes>;
+using BtItemImage = std::span<uint8_t, kBtItemBytes>;
+using BtItemView = std::span<const uint8_t, kBtItemBytes>;
+void encode_bt_entry(const BtEntry& e, BtEntryImage image);
+BtEntry decode_bt_entry(BtEntryView image);
+void encode_bt_item(const BtItem& it, BtItemImage image);
+BtItem decode_bt_item(BtItemView image);
+// Byte offset of entry i (0-based) within an index node, of item j
+// (0-based) within a list node.
+int bt_entry_offset(int i);
+int bt_item_offset(int j);
 
 // Kinds of cached node (btget).
 inline constexpr int kBtIndexNode = 0;

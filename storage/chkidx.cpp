@@ -29,16 +29,9 @@ namespace storage {
 
 namespace {
 
-using values::get16;
-using values::get32;
-
 std::string num(int64_t n) { return std::to_string(n); }
 
 enum NodeKind : uint8_t { kUnseen = 0, kIndex = 1, kList = 2 };
-
-struct Entry {
-  int32_t key, ptr, list;
-};
 
 struct Tree {
   const std::vector<uint8_t>& f;
@@ -58,9 +51,8 @@ struct Tree {
 
   const uint8_t* node(int32_t n) const { return f.data() + static_cast<size_t>(n - 1) * kBtNodeBytes; }
 
-  Entry entry(int32_t n, int i) const {
-    const uint8_t* p = node(n) + kBtEntryBytes * i;
-    return Entry{get32(p), get32(p + 4), get32(p + 8)};
+  BtEntry entry(int32_t n, int i) const {
+    return decode_bt_entry(BtEntryView(node(n) + bt_entry_offset(i), kBtEntryBytes));
   }
 
   // Claims node n for this index as `k`; false (with a problem) when it is
@@ -94,7 +86,7 @@ struct Tree {
     if (!claim(n, kIndex, how)) return;
     int used = 0, sentinel = -1;
     for (int i = 0; i < kBtEntries; ++i) {
-      Entry e = entry(n, i);
+      BtEntry e = entry(n, i);
       if (e.key == kBtSentinel) {
         sentinel = i;
         break;
@@ -140,7 +132,7 @@ struct Tree {
       // the end entry's child the keys above the last entry's key.
       std::optional<int32_t> below = lo;
       for (int i = 0; i < used; ++i) {
-        Entry e = entry(n, i);
+        BtEntry e = entry(n, i);
         child(e.ptr, depth, below, e.key, false, n);
         below = e.key;
       }
@@ -170,7 +162,7 @@ struct Tree {
       r.add(who + ": the end entry of leaf " + num(n) + " has the pointer " + num(entry(n, sentinel).ptr) +
             " instead of 1");
     for (int i = 0; i < used; ++i) {
-      Entry e = entry(n, i);
+      BtEntry e = entry(n, i);
       if (e.list == 0) {
         refs.emplace_back(e.key, e.ptr);
       } else if (e.list == -1) {
@@ -185,7 +177,7 @@ struct Tree {
 
   // Walks the row list of an entry from its first item (the list field) to
   // its last (the pointer).
-  void list(const Entry& e, int32_t leafnode, int i) {
+  void list(const BtEntry& e, int32_t leafnode, int i) {
     std::string at = "the list of entry " + num(i + 1) + " of leaf " + num(leafnode);
     int32_t pos = e.list, last = 0;
     while (pos != 0) {
@@ -211,8 +203,8 @@ struct Tree {
               " a second time (a loop, or shared with another list)");
         return;
       }
-      const uint8_t* p = node(ln) + kBtItemBytes * (item - 1);
-      int32_t next = get32(p), addr = get32(p + 4);
+      const BtItem it = decode_bt_item(BtItemView(node(ln) + bt_item_offset(item - 1), kBtItemBytes));
+      int32_t next = it.next, addr = it.addr;
       if (addr != 0) refs.emplace_back(e.key, addr);
       last = pos;
       pos = next;
@@ -279,7 +271,7 @@ std::string row_state(const DbImage& img, int32_t a) {
   const std::vector<uint8_t>& f = img.file[2];
   if (a < 1 || (a & 1) == 0 || static_cast<int64_t>(a) + kRowHeaderBytes - 1 > F2CTL.end)
     return "not a row of the row file";
-  int len = get16(f.data() + (a - 1) + 8);
+  int len = row_header_at(f.data() + (a - 1)).length;
   if (len < 0) return "a deleted row";
   if (len == 0) return "a moved row";
   return "not a live row of the table";

@@ -79,8 +79,9 @@ void chkrow(const DbImage& img, ChkRpt& r) {
       }
       o = static_cast<uint8_t>(t);
       const uint8_t* p = f.data() + (a - 1);
-      int32_t next = get32(p), back = get32(p + 4);
-      int len = get16(p + 8);
+      const RowHeader head = row_header_at(p);
+      int32_t next = head.next, back = head.prev;
+      int len = head.length;
       if (back != prev)
         r.add(who + ": row " + num(a) + " links back to " + num(back) + " instead of " +
               (prev == 0 ? std::string("0 (the first row)") : "row " + num(prev)));
@@ -97,7 +98,7 @@ void chkrow(const DbImage& img, ChkRpt& r) {
       }
       if (len % 2 != 0) r.add(who + ": row " + num(a) + " has an odd length " + num(len));
       if (len == 0) {
-        int32_t copy = get32(p + kRowHeaderBytes);
+        int32_t copy = decode_moved_copy(MovedRowView(p, kMovedRowBytes));
         moved.emplace_back(a, copy);
       } else if (len > 0) {
         // An odd length (reported above) leaves its last byte out, so the

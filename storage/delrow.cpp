@@ -41,9 +41,11 @@ void delrow(int table, int position) {
     return;
   }
   uint8_t* p = blkptr(w) + 2 * (h - BUFTAB.entry[w].first);
-  int len = values::get16(p + 8);
+  RowHeader head = row_header_at(p);
+  int len = head.length;
   if (len <= 0) return;  // already deleted or moved
-  values::put16(p + 8, -len);
+  head.length = static_cast<int16_t>(-len);
+  put_row_header(head, p);
   f2mods(0, h, kRowHeaderBytes);
   int words = (len + 1) / 2;
   int room = (F2CTL.length[w] - 2 * (h - BUFTAB.entry[w].first) - kRowHeaderBytes) / 2;

@@ -12,6 +12,7 @@
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
 #include "storage/fctl.h"
+#include "storage/rowstore.h"
 #include "storage/rowwin.h"
 
 namespace storage {
@@ -37,8 +38,8 @@ void f2mods(int w, int word, int count) {
   int32_t off = 2 * (word - BUFTAB.entry[w].first);
   int n = count;
   if (n < 1) {
-    if (off + 10 > kWindowBytes) return;
-    n = std::abs(static_cast<int>(values::get16(p + off + 8))) + 10;
+    if (off + kRowHeaderBytes > kWindowBytes) return;
+    n = std::abs(static_cast<int>(row_header_at(p + off).length)) + kRowHeaderBytes;
   }
   // The change cannot reach past the window's buffer.
   if (off + n > kWindowBytes) n = static_cast<int>(kWindowBytes - off);

@@ -38,9 +38,9 @@ void getrow(int window, int32_t& address, int& position, int& words) {
       DBSTAT = kDbFileFailed;
       return;
     }
-    const uint8_t* p = blkptr(window) + 2 * off;
-    int32_t next = values::get32(p);
-    int len = values::get16(p + 8);
+    const RowHeader h = row_header_at(blkptr(window) + 2 * off);
+    const int32_t next = h.next;
+    const int len = h.length;
     // Rows are only ever appended, so a chain runs forward through the
     // file; a link back (a cycle) or past the end is damage.
     if (next < 0 || next > F2CTL.end || (next != 0 && next <= address)) {

@@ -9,14 +9,15 @@
 #include "core/pool.h"
 #include "storage/dbfile.h"
 #include "storage/fctl.h"
+#include "storage/rowstore.h"
 #include "storage/rowwin.h"
 
 namespace storage {
 
 namespace {
 
-constexpr int kRowHeader = 10;
-constexpr int kMaxRowData = 4096;
+constexpr int kRowHeader = kRowHeaderBytes;
+constexpr int kMaxRowData = 2 * kMaxRowDataWords;
 
 int fail(int number) {
   core::errmsg(number);
@@ -25,7 +26,7 @@ int fail(int number) {
 }
 
 // Stored length word of the row at byte `off` of a window.
-int stored_length(const uint8_t* p, int32_t off) { return values::get16(p + off + 8); }
+int stored_length(const uint8_t* p, int32_t off) { return row_header_at(p + off).length; }
 
 }  // namespace
 

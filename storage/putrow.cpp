@@ -37,7 +37,7 @@ int putrow(int table, int position, const int16_t* data, int words) {
   int first = BUFTAB.entry[w].first;
   int32_t old = F2CTL.start[w] + 2 * (h - first);
   uint8_t* p = blkptr(w) + 2 * (h - first);
-  int len = values::get16(p + 8);
+  int len = row_header_at(p).length;
 
   if (len >= 2 * words && 2 * (h - first) + kRowHeaderBytes + len <= F2CTL.length[w]) {
     std::memmove(p + kRowHeaderBytes, data, static_cast<size_t>(2 * words));  // data may be the row itself
@@ -63,12 +63,14 @@ int putrow(int table, int position, const int16_t* data, int words) {
   // The copy's address goes in the first four data bytes; a row with fewer
   // (only a damaged file has one) is marked moved without it, so the next
   // row's header is not overwritten.
-  int room = values::get16(p + 8);
-  values::put16(p + 8, 0);
+  RowHeader mark = row_header_at(p);
+  int room = mark.length;
+  mark.length = 0;
   if (room >= 4) {
-    values::put32(p + kRowHeaderBytes, fresh);
-    f2mods(w, blkloc(w) + off, kRowHeaderBytes + 4);
+    encode_moved_row(mark, fresh, MovedRowImage(p, kMovedRowBytes));
+    f2mods(w, blkloc(w) + off, kMovedRowBytes);
   } else {
+    put_row_header(mark, p);
     f2mods(w, blkloc(w) + off, kRowHeaderBytes);
   }
 

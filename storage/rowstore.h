@@ -6,13 +6,44 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "core/dbstat.h"
 
 namespace storage {
 
 inline constexpr int kRowHeaderBytes = 10;  // next, previous, length
+inline constexpr int kMovedRowBytes = 14;   // the header and the copy's address
 inline constexpr int kMaxRowDataWords = 2048;
+
+// The header in front of every row of the row file.  `length` is the byte
+// count of the row data: above 0 a live row, below 0 a deleted one (the
+// length negated), 0 a row moved to a copy whose address is the first four
+// data bytes.
+struct RowHeader {
+  int32_t next = 0;  // the next row of the table's chain; 0 = the last row
+  int32_t prev = 0;  // the row before; 0 = the first row
+  int16_t length = 0;
+};
+using RowHeaderImage = std::span<uint8_t, kRowHeaderBytes>;
+using RowHeaderView = std::span<const uint8_t, kRowHeaderBytes>;
+using MovedRowImage = std::span<uint8_t, kMovedRowBytes>;
+using MovedRowView = std::span<const uint8_t, kMovedRowBytes>;
+void encode_row_header(const RowHeader& h, RowHeaderImage image);
+RowHeader decode_row_header(RowHeaderView image);
+// A moved row: its header (length 0) and the address of its copy.
+void encode_moved_row(const RowHeader& h, int32_t copy, MovedRowImage image);
+int32_t decode_moved_copy(MovedRowView image);
+
+// The same on a row that starts at `p` (its whole header readable).
+inline RowHeader row_header_at(const uint8_t* p) { return decode_row_header(RowHeaderView(p, kRowHeaderBytes)); }
+inline void put_row_header(const RowHeader& h, uint8_t* p) { encode_row_header(h, RowHeaderImage(p, kRowHeaderBytes)); }
+// Links the row at `p` to `next`, the rest of its header kept.
+inline void set_row_next(uint8_t* p, int32_t next) {
+  RowHeader h = row_header_at(p);
+  h.next = next;
+  put_row_header(h, p);
+}
 
 // The row cursor shared with callers: the row being worked on.
 struct RowWrk {

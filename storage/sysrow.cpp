@@ -20,8 +20,7 @@ bool valid_table(int t) { return t >= 1 && t <= RELTAB.count; }
 
 // The stored byte count of the row whose data is at POOL word `position`.
 int row_bytes(int position) {
-  const uint8_t* h = reinterpret_cast<const uint8_t*>(POOL + position - kRowHeaderBytes / 2);
-  return values::get16(h + 8);
+  return row_header_at(reinterpret_cast<const uint8_t*>(POOL + position - kRowHeaderBytes / 2)).length;
 }
 
 // Deletes the live rows of table t from `address` on that `match` accepts
@@ -102,7 +101,7 @@ int sysund(int w, const SysMark& mark) {
   if (mark.last_row != 0) {
     int off = locrow(w, mark.last_row, 0);
     if (DBSTAT != 0) return DBSTAT;
-    start = values::get32(blkptr(w) + 2 * off);
+    start = row_header_at(blkptr(w) + 2 * off).next;
   }
   if (start == 0) return 0;  // nothing appended
   // A link past the end of the file leads to a row that was never
@@ -114,7 +113,7 @@ int sysund(int w, const SysMark& mark) {
   if (mark.last_row != 0) {
     int off = locrow(w, mark.last_row, 0);
     if (DBSTAT != 0) return DBSTAT;
-    values::put32(blkptr(w) + 2 * off, 0);
+    set_row_next(blkptr(w) + 2 * off, 0);
     f2mods(w, blkloc(w) + off, 0);
     if (DBSTAT != 0) return DBSTAT;
   }

@@ -10,6 +10,7 @@
 #include "storage/catalog.h"
 #include "storage/dbfile.h"
 #include "storage/fctl.h"
+#include "storage/rowstore.h"
 
 namespace storage {
 
@@ -23,18 +24,18 @@ bool vdstart(ViewDefWalk& walk) {
 }
 
 bool vdnext(ViewDefWalk& walk, int& word, int& bytes) {
-  // Every row takes at least its 10-byte header.
-  const int32_t limit = F2CTL.end / 10 + 1;
+  // Every row takes at least its header.
+  const int32_t limit = F2CTL.end / kRowHeaderBytes + 1;
   while (walk.next != 0) {
     if (walk.next > F2CTL.end || ++walk.steps > limit) return false;
     int off = locrow(1, walk.next, 0);
     if (DBSTAT != 0) return false;
     int h = blkloc(1) + off;
-    const uint8_t* p = blkptr(1) + 2 * off;
-    walk.next = values::get32(p);
-    int len = values::get16(p + 8);
+    const RowHeader head = row_header_at(blkptr(1) + 2 * off);
+    walk.next = head.next;
+    int len = head.length;
     if (len > 0) {
-      word = h + 5;
+      word = h + kRowHeaderBytes / 2;
       bytes = len;
       return true;
     }
