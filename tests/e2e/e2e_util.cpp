@@ -36,4 +36,10 @@ std::string msg_prefix(int number) {
   return cut == std::string::npos ? m : m.substr(0, cut);
 }
 
+std::string msg_head(int number) {
+  std::string s = msg_prefix(number);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
 }  // namespace e2e

@@ -204,10 +204,7 @@ TEST_F(RulesE2E, ABreakInsideARuleLeavesTheDatabaseSound) {
 // at once, and the rule being entered leaves nothing behind.
 TEST_F(RulesE2E, CtrlCInsideARuleUnderTmuxReturnsToTheMainMenu) {
   ASSERT_TRUE(qdtest::tmux_available()) << "tmux is not installed (tools/deps.sh installs it)";
-  auto sq = [](const std::string& v) { return "'" + v + "'"; };
-  qdtest::write_file(dir_.file("run.sh"), "unset QDPATH\nTERM=xterm-256color exec " + sq(QD_BINARY) + " -R\n");
-  std::string cmd = "sh " + sq(dir_.file("run.sh")) + "; echo AFTER-RUN rc=$?; sleep 60";
-  qdtest::Tmux t("sh -c " + sq(cmd), dir_.path(), 80, 25);
+  qdtest::Tmux t(qdtest::tmux_program_command(dir_.path()), dir_.path(), 80, 25);
   ASSERT_TRUE(t.ok());
   ASSERT_TRUE(t.wait_for(text(206))) << t.capture();
   t.send_keys({"2", "Enter"});

@@ -13,15 +13,6 @@
 
 namespace {
 
-std::string sq(const std::string& s) { return "'" + s + "'"; }
-
-// A message's text up to its first variable, without end blanks.
-std::string head(int number) {
-  std::string s = e2e::msg_prefix(number);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 int16_t i16(const std::string& b, size_t at) {
   return static_cast<int16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
 }
@@ -29,13 +20,11 @@ int16_t i16(const std::string& b, size_t at) {
 TEST(TableTmux, CustomerDefinedInATerminal) {
   ASSERT_TRUE(qdtest::tmux_available()) << "tmux is not installed (tools/deps.sh installs it)";
   qdtest::TempDir work;
-  qdtest::write_file(work.file("run.sh"), "unset QDPATH\nTERM=xterm-256color exec " + sq(QD_BINARY) + " -R\n");
-  std::string cmd = "sh " + sq(work.file("run.sh")) + "; echo AFTER-RUN rc=$?; sleep 60";
-  qdtest::Tmux t("sh -c " + sq(cmd), work.path(), 80, 25);
+  qdtest::Tmux t(qdtest::tmux_program_command(work.path()), work.path(), 80, 25);
   ASSERT_TRUE(t.ok());
   ASSERT_TRUE(t.wait_for(e2e::msg(206))) << t.capture();
   t.send_keys({"1", "Enter"});
-  ASSERT_TRUE(t.wait_for(head(207))) << t.capture();
+  ASSERT_TRUE(t.wait_for(e2e::msg_head(207))) << t.capture();
   t.send_keys({"SALES", "Enter"});
   ASSERT_TRUE(t.wait_for(e2e::msg(232))) << t.capture();
   t.send_keys({"CUSTOMER", "Enter"});

@@ -12,14 +12,14 @@
 
 namespace {
 
-std::string sq(const std::string& s) { return "'" + s + "'"; }
+using qdtest::shell_quote;
 
 TEST(Terminal, MenuKeysHelpAndExitUnderTmux) {
   ASSERT_TRUE(qdtest::tmux_available()) << "tmux is not installed (tools/deps.sh installs it)";
   qdtest::TempDir work;
   std::string cmd = "printf 'BEFORE-RUN\\n'; unset QDPATH; TERM=xterm-256color " +
-                    sq(QD_BINARY) + " -R; echo AFTER-RUN rc=$?; sleep 60";
-  qdtest::Tmux t("sh -c " + sq(cmd), work.path(), 80, 25);
+                    shell_quote(QD_BINARY) + " -R; echo AFTER-RUN rc=$?; sleep 60";
+  qdtest::Tmux t("sh -c " + shell_quote(cmd), work.path(), 80, 25);
   ASSERT_TRUE(t.ok());
 
   const std::string title = e2e::msg(202);
@@ -74,9 +74,9 @@ int settle(F probe, int want) {
 TEST(Terminal, HelpHidesTheCursorAndConsoleInputEndsOnCtrlZ) {
   ASSERT_TRUE(qdtest::tmux_available()) << "tmux is not installed (tools/deps.sh installs it)";
   qdtest::TempDir work;
-  std::string cmd = "unset QDPATH; TERM=xterm-256color " + sq(QD_BINARY) +
+  std::string cmd = "unset QDPATH; TERM=xterm-256color " + shell_quote(QD_BINARY) +
                     " -R; echo AFTER-RUN rc=$?; sleep 60";
-  qdtest::Tmux t("sh -c " + sq(cmd), work.path(), 80, 25);
+  qdtest::Tmux t("sh -c " + shell_quote(cmd), work.path(), 80, 25);
   ASSERT_TRUE(t.ok());
   ASSERT_TRUE(t.wait_for(e2e::msg(206))) << t.capture();
   // DOS functions, files, copy: the first field.

@@ -17,8 +17,6 @@
 
 namespace {
 
-std::string sq(const std::string& s) { return "'" + s + "'"; }
-
 // Starts the program under tmux through a script that records its process id
 // (exec keeps the id) and reports the exit status when it ends.
 struct Session {
@@ -26,12 +24,9 @@ struct Session {
   std::unique_ptr<qdtest::Tmux> tmux;
 
   Session() {
-    qdtest::write_file(work.file("run.sh"),
-                       "echo $$ > " + sq(work.file("pid")) + "\n"
-                       "unset QDPATH\n"
-                       "TERM=xterm-256color exec " + sq(QD_BINARY) + " -R\n");
-    std::string cmd = "sh " + sq(work.file("run.sh")) + "; echo AFTER-RUN rc=$?; sleep 60";
-    tmux = std::make_unique<qdtest::Tmux>("sh -c " + sq(cmd), work.path(), 80, 25);
+    std::string cmd =
+        qdtest::tmux_program_command(work.path(), "echo $$ > " + qdtest::shell_quote(work.file("pid")) + "\n");
+    tmux = std::make_unique<qdtest::Tmux>(cmd, work.path(), 80, 25);
   }
   pid_t pid() const {
     std::ifstream in(work.file("pid"));

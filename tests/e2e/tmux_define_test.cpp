@@ -12,25 +12,12 @@
 
 namespace {
 
-std::string sq(const std::string& s) { return "'" + s + "'"; }
-// A message's text before its first slot, without the blanks a terminal
-// capture drops at the end of a row.
-std::string head(int number) {
-  std::string s = e2e::msg_prefix(number);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 struct Session {
   qdtest::TempDir work;
   std::unique_ptr<qdtest::Tmux> tmux;
 
   Session() {
-    qdtest::write_file(work.file("run.sh"),
-                       "unset QDPATH\n"
-                       "TERM=xterm-256color exec " + sq(QD_BINARY) + " -R\n");
-    std::string cmd = "sh " + sq(work.file("run.sh")) + "; echo AFTER-RUN rc=$?; sleep 60";
-    tmux = std::make_unique<qdtest::Tmux>("sh -c " + sq(cmd), work.path(), 80, 25);
+    tmux = std::make_unique<qdtest::Tmux>(qdtest::tmux_program_command(work.path()), work.path(), 80, 25);
   }
 };
 
@@ -43,7 +30,7 @@ TEST(TmuxDefine, CreatePromptMaskedPasswordAndTheList) {
 
   // The create prompt takes the name.
   t.send_keys({"Enter"});
-  ASSERT_TRUE(t.wait_for(head(207))) << t.capture();
+  ASSERT_TRUE(t.wait_for(e2e::msg_head(207))) << t.capture();
   t.send_keys({"SALES"});
   ASSERT_TRUE(t.wait_for(e2e::msg_prefix(207) + "SALES")) << t.capture();
   t.send_keys({"Enter"});
@@ -56,12 +43,12 @@ TEST(TmuxDefine, CreatePromptMaskedPasswordAndTheList) {
   t.send_keys({"3", "Enter"});
   ASSERT_TRUE(t.wait_for(e2e::msg(251))) << t.capture();
   t.send_keys({"End", "Enter"});
-  ASSERT_TRUE(t.wait_for(head(252))) << t.capture();
+  ASSERT_TRUE(t.wait_for(e2e::msg_head(252))) << t.capture();
   t.send_keys({"Secret"});
   ASSERT_TRUE(t.wait_for(e2e::msg_prefix(252) + "******")) << t.capture();
   EXPECT_EQ(t.capture().find("Secret"), std::string::npos) << t.capture();
   t.send_keys({"Enter"});
-  ASSERT_TRUE(t.wait_gone(head(252))) << t.capture();
+  ASSERT_TRUE(t.wait_gone(e2e::msg_head(252))) << t.capture();
   t.send_keys({"Escape"});
   ASSERT_TRUE(t.wait_for(e2e::msg(217))) << t.capture();
 

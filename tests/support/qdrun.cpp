@@ -30,15 +30,6 @@ std::string temp_root() {
   return root;
 }
 
-std::string shell_quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) {
-    if (c == '\'') q += "'\\''";
-    else q += c;
-  }
-  return q + "'";
-}
-
 // Runs a command, returning its exit status and standard output.
 int run_capture(const std::string& cmd, std::string* out) {
   std::FILE* p = popen(cmd.c_str(), "r");
@@ -255,6 +246,21 @@ bool Tmux::wait_gone(const std::string& text, int timeout_ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;
+}
+
+std::string shell_quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) {
+    if (c == '\'') q += "'\\''";
+    else q += c;
+  }
+  return q + "'";
+}
+
+std::string tmux_program_command(const std::string& dir, const std::string& first_lines) {
+  std::string script = dir + "/run.sh";
+  write_file(script, first_lines + "unset QDPATH\nTERM=xterm-256color exec " + shell_quote(QD_BINARY) + " -R\n");
+  return "sh -c " + shell_quote("sh " + shell_quote(script) + "; echo AFTER-RUN rc=$?; sleep 60");
 }
 
 }  // namespace qdtest

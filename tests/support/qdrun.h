@@ -76,8 +76,16 @@ RunResult run_qd(const RunOptions& opt);
 std::string ext_key(int scan);
 inline constexpr int kScanF1 = 59, kScanF10 = 68, kScanUp = 72, kScanDown = 80;
 
+// A shell word for s: in single quotes, a single quote in it kept.
+std::string shell_quote(const std::string& s);
+
 // The real terminal path under tmux.
 bool tmux_available();
+// The command for a tmux pane that runs the built program with -R (no
+// QDPATH, an xterm terminal type) from a script written in `dir`, after
+// `first_lines` of that script; then prints "AFTER-RUN rc=N" and keeps the
+// pane for a minute so its last screen can be read.
+std::string tmux_program_command(const std::string& dir, const std::string& first_lines = "");
 class Tmux {
  public:
   // Starts a detached session of the given size running `command` in `cwd`.
