@@ -103,4 +103,19 @@ inline Bytes default_settings() {
   return s;
 }
 
+// A catalog of two tables and three columns with owner password SECRET and
+// a set value in every field, some past their usual range (row length 2049,
+// row count -1, column type -3, root -1).
+inline CatalogImage two_tables() {
+  CatalogImage s;
+  s.owner = "SECRET";
+  s.row_end = 99;
+  s.index_size = 1024;
+  s.settings = default_settings();
+  s.tables = {{"CUSTOMER", "READPW", "MODPW", 6, 2, 3, 1, 41, 1},
+              {"ORDERS", "NONE", "NONE", 2049, 1, -1, 0, 0, 3}};
+  s.columns = {{"NAME", 1, 3, 7, 513}, {"CITY", 5, -3, 3, 0}, {"NOTE", 1, 8, 1, -1}};
+  return s;
+}
+
 }  // namespace dbtest

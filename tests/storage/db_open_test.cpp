@@ -25,17 +25,6 @@ class DbOpen : public DbTest {
     write(base + "2.QDF", rows);
     write(base + "3.QDF", Bytes(1, '\0'));
   }
-  static CatalogImage two_tables() {
-    CatalogImage s;
-    s.owner = "SECRET";
-    s.row_end = 99;
-    s.index_size = 1024;
-    s.settings = default_settings();
-    s.tables = {{"CUSTOMER", "READPW", "MODPW", 6, 2, 3, 1, 41, 1},
-                {"ORDERS", "NONE", "NONE", 2049, 1, -1, 0, 0, 3}};
-    s.columns = {{"NAME", 1, 3, 7, 513}, {"CITY", 5, -3, 3, 0}, {"NOTE", 1, 8, 1, -1}};
-    return s;
-  }
 };
 
 TEST_F(DbOpen, ReadsEveryFieldOfAHandBuiltCatalog) {

@@ -149,15 +149,7 @@ TEST_F(DbState, DirectoryFillingItsFieldExactlyIsTheLimit) {
 // held open by the engine records, and a database made next holds none of
 // its tables or passwords.
 TEST_F(DbState, DbinitForgetsTheOpenDatabase) {
-  CatalogImage s;
-  s.owner = "SECRET";
-  s.row_end = 99;
-  s.index_size = 1024;
-  s.settings = default_settings();
-  s.tables = {{"CUSTOMER", "READPW", "MODPW", 6, 2, 3, 1, 41, 1},
-              {"ORDERS", "NONE", "NONE", 2049, 1, -1, 0, 0, 3}};
-  s.columns = {{"NAME", 1, 3, 7, 513}, {"CITY", 5, -3, 3, 0}, {"NOTE", 1, 8, 1, -1}};
-  write("SALES1.QDF", catalog_image(s));
+  write("SALES1.QDF", catalog_image(two_tables()));
   write("SALES2.QDF", Bytes(100, '\0'));
   write("SALES3.QDF", Bytes(1, '\0'));
   ASSERT_EQ(open("SALES"), 0);
