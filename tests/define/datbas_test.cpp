@@ -142,13 +142,7 @@ TEST_F(Datbas, TheTablesMenuHoldsTheExpressionAreaOnlyWhileItIsUp) {
 }
 
 TEST_F(Datbas, WithoutRoomForTheExpressionAreaTheTablesMenuSays333) {
-  std::vector<int> held;
-  for (;;) {
-    int b = 0;
-    storage::nxtblk(b, 1, 1);
-    if (b == 0) break;
-    held.push_back(b);
-  }
+  std::vector<int> held = qdtest::take_free_blocks();
   keys("\r\r");
   define::dotble();
   auto shots = screens();

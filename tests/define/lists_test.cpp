@@ -240,13 +240,7 @@ TEST_F(Lists, EmptyCatalogShows22AndNoColumnsShows311) {
 
 TEST_F(Lists, WithoutAFreePoolBlockNothingIsShown) {
   table("CUSTOMER", {"ID:1:1"});
-  std::vector<int> held;
-  for (;;) {
-    int b = 0;
-    storage::nxtblk(b, 1, 1);
-    if (b == 0) break;
-    held.push_back(b);
-  }
+  std::vector<int> held = qdtest::take_free_blocks();
   Cells before = grab();
   keys(" ");
   define::F3LIST();

@@ -40,10 +40,7 @@ const std::string kBack = kEsc + kEsc;
 class DosCmdE2E : public ::testing::Test {
  protected:
   RunResult run(const std::string& input) {
-    RunOptions o;
-    o.args = {"--drive", "D=" + scratch.path(), "-R"};
-    o.input = input + kQuit;
-    RunResult r = qdtest::run_qd(o);
+    RunResult r = e2e::run_with_drive_d(scratch.path(), input + kQuit);
     EXPECT_EQ(r.exit_status, 0) << "the keys did not lead back to Exit";
     return r;
   }

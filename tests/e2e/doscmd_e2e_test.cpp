@@ -21,11 +21,7 @@ const std::string kQuit = kEsc + kEsc + kEsc + "\r";
 class DosE2E : public ::testing::Test {
  protected:
   RunResult run(const std::string& input, std::vector<std::string> extra = {}) {
-    RunOptions o;
-    o.args = {"--drive", "D=" + scratch.path(), "-R"};
-    for (auto& a : extra) o.args.push_back(a);
-    o.input = input;
-    return qdtest::run_qd(o);
+    return e2e::run_with_drive_d(scratch.path(), input, extra);
   }
   std::string file(const std::string& n) { return qdtest::read_file(scratch.file(n)); }
   bool exists(const std::string& n) { return std::filesystem::exists(scratch.file(n)); }

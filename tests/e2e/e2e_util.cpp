@@ -42,4 +42,17 @@ std::string msg_head(int number) {
   return s;
 }
 
+bool is_main_menu(const qdtest::Snapshot& s) {
+  return s.contains(msg(202)) && s.contains(msg(203)) && s.contains(msg(206));
+}
+
+qdtest::RunResult run_with_drive_d(const std::string& d_dir, const std::string& input,
+                                   const std::vector<std::string>& extra) {
+  qdtest::RunOptions o;
+  o.args = {"--drive", "D=" + d_dir, "-R"};
+  o.args.insert(o.args.end(), extra.begin(), extra.end());
+  o.input = input;
+  return qdtest::run_qd(o);
+}
+
 }  // namespace e2e

@@ -20,9 +20,7 @@ using qdtest::Snapshot;
 const std::string kEsc = "\x1b";
 const std::string kEnter = "\r";
 
-bool is_main_menu(const Snapshot& s) {
-  return s.contains(e2e::msg(202)) && s.contains(e2e::msg(203)) && s.contains(e2e::msg(206));
-}
+using e2e::is_main_menu;
 
 // Runs with the system files of `dir` only (drive D:, QDPATH D:\).
 RunResult run_with_sysdir(const std::string& dir, const std::string& input,

@@ -35,11 +35,7 @@ std::string define(const std::string& key, const std::string& text) {
 class MacroE2E : public ::testing::Test {
  protected:
   RunResult run(const std::string& input, std::vector<std::string> extra = {}) {
-    RunOptions o;
-    o.args = {"--drive", "D=" + scratch.path(), "-R"};
-    for (auto& a : extra) o.args.push_back(a);
-    o.input = input;
-    return qdtest::run_qd(o);
+    return e2e::run_with_drive_d(scratch.path(), input, extra);
   }
   std::string path(const std::string& n) const { return scratch.file(n); }
   bool exists(const std::string& n) const { return std::filesystem::exists(path(n)); }

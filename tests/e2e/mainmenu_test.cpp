@@ -30,9 +30,7 @@ RunResult run(const std::string& input, std::vector<std::string> args = {"-R"}) 
   return run_qd(o);
 }
 
-bool is_main_menu(const Snapshot& s) {
-  return s.contains(e2e::msg(202)) && s.contains(e2e::msg(203)) && s.contains(e2e::msg(206));
-}
+using e2e::is_main_menu;
 
 // Row (1-based) of a menu item on the screen.
 int item_row(const Snapshot& s, int message) { return s.find_row(e2e::msg(message)); }

@@ -112,13 +112,7 @@ class MacroEnv : public ::testing::Test {
   // other control characters left out, no blanks at either end.
   static std::string msg(int number) { return qdtest::msg_line(number); }
   // Takes every free work block of the pool, so routines find none.
-  static void exhaust_pool_blocks() {
-    for (;;) {
-      int b = 0;
-      storage::nxtblk(b, 1, 1);
-      if (b == 0) break;
-    }
-  }
+  static void exhaust_pool_blocks() { take_free_blocks(); }
 };
 
 }  // namespace qdtest

@@ -70,6 +70,17 @@ void add_catalog_table(const char* name, const std::vector<std::pair<const char*
   storage::DBSTATE.changed = 1;
 }
 
+std::vector<int> take_free_blocks() {
+  std::vector<int> taken;
+  for (;;) {
+    int b = 0;
+    storage::nxtblk(b, 1, 1);
+    if (b == 0) break;
+    taken.push_back(b);
+  }
+  return taken;
+}
+
 ::testing::AssertionResult SessionTest::start(const SessionFiles& files) {
   ::testing::AssertionResult started = start_session(dir_.path(), files);
   if (!started) return started;

@@ -38,6 +38,10 @@ struct SessionFiles {
 // characters in 10 words, any other one word of length 1 in 2 words.
 void add_catalog_table(const char* name, const std::vector<std::pair<const char*, int>>& cols);
 
+// Takes every free work block of the pool, so the routines a test runs find
+// none; the blocks taken, for blkclr.
+std::vector<int> take_free_blocks();
+
 class SessionTest : public ::testing::Test {
  protected:
   // start_session on dir_, then the screen log opened in logdir_.
