@@ -110,16 +110,7 @@ class DosEnv : public qdtest::SessionTest {
   void readonly(const std::string& name) const { ::chmod(path(name).c_str(), 0444); }
   // Sets a file's modification time to local y-m-d h:m.
   void stamp(const std::string& name, int y, int mo, int d, int h, int mi) const {
-    std::tm t{};
-    t.tm_year = y - 1900;
-    t.tm_mon = mo - 1;
-    t.tm_mday = d;
-    t.tm_hour = h;
-    t.tm_min = mi;
-    t.tm_isdst = -1;
-    utimbuf u{};
-    u.actime = u.modtime = std::mktime(&t);
-    ::utime(path(name).c_str(), &u);
+    qdtest::set_mtime(path(name), y, mo, d, h, mi);
   }
   std::vector<std::string> listing() const {
     std::vector<std::string> v;

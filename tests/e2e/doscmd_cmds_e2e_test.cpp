@@ -53,16 +53,7 @@ class DosCmdE2E : public ::testing::Test {
   bool exists(const std::string& n) const { return std::filesystem::exists(path(n)); }
   // Local y-m-d h:m, seconds 0.
   void stamp(const std::string& n, int y, int mo, int d, int h, int mi) const {
-    std::tm t{};
-    t.tm_year = y - 1900;
-    t.tm_mon = mo - 1;
-    t.tm_mday = d;
-    t.tm_hour = h;
-    t.tm_min = mi;
-    t.tm_isdst = -1;
-    utimbuf u{};
-    u.actime = u.modtime = std::mktime(&t);
-    ::utime(path(n).c_str(), &u);
+    qdtest::set_mtime(path(n), y, mo, d, h, mi);
   }
   time_t mtime(const std::string& n) const {
     struct stat st {};

@@ -19,20 +19,8 @@ namespace {
 using namespace storage;
 using bttest::BtTest;
 
-struct Ent {
-  int32_t key, ptr, list;
-};
-
-std::string node(const std::vector<Ent>& es) {
-  std::string n(512, '\0');
-  for (size_t i = 0; i < es.size(); ++i) {
-    uint8_t* p = reinterpret_cast<uint8_t*>(&n[12 * i]);
-    values::put32(p, es[i].key);
-    values::put32(p + 4, es[i].ptr);
-    values::put32(p + 8, es[i].list);
-  }
-  return n;
-}
+using Ent = bttest::NodeEntry;
+using bttest::node;
 
 // A chain of `levels` index nodes 1..levels (node 1 the root), each inner
 // node holding `inner_keys` keys below 100 before its sentinel, which leads

@@ -21,6 +21,7 @@
 #include "storage/btree.h"
 #include "storage/dbstate.h"
 #include "storage/fctl.h"
+#include "support/bytes.h"
 #include "support/qdrun.h"
 #include "ui/message.h"
 
@@ -210,6 +211,20 @@ inline std::multimap<int32_t, int32_t> rows_of(const std::vector<KeyRows>& w) {
     for (int32_t r : k.rows)
       if (r != 0) m.emplace(k.key, r);
   return m;
+}
+
+// A 512-byte index node image holding entries (key, pointer, list) in turn.
+struct NodeEntry {
+  int32_t key, ptr, list;
+};
+inline std::string node(const std::vector<NodeEntry>& es) {
+  std::string n(512, '\0');
+  for (size_t i = 0; i < es.size(); ++i) {
+    qdtest::put32(n, 12 * i, es[i].key);
+    qdtest::put32(n, 12 * i + 4, es[i].ptr);
+    qdtest::put32(n, 12 * i + 8, es[i].list);
+  }
+  return n;
 }
 
 }  // namespace bttest

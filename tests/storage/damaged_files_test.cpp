@@ -77,19 +77,8 @@ TEST_F(DamagedRows, EveryDamagedChainEndsCleanly) {
 }
 
 // An index file made of hand-built nodes.
-struct Ent {
-  int32_t key, ptr, list;
-};
-std::string node(const std::vector<Ent>& es) {
-  std::string n(512, '\0');
-  for (size_t i = 0; i < es.size(); ++i) {
-    uint8_t* p = reinterpret_cast<uint8_t*>(&n[12 * i]);
-    values::put32(p, es[i].key);
-    values::put32(p + 4, es[i].ptr);
-    values::put32(p + 8, es[i].list);
-  }
-  return n;
-}
+using Ent = bttest::NodeEntry;
+using bttest::node;
 std::string list_node(const std::vector<std::pair<int32_t, int32_t>>& items) {
   std::string n(512, '\0');
   for (size_t i = 0; i < items.size(); ++i) {

@@ -29,6 +29,8 @@ class TempDir {
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 bool file_exists(const std::string& path);
+// Sets a file's modification (and access) time to local y-m-d h:m, seconds 0.
+void set_mtime(const std::string& path, int year, int month, int day, int hour, int minute);
 // The directory holding the built system files.
 std::string sysfiles_dir();
 // Copies the five system files into dir, leaving out those named in `skip`.
