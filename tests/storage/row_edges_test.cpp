@@ -26,19 +26,6 @@ using rowtest::parts_row;
 
 class RowEdges : public rowtest::RowTest {
  protected:
-  int hold(int32_t address) {
-    int32_t a = address;
-    int pos = 0, words = 0;
-    ROWWRK.current = address;
-    getrow(3, a, pos, words);
-    EXPECT_EQ(DBSTAT, 0);
-    return pos;
-  }
-  int32_t key_of(int c, const std::vector<int16_t>& w) {
-    uint8_t v[4096];
-    int n = rowval(w.data(), static_cast<int>(w.size()), c, v);
-    return bthash(v, c, n);
-  }
   // The header of the row at `address` in the row file: next, previous,
   // length, and the first data word pair.
   struct Header {

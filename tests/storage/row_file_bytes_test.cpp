@@ -69,14 +69,6 @@ class RowFileBytes : public RowTest {
     F2CTL.handle = static_cast<int16_t>(h);
     F2CTL.end = static_cast<int32_t>(bytes.size());
   }
-  int hold(int32_t address) {
-    int32_t a = address;
-    int pos = 0, words = 0;
-    ROWWRK.current = address;
-    getrow(3, a, pos, words);
-    EXPECT_EQ(DBSTAT, 0);
-    return pos;
-  }
 };
 
 TEST_F(RowFileBytes, AWalkReturnsTheLiveRowsWithTheirWordsAndSkipsTheOthers) {

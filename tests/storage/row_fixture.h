@@ -98,6 +98,22 @@ class RowTest : public bttest::BtTest {
     ATTTAB.length[c] = static_cast<int16_t>(len);
     ATTTAB.root[c] = 0;
   }
+  // Loads the row at `address` into window 3; its data position there.
+  static int hold(int32_t address) {
+    using namespace storage;
+    int32_t a = address;
+    int pos = 0, words = 0;
+    ROWWRK.current = address;
+    getrow(3, a, pos, words);
+    EXPECT_EQ(DBSTAT, 0);
+    return pos;
+  }
+  // The index key of column c of a row of words w.
+  static int32_t key_of(int c, const std::vector<int16_t>& w) {
+    uint8_t v[4096];
+    int n = storage::rowval(w.data(), static_cast<int>(w.size()), c, v);
+    return storage::bthash(v, c, n);
+  }
   // Appends a row to a table the way callers do, filing its indexes.
   int32_t add(int t, const std::vector<int16_t>& w) {
     using namespace storage;
@@ -109,9 +125,7 @@ class RowTest : public bttest::BtTest {
     int fc = RELTAB.first_col[t];
     for (int c = fc; c < fc + RELTAB.col_count[t]; ++c) {
       if (ATTTAB.root[c] <= 0) continue;
-      uint8_t v[4096];
-      int n = rowval(w.data(), static_cast<int>(w.size()), c, v);
-      btadd(bthash(v, c, n), a, c);
+      btadd(key_of(c, w), a, c);
       EXPECT_EQ(DBSTAT, 0);
     }
     return a;

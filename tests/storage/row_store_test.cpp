@@ -22,20 +22,6 @@ using rowtest::RowTest;
 
 class RowStore : public RowTest {
  protected:
-  int32_t key_of(int c, const std::vector<int16_t>& w) {
-    uint8_t v[4096];
-    int n = rowval(w.data(), static_cast<int>(w.size()), c, v);
-    return bthash(v, c, n);
-  }
-  // Loads a row into window 3 and returns its data position.
-  int hold(int32_t address) {
-    int32_t a = address;
-    int pos = 0, words = 0;
-    ROWWRK.current = address;
-    getrow(3, a, pos, words);
-    EXPECT_EQ(DBSTAT, 0);
-    return pos;
-  }
 };
 
 TEST_F(RowStore, AnEmptyTableEndsAtOnce) {
