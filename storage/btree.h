@@ -12,6 +12,7 @@
 #include <span>
 
 #include "core/dbstat.h"
+#include "core/recfield.h"
 #include "storage/fctl.h"
 
 namespace storage {
@@ -50,14 +51,50 @@ using BtEntryImage = std::span<uint8_t, kBtEntryBytes>;
 using BtEntryView = std::span<const uint8_t, kBtEntryBytes>;
 using BtItemImage = std::span<uint8_t, kBtItemBytes>;
 using BtItemView = std::span<const uint8_t, kBtItemBytes>;
-void encode_bt_entry(const BtEntry& e, BtEntryImage image);
-BtEntry decode_bt_entry(BtEntryView image);
-void encode_bt_item(const BtItem& it, BtItemImage image);
-BtItem decode_bt_item(BtItemView image);
+
+// The fields of an entry and of an item, each listed once, at `at` within
+// a larger image (0 for the record alone).  storage/btnode.cpp checks the
+// layouts of both and of the nodes made of them.
+template <class Io>
+constexpr void bt_entry_fields(Io& io, BtEntry& e, int at = 0) {
+  io.i32(at, e.key);
+  io.i32(at + 4, e.ptr);
+  io.i32(at + 8, e.list);
+}
+template <class Io>
+constexpr void bt_item_fields(Io& io, BtItem& it, int at = 0) {
+  io.i32(at, it.next);
+  io.i32(at + 4, it.addr);
+}
+
 // Byte offset of entry i (0-based) within an index node, of item j
 // (0-based) within a list node.
-int bt_entry_offset(int i);
-int bt_item_offset(int j);
+constexpr int bt_entry_offset(int i) { return i * kBtEntryBytes; }
+constexpr int bt_item_offset(int j) { return j * kBtItemBytes; }
+
+// Inline: the searches read entries in their inner loops.
+inline void encode_bt_entry(const BtEntry& e, BtEntryImage image) {
+  core::RecordWriter<kBtEntryBytes> w(image);
+  BtEntry fields = e;
+  bt_entry_fields(w, fields);
+}
+inline BtEntry decode_bt_entry(BtEntryView image) {
+  BtEntry e{};
+  core::RecordReader<kBtEntryBytes> r(image);
+  bt_entry_fields(r, e);
+  return e;
+}
+inline void encode_bt_item(const BtItem& it, BtItemImage image) {
+  core::RecordWriter<kBtItemBytes> w(image);
+  BtItem fields = it;
+  bt_item_fields(w, fields);
+}
+inline BtItem decode_bt_item(BtItemView image) {
+  BtItem it{};
+  core::RecordReader<kBtItemBytes> r(image);
+  bt_item_fields(r, it);
+  return it;
+}
 
 // Kinds of cached node (btget).
 inline constexpr int kBtIndexNode = 0;

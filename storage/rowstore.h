@@ -9,6 +9,7 @@
 #include <span>
 
 #include "core/dbstat.h"
+#include "core/recfield.h"
 
 namespace storage {
 
@@ -29,11 +30,46 @@ using RowHeaderImage = std::span<uint8_t, kRowHeaderBytes>;
 using RowHeaderView = std::span<const uint8_t, kRowHeaderBytes>;
 using MovedRowImage = std::span<uint8_t, kMovedRowBytes>;
 using MovedRowView = std::span<const uint8_t, kMovedRowBytes>;
-void encode_row_header(const RowHeader& h, RowHeaderImage image);
-RowHeader decode_row_header(RowHeaderView image);
+
+// The header's fields and a moved row's mark, each listed once.
+// storage/rowhdr.cpp checks both layouts.
+template <class Io>
+constexpr void row_header_fields(Io& io, RowHeader& h) {
+  io.i32(0, h.next);
+  io.i32(4, h.prev);
+  io.i16(8, h.length);
+}
+template <class Io>
+constexpr void moved_row_fields(Io& io, RowHeader& h, int32_t& copy) {
+  row_header_fields(io, h);
+  io.i32(kRowHeaderBytes, copy);  // the first four data bytes
+}
+
+// Inline: every row read and written goes through the header.
+inline void encode_row_header(const RowHeader& h, RowHeaderImage image) {
+  core::RecordWriter<kRowHeaderBytes> w(image);
+  RowHeader fields = h;
+  row_header_fields(w, fields);
+}
+inline RowHeader decode_row_header(RowHeaderView image) {
+  RowHeader h{};
+  core::RecordReader<kRowHeaderBytes> r(image);
+  row_header_fields(r, h);
+  return h;
+}
 // A moved row: its header (length 0) and the address of its copy.
-void encode_moved_row(const RowHeader& h, int32_t copy, MovedRowImage image);
-int32_t decode_moved_copy(MovedRowView image);
+inline void encode_moved_row(const RowHeader& h, int32_t copy, MovedRowImage image) {
+  core::RecordWriter<kMovedRowBytes> w(image);
+  RowHeader fields = h;
+  moved_row_fields(w, fields, copy);
+}
+inline int32_t decode_moved_copy(MovedRowView image) {
+  RowHeader h{};
+  int32_t copy = 0;
+  core::RecordReader<kMovedRowBytes> r(image);
+  moved_row_fields(r, h, copy);
+  return copy;
+}
 
 // The same on a row that starts at `p` (its whole header readable).
 inline RowHeader row_header_at(const uint8_t* p) { return decode_row_header(RowHeaderView(p, kRowHeaderBytes)); }
