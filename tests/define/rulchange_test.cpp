@@ -321,13 +321,7 @@ TEST_F(RuleChange, MoreThanTwentyRulesForATableAreCut) {
 // No pool block left for the row: 278, nothing written.
 TEST_F(RuleChange, NoWorkBlockGives278) {
   put_rule(1, "One", {{"CUSTNO", "CUSTOMER", 5, "0"}});
-  std::vector<int> taken;
-  for (;;) {
-    int b = 0;
-    storage::nxtblk(b, 1, 42);
-    if (b == 0) break;
-    taken.push_back(b);
-  }
+  std::vector<int> taken = qdtest::take_free_blocks(42);
   keys(std::string(3, '\r'));
   RULST.ruleNo = 1;
   ASSERT_EQ(define::ldrule(), 0);

@@ -70,11 +70,11 @@ void add_catalog_table(const char* name, const std::vector<std::pair<const char*
   storage::DBSTATE.changed = 1;
 }
 
-std::vector<int> take_free_blocks() {
+std::vector<int> take_free_blocks(int size) {
   std::vector<int> taken;
   for (;;) {
     int b = 0;
-    storage::nxtblk(b, 1, 1);
+    storage::nxtblk(b, 1, size);
     if (b == 0) break;
     taken.push_back(b);
   }

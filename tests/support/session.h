@@ -38,9 +38,9 @@ struct SessionFiles {
 // characters in 10 words, any other one word of length 1 in 2 words.
 void add_catalog_table(const char* name, const std::vector<std::pair<const char*, int>>& cols);
 
-// Takes every free work block of the pool, so the routines a test runs find
-// none; the blocks taken, for blkclr.
-std::vector<int> take_free_blocks();
+// Takes every free work block of the pool (each made one item of `size`),
+// so the routines a test runs find none; the blocks taken, for blkclr.
+std::vector<int> take_free_blocks(int size = 1);
 
 class SessionTest : public ::testing::Test {
  protected:
