@@ -6,14 +6,17 @@
 #include "shell/reset.h"
 #include "support/qdrun.h"
 #include "ui/message.h"
+#include "ui/msgctl.h"
 
 namespace e2e {
 
 std::string msg(int number) {
   static qdtest::TempDir* dir = nullptr;
   static bool loaded = false;
-  if (!loaded) {
-    dir = new qdtest::TempDir;
+  // An in-process test of the same program may have reset the messages
+  // since they were loaded here.
+  if (!loaded || ui::MSGCTL.prg.loaded == 0) {
+    if (dir == nullptr) dir = new qdtest::TempDir;
     shell::reset_all();
     host::start_for_tests(dir->path());
     int st = -1;
