@@ -22,6 +22,7 @@
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
 #include "support/bytes.h"
+#include "support/keytext.h"
 #include "support/qdrun.h"
 
 namespace {
@@ -30,10 +31,7 @@ using qdtest::RunOptions;
 using qdtest::RunResult;
 using qdtest::Snapshot;
 
-const std::string kEsc = "\x1b";
-const std::string kEnd = std::string{'\0', 79};
-const std::string kF1 = std::string{'\0', 59};
-const std::string kF3 = std::string{'\0', 61};
+using namespace qdtest::keyname;
 
 using qdtest::get16;
 using qdtest::get32;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "e2e_util.h"
+#include "support/keytext.h"
 #include "support/qdrun.h"
 
 namespace {
@@ -17,8 +18,7 @@ using qdtest::RunResult;
 using qdtest::run_qd;
 using qdtest::Snapshot;
 
-const std::string kEsc = "\x1b";
-const std::string kEnter = "\r";
+using namespace qdtest::keyname;
 
 using e2e::is_main_menu;
 

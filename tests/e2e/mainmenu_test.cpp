@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e_util.h"
+#include "support/keytext.h"
 #include "support/qdrun.h"
 
 namespace {
@@ -20,8 +21,7 @@ using qdtest::RunResult;
 using qdtest::run_qd;
 using qdtest::Snapshot;
 
-const std::string kEsc = "\x1b";
-const std::string kEnter = "\r";
+using namespace qdtest::keyname;
 
 RunResult run(const std::string& input, std::vector<std::string> args = {"-R"}) {
   RunOptions o;

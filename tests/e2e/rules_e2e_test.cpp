@@ -21,6 +21,7 @@
 #include "storage/catalog.h"
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
+#include "support/keytext.h"
 #include "support/qdrun.h"
 #include "ui/message.h"
 #include "values/types.h"
@@ -33,9 +34,7 @@ using qdtest::ext_key;
 using qdtest::RunOptions;
 using qdtest::RunResult;
 
-const std::string kEsc = "\x1b", kEnter = "\r";
-const std::string kF1 = ext_key(59), kF2 = ext_key(60), kEnd = ext_key(79), kDown = ext_key(80),
-                  kLeft = ext_key(75), kRight = ext_key(77);
+using namespace qdtest::keyname;
 
 // Main menu "change a database", the only database, definition menu item 4.
 const std::string kToRules = "2" + kEnter + kEnter + "4" + kEnter;

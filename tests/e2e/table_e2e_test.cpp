@@ -8,6 +8,7 @@
 #include <string>
 
 #include "e2e_util.h"
+#include "support/keytext.h"
 #include "support/qdrun.h"
 
 namespace {
@@ -16,8 +17,7 @@ using qdtest::ext_key;
 using qdtest::RunOptions;
 using qdtest::RunResult;
 
-const std::string kEsc = "\x1b", kEnter = "\r";
-const std::string kF3 = ext_key(61), kRight = ext_key(77);
+using namespace qdtest::keyname;
 
 int16_t i16(const std::string& b, size_t at) {
   return static_cast<int16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
@@ -222,7 +222,6 @@ TEST(TableE2E, DuplicateTableNameIsRefusedAndNothingChanges) {
 
 TEST(TableE2E, EveryRefusalShowsItsMessageAndLeavesTheCatalogAsItWas) {
   const std::string ack = " ", kEnd = ext_key(79), kHome = ext_key(71), kF1 = ext_key(59), kF2 = ext_key(60);
-  const std::string kLeft = ext_key(75), kTab = "\t", kShiftF5 = ext_key(88);
   auto integer = [&](const std::string& n) { return n + kEnter + "I" + kEnter + kEnter; };
   auto computed = [&](const std::string& n, const std::string& e) {
     return n + kEnter + kEnd + kEnter + e + kEnter + kEnter + kEnter;

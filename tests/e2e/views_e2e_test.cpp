@@ -25,6 +25,7 @@
 #include "storage/catalog.h"
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
+#include "support/keytext.h"
 #include "support/qdrun.h"
 #include "ui/message.h"
 #include "values/types.h"
@@ -37,8 +38,7 @@ using qdtest::ext_key;
 using qdtest::RunOptions;
 using qdtest::RunResult;
 
-const std::string kEsc = "\x1b", kEnter = "\r";
-const std::string kF2 = ext_key(60), kEnd = ext_key(79), kLeft = ext_key(75);
+using namespace qdtest::keyname;
 // "(all)" in a column menu: the item before the last.
 const std::string kAll = kEnd + kLeft + kEnter;
 
