@@ -112,8 +112,15 @@ void rules(const storage::DbImage& img, std::FILE* out) {
       l += storage::chkname(x.column) + " in " +
            (values::lenb(x.table, 8) == 0 ? std::string("every table") : storage::chkname(x.table)) + " " +
            op_text(x.op);
-      if (x.op >= 13 && x.op <= 18) l += " " + storage::chkname(x.cmp_table) + "." + storage::chkname(x.cmp_column);
-      else if (x.op >= 3 && x.op <= 9) l += " " + quoted(x.value, 40);
+      if (x.op >= 13 && x.op <= 18) {
+        l += ' ';
+        l += storage::chkname(x.cmp_table);
+        l += '.';
+        l += storage::chkname(x.cmp_column);
+      } else if (x.op >= 3 && x.op <= 9) {
+        l += ' ';
+        l += quoted(x.value, 40);
+      }
       lines.push_back(l);
     }
     std::string head = "  Rule " + std::to_string(n) + " " + (message.empty() ? "(no message row)" : message);
@@ -171,7 +178,10 @@ void views(const storage::DbImage& img, std::FILE* out) {
       std::string l = first ? "where " : connector_text(values::get32(x.b + 8)) + " ";
       first = false;
       l += storage::chkname(x.text(12)) + " " + op_text(op);
-      if (op >= 3 && op <= 9) l += " " + quoted(x.text(24), 40);
+      if (op >= 3 && op <= 9) {
+        l += ' ';
+        l += quoted(x.text(24), 40);
+      }
       std::fprintf(out, "    %s\n", utf8(l).c_str());
     }
   }
