@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <string>
 #include <vector>
@@ -79,12 +80,6 @@ class RulesE2E : public qdtest::SalesE2E {
     storage::dbclos();
     return out;
   }
-  static std::string text(int number) {
-    char buf[80];
-    int n = ui::msgtxt(buf, number, 80);
-    return values::trimmed(buf, n);
-  }
-
 };
 
 // A new rule: message, table, then lines; Esc at the next connector ends.
@@ -202,14 +197,9 @@ TEST_F(RulesE2E, ABreakInsideARuleLeavesTheDatabaseSound) {
 // Ctrl-C typed in a real terminal inside a rule: the main menu comes back
 // at once, and the rule being entered leaves nothing behind.
 TEST_F(RulesE2E, CtrlCInsideARuleUnderTmuxReturnsToTheMainMenu) {
-  ASSERT_TRUE(qdtest::tmux_available()) << "tmux is not installed (tools/deps.sh installs it)";
-  qdtest::Tmux t(qdtest::tmux_program_command(dir_.path()), dir_.path(), 80, 25);
-  ASSERT_TRUE(t.ok());
-  ASSERT_TRUE(t.wait_for(text(206))) << t.capture();
-  t.send_keys({"2", "Enter"});
-  ASSERT_TRUE(t.wait_for("SALES")) << t.capture();
-  t.send_keys({"Enter"});
-  ASSERT_TRUE(t.wait_for(text(217))) << t.capture();
+  std::unique_ptr<qdtest::Tmux> tmux;
+  ASSERT_NO_FATAL_FAILURE(tmux_definition_menu(tmux));
+  qdtest::Tmux& t = *tmux;
   t.send_keys({"4", "Enter"});
   ASSERT_TRUE(t.wait_for(text(270))) << t.capture();
   t.send_keys({"1", "Enter"});

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <string>
 #include <vector>
@@ -131,12 +132,6 @@ class ViewsE2E : public qdtest::SalesE2E {
     }
     storage::dbclos();
   }
-  static std::string text(int number) {
-    char buf[80];
-    int n = ui::msgtxt(buf, number, 80);
-    return values::trimmed(buf, n);
-  }
-
 };
 
 const std::vector<Def> kCustordDefs = {
@@ -269,14 +264,9 @@ TEST_F(ViewsE2E, ABreakInsideAViewLeavesTheStoredViewsSound) {
 // Ctrl-C typed in a real terminal in the conditions of a new view: the
 // main menu comes back at once and the view being entered leaves nothing.
 TEST_F(ViewsE2E, CtrlCInsideAViewUnderTmuxReturnsToTheMainMenu) {
-  ASSERT_TRUE(qdtest::tmux_available()) << "tmux is not installed (tools/deps.sh installs it)";
-  qdtest::Tmux t(qdtest::tmux_program_command(dir_.path()), dir_.path(), 80, 25);
-  ASSERT_TRUE(t.ok());
-  ASSERT_TRUE(t.wait_for(text(206))) << t.capture();
-  t.send_keys({"2", "Enter"});
-  ASSERT_TRUE(t.wait_for("SALES")) << t.capture();
-  t.send_keys({"Enter"});
-  ASSERT_TRUE(t.wait_for(text(217))) << t.capture();
+  std::unique_ptr<qdtest::Tmux> tmux;
+  ASSERT_NO_FATAL_FAILURE(tmux_definition_menu(tmux));
+  qdtest::Tmux& t = *tmux;
   t.send_keys({"2", "Enter"});
   ASSERT_TRUE(t.wait_for(text(293))) << t.capture();
   t.send_keys({"1", "Enter"});

@@ -20,6 +20,7 @@
 #include "storage/dbstate.h"
 #include "storage/rowstore.h"
 #include "support/session.h"
+#include "ui/message.h"
 #include "values/convert.h"
 #include "values/types.h"
 
@@ -46,12 +47,12 @@ int fixed_words(const ColumnSpec& c) {
 }
 
 // The row bytes of `cells` for the columns of catalog table t.
-std::vector<uint8_t> row_bytes(const TableSpec& spec, int t, const std::vector<Cell>& cells) {
+std::vector<uint8_t> row_bytes(const TableSpec& layout, int t, const std::vector<Cell>& cells) {
   int fixed = 0;
-  for (const ColumnSpec& c : spec.columns) fixed += fixed_words(c);
+  for (const ColumnSpec& c : layout.columns) fixed += fixed_words(c);
   std::vector<uint8_t> b(static_cast<size_t>(2 * fixed), 0);
-  for (size_t i = 0; i < spec.columns.size(); ++i) {
-    const ColumnSpec& c = spec.columns[i];
+  for (size_t i = 0; i < layout.columns.size(); ++i) {
+    const ColumnSpec& c = layout.columns[i];
     size_t at = static_cast<size_t>(2 * (ATTTAB.word_pos[RELTAB.first_col[t] + static_cast<int>(i)] - 1));
     const Cell& v = i < cells.size() ? cells[i] : std::nullopt;
     if (c.type == values::kVarText) {
@@ -75,7 +76,7 @@ std::vector<uint8_t> row_bytes(const TableSpec& spec, int t, const std::vector<C
       continue;
     }
     EXPECT_EQ(values::attmov(v->data(), static_cast<int>(v->size()), c.type, b.data() + at), 0)
-        << spec.name << "." << c.name << " = " << *v;
+        << layout.name << "." << c.name << " = " << *v;
   }
   return b;
 }
@@ -97,18 +98,18 @@ void add_row(int t, const std::vector<uint8_t>& bytes) {
   }
 }
 
-// Appends table `spec` to the catalog with its rows and indexes.
-void add_table(const TableSpec& spec) {
+// Appends the table `layout` describes to the catalog with its rows and indexes.
+void add_table(const TableSpec& layout) {
   int t = ++RELTAB.count;
-  values::setfield(RELTAB.name[t], 8, spec.name);
+  values::setfield(RELTAB.name[t], 8, layout.name);
   std::memcpy(RELTAB.read_pw[t], shell::keyword(53), 8);
   std::memcpy(RELTAB.modify_pw[t], shell::keyword(53), 8);
   RELTAB.first_col[t] = static_cast<int16_t>(ATTTAB.count + 1);
-  RELTAB.col_count[t] = static_cast<int16_t>(spec.columns.size());
+  RELTAB.col_count[t] = static_cast<int16_t>(layout.columns.size());
   RELTAB.row_count[t] = 0;
   RELTAB.first_row[t] = RELTAB.last_row[t] = 0;
   int word = 1, vartext = 0;
-  for (const ColumnSpec& col : spec.columns) {
+  for (const ColumnSpec& col : layout.columns) {
     int c = ++ATTTAB.count;
     values::setfield(ATTTAB.name[c], 8, col.name);
     ATTTAB.type[c] = static_cast<int16_t>(col.expression ? -col.type : col.type);
@@ -123,9 +124,9 @@ void add_table(const TableSpec& spec) {
     if (col.type == values::kVarText) ++vartext;
   }
   RELTAB.row_len[t] = static_cast<int16_t>(vartext > 0 ? storage::kMaxRowWords + vartext : word - 1);
-  for (const auto& cells : spec.rows) {
-    EXPECT_EQ(cells.size(), spec.columns.size()) << spec.name;
-    add_row(t, row_bytes(spec, t, cells));
+  for (const auto& cells : layout.rows) {
+    EXPECT_EQ(cells.size(), layout.columns.size()) << layout.name;
+    add_row(t, row_bytes(layout, t, cells));
   }
 }
 
@@ -201,6 +202,23 @@ RunResult SalesE2E::check() {
   o.args = {"--check", "SALES"};
   o.cwd = dir_.path();
   return run_qd(o);
+}
+
+std::string SalesE2E::text(int number) {
+  char buf[80];
+  int n = ui::msgtxt(buf, number, 80);
+  return values::trimmed(buf, n);
+}
+
+void SalesE2E::tmux_definition_menu(std::unique_ptr<Tmux>& t) {
+  ASSERT_TRUE(tmux_available()) << "tmux is not installed (tools/deps.sh installs it)";
+  t = std::make_unique<Tmux>(tmux_program_command(dir_.path()), dir_.path(), 80, 25);
+  ASSERT_TRUE(t->ok());
+  ASSERT_TRUE(t->wait_for(text(206))) << t->capture();
+  t->send_keys({"2", "Enter"});
+  ASSERT_TRUE(t->wait_for("SALES")) << t->capture();
+  t->send_keys({"Enter"});
+  ASSERT_TRUE(t->wait_for(text(217))) << t->capture();
 }
 
 ::testing::AssertionResult SalesE2E::open_sales() {

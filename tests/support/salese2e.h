@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +64,13 @@ class SalesE2E : public ::testing::Test {
   RunResult run(const std::string& input);
   // qddefine --check SALES.
   RunResult check();
+  // A message's text as the program shows it, from the message file the
+  // session loaded.
+  static std::string text(int number);
+  // The program started under tmux over the scratch directory and taken to
+  // the definition menu of SALES; a step that does not come is a fatal
+  // failure of the test (call it inside ASSERT_NO_FATAL_FAILURE).
+  void tmux_definition_menu(std::unique_ptr<Tmux>& t);
 
   // Reading back in-process what a run left: open_sales starts the host on
   // the scratch directory and opens SALES (the catalog is then in RELTAB
