@@ -63,6 +63,13 @@ void rvtab(const char old_name[8], const char new_name[8]);
 // whose rows are gone); later entries move up.
 void catdel(int t);
 
+// The moves behind a removal: every table entry after t one place up (the
+// count is left to the caller), and the column entries from c + n on n
+// places up over columns c .. c + n - 1 (nor are the first-column numbers
+// of the tables changed).
+void catupt(int t);
+void catupc(int c, int n);
+
 // Operator code of a rule or view condition operator text (0 = none).
 int locboo(const char* text, int len);
 
