@@ -4,6 +4,7 @@
 
 #include "define/exprlink.h"
 #include "define/rulext.h"
+#include "define/rulinv.h"
 #include "define/views.h"
 #include "core/chrtab.h"
 #include "core/reset.h"
@@ -50,15 +51,7 @@ int vwtable(const char name[8]) {
   return 0;
 }
 
-int vwcolumn(int t, const char name[8]) {
-  const storage::RelTab& r = storage::RELTAB;
-  if (t < 1 || t > r.count || values::lenb(name, 8) == 0) return 0;
-  int first = r.first_col[t];
-  int count = r.col_count[t];
-  if (first < 1 || count < 1 || first + count - 1 > storage::ATTTAB.count) return 0;
-  for (int c = first; c < first + count; ++c)
-    if (ui::streq(storage::ATTTAB.name[c], name, 8) && !rlhide(storage::ATTTAB.name[c], 1)) return c;
-  return 0;
-}
+// The same columns rules may name.
+int vwcolumn(int t, const char name[8]) { return table_column(t, name); }
 
 }  // namespace define
