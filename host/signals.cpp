@@ -12,6 +12,7 @@
 #include <cerrno>
 
 #include "host/keyboard.h"
+#include "host/secret.h"
 #include "host/terminal.h"
 
 namespace host {
@@ -71,12 +72,14 @@ void on_stop(int) {
 }
 
 void on_ending(int sig) {
+  secret_give_back();
   terminal_restore_from_signal();
   signal(sig, SIG_DFL);
   raise(sig);
 }
 
 void on_fatal(int sig) {
+  secret_give_back();
   terminal_restore_from_signal();
   // Hand the signal to whoever had it before (the default action, or a
   // sanitizer's reporter); it is delivered when this handler returns.

@@ -48,6 +48,12 @@ inline constexpr int kMaxListed = 10000;
 // F3CTL) until dbchk_close, so nobody changes the files meanwhile.
 bool dbchk_open(const char* name, int length, DbImage& img, std::string& why);
 void dbchk_close();
+// What the files of a database are called in reasons, by digit.
+inline constexpr const char* kDbFileWhat[4] = {"", "catalog file", "row file", "index file"};
+// Why a file of the database could not be opened, from the DOS error `code`
+// of the open: `what` names the file ("the row file C:\SALES2.QDF");
+// `change` when it was opened for change rather than for reading.
+std::string dbwhy(int code, const std::string& what, bool change);
 
 // Reads the catalog image into RELTAB, ATTTAB, DBSTATE's owner password and
 // the settings records, checking it.  False when the catalog cannot be used

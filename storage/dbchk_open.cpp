@@ -20,30 +20,6 @@ namespace {
 constexpr int kReadMode = host::kAccessRead | host::kShareDenyWrite;
 constexpr int kChunk = 32768;
 
-const char* const kWhat[4] = {"", "catalog file", "row file", "index file"};
-
-std::string dos_path() {
-  int n = values::lenb(DBPATH.path, 80);
-  return std::string(DBPATH.path, static_cast<size_t>(n));
-}
-
-std::string reason(int code, const std::string& what) {
-  switch (code) {
-    case host::kErrFileNotFound:
-      return what + " does not exist";
-    case host::kErrPathNotFound:
-      return what + ": no such directory";
-    case host::kErrInvalidDrive:
-      return what + ": no such drive";
-    case host::kErrSharingViolation:
-    case host::kErrLockViolation:
-      return what + " is being changed by another program";
-    case host::kErrAccessDenied:
-      return what + " may not be read";
-    default:
-      return what + " cannot be read (DOS error " + std::to_string(code) + ")";
-  }
-}
 
 // Reads the whole open file into `out`.
 bool read_whole(int handle, std::vector<uint8_t>& out) {
@@ -63,6 +39,25 @@ bool read_whole(int handle, std::vector<uint8_t>& out) {
 
 }  // namespace
 
+std::string dbwhy(int code, const std::string& what, bool change) {
+  switch (code) {
+    case host::kErrFileNotFound:
+      return what + " does not exist";
+    case host::kErrPathNotFound:
+      return what + ": no such directory";
+    case host::kErrInvalidDrive:
+      return what + ": no such drive";
+    case host::kErrSharingViolation:
+    case host::kErrLockViolation:
+      return what + (change ? " is held by another program" : " is being changed by another program");
+    case host::kErrAccessDenied:
+    case host::kErrWriteProtect:
+      return what + (change ? " may not be changed" : " may not be read");
+    default:
+      return what + " cannot be " + (change ? "opened" : "read") + " (DOS error " + std::to_string(code) + ")";
+  }
+}
+
 bool dbchk_open(const char* name, int length, DbImage& img, std::string& why) {
   dbchk_close();
   img = DbImage{};
@@ -74,15 +69,14 @@ bool dbchk_open(const char* name, int length, DbImage& img, std::string& why) {
   }
   int16_t* handles[4] = {nullptr, &F1CTL.handle, &F2CTL.handle, &F3CTL.handle};
   for (int d = 1; d <= 3; ++d) {
-    set_digit(static_cast<char>('0' + d));
-    img.path[d] = dos_path();
-    std::string what = "the " + std::string(kWhat[d]) + " " + img.path[d];
+    img.path[d] = dbfile(static_cast<char>('0' + d));
+    std::string what = "the " + std::string(kDbFileWhat[d]) + " " + img.path[d];
     int h = dopen(img.path[d].c_str(), kReadMode);
     if (h < 0) {
       // A database whose index file is missing opens (the program creates
       // it empty); the check reads it as empty and creates nothing.
       if (d == 3 && -h == host::kErrFileNotFound) continue;
-      why = reason(-h, what);
+      why = dbwhy(-h, what, false);
       dbchk_close();
       return false;
     }

@@ -16,6 +16,15 @@ void set_digit(char digit) {
   if (d >= 1 && d <= 80) DBPATH.path[d - 1] = digit;
 }
 
+std::string dbfile(char digit, const char* ext) {
+  std::string name(DBPATH.path, static_cast<size_t>(values::lenb(DBPATH.path, 80)));
+  int d = DBPATH.digit_pos;
+  if (d >= 1 && d <= static_cast<int>(name.size())) name[static_cast<size_t>(d - 1)] = digit;
+  // The extension follows the digit and its dot.
+  if (d >= 1 && static_cast<size_t>(d) + 4 == name.size()) name.replace(static_cast<size_t>(d) + 1, 3, ext, 3);
+  return name;
+}
+
 bool file_absent(char digit) {
   set_digit(digit);
   char name[81];

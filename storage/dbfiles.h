@@ -2,11 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace storage {
 
 // Puts digit '1', '2' or '3' at DBPATH's digit position.
 void set_digit(char digit);
+// The DOS name of a file of the set: DBPATH with `digit` at its digit
+// position and extension `ext` (three characters) in place of QDF, without
+// the trailing blanks.  DBPATH itself is left as it was.
+std::string dbfile(char digit, const char* ext = "QDF");
 // True when DOS says the file DBPATH names with `digit` does not exist (a
 // file that exists but cannot be opened counts as existing).
 bool file_absent(char digit);
