@@ -25,7 +25,8 @@ test:
 	ctest --test-dir build-test --output-on-failure -j $(JOBS)
 
 # Interrupts a table change at every write, commit and replace call (a
-# failing disk and a killed process), where `make test` tries a sample;
+# failing disk, a killed process and a power loss that drops or half keeps
+# what was not yet committed), where `make test` tries a sample;
 # CRASH_SHARDS test processes (default 4) share the points and run side by side.
 CRASH_SHARDS ?= 4
 crash-sweep:

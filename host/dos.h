@@ -195,6 +195,10 @@ int owner_only(int handle);
 // The host path a DOS name maps to ("" when it cannot be mapped).  For tests
 // and diagnostics only.
 std::string host_path(const char* dos_name);
+// The host file descriptor under a handle of the real implementation, or -1
+// for devices and handles not in use.  For the test doubles that look at
+// the host file itself (host/faultdos.h, power loss) only.
+int host_fd(int handle);
 
 // True when two DOS names are the same existing file on the host (same
 // device and inode), however the paths are spelled and through links.

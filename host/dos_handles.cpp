@@ -414,3 +414,13 @@ int RealDos::commit(int handle) {
 }
 
 }  // namespace host
+
+namespace host {
+
+int host_fd(int handle) {
+  const dosimpl::Handle* h = dosimpl::get(handle);
+  if (!h || h->device != dosimpl::DevKind::None) return -1;
+  return h->fd;
+}
+
+}  // namespace host

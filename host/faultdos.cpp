@@ -7,12 +7,29 @@
 // filter, compared without case.  The first `skip` matching calls pass, then
 // `times` calls (-1 = every one) are failed.  A failed close still closes
 // the inner handle, as DOS releases a handle whose close reported an error.
+//
+// Power loss keeps, for every file it has seen changed, a descriptor of its
+// own on the host file (found by device and inode, so it follows the file
+// through a replace) and the content the last commit made durable.
 #include "host/faultdos.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
 #include <map>
+#include <utility>
 
 namespace host {
+
+struct FaultDos::Image {
+  int fd = -1;           // our own descriptor on the host file
+  std::string durable;   // what the file held at its last commit
+  bool changed = false;  // written since then
+};
 
 struct FaultDos::Rule {
   DosCall call;
@@ -30,6 +47,12 @@ struct FaultDos::State {
   std::map<const FindData*, std::string> finds;   // upper case
   ExtError last;
   bool last_ours = false;
+  // Power loss.
+  bool watching = false;
+  int changing = 0;         // changing calls so far
+  int loss_at = -1;         // the changing call at which the power goes
+  PowerLoss loss_mode = PowerLoss::Lost;
+  std::map<std::pair<dev_t, ino_t>, Image> images;
 };
 
 namespace {
@@ -43,7 +66,108 @@ std::string upper(const std::string& s) {
 }  // namespace
 
 FaultDos::FaultDos(Dos& inner) : ForwardDos(inner), st_(new State) {}
-FaultDos::~FaultDos() { delete st_; }
+FaultDos::~FaultDos() {
+  for (auto& [id, image] : st_->images) ::close(image.fd);
+  delete st_;
+}
+
+// ---- power loss ---------------------------------------------------------------
+
+namespace {
+
+constexpr size_t kBlock = 512;
+
+// The whole content of a host file, read through `fd`.
+std::string read_all(int fd) {
+  std::string s;
+  char buf[65536];
+  off_t at = 0;
+  for (;;) {
+    ssize_t n = ::pread(fd, buf, sizeof buf, at);
+    if (n <= 0) break;
+    s.append(buf, static_cast<size_t>(n));
+    at += n;
+  }
+  return s;
+}
+
+// Makes the host file under `fd` hold exactly `content`.
+void write_all(int fd, const std::string& content) {
+  if (::ftruncate(fd, static_cast<off_t>(content.size())) != 0) return;
+  size_t done = 0;
+  while (done < content.size()) {
+    ssize_t n = ::pwrite(fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+  ::fsync(fd);
+}
+
+// What a power loss leaves of a file that held `durable` at its last
+// commit and `now` at the crash.
+std::string after_loss(const std::string& durable, const std::string& now, PowerLoss mode) {
+  if (mode == PowerLoss::Lost) return durable;
+  std::string out = now;
+  bool keep = true;
+  for (size_t at = 0; at < now.size(); at += kBlock) {
+    size_t len = std::min(kBlock, now.size() - at);
+    std::string old = at < durable.size() ? durable.substr(at, len) : std::string();
+    old.resize(len, '\0');
+    if (old == now.substr(at, len)) continue;
+    if (!keep) out.replace(at, len, old);
+    keep = !keep;
+  }
+  return out;
+}
+
+}  // namespace
+
+void FaultDos::watch_power() { st_->watching = true; }
+
+void FaultDos::power_loss_at(int k, PowerLoss mode) {
+  st_->watching = true;
+  st_->loss_at = st_->changing + k;
+  st_->loss_mode = mode;
+}
+
+int FaultDos::changing_calls() const { return st_->changing; }
+
+FaultDos::Image* FaultDos::image_of(int handle) {
+  if (!st_->watching) return nullptr;
+  int fd = host_fd(handle);
+  struct stat sb;
+  if (fd < 0 || ::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) return nullptr;
+  auto id = std::make_pair(sb.st_dev, sb.st_ino);
+  auto it = st_->images.find(id);
+  if (it != st_->images.end()) return &it->second;
+  // A description of our own (not a copy of the program's, whose locks and
+  // lifetime are its own).
+  std::string proc = "/proc/self/fd/" + std::to_string(fd);
+  int own = ::open(proc.c_str(), O_RDWR | O_CLOEXEC);
+  if (own < 0) return nullptr;
+  Image& image = st_->images[id];
+  image.fd = own;
+  image.durable = read_all(own);
+  return &image;
+}
+
+void FaultDos::lose_power(PowerLoss mode) {
+  // The held-back writes reach the files first, so that "now" is what the
+  // program has written (they are lost again below unless kept).
+  flush_files();
+  for (auto& [id, image] : st_->images) {
+    if (!image.changed) continue;
+    write_all(image.fd, after_loss(image.durable, read_all(image.fd), mode));
+  }
+}
+
+void FaultDos::changing() {
+  const int at = st_->changing++;
+  if (st_->watching && at == st_->loss_at) {
+    lose_power(st_->loss_mode);
+    ::kill(::getpid(), SIGKILL);
+  }
+}
 
 void FaultDos::fail(DosCall call, int dos_error, int skip, int times,
                     const std::string& name_filter) {
@@ -128,8 +252,20 @@ int FaultDos::open(const char* path, int mode) {
 
 int FaultDos::create(const char* path, int attr) {
   QD_FAULT(DosCall::Create, path ? path : "");
+  if (st_->watching && path) {
+    // An existing file is seen before create cuts it: that cut is not
+    // durable until a commit either.
+    int probe = in_.open(path, kAccessRead | kShareDenyNone);
+    if (probe >= 0) {
+      image_of(probe);
+      in_.close(probe);
+    }
+  }
   int h = in_.create(path, attr);
-  if (h >= 0) st_->handle_names[h] = upper(path ? path : "");
+  if (h >= 0) {
+    st_->handle_names[h] = upper(path ? path : "");
+    if (Image* image = image_of(h)) image->changed = true;
+  }
   return h;
 }
 
@@ -165,6 +301,8 @@ int FaultDos::read(int handle, void* buf, int count) {
 }
 
 int FaultDos::write(int handle, const void* buf, int count) {
+  changing();
+  if (Image* image = image_of(handle)) image->changed = true;
   std::string name = handle_name_of(st_->handle_names, handle);
   if (Rule* r = fire<Rule>(st_, DosCall::Write, name)) {
     if (r->error) {
@@ -213,13 +351,21 @@ int FaultDos::rename(const char* from, const char* to) {
 }
 
 int FaultDos::replace(const char* from, const char* to) {
+  changing();
   QD_FAULT(DosCall::Replace, from ? from : "", to ? to : "");
   return in_.replace(from, to);
 }
 
 int FaultDos::commit(int handle) {
+  changing();
   QD_FAULT(DosCall::Commit, handle_name_of(st_->handle_names, handle));
-  return in_.commit(handle);
+  Image* image = image_of(handle);
+  int rc = in_.commit(handle);
+  if (rc == 0 && image) {
+    image->durable = read_all(image->fd);
+    image->changed = false;
+  }
+  return rc;
 }
 
 int FaultDos::find_first(const char* pattern, int attr, FindData* fd) {

@@ -780,6 +780,36 @@ class InterruptTest : public ChangeTest {
       n.of[c] = counter.calls(static_cast<host::DosCall>(c));
     return n;
   }
+  // Runs `work` in a child process and returns its wait status.  The child
+  // has the open database to itself: this process lets its handles go
+  // (without writing: nothing is held back) before the child starts, since
+  // the hold it shares with the child after the fork would make the
+  // catalog's replace a sharing violation.  Afterwards this process has the
+  // database closed, its memory of it reset.
+  static int in_child(const std::function<void()>& work) {
+    host::flush_files();
+    int go[2];
+    if (::pipe(go) != 0) return -1;
+    pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+      ::close(go[1]);
+      char c = 0;
+      if (::read(go[0], &c, 1) != 1) ::_exit(4);
+      work();
+      ::_exit(0);
+    }
+    ::close(go[0]);
+    storage::close_handle(storage::F1CTL.handle);
+    storage::close_handle(storage::F2CTL.handle);
+    storage::close_handle(storage::F3CTL.handle);
+    if (::write(go[1], "g", 1) != 1) ::kill(child, SIGKILL);
+    ::close(go[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    storage::dbinit();
+    return status;
+  }
   // A sample of k in 0..n (every k of this shard with QD_CRASH_SWEEP set).
   static std::vector<int> sample(int n, const std::string& what) {
     std::vector<int> ks;
@@ -923,6 +953,52 @@ TEST_F(InterruptTest, ACatalogThatCannotBeHeldAgainClosesEveryFile) {
   EXPECT_EQ(state_of_sample(), "old");
 }
 
+// The temporary catalog is written and committed but its close fails (a
+// write-back error the close reports): the change is given up, the
+// temporary file removed, the catalog left as it was.
+TEST_F(InterruptTest, ATemporaryCatalogWhoseCloseFailsGivesTheChangeUp) {
+  rebuild();
+  const std::string catalog = bytes(kFiles[0]);
+  host::FaultDos faults(host::real_dos());
+  faults.fail(host::DosCall::Close, host::kErrWriteFault, 0, 1, "SAMPLE1.QD$");
+  host::set_dos(&faults);
+  EXPECT_EQ(commit(std::string(10, ' ')), 1);
+  host::set_dos(nullptr);
+  drain();
+  EXPECT_EQ(faults.calls(host::DosCall::Replace), 0);
+  EXPECT_TRUE(shown(341));
+  EXPECT_FALSE(std::filesystem::exists(host::host_path("SAMPLE1.QD$")));
+  EXPECT_TRUE(bytes(kFiles[0]) == catalog) << "the catalog was changed";
+  EXPECT_EQ(storage::DBSTATE.open_flag & 1, 1) << "the session goes on with the old table";
+  verify("close of the temporary catalog failed", false);
+}
+
+// The replace succeeds and the catalog cannot be opened again: the change
+// is the stored state and stays so, the database is closed with every file
+// let go, and message 2054 says the files could not be kept open.
+TEST_F(InterruptTest, AReplacedCatalogThatCannotBeOpenedAgainKeepsTheNewState) {
+  rebuild();
+  const int16_t rows = storage::F2CTL.handle, index = storage::F3CTL.handle;
+  host::FaultDos faults(host::real_dos());
+  faults.fail(host::DosCall::Open, host::kErrAccessDenied, 0, -1, "SAMPLE1.QDF");
+  host::set_dos(&faults);
+  commit(std::string(10, ' '));
+  host::set_dos(nullptr);
+  drain();
+  EXPECT_EQ(faults.calls(host::DosCall::Replace), 1);
+  EXPECT_TRUE(shown(2054));
+  EXPECT_FALSE(shown(341)) << "told the change was given up, yet it was made";
+  EXPECT_EQ(storage::DBSTATE.open_flag & 1, 0);
+  EXPECT_EQ(storage::F1CTL.handle, -1);
+  EXPECT_EQ(storage::F2CTL.handle, -1);
+  EXPECT_EQ(storage::F3CTL.handle, -1);
+  EXPECT_NE(host::dos().close(rows), 0) << "the row file is still open";
+  EXPECT_NE(host::dos().close(index), 0) << "the index file is still open";
+  EXPECT_FALSE(std::filesystem::exists(host::host_path("SAMPLE1.QD$")));
+  EXPECT_EQ(check(), "");
+  EXPECT_EQ(state_of_sample(), "new");
+}
+
 // Kills the process at its k-th call that changes a file: before the call
 // (what the program's own file cache holds back is lost, as in a real
 // kill), or torn: the first half of that write and everything written
@@ -962,29 +1038,66 @@ TEST_F(InterruptTest, KilledProcessLeavesOldOrNewWhole) {
   for (bool torn : {false, true}) {
     for (int k : sample(n, torn ? "killed inside a write" : "killed before a call")) {
       rebuild();
-      pid_t child = ::fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
+      const int status = in_child([&] {
         KillDos killer(host::real_dos(), k, torn);
         host::set_dos(&killer);
         commit(std::string(10, ' '));
         ::_exit(k < n ? 3 : 0);  // reaching here before the k-th call is a miscount
-      }
-      int status = 0;
-      ::waitpid(child, &status, 0);
+      });
       SCOPED_TRACE(std::string(torn ? "killed inside call " : "killed at call ") + std::to_string(k));
       if (k < n) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+      } else {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
       }
-      // This process's view of the files is stale: its handles are dropped
-      // without writing anything.
-      storage::close_handle(storage::F1CTL.handle);
-      storage::close_handle(storage::F2CTL.handle);
-      storage::close_handle(storage::F3CTL.handle);
-      storage::dbinit();
       EXPECT_EQ(check(), "");
       std::string st = state_of_sample();
-      EXPECT_TRUE(st == "old" || st == "new") << st;
+      if (k == n)
+        EXPECT_EQ(st, "new");
+      else
+        EXPECT_TRUE(st == "old" || st == "new") << st;
+    }
+  }
+}
+
+// A power loss at the k-th call that changes a file: what was not yet
+// committed to each file is lost, or half kept.  The database must still
+// be the old one or the new one, whole: this pins that the row file, the
+// index file and the temporary catalog are each committed before the
+// catalog is replaced.  At k = n the power goes after the change is done:
+// the database must then be the new one.
+TEST_F(InterruptTest, PowerLossLeavesOldOrNewWhole) {
+  rebuild();
+  const int n = count_calls().changing();
+  verify("clean run", true);
+  struct Mode {
+    host::PowerLoss loss;
+    const char* what;
+  } modes[] = {
+      {host::PowerLoss::Lost, "power loss, uncommitted writes lost"},
+      {host::PowerLoss::HalfKept, "power loss, uncommitted writes half kept"},
+  };
+  for (const Mode& mode : modes) {
+    for (int k : sample(n, mode.what)) {
+      rebuild();
+      const int status = in_child([&] {
+        host::FaultDos power(host::real_dos());
+        power.power_loss_at(k, mode.loss);
+        host::set_dos(&power);
+        commit(std::string(10, ' '));
+        if (k < n) ::_exit(3);  // reaching here before the k-th call is a miscount
+        // k = n: the change is done, and then the power goes.
+        power.lose_power(mode.loss);
+        ::kill(::getpid(), SIGKILL);
+      });
+      SCOPED_TRACE(std::string(mode.what) + " at call " + std::to_string(k));
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+      EXPECT_EQ(check(), "");
+      std::string st = state_of_sample();
+      if (k == n)
+        EXPECT_EQ(st, "new");
+      else
+        EXPECT_TRUE(st == "old" || st == "new") << st;
     }
   }
 }

@@ -1,5 +1,9 @@
 // The fault double: arming, skip, times, name filters, short transfers,
 // call counts and the extended error it reports.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "dos_fixture.h"
@@ -147,6 +151,137 @@ TEST_F(FaultDosTest, EveryKindCanBeFailed) {
   EXPECT_EQ(d().mkdir("X"), 0);
   EXPECT_EQ(d().get_drive(), 2);
   host::real_dos().close(h);
+}
+
+// ---- power loss ----------------------------------------------------------------
+
+// Opens for reading and writing without holding writes back (the power-loss
+// tests look at the host file right after lose_power).
+int open_rw(host::Dos& d, const char* name) {
+  return d.open(name, host::kAccessReadWrite | host::kShareDenyNone);
+}
+
+void write_at(host::Dos& d, int h, int32_t at, const std::string& bytes) {
+  int32_t pos = 0;
+  ASSERT_EQ(d.seek(h, at, 0, &pos), 0);
+  ASSERT_EQ(d.write(h, bytes.data(), static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
+}
+
+TEST_F(FaultDosTest, PowerLossDropsWhatNoCommitMadeDurable) {
+  fault_.watch_power();
+  int h = open_rw(d(), "A.TXT");
+  ASSERT_GE(h, 5);
+  write_at(d(), h, 0, "XY");
+  ASSERT_EQ(d().commit(h), 0);
+  write_at(d(), h, 4, "QQ");
+  write_at(d(), h, 10, "ZZZZ");  // past the end
+  EXPECT_EQ(dostest::get_file(path("A.TXT")), "XYaaQQaaaaZZZZ");
+  fault_.lose_power(host::PowerLoss::Lost);
+  EXPECT_EQ(dostest::get_file(path("A.TXT")), "XYaaaaaaaa");
+  // A file written but never committed goes back to what it held first.
+  int b = open_rw(d(), "B.DAT");
+  write_at(d(), b, 0, "----");
+  fault_.lose_power(host::PowerLoss::Lost);
+  EXPECT_EQ(dostest::get_file(path("B.DAT")), "bbbbbbbbbb");
+  EXPECT_EQ(fault_.changing_calls(), 5);  // four writes and a commit
+  d().close(h);
+  d().close(b);
+}
+
+TEST_F(FaultDosTest, PowerLossHalfKeepsEverySecondChangedBlock) {
+  put_file(path("C.DAT"), std::string(2048, 'a'));  // four 512-byte blocks
+  fault_.watch_power();
+  int h = open_rw(d(), "C.DAT");
+  ASSERT_GE(h, 5);
+  write_at(d(), h, 0, std::string(1024, 'b'));   // blocks 0 and 1
+  write_at(d(), h, 1536, std::string(512, 'b'));  // block 3 (block 2 untouched)
+  write_at(d(), h, 2048, std::string(100, 'c'));  // a fifth, partial block
+  fault_.lose_power(host::PowerLoss::HalfKept);
+  // Changed blocks 0, 1, 3, 4: the 1st and 3rd (0 and 3) are kept, 1 is old
+  // and 4 is zeros (past the old end); the file has its new length.
+  std::string want = std::string(512, 'b') + std::string(1024, 'a') + std::string(512, 'b') +
+                     std::string(100, '\0');
+  EXPECT_TRUE(dostest::get_file(path("C.DAT")) == want);
+  d().close(h);
+}
+
+TEST_F(FaultDosTest, PowerLossUndoesTheCutOfACreateUntilACommit) {
+  fault_.watch_power();
+  int h = d().create("A.TXT", 0);
+  ASSERT_GE(h, 5);
+  ASSERT_EQ(d().write(h, "new", 3), 3);
+  fault_.lose_power(host::PowerLoss::Lost);
+  EXPECT_EQ(dostest::get_file(path("A.TXT")), "aaaaaaaaaa");
+  d().close(h);
+  // A new file keeps nothing that was not committed.
+  h = d().create("N.TXT", 0);
+  ASSERT_EQ(d().write(h, "12345", 5), 5);
+  fault_.lose_power(host::PowerLoss::Lost);
+  EXPECT_EQ(dostest::get_file(path("N.TXT")), "");
+  write_at(d(), h, 0, "67890");
+  ASSERT_EQ(d().commit(h), 0);
+  fault_.lose_power(host::PowerLoss::Lost);
+  EXPECT_EQ(dostest::get_file(path("N.TXT")), "67890");
+  d().close(h);
+}
+
+// The durable content follows the file through a replace: a new file put in
+// the place of an old one keeps what was committed to it, and nothing when
+// it was never committed.
+TEST_F(FaultDosTest, PowerLossFollowsAFileThroughAReplace) {
+  for (bool committed : {true, false}) {
+    SCOPED_TRACE(committed ? "committed" : "not committed");
+    put_file(path("A.TXT"), "aaaaaaaaaa");
+    fault_.watch_power();
+    int h = d().create("T.TMP", 0);
+    ASSERT_GE(h, 5);
+    ASSERT_EQ(d().write(h, "temporary", 9), 9);
+    if (committed) {
+      ASSERT_EQ(d().commit(h), 0);
+    }
+    ASSERT_EQ(d().close(h), 0);
+    ASSERT_EQ(d().replace("T.TMP", "A.TXT"), 0);
+    fault_.lose_power(host::PowerLoss::Lost);
+    EXPECT_EQ(dostest::get_file(path("A.TXT")), committed ? "temporary" : "");
+    EXPECT_FALSE(dostest::exists(path("T.TMP")));
+  }
+}
+
+// power_loss_at(k) lets k changing calls through and loses the power at the
+// next one: the process ends by SIGKILL with the files as the loss left them.
+TEST_F(FaultDosTest, PowerLossAtTheKthChangingCallEndsTheProcess) {
+  struct Case {
+    int k;
+    const char* file;  // what A.TXT holds afterwards
+    bool killed;
+  } cases[] = {
+      {0, "aaaaaaaaaa", true},   // before the first write
+      {1, "aaaaaaaaaa", true},   // the write made, the commit not
+      {2, "XYaaaaaaaa", true},   // committed; the second write not yet made
+      {3, "XYaaaaaaaa", true},   // the second write made, never committed
+      {4, "XYZZWaaaaa", false},  // only four changing calls: no loss
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.k);
+    put_file(path("A.TXT"), "aaaaaaaaaa");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      host::FaultDos faults(host::real_dos());
+      host::set_dos(&faults);
+      faults.power_loss_at(c.k, host::PowerLoss::Lost);
+      int h = open_rw(host::dos(), "A.TXT");
+      host::dos().write(h, "XY", 2);
+      host::dos().commit(h);
+      host::dos().write(h, "ZZ", 2);
+      host::dos().write(h, "W", 1);
+      ::_exit(0);  // the handle is dropped unclosed: its bytes are in the file already
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, c.killed);
+    EXPECT_EQ(dostest::get_file(path("A.TXT")), c.file);
+  }
 }
 
 }  // namespace
