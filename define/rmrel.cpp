@@ -8,6 +8,7 @@
 #include "define/tablework.h"
 #include "storage/catalog.h"
 #include "storage/dbstate.h"
+#include "ui/dialog.h"
 #include "ui/help.h"
 #include "ui/keyboard.h"
 #include "ui/message.h"
@@ -57,22 +58,26 @@ void RMREL() {
     ui::msgshw(246);
   }
   ui::msgvar_text(8, name, 8, 247);
+  ui::setcur(22, 1);
+  ui::msgshw(380);
   ui::setcur(21, 1);
   ui::msgshw(247);
+  // Enter or the yes letter removes, Esc or the no letter keeps.
   for (;;) {
     int key = ui::spchin();
-    if (key == ui::KEYCOD.esc) break;
+    int letter = ui::yesno_letter(key);
+    if (key == ui::KEYCOD.esc || letter == 0) break;
     if (key == ui::KEYCOD.f[10]) {
       ui::apxhlp("131", 0, 0, 0);
       continue;
     }
-    if (key == ui::KEYCOD.enter) {
+    if (key == ui::KEYCOD.enter || letter == 1) {
       rmrel_commit(no);
       break;
     }
     ui::beep();
   }
-  ui::apxclr(20, 21);
+  ui::apxclr(20, 22);
 }
 
 }  // namespace define

@@ -34,6 +34,14 @@ bool is_letter_of(int key, const char* word, int len) {
 
 }  // namespace
 
+int yesno_letter(int key) {
+  char word[8];
+  int len = values::lenb(word, msgtxt(word, 2071, 8));
+  if (is_letter_of(key, word, len)) return 1;
+  len = values::lenb(word, msgtxt(word, 2072, 8));
+  return is_letter_of(key, word, len) ? 0 : -1;
+}
+
 void yesno(int& answer, int& result) {
   Words w{};
   w.yes_len = values::lenb(w.yes, msgtxt(w.yes, 2071, 8));

@@ -243,17 +243,23 @@ TEST_F(TablesChangeE2E, IndexSwitchedOnIsBuiltAndSwitchedOffIsDropped) {
   }
 }
 
-TEST_F(TablesChangeE2E, OnlyEnterRemovesATable) {
+// The removal question says what each key does, and does it: Enter or Y
+// removes, Esc or N keeps, any other key beeps and the question stays.
+TEST_F(TablesChangeE2E, EnterOrYRemovesATableEscOrNKeepsIt) {
   const struct {
     const char* what;
     std::string keys;  // after the question is shown
     bool removed;
   } cases[] = {
       {"Esc", kEsc, false},
-      {"Y, then Esc", "Y" + kEsc, false},
-      {"N, then Esc", "N" + kEsc, false},
+      {"N", "N", false},
+      {"n", "n", false},
       {"Enter", kEnter, true},
-      {"Y beeps and the question stays: Enter", "Y" + kEnter, true},
+      {"Y", "Y", true},
+      {"y", "y", true},
+      {"x beeps, then N", "x" + kEsc, false},
+      {"x beeps, then Y", "xY", true},
+      {"help, then N", ext_key(68) + kEnter + "N", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -263,6 +269,9 @@ TEST_F(TablesChangeE2E, OnlyEnterRemovesATable) {
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_TRUE(r.any_contains(e2e::msg(246)));
     EXPECT_TRUE(r.any_contains(e2e::msg_prefix(247) + "ORDERS"));
+    EXPECT_TRUE(r.any_contains(e2e::msg(380)));
+    // The help says the same as the screen.
+    if (c.keys[0] == 0) EXPECT_TRUE(r.any_contains("Esc or N keeps the table as it is."));
     Table t = table("ORDERS");
     if (c.removed) {
       EXPECT_EQ(t.no, 0);
