@@ -166,11 +166,12 @@ Step new_column(int pos, const char name[8]) {
   if (s != Step::Done) return s;
   bool computed = code == 9;
   int type = code;
+  int text_len = 0;
   if (computed) {
-    s = attfil::expression(pos, type);
+    s = attfil::expression(pos, type, text_len);
     if (s != Step::Done) return s;
   }
-  return attfil::length(pos, name, type, computed);
+  return attfil::length(pos, name, type, computed, text_len);
 }
 
 // Step 11: on to the next position, scrolling the row at its right end.

@@ -34,10 +34,11 @@ void store_name(int pos, const char name[8]);
 // Step 6: the type menu; `code` receives 1..8, or 9 for a computed column.
 Step type_menu(int pos, int& code);
 // Step 7: the expression of a computed column; `type` receives the result
-// type.
-Step expression(int pos, int& type);
-// Step 8: the TEXT length and the row size; stores the column.
-Step length(int pos, const char name[8], int type, bool computed);
+// type, `text_len` the TEXT length that holds what the expression gives.
+Step expression(int pos, int& type, int& text_len);
+// Step 8: the TEXT length and the row size; stores the column.  A computed
+// column proposes `text_len` for a TEXT result.
+Step length(int pos, const char name[8], int type, bool computed, int text_len = 0);
 // Step 10: the index question.
 void index_question(int pos);
 

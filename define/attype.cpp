@@ -185,7 +185,7 @@ Step type_menu(int pos, int& code) {
   }
 }
 
-Step expression(int pos, int& type) {
+Step expression(int pos, int& type, int& text_len) {
   TableWorkArea& t = TableWork;
   const ui::KeyCod& kc = ui::KEYCOD;
   bool frozen = chkatt(pos) == -1;
@@ -228,6 +228,9 @@ Step expression(int pos, int& type) {
     int natural = 0;
     if (build_expr(t.exprText, len, natural) != 0) continue;
     if (chkexp(pos) != 0) continue;
+    // What a TEXT result of this expression needs: a text expression its
+    // own longest text, any other the usual width of its type.
+    text_len = natural == 3 ? work_text_length() : text_width(natural);
 
     int result = 0;
     if (frozen) {
@@ -259,7 +262,7 @@ Step expression(int pos, int& type) {
   }
 }
 
-Step length(int pos, const char name[8], int type, bool computed) {
+Step length(int pos, const char name[8], int type, bool computed, int text_len) {
   TableWorkArea& t = TableWork;
   const ui::KeyCod& kc = ui::KEYCOD;
   ui::apxclr(14, 23);
@@ -267,6 +270,7 @@ Step length(int pos, const char name[8], int type, bool computed) {
   if (type == 3) {
     int old = std::abs(t.colType[pos]);
     int proposal = t.colLength[pos] == 0 ? 8 : (old == 3 ? t.colLength[pos] : text_width(old));
+    if (computed && text_len > 0) proposal = text_len;
     ui::bld24(11);
     ui::bottom();
     char field[4];

@@ -42,9 +42,13 @@ void text8(int number, char out[8]) {
   values::setfield(out, 8, text, n);
 }
 
-void not_found(const char name[8]) {
-  ui::msgvar_text(0, name, values::lenb(name, 8), 286);
-  ui::errmsg(286);
+// A typed name the line cannot use: a column that table t does not have
+// (t = 0: that no table has), or, with `table` set, a comparison table.
+void not_found(const char name[8], int t, bool table = false) {
+  const int number = table ? 412 : (t != 0 ? 410 : 411);
+  ui::msgvar_text(0, name, values::lenb(name, 8), number);
+  if (number == 410) ui::msgvar_text(1, storage::RELTAB.name[t], values::lenb(storage::RELTAB.name[t], 8), number);
+  ui::errmsg(number);
 }
 
 // The state of the line being edited.
@@ -57,9 +61,6 @@ struct Edit {
 };
 
 Step connector(Edit& e) {
-  // The connector menu's title is also the text shown for a column that is
-  // not found; its slot 0 is empty here.
-  ui::msgvar_text(0, "", 0, 286);
   rlmenu(286, kMenuRowLow, 6);
   for (int m = 39; m <= 42; ++m) ui::ldmmsg(m);
   ui::ldmmsg(60);
@@ -117,7 +118,7 @@ Step column(Edit& e) {
       if (how == Leave::Esc) continue;
       current = t != 0 ? table_column(t, name) : any_column(name);
       if (current == 0) {
-        not_found(name);
+        not_found(name, t);
         continue;
       }
     }
@@ -216,7 +217,7 @@ Step cmp_table(Edit& e) {
       if (how == Leave::Esc) continue;
       e.cmp_table = rule_table_no(name);
       if (e.cmp_table == 0) {
-        not_found(name);
+        not_found(name, 0, true);
         continue;
       }
     }
@@ -258,7 +259,7 @@ Step cmp_column(Edit& e) {
       if (how == Leave::Esc) continue;
       c = table_column(t, name);
       if (c == 0) {
-        not_found(name);
+        not_found(name, t);
         continue;
       }
     }

@@ -28,7 +28,6 @@ void ask_connectors() {
   for (int line = 2; line <= RULST.lineCount; ++line) {
     RuleLine& l = RULWRK.line[line - 1];
     if (values::lenb(l.column, 8) == 0 || values::lenb(l.connector, 8) != 0) continue;
-    ui::msgvar_text(0, "", 0, 286);
     rlmenu(286, 19, 6);
     for (int m = 39; m <= 42; ++m) ui::ldmmsg(m);
     int choice = 1;

@@ -50,7 +50,6 @@ int column_type(const char name[8]) {
 }
 
 Step connector(Edit& e) {
-  ui::msgvar_text(0, "", 0, 286);
   rlmenu(286, kMenuRow, 6);
   for (int m = 39; m <= 42; ++m) ui::ldmmsg(m);
   ui::ldmmsg(60);

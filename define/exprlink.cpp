@@ -59,6 +59,8 @@ int build_expr(const char* text, int len, int& type) {
   return status;
 }
 
+int work_text_length() { return expr::exptxl(); }
+
 int print_work_expr(char* text) {
   values::blank(text, kExprTextLen);
   int len = kExprTextLen, status = 0;

@@ -23,6 +23,9 @@ int print_work_expr(char* text);
 // Parses and checks an expression text against the column screen: 0 with
 // its natural type, or -1 after a message.
 int build_expr(const char* text, int len, int& type);
+// The most characters the work TEXT expression gives (1..1500; 0 when it
+// is no TEXT expression).
+int work_text_length();
 // Stores the work expression: 0 with the new handle, or -1 after a message.
 int store_expr(int& handle);
 // True when the stored expression with this handle refers to `name`.

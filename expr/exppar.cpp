@@ -288,6 +288,14 @@ struct Parser {
     return sttxt(t, n);
   }
 
+  // A plain word of name length that names nothing becomes a text; the
+  // first such word is kept for the type check's message.
+  void note_bare(const char* t, int n) {
+    if (w.bare_len != 0 || n <= 0 || n > 8) return;
+    values::setfield(w.bare, 8, t, n);
+    w.bare_len = static_cast<int16_t>(n);
+  }
+
   // One token that is not a separator.  [start, stop) is its whole source
   // (quotes included); t, n its characters.
   bool word(int start, int stop, const char* t, int n, char quote) {
@@ -332,6 +340,7 @@ struct Parser {
     }
     if (found == 0) {
       prev = kKindConstant;
+      note_bare(t, n);
       return sttxt(t, n);
     }
     if (!stalg(pend, start)) return false;

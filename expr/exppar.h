@@ -57,4 +57,12 @@ void txtchk(int& status);
 // (0 after a message).
 int expchk(int& status);
 
+// The most characters the checked TEXT expression in EXPWRK gives (1..1500):
+// texts and text columns their length, "&" one blank more, the text
+// functions what they can return (with their constant counts and widths);
+// a count that is not a constant gives kTextUnbounded for that part.
+// 0 when EXPWRK holds no TEXT expression.
+inline constexpr int kTextUnbounded = 8;
+int exptxl();
+
 }  // namespace expr

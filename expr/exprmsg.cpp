@@ -3,6 +3,7 @@
 
 #include "core/globals.h"
 #include "core/text.h"
+#include "expr/expwrk.h"
 #include "ui/message.h"
 
 namespace expr {
@@ -34,6 +35,13 @@ namespace expr {
 int EXPERR = 0;
 
 void experr(int number) {
+  // A type refusal over a word that was taken as a text because it names
+  // no column is told as that: the word was most likely meant as a column.
+  const ExpWrk& w = EXPWRK;
+  if (number >= 2151 && number <= 2156 && w.bare_len > 0) {
+    number = kBareWordMessage;
+    ui::msgvar_text(0, w.bare, w.bare_len, number);
+  }
   EXPERR = number;
   ui::errmsg(number);
 }

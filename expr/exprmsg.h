@@ -19,7 +19,11 @@ namespace expr {
 // The number of the last message the expression routines showed (0 when
 // none since the last reset); callers and tests read which refusal it was.
 extern int EXPERR;
-// Shows message `number` (ui::errmsg) and records it in EXPERR.
+// The message that replaces a type refusal (2151..2156) when the parse took
+// a plain word as a text because no column has that name.
+inline constexpr int kBareWordMessage = 400;
+// Shows message `number` (ui::errmsg) and records it in EXPERR; a type
+// refusal becomes kBareWordMessage over such a word.
 void experr(int number);
 
 }  // namespace expr

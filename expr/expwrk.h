@@ -62,6 +62,10 @@ struct ExpWrk {
   int16_t type = 0;    // result type
   uint8_t slot[kMaxSlots][8] = {};  // slot k is slot[k - 1]
   char name[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};  // the computed column
+  // The first word of the text that was taken as a text because no column
+  // or variable has that name (bare_len 0: none); only the parse sets it.
+  char bare[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  int16_t bare_len = 0;
 };
 extern ExpWrk EXPWRK;
 

@@ -181,3 +181,47 @@ TEST_F(ComputedTest, TwentyComputedColumnsAndNoMore) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tabletest;
+using define::TableWork;
+
+class ComputedLength : public ComputedTest {};
+
+// A computed TEXT column is offered the length its expression can give:
+// the text column's length for UCASE, the sum of a join, the usual width
+// of the type for a number made a text; Enter takes the offer.
+TEST_F(ComputedLength, TextResultProposesWhatTheExpressionGives) {
+  const struct {
+    const char* expr;
+    int length;
+  } cases[] = {
+      {"UCASE('NAME')", 20},
+      {"'NAME' & 'CODE'", 24},
+      {"'NAME' + \"!\"", 21},
+      {"SUBSTR('NAME', 5, 1)", 5},
+      {"'QTY' * 2", 10},  // an INTEGER as a text
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expr);
+    ASSERT_EQ(define::ldrel(), 0);
+    // NAME TEXT 20, CODE TEXT 3, QTY INTEGER, then the computed TEXT column;
+    // the result type menu starts on the expression's own type, so Home
+    // goes to TEXT.
+    std::string k = "NAME" + kEnter + kEnter + "20" + kEnter + kEnter + "CODE" + kEnter + kEnter + "3" + kEnter +
+                    kEnter + integer("QTY") + "C" + kEnter + kEnd + kEnter + c.expr + kEnter + kHome + kEnter;
+    ASSERT_TRUE(attfil(k + kEnter + kEnter + kEsc));
+    EXPECT_FALSE(keys_left());
+    ASSERT_EQ(TableWork.colCount, 4);
+    EXPECT_EQ(TableWork.colType[4], -3);
+    EXPECT_EQ(TableWork.colLength[4], c.length);
+    const std::string offer = "(proposed " + std::to_string(c.length) + ")";
+    bool shown = false;
+    for (const auto& s : all_screens())
+      if (s.rows[14].find(offer) != std::string::npos) shown = true;
+    EXPECT_TRUE(shown) << offer;
+  }
+}
+
+}  // namespace

@@ -172,12 +172,14 @@ TEST_F(RuleFlow, CompareWithAnotherColumn) {
 }
 
 TEST_F(RuleFlow, TypedColumnMustBelongToTheTable) {
-  // The type-a-name entry (last), "AMOUNT" is not a CUSTOMER column: 286,
+  // The type-a-name entry (last), "AMOUNT" is not a CUSTOMER column: 410,
   // the menu again; then "name" (any case) is.
   std::string k = add("Typed", "", kEnd + kEnter + "AMOUNT" + kEnter + kEnter + kEnd + kEnter +
                                        "name" + kEnter + "E" + kEnter);
   ASSERT_TRUE(run(k + kEsc + kEsc, define::dorule));
-  EXPECT_TRUE(shown(286));
+  bool told = false;
+  for (const auto& m : messages()) told = told || m.find("AMOUNT is not a column of the table CUSTOMER") != std::string::npos;
+  EXPECT_TRUE(told);
   auto r = rows();
   ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(r[0].column(), "NAME");

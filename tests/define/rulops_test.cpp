@@ -62,18 +62,25 @@ TEST_F(RuleTexts, ConnectorWordsGiveTheirPositions) {
   EXPECT_EQ(define::connector_code(other), 4);
 }
 
-// Message 286 serves as the connector menu's title (slot 0 empty) and as
-// the notice naming a column the table does not have.
-TEST_F(RuleTexts, Message286ReadsAsTitleAndAsNotice) {
-  ui::msgvar_text(0, "", 0, 286);
+// The connector menu's title and the notices for a typed name the line
+// cannot use are texts of their own: the title names no column, each
+// notice names what was typed (and the table it is not in).
+TEST_F(RuleTexts, ConnectorTitleAndTypedNameNoticesAreSeparateTexts) {
   char title[80];
   int n = values::lenb(title, ui::msgtxt(title, 286, 80));
   EXPECT_GT(n, 0);
-  EXPECT_NE(title[n - 1], ':');
-  ui::msgvar_text(0, "CUSTNOX", 7, 286);
+  EXPECT_EQ(std::string(title, static_cast<size_t>(n)).find("column"), std::string::npos);
+  ui::msgvar_text(0, "CUSTNOX", 7, 410);
+  ui::msgvar_text(1, "CUSTOMER", 8, 410);
   char notice[80];
-  int m = ui::msgtxt(notice, 286, 80);
-  EXPECT_NE(std::string(notice, static_cast<size_t>(m)).find("CUSTNOX"), std::string::npos);
+  std::string t(notice, static_cast<size_t>(ui::msgtxt(notice, 410, 80)));
+  EXPECT_NE(t.find("CUSTNOX is not a column of the table CUSTOMER"), std::string::npos) << t;
+  ui::msgvar_text(0, "CUSTNOX", 7, 411);
+  t.assign(notice, static_cast<size_t>(ui::msgtxt(notice, 411, 80)));
+  EXPECT_NE(t.find("CUSTNOX"), std::string::npos) << t;
+  ui::msgvar_text(0, "ORDERX", 6, 412);
+  t.assign(notice, static_cast<size_t>(ui::msgtxt(notice, 412, 80)));
+  EXPECT_NE(t.find("no table ORDERX"), std::string::npos) << t;
 }
 
 class RuleRows : public RulesTest {};

@@ -172,7 +172,9 @@ TEST_F(ExpPar, ColumnsOfTheScreenTable) {
   EXPECT_EQ(parse("WIDTH * 2", -1), 1);
   EXPECT_EQ(EXPWRK.ref[0].position, 7);
   EXPECT_EQ(EXPWRK.ref[0].type, 1);
-  EXPECT_EQ(parse("WIDTH * 2", 1), -2151);  // not a column of table 1: a text
+  // Not a column of table 1: a text, and the refusal says so.
+  EXPECT_EQ(parse("WIDTH * 2", 1), -kBareWordMessage);
+  EXPECT_EQ(slot(0), "WIDTH");
   set_screen_columns(nullptr);
   EXPECT_EQ(parse("'WIDTH'", -1), -2160);
 }
@@ -194,20 +196,20 @@ TEST_F(ExpPar, Refusals) {
       {"MID(NAME,2)", 2147, {"MID"}},
       {"(1,2)", 2148, {}},
       {"1,2", 2148, {}},
-      {"\"a\" 'PRICE'", 2145, {"value", "name"}},
-      {"\"a\" 3", 2145, {"value", "value"}},
-      {"(QTY)QTY", 2145, {"\")\"", "name"}},
-      {"2 * * 3", 2145, {"operator", "operator"}},
-      {"ABS-2", 2145, {"function name", "operator"}},
-      {"QTY(2)", 2145, {"name", "\"(\""}},
-      {"()", 2145, {"\"(\"", "\")\""}},
-      {")", 2150, {"\")\""}},
-      {"*2", 2150, {"operator"}},
-      {",1", 2150, {"comma"}},
-      {"1+", 2149, {"operator"}},
-      {"ABS", 2149, {"function name"}},
-      {"2*(", 2149, {"\"(\""}},
-      {"-", 2149, {"sign"}},
+      {"\"a\" 'PRICE'", 2145, {"a value", "a name"}},
+      {"\"a\" 3", 2145, {"a value", "a value"}},
+      {"(QTY)QTY", 2145, {"a \")\"", "a name"}},
+      {"2 * * 3", 2145, {"an operator", "an operator"}},
+      {"ABS-2", 2145, {"a function name", "an operator"}},
+      {"QTY(2)", 2145, {"a name", "a \"(\""}},
+      {"()", 2145, {"a \"(\"", "a \")\""}},
+      {")", 2150, {"a \")\""}},
+      {"*2", 2150, {"an operator"}},
+      {",1", 2150, {"a comma"}},
+      {"1+", 2149, {"an operator"}},
+      {"ABS", 2149, {"a function name"}},
+      {"2*(", 2149, {"a \"(\""}},
+      {"-", 2149, {"a sign"}},
       {"'NOPE'", 2160, {}},
       {"'NOPE' + 1", 2160, {}},
       {".NOPE", 2161, {}},
@@ -220,6 +222,15 @@ TEST_F(ExpPar, Refusals) {
       {"-NAME", 2151, {"", "negating", "TEXT"}},
       {"HOUR ^ 2", 2151, {"TIME", "raising to a power", "INTEGER"}},
       {"ABS(NAME)", 2156, {"ABS", "TEXT"}},
+      // A word that names no column is a text; a type refusal over it says
+      // that it is no column (an operator's refusal and a function's alike),
+      // a quoted text or a longer word keeps the type refusal.
+      {"NAMX * 2", kBareWordMessage, {"NAMX"}},
+      {"2 + QTY + PRISE", kBareWordMessage, {"PRISE"}},
+      {"ABS(NAMX)", kBareWordMessage, {"NAMX"}},
+      {"NAMX & NAMY * 2", kBareWordMessage, {"NAMX"}},
+      {"\"NAMX\" * 2", 2151, {"TEXT", "multiplying", "INTEGER"}},
+      {"QUANTITY1 * 2", 2151, {"TEXT", "multiplying", "INTEGER"}},
       {"MID(NAME & NAME, 1, 2)", 2157, {}},
       {"MID(NAME, 1+1, 2)", 2157, {}},
       {"MID(NAME, ABS(1), 2)", 2157, {}},
