@@ -27,6 +27,11 @@ int movdat(int table, const int16_t* old_row, int old_words, int16_t* new_row, i
 // rest are zero), and on return `dirty` covers every word written.
 int movdat(int table, const int16_t* old_row, int old_words, int16_t* new_row, int fill, int& dirty);
 
+// The words a row of `used` words takes when stored, `fixed` of them the
+// fixed places: the VARTEXT texts behind them get a tenth of their size as
+// spare room (so a text may grow in place), within the row's 2048 words.
+int rowspr(int used, int fixed);
+
 // Re-points the references of every computed column's expression to the
 // current word positions of TableWork.
 void exppnt();

@@ -103,17 +103,15 @@ bool any_changed_expr() {
   return false;
 }
 
-// Row words with the spare room behind VARTEXT texts: a tenth of their
-// size, within the row's 2048 words.
-int reserve(int used, int fixed) {
+RowHook g_row_hook = nullptr;
+
+}  // namespace
+
+int rowspr(int used, int fixed) {
   if (used <= fixed) return fixed;
   int l = used + (used - fixed) / 10;
   return std::min(l, kRowWords);
 }
-
-RowHook g_row_hook = nullptr;
-
-}  // namespace
 
 void set_row_hook(RowHook hook) { g_row_hook = hook; }
 
@@ -238,7 +236,7 @@ void EXPMOD(int table, NewChain& chain, int& rebuilt, int& status) {
       break;
     }
     if (recompute) expcmp(new_row, std::max(used, static_cast<int>(t.fixedWords)), shown);
-    int length = reserve(used, t.fixedWords);
+    int length = rowspr(used, t.fixedWords);
     if (length < 1) length = 1;
     // addrow refuses an append past the 32-bit row addresses as well.
     storage::addrow(kWriteWindow, fresh.last, new_row, length);
