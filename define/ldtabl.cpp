@@ -17,6 +17,7 @@
 #include "define/define.h"
 #include "define/tablework.h"
 #include "storage/catalog.h"
+#include "storage/dbcomt.h"
 #include "storage/dbstate.h"
 #include "storage/rowstore.h"
 #include "storage/systab.h"

@@ -23,6 +23,8 @@ struct StartResult {
   // without a terminal and without reading standard input.
   std::string command;
   bool all = false;
+  bool strict = false;    // --strict (with --load)
+  bool skip_bad = false;  // --skip-bad (with --load)
   std::vector<std::string> words;
 };
 
@@ -40,6 +42,8 @@ struct HostOptions {
   std::string tail;   // the DOS command tail
   std::string command;             // companion command ("" = none)
   bool all = false;                // --all
+  bool strict = false;             // --strict
+  bool skip_bad = false;           // --skip-bad
   std::vector<std::string> words;  // the words of the tail, one by one
 };
 HostOptions parse_host_options(const std::vector<std::string>& words);

@@ -15,6 +15,7 @@
 #include "shell/globals.h"
 #include "shell/reset.h"
 #include "storage/dbchk.h"
+#include "storage/dbfile.h"
 #include "storage/dbstate.h"
 #include "core/doslayer.h"
 #include "core/dbstat.h"
@@ -63,11 +64,13 @@ bool companion_start(std::string& why) {
 }
 
 int companion(const std::string& command, bool all, const std::vector<std::string>& words, std::FILE* out,
-              std::FILE* err) {
-  size_t want = command == "dump" ? 2 : 1;
+              std::FILE* err, const LoadFlags& load_flags) {
+  size_t want = command == "load" ? 3 : command == "dump" ? 2 : 1;
   if (words.size() != want) {
     std::fprintf(err, "qddefine: --%s wants %s (qddefine --help lists the options)\n", command.c_str(),
-                 want == 2 ? "a database name and a table name" : "one database name");
+                 want == 3   ? "a database name, a table name and a CSV file (- for standard input)"
+                 : want == 2 ? "a database name and a table name"
+                             : "one database name");
     return 2;
   }
   std::string why;
@@ -79,10 +82,13 @@ int companion(const std::string& command, bool all, const std::vector<std::strin
   try {
     if (command == "check") code = chkdb(words[0], out, err);
     else if (command == "schema") code = schema(words[0], all, out, err);
+    else if (command == "load") code = load(words[0], words[1], words[2], load_flags, out, err);
     else code = dump(words[0], words[1], out, err);
   } catch (const AbortToMainMenu&) {
     std::fprintf(err, "qddefine: the work was broken off\n");
     code = 2;
+    // A load broken off leaves the stored database as it was.
+    if (command == "load") storage::dbclos();
   }
   storage::dbchk_close();
   std::fflush(out);

@@ -11,11 +11,19 @@
 
 namespace shell {
 
-// Runs companion `command` ("check", "schema" or "dump") on the words that
-// follow it; returns the exit status.  Output goes to `out`, reasons for a
-// failure to `err`.
+// The options of --load: --strict refuses a file column that names a
+// computed column (else it is left out with a note); --skip-bad adds the
+// good lines when some are refused (else nothing is added).
+struct LoadFlags {
+  bool strict = false;
+  bool skip_bad = false;
+};
+
+// Runs companion `command` ("check", "schema", "dump" or "load") on the
+// words that follow it; returns the exit status.  Output goes to `out`,
+// reasons for a failure to `err`.
 int companion(const std::string& command, bool all, const std::vector<std::string>& words,
-              std::FILE* out = stdout, std::FILE* err = stderr);
+              std::FILE* out = stdout, std::FILE* err = stderr, const LoadFlags& load_flags = {});
 
 // The program records the companions need (character tables, settings file,
 // buffer pool), with messages kept off the screen.  False when a system file
@@ -30,6 +38,12 @@ int schema(const std::string& name, bool all, std::FILE* out, std::FILE* err);
 // --dump NAME TABLE: the live rows as CSV; 0, or 2.
 int dump(const std::string& name, const std::string& table, std::FILE* out, std::FILE* err);
 
+// --load NAME TABLE FILE: the rows of CSV file FILE ("-": standard input)
+// added to the table; 0 done, 1 refused (lines refused included), 2 a
+// database, table or file that cannot be opened or read.
+int load(const std::string& name, const std::string& table, const std::string& file, const LoadFlags& flags,
+         std::FILE* out, std::FILE* err);
+
 // Opens database `name` for reading (see dbchk_open); false, with the
 // reason printed to `err`, when it cannot be opened.
 bool cmpopen(const std::string& name, storage::DbImage& img, std::FILE* err);
@@ -39,6 +53,8 @@ bool cmpcat(const std::string& name, const storage::DbImage& img, storage::ChkRp
 
 // Text of the database (code page 437) as UTF-8.
 std::string utf8(const std::string& cp437);
+// The type name of a type code (1..8) as the settings file gives it.
+std::string type_name(int type);
 // Whether a table name is one of the hidden system tables.
 bool hidden_table(const char name[8]);
 

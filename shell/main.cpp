@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
       return start.exit_code;
     }
     if (!start.command.empty()) {
-      code = shell::companion(start.command, start.all, start.words);
+      code = shell::companion(start.command, start.all, start.words, stdout, stderr,
+                              {.strict = start.strict, .skip_bad = start.skip_bad});
       host::finish();
       return code;
     }

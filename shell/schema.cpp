@@ -21,12 +21,12 @@
 
 namespace shell {
 
-namespace {
-
 std::string type_name(int type) {
   if (type < 1 || type > 8) return "type " + std::to_string(type);
   return storage::chkname(TYPNAM[type - 1]);
 }
+
+namespace {
 
 // "NAME      " padded to `w` characters.
 std::string padded(const std::string& s, size_t w) { return s.size() >= w ? s + " " : s + std::string(w - s.size(), ' '); }

@@ -21,7 +21,8 @@ std::string take(std::FILE* f) {
 
 }  // namespace
 
-CompanionRun run_companion(const std::string& command, const std::vector<std::string>& words, bool all) {
+CompanionRun run_companion(const std::string& command, const std::vector<std::string>& words, bool all,
+                           const shell::LoadFlags& load_flags) {
   CompanionRun r;
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
@@ -31,7 +32,7 @@ CompanionRun run_companion(const std::string& command, const std::vector<std::st
     r.err = "no temporary file for the output";
     return r;
   }
-  r.status = shell::companion(command, all, words, out, err);
+  r.status = shell::companion(command, all, words, out, err, load_flags);
   r.out = take(out);
   r.err = take(err);
   return r;

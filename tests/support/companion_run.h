@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/companion.h"
+
 namespace qdtest {
 
 struct CompanionRun {
@@ -14,6 +16,6 @@ struct CompanionRun {
 
 // Runs companion `command` ("check", "schema" or "dump") on `words`.
 CompanionRun run_companion(const std::string& command, const std::vector<std::string>& words,
-                           bool all = false);
+                           bool all = false, const shell::LoadFlags& load_flags = {});
 
 }  // namespace qdtest
