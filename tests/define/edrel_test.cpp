@@ -32,6 +32,7 @@
 #include "storage/fctl.h"
 #include "storage/rowstore.h"
 #include "support/sampledb.h"
+#include "support/sweep.h"
 #include "values/types.h"
 
 namespace {
@@ -719,26 +720,6 @@ std::string state_of_sample() {
   return s;
 }
 
-// The sweep's share of the interruption points: every k with QD_CRASH_SWEEP
-// set, and with QD_CRASH_SWEEP_SHARD=i/n only the k with k % n == i, so
-// that n processes together cover every point once.
-struct Shard {
-  int index = 0, count = 1;
-};
-Shard sweep_shard() {
-  Shard s;
-  const char* v = std::getenv("QD_CRASH_SWEEP_SHARD");
-  int i = 0, n = 0;
-  char extra = 0;
-  if (v != nullptr && std::sscanf(v, "%d/%d%c", &i, &n, &extra) == 2 && n >= 1 && i >= 0 && i < n) {
-    s.index = i;
-    s.count = n;
-  } else if (v != nullptr) {
-    ADD_FAILURE() << "QD_CRASH_SWEEP_SHARD must be i/n with 0 <= i < n, not " << v;
-  }
-  return s;
-}
-
 class InterruptTest : public ChangeTest {
  protected:
   void rebuild() {
@@ -780,51 +761,8 @@ class InterruptTest : public ChangeTest {
       n.of[c] = counter.calls(static_cast<host::DosCall>(c));
     return n;
   }
-  // Runs `work` in a child process and returns its wait status.  The child
-  // has the open database to itself: this process lets its handles go
-  // (without writing: nothing is held back) before the child starts, since
-  // the hold it shares with the child after the fork would make the
-  // catalog's replace a sharing violation.  Afterwards this process has the
-  // database closed, its memory of it reset.
-  static int in_child(const std::function<void()>& work) {
-    host::flush_files();
-    int go[2];
-    if (::pipe(go) != 0) return -1;
-    pid_t child = ::fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-      ::close(go[1]);
-      char c = 0;
-      if (::read(go[0], &c, 1) != 1) ::_exit(4);
-      work();
-      ::_exit(0);
-    }
-    ::close(go[0]);
-    storage::close_handle(storage::F1CTL.handle);
-    storage::close_handle(storage::F2CTL.handle);
-    storage::close_handle(storage::F3CTL.handle);
-    if (::write(go[1], "g", 1) != 1) ::kill(child, SIGKILL);
-    ::close(go[1]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    storage::dbinit();
-    return status;
-  }
-  // A sample of k in 0..n (every k of this shard with QD_CRASH_SWEEP set).
-  static std::vector<int> sample(int n, const std::string& what) {
-    std::vector<int> ks;
-    if (std::getenv("QD_CRASH_SWEEP") != nullptr) {
-      const Shard s = sweep_shard();
-      for (int k = s.index; k <= n; k += s.count) ks.push_back(k);
-      std::printf("[ sweep    ] %s: %d of the points 0..%d (shard %d/%d)\n", what.c_str(),
-                  static_cast<int>(ks.size()), n, s.index, s.count);
-      std::fflush(stdout);
-      return ks;
-    }
-    for (int k : {0, 1, 2, n / 4, n / 2, n - 3, n - 2, n - 1, n})
-      if (k >= 0 && (ks.empty() || k > ks.back())) ks.push_back(k);
-    return ks;
-  }
+  static int in_child(const std::function<void()>& work) { return qdtest::in_child(work); }
+  static std::vector<int> sample(int n, const std::string& what) { return qdtest::sweep_points(n, what); }
 };
 
 int g_break_row = -1;
@@ -999,38 +937,6 @@ TEST_F(InterruptTest, AReplacedCatalogThatCannotBeOpenedAgainKeepsTheNewState) {
   EXPECT_EQ(state_of_sample(), "new");
 }
 
-// Kills the process at its k-th call that changes a file: before the call
-// (what the program's own file cache holds back is lost, as in a real
-// kill), or torn: the first half of that write and everything written
-// before it reached the files, the rest did not.
-class KillDos : public host::FaultDos {
- public:
-  KillDos(host::Dos& inner, int k, bool torn) : FaultDos(inner), left_(k), torn_(torn) {}
-  int write(int h, const void* b, int n) override {
-    if (left_ == 0 && torn_) {
-      if (n > 1) FaultDos::write(h, b, n / 2);
-      host::flush_files();
-    }
-    tick();
-    return FaultDos::write(h, b, n);
-  }
-  int commit(int h) override {
-    tick();
-    return FaultDos::commit(h);
-  }
-  int replace(const char* a, const char* b) override {
-    tick();
-    return FaultDos::replace(a, b);
-  }
-
- private:
-  void tick() {
-    if (left_-- == 0) ::kill(::getpid(), SIGKILL);
-  }
-  int left_;
-  bool torn_;
-};
-
 TEST_F(InterruptTest, KilledProcessLeavesOldOrNewWhole) {
   rebuild();
   const int n = count_calls().changing();
@@ -1039,7 +945,7 @@ TEST_F(InterruptTest, KilledProcessLeavesOldOrNewWhole) {
     for (int k : sample(n, torn ? "killed inside a write" : "killed before a call")) {
       rebuild();
       const int status = in_child([&] {
-        KillDos killer(host::real_dos(), k, torn);
+        qdtest::KillDos killer(host::real_dos(), k, torn);
         host::set_dos(&killer);
         commit(std::string(10, ' '));
         ::_exit(k < n ? 3 : 0);  // reaching here before the k-th call is a miscount

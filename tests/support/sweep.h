@@ -1,0 +1,53 @@
+// What the crash sweeps share (a table change, a load): the points of a
+// sweep (a sample in `make test`, all of this shard's under `make
+// crash-sweep`), a child process that runs the work with the database to
+// itself, and a DOS double that kills the process at a chosen call.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/faultdos.h"
+
+namespace qdtest {
+
+// The sweep's share of the interruption points: every k with QD_CRASH_SWEEP
+// set, and with QD_CRASH_SWEEP_SHARD=i/n only the k with k % n == i, so
+// that n processes together cover every point once.
+struct Shard {
+  int index = 0, count = 1;
+};
+Shard sweep_shard();
+
+// The points k in 0..n to try: a sample (the ends and the middle) in a
+// plain run, every k of this shard with QD_CRASH_SWEEP set (printed as a
+// "[ sweep    ]" line naming `what`).
+std::vector<int> sweep_points(int n, const std::string& what);
+
+// Runs `work` in a child process and returns its wait status.  The child
+// has the open database to itself: this process lets its handles go
+// (without writing: nothing is held back) before the child starts, since
+// the hold it shares with the child after the fork would make the
+// catalog's replace a sharing violation.  Afterwards this process has the
+// database closed, its memory of it reset.
+int in_child(const std::function<void()>& work);
+
+// Kills the process at its k-th call that changes a file: before the call
+// (what the program's own file cache holds back is lost, as in a real
+// kill), or torn: the first half of that write and everything written
+// before it reached the files, the rest did not.
+class KillDos : public host::FaultDos {
+ public:
+  KillDos(host::Dos& inner, int k, bool torn) : FaultDos(inner), left_(k), torn_(torn) {}
+  int write(int h, const void* b, int n) override;
+  int commit(int h) override;
+  int replace(const char* a, const char* b) override;
+
+ private:
+  void tick();
+  int left_;
+  bool torn_;
+};
+
+}  // namespace qdtest
