@@ -10,6 +10,8 @@
 
 #include "core/le.h"
 #include "core/text.h"
+#include "define/rules.h"
+#include "storage/systab.h"
 #include "storage/btree.h"
 #include "storage/catalog.h"
 #include "storage/dbcomt.h"
@@ -247,6 +249,137 @@ TEST_F(LoadTest, CommandLineAndOpeningRefusals) {
   CompanionRun empty = load("COPY", "PEOPLE", csv("E.CSV", ""));
   EXPECT_EQ(empty.status, 1);
   EXPECT_NE(empty.err.find("is empty (the first line names the columns)"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A rules-table row: a line (connector >= 0) or a message row.
+std::vector<int16_t> rule_row(int32_t number, int32_t connector, const char* column, const char* table,
+                              int32_t op, const char* cmp_column, const char* cmp_table, const char* value) {
+  std::vector<uint8_t> b(84, ' ');
+  values::put32(b.data(), number);
+  values::put32(b.data() + 4, connector);
+  std::memcpy(b.data() + 8, column, std::strlen(column));
+  std::memcpy(b.data() + 16, table, std::strlen(table));
+  values::put32(b.data() + 24, op);
+  std::memcpy(b.data() + 28, cmp_column, std::strlen(cmp_column));
+  std::memcpy(b.data() + 36, cmp_table, std::strlen(cmp_table));
+  std::memcpy(b.data() + 44, value, std::strlen(value));
+  std::vector<int16_t> w(42);
+  std::memcpy(w.data(), b.data(), 84);
+  return w;
+}
+
+class LoadRulesTest : public LoadTest {
+ protected:
+  void SetUp() override {
+    LoadTest::SetUp();
+    // Rules of SAMPLE: 1 PID > 0 AND NAME exists; 2 NAME must be an ITEMS
+    // name (a lookup); 3 NOTE contains "x" OR NOT PID >= 500 (on PEOPLE);
+    // 4 has operator 10 only; 5 names ITEMS only.
+    ASSERT_EQ(storage::dbopen("SAMPLE", 6), 0);
+    define::rultab();
+    int t = define::RULST.rulesTableNo;
+    ASSERT_NE(t, 0);
+    const std::vector<std::vector<int16_t>> rows = {
+        rule_row(1, 0, "PID", "PEOPLE", 5, "", "", "0"),
+        rule_row(1, 0, "NAME", "PEOPLE", 1, "", "", ""),
+        rule_row(1, -1, "", "PEOPLE", -1, "", "", "pid and name"),
+        rule_row(2, 0, "NAME", "PEOPLE", 13, "NAME", "ITEMS", ""),
+        rule_row(2, -1, "", "PEOPLE", -1, "", "", "no such item"),
+        rule_row(3, 0, "NOTE", "PEOPLE", 9, "", "", "x"),
+        rule_row(3, 3, "PID", "", 6, "", "", "500"),
+        rule_row(3, -1, "", "PEOPLE", -1, "", "", "big pid wants an x"),
+        rule_row(4, 0, "PID", "PEOPLE", 10, "", "", "1"),
+        rule_row(4, -1, "", "PEOPLE", -1, "", "", "never"),
+        rule_row(5, 0, "ID", "ITEMS", 7, "", "", "0"),
+        rule_row(5, -1, "", "ITEMS", -1, "", "", "items only"),
+    };
+    for (const auto& r : rows) ASSERT_EQ(storage::sysadd(3, t, r.data(), 42), 0);
+    storage::dbclos();
+  }
+};
+
+TEST_F(LoadRulesTest, RowsBreakingARuleAreRefusedWithItsMessage) {
+  const std::string note = "qddefine: SAMPLE PEOPLE: rule 4: line 1 is not applied (an operator, connector, "
+                           "column or value that cannot be used)\n";
+  struct Case {
+    std::string line;
+    std::string err;  // "" = kept
+  } cases[] = {
+      {"1,ITEM 1,", ""},
+      {"0,ITEM 1,", "F.CSV:2: PID: rule 1: pid and name\n"},
+      {"1,,", "F.CSV:2: PID: rule 1: pid and name\n"},
+      {"1,item 2,", ""},  // the lookup folds letters as names
+      {"1,ITEM 999,", "F.CSV:2: NAME: rule 2: no such item\n"},
+      {"500,ITEM 3,no", "F.CSV:2: NOTE: rule 3: big pid wants an x\n"},
+      {"500,ITEM 3,box", ""},
+      {"499,ITEM 3,no", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string before = dump("SAMPLE", "PEOPLE");
+    std::string file = csv("F.CSV", "PID,NAME,NOTE\r\n" + c.line + "\r\n");
+    CompanionRun r = load("SAMPLE", "PEOPLE", file);
+    std::string err = r.err;
+    for (size_t at; (at = err.find(file)) != std::string::npos;) err.replace(at, file.size(), "F.CSV");
+    EXPECT_EQ(err, note + c.err);
+    EXPECT_EQ(r.status, c.err.empty() ? 0 : 1);
+    std::string after = dump("SAMPLE", "PEOPLE");
+    if (c.err.empty()) {
+      EXPECT_EQ(after.size() > before.size(), true);
+    } else {
+      EXPECT_EQ(after, before);
+    }
+  }
+  expect_clean("SAMPLE");
+}
+
+// The password a load needs: the owner's when the database has one (a
+// table's modify password is then not enough), else the table's modify
+// password; a wrong one refuses the load with one message, status 1.
+TEST_F(LoadTest, ALoadNeedsTheOwnerOrTheModifyPassword) {
+  ASSERT_EQ(storage::dbopen("COPY", 4), 0);
+  int people = 0;
+  storage::ifind(storage::RELTAB.name + 1, storage::RELTAB.count, "PEOPLE  ", 8, people);
+  ASSERT_NE(people, 0);
+  std::memcpy(storage::RELTAB.modify_pw[people], "TABLEPW ", 8);
+  storage::DBSTATE.changed = 1;
+  storage::dbclos();
+  std::string file = csv("P.CSV", "PID\r\n1\r\n");
+  struct Case {
+    const char* password;  // nullptr: unset
+    int status;
+  } table_cases[] = {{"tablepw", 0}, {"WRONG", 1}, {nullptr, 1}};
+  for (const Case& c : table_cases) {
+    SCOPED_TRACE(c.password ? c.password : "unset");
+    if (c.password) {
+      ::setenv("QDDEFINE_PASSWORD", c.password, 1);
+    } else {
+      ::unsetenv("QDDEFINE_PASSWORD");
+    }
+    std::string before = dump("COPY", "PEOPLE");
+    CompanionRun r = load("COPY", "PEOPLE", file);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.status != 0) {
+      EXPECT_EQ(dump("COPY", "PEOPLE"), before);
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+      if (c.password) {
+        EXPECT_EQ(r.err.find(c.password), std::string::npos) << "the password is shown";
+      }
+    }
+  }
+  // With an owner password, only it opens the table.
+  ASSERT_EQ(storage::dbopen("COPY", 4), 0);
+  std::memcpy(storage::DBSTATE.owner_pw, "OWNER   ", 8);
+  storage::DBSTATE.changed = 1;
+  storage::dbclos();
+  ::setenv("QDDEFINE_PASSWORD", "tablepw", 1);
+  EXPECT_EQ(load("COPY", "PEOPLE", file).status, 1);
+  ::setenv("QDDEFINE_PASSWORD", "owner", 1);
+  EXPECT_EQ(load("COPY", "PEOPLE", file).status, 0);
 }
 
 }  // namespace
