@@ -189,12 +189,12 @@ void advance() {
 
 }  // namespace
 
-void ATTFIL() {
+void ATTFIL(bool resume) {
   TableWorkArea& t = TableWork;
   const ui::KeyCod& kc = ui::KEYCOD;
   COLCUR = ColumnCursor{};
   t.rowWords = 0;
-  clrds();
+  if (!resume) clrds();
   bool to_name = false;
   if (t.colCount > 0) {
     show_at(3, 234);

@@ -44,9 +44,11 @@ void expcmp(int16_t* row, int words, bool& shown);
 
 // Rewrites the rows of catalog table `table` into a new chain described
 // by TableWork (first row, last row, row count), appended past the end of
-// the row file.  `rebuilt` is 1 when rows were rewritten.  Status 0, or 1
-// when the user declined the loss of columns or the rewrite failed (a
-// message was shown); the catalog is untouched either way.
+// the row file.  `rebuilt` is 1 when rows were rewritten.  Status 0,
+// kDeclined when the user declined the loss of data, or 1 when the
+// rewrite failed (a message was shown); the catalog is untouched either
+// way.
+inline constexpr int kDeclined = 2;
 struct NewChain {
   int32_t first = 0;
   int32_t last = 0;
@@ -66,7 +68,9 @@ bool dokeys(int t);
 // Commits the change held in TableWork to table TableWork.tableNo, as
 // EDREL does when the column screen is left: 0 committed (the table is now
 // the last of the catalog), 1 abandoned with the stored database and the
-// catalog as they were (a message was shown).
+// catalog as they were (a message was shown), kDeclined when the user
+// declined the loss of data: the stored database and the catalog are as
+// they were and the work area holds every edit, for the column screen.
 int edrel_commit();
 
 // The catalog (and the changed flag, the row-file end and the index-file

@@ -214,7 +214,7 @@ int edrel_commit() {
   EXPMOD(no, rows, rebuilt, status);
   if (status != 0) {
     restore_catalog();
-    return 1;
+    return status == kDeclined ? kDeclined : 1;
   }
 
   // The expression rows of the table, and the view definitions on a real
@@ -271,12 +271,16 @@ void EDREL() {
     if (ldrel() != 0) continue;
     break;
   }
-  ui::apxclr(1, 23);
-  ui::msgvar_text(8, t.tableName, 8, 213);
-  DRREL();
-  dsrel();
-  ATTFIL();
-  edrel_commit();
+  // A declined loss of data goes back to the column screen with every edit
+  // kept, so that a removed column can be put back.
+  for (bool resume = false;; resume = true) {
+    ui::apxclr(1, 23);
+    ui::msgvar_text(8, t.tableName, 8, 213);
+    DRREL();
+    dsrel();
+    ATTFIL(resume);
+    if (edrel_commit() != kDeclined) return;
+  }
 }
 
 }  // namespace define

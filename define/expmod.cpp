@@ -183,7 +183,7 @@ void EXPMOD(int table, NewChain& chain, int& rebuilt, int& status) {
   if (r.row_count[table] == 0 || r.first_row[table] == 0) return;
   if (layout_unchanged(table)) return;
   if (column_lost(table) && !confirm_loss()) {
-    status = 1;
+    status = kDeclined;
     return;
   }
   // Every column deleted: the table goes, and no row needs writing.

@@ -104,7 +104,9 @@ void dsmenu(int pos, int& result);
 void clrds();
 
 // The column screen.
-void ATTFIL();
+// `resume`: the screen comes back to a table the user already edited (a
+// declined loss of data); the list of removed columns is kept.
+void ATTFIL(bool resume = false);
 // Drops the blank positions so that the columns follow one another, then
 // lays the row out again.
 void close_gaps();

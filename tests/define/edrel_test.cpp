@@ -521,12 +521,13 @@ TEST_F(ChangeTest, DecliningTheLossOfAColumnLeavesEveryFileAsItWas) {
   open();
   load("ITEMS");
   define::clrpos(3);  // PRICE deleted
-  // Enter on the highlighted No (the answer starts there); then Esc.
+  // Enter on the highlighted No (the answer starts there); then Esc.  Both
+  // give the work area back to the column screen.
   for (const std::string& answer : {kEnter, kEsc}) {
     SCOPED_TRACE(answer == kEnter ? "No" : "Esc");
     load("ITEMS");
     define::clrpos(3);
-    EXPECT_EQ(commit(answer), 1);
+    EXPECT_EQ(commit(answer), define::kDeclined);
     EXPECT_EQ(table("ITEMS"), 1);
   }
   storage::dbclos();

@@ -177,16 +177,50 @@ TEST_F(TablesChangeE2E, AShortenedTextIsCutWithoutAQuestion) {
 
 TEST_F(TablesChangeE2E, DecliningTheLossOfADeletedColumnLeavesEveryFileAsItWas) {
   std::vector<std::string> before = files();
-  // F2 on QTY, Esc to write; the loss question starts on No: Enter, or Esc.
-  for (const std::string& answer : {kEnter, kEsc}) {
-    SCOPED_TRACE(answer == kEnter ? "Enter on No" : "Esc");
-    RunResult r = run(kToTables + kChangeOrders + kTab + kF2 + kEsc + answer + kLeave);
-    EXPECT_EQ(r.exit_status, 0);
-    EXPECT_TRUE(r.any_contains(e2e::msg(262)));
+  // F2 on QTY, Esc to write; the loss question starts on No: Enter, N, or
+  // Esc.  The column screen comes back; the keys end there, which abandons
+  // the change as Ctrl-C does.
+  for (const std::string& answer : {kEnter, "Y" + kLeft + "N" + kEnter, kEsc}) {
+    SCOPED_TRACE(answer == kEnter ? "Enter on No" : answer == kEsc ? "Esc" : "N, Enter");
+    RunResult r = run(kToTables + kChangeOrders + kTab + kF2 + kEsc + answer);
+    EXPECT_EQ(r.exit_status, 2);
+    // The screen after the question is the column screen without QTY.
+    const qdtest::Snapshot* next = nullptr;
+    for (size_t k = 1; k < r.screens.size(); ++k)
+      if (r.screens[k - 1].contains(e2e::msg(263)) && !r.screens[k].contains(e2e::msg(263))) next = &r.screens[k];
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->contains("ORDNO") && next->contains("NOTE")) << next->joined();
+    EXPECT_FALSE(next->contains("QTY")) << next->joined();
     EXPECT_EQ(files(), before);
   }
   Table t = table("ORDERS");
   EXPECT_EQ(t.columns, (std::vector<std::string>{"ORDNO", "QTY", "NOTE"}));
+}
+
+// No to the loss question goes back to the column screen with every edit
+// kept: the removed column is put back from the removed-column list (Enter
+// on an empty position) and the change is written without a loss.
+TEST_F(TablesChangeE2E, DecliningTheLossGoesBackToTheColumnScreenWithTheEditsKept) {
+  // F2 on QTY, Esc, No; the screen opens on the table name: Enter, Tab to
+  // the empty third position, Enter there, Enter on QTY, Esc to write.
+  RunResult r = run(kToTables + kChangeOrders + kTab + kF2 + kEsc + kEnter + kEnter + kTab + kTab + kEnter +
+                    kEnter + kEsc + kLeave);
+  EXPECT_EQ(r.exit_status, 0);
+  const qdtest::Snapshot* asked = r.first_with(e2e::msg(262));
+  ASSERT_NE(asked, nullptr);
+  // Asked once: the second save has nothing to lose.
+  int questions = 0;
+  for (const qdtest::Snapshot& s : r.screens)
+    if (s.contains(e2e::msg(263)) && s.number != asked->number) ++questions;
+  EXPECT_LE(questions, 1);  // the same question drawn again for the answer
+  Table t = table("ORDERS");
+  EXPECT_EQ(t.columns, (std::vector<std::string>{"ORDNO", "NOTE", "QTY"}));
+  ASSERT_EQ(t.data.size(), 3u);
+  EXPECT_EQ(t.data[0].word32(t.words[2]), 5);
+  EXPECT_TRUE(t.data[1].is_null(t.words[2]));
+  EXPECT_EQ(t.data[2].word32(t.words[2]), -42);
+  EXPECT_EQ(t.data[0].text(t.words[1], 8), "first   ");
+  expect_clean();
 }
 
 TEST_F(TablesChangeE2E, AChangeThatChangesNothingKeepsRowsAndRoots) {
@@ -271,7 +305,9 @@ TEST_F(TablesChangeE2E, EnterOrYRemovesATableEscOrNKeepsIt) {
     EXPECT_TRUE(r.any_contains(e2e::msg_prefix(247) + "ORDERS"));
     EXPECT_TRUE(r.any_contains(e2e::msg(380)));
     // The help says the same as the screen.
-    if (c.keys[0] == 0) EXPECT_TRUE(r.any_contains("Esc or N keeps the table as it is."));
+    if (c.keys[0] == 0) {
+      EXPECT_TRUE(r.any_contains("Esc or N keeps the table as it is."));
+    }
     Table t = table("ORDERS");
     if (c.removed) {
       EXPECT_EQ(t.no, 0);

@@ -203,7 +203,9 @@ TEST_F(TablesRefusalE2E, TheTwentiethComputedColumnIsTakenInAChange) {
 // and its rows: the first change writes nothing else; the second, which
 // removed K20, is given up at the loss question (No).
 TEST_F(TablesRefusalE2E, ATwentyFirstComputedColumnIsRefusedInAChange) {
-  const std::string kLeft = ext_key(75), kF2 = ext_key(60);
+  const std::string kLeft = ext_key(75), kF2 = ext_key(60), kShiftF5 = ext_key(88);
+  // The loss question's No goes back to the column screen, where Shift-F5
+  // undoes the change and Esc writes the table as it was.
   struct Case {
     const char* what;
     std::string keys;  // on the column screen, from the blank position after K20
@@ -211,7 +213,7 @@ TEST_F(TablesRefusalE2E, ATwentyFirstComputedColumnIsRefusedInAChange) {
   } cases[] = {
       {"K21 from another table", "K21" + kEnter + kAck + kEsc, false},
       {"K20 put back after L took its place",
-       kLeft + kF2 + computed("L", "'A' * 3") + kEnter + kEnter + kAck + kEsc + kEnter, true},
+       kLeft + kF2 + computed("L", "'A' * 3") + kEnter + kEnter + kAck + kEsc + kEnter + kShiftF5 + kEsc, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
