@@ -23,8 +23,20 @@
 //      indexes) in one transaction with its default rollback journal and
 //      synchronous setting.  The changed database is then checked as
 //      --check does it (outside the timing).
+//   6. CSV load: the 200,000 rows as a CSV file (ISO dates) loaded by
+//      --load (in process) into an empty table CUSTOMER with three indexes
+//      (ID, NAME, SINCE) and one computed column TOTAL = 'BALANCE' * 3:
+//      every value converted, the rows written past the files' ends, the
+//      indexes built, the files committed and the catalog replaced.
+//      SQLite's command-line tool imports the same file with .import into
+//      the same schema (three indexes, a generated column) with its default
+//      journal and synchronous settings; since .import counts a generated
+//      column as one to fill, it imports through a view whose INSTEAD OF
+//      trigger inserts into the table (the time of a plain table without
+//      the generated column is printed beside it).
 // Prints a table, "storage ratios: load L scan S lookup K",
-// "expression ratio: R" and, last, "restructure ratio: R".
+// "expression ratio: R", "restructure ratio: R" and, last, "csv-load
+// ratio: R".
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -54,6 +66,7 @@
 #include "expr/fold.h"
 #include "host/dos.h"
 #include "host/session.h"
+#include "shell/companion.h"
 #include "memdos.h"
 #include "shell/reset.h"
 #include "storage/btree.h"
@@ -63,6 +76,8 @@
 #include "storage/dbstate.h"
 #include "storage/fctl.h"
 #include "storage/rowstore.h"
+#include "values/currency.h"
+#include "values/dates.h"
 #include "values/types.h"
 
 namespace {
@@ -590,6 +605,139 @@ bool run_restructure_sqlite(const std::string& path, Restructure& out) {
   return ok;
 }
 
+// ---- CSV load ------------------------------------------------------------------
+
+constexpr const char* kCsvFile = "LOAD.CSV";
+
+// The rows as --dump would write them, with ISO dates.
+bool write_csv(const std::filesystem::path& path, const std::vector<Row>& rows) {
+  std::FILE* f = std::fopen(path.string().c_str(), "wb");
+  if (f == nullptr) return false;
+  std::fputs("ID,NAME,SINCE,BALANCE,SCORE\r\n", f);
+  const int dec = values::curdec();
+  const int64_t scale = values::pow10i(dec);
+  for (const Row& r : rows) {
+    int y = 0, m = 0, d = 0;
+    values::dayymd(r.day, y, m, d);
+    int64_t a = r.units < 0 ? -r.units : r.units;
+    std::fprintf(f, "%d,%.*s,%04d-%02d-%02d,%s%lld.%0*lld,%.17g\r\n", r.id, values::lenb(r.name, 20), r.name, y, m, d,
+                 r.units < 0 ? "-" : "", static_cast<long long>(a / scale), dec, static_cast<long long>(a % scale),
+                 r.dbl);
+  }
+  return std::fclose(f) == 0;
+}
+
+// An empty CUSTOMER with its three indexes, then the computed column added
+// as the table change adds it.
+bool make_load_table() {
+  using namespace storage;
+  if (dbmake("LOADB", 5) != 0) return fail("dbmake");
+  RELTAB.count = 1;
+  std::memcpy(RELTAB.name[1], "CUSTOMER", 8);
+  RELTAB.row_len[1] = kRowWords;
+  RELTAB.col_count[1] = 5;
+  RELTAB.first_col[1] = 1;
+  ATTTAB.count = 5;
+  column(1, "ID", 1, values::kInteger, 1);
+  column(2, "NAME", 3, values::kText, 20);
+  column(3, "SINCE", 13, values::kDate, 1);
+  column(4, "BALANCE", 15, values::kCurrency, 1);
+  column(5, "SCORE", 19, values::kDouble, 1);
+  for (int c = 1; c <= 3; ++c) btinit(ATTTAB.root[c]);
+  DBSTATE.changed = 1;
+  dbflsh(0);
+  if (DBSTAT != 0) return fail("dbflsh");
+  expr::set_screen_columns(define::scrcol);
+  define::TableWorkArea& t = define::TableWork;
+  t.tableNo = 1;
+  if (define::ldrel() != 0) return fail("ldrel");
+  int p = ++t.colCount;
+  values::setfield(t.colName[p], 8, "TOTAL");
+  t.colType[p] = -values::kCurrency;
+  t.colLength[p] = 1;
+  define::sctabl();
+  const char text[] = "'BALANCE' * 3";
+  int natural = 0, handle = 0;
+  if (define::build_expr(text, static_cast<int>(sizeof text - 1), natural) != 0) return fail("expression");
+  if (define::store_expr(handle) != 0) return fail("expression store");
+  t.exprHandle[p] = static_cast<int16_t>(handle);
+  t.exprChanged[p] = 1;
+  define::sctabl();
+  if (define::edrel_commit() != 0) return fail("computed column");
+  dbclos();
+  expr::set_screen_columns(nullptr);
+  return true;
+}
+
+bool run_load_ours(const std::filesystem::path& dir, double& seconds) {
+  if (!make_load_table()) return false;
+  std::FILE* out = std::tmpfile();
+  double t0 = now();
+  int st = shell::load("LOADB", "CUSTOMER", (dir / kCsvFile).string(), {}, out, stderr);
+  seconds = now() - t0;
+  if (out != nullptr) std::fclose(out);
+  if (st != 0) return fail("--load");
+  // Checked as --check does (outside the timing): every row and index entry.
+  storage::DbImage img;
+  storage::ChkRpt r;
+  std::string why;
+  bool ok = storage::dbchk_open("LOADB", 5, img, why) && storage::dbchk(img, r, why);
+  storage::dbchk_close();
+  if (!ok || r.problem_count != 0 || r.entries != 3 * kRows) {
+    std::fprintf(stderr, "qdbench: check after the load failed (%s, %lld problems, %lld entries)\n", why.c_str(),
+                 static_cast<long long>(r.problem_count), static_cast<long long>(r.entries));
+    return false;
+  }
+  return true;
+}
+
+// The sqlite3 tool's .import of the same file; false when it fails or the
+// table does not hold every row.
+bool run_load_sqlite(const std::filesystem::path& dir, bool generated, double& seconds) {
+  const std::string db = (dir / (generated ? "load.sqlite" : "plain.sqlite")).string();
+  std::filesystem::remove(db);
+  const std::string script = (dir / "load.sql").string();
+  {
+    std::FILE* f = std::fopen(script.c_str(), "w");
+    if (f == nullptr) return false;
+    if (generated)
+      std::fputs("CREATE TABLE customer(id INTEGER, name TEXT, since TEXT, balance NUMERIC, score REAL,\n"
+                 "  total NUMERIC GENERATED ALWAYS AS (balance * 3) VIRTUAL);\n"
+                 "CREATE VIEW customer_csv AS SELECT id, name, since, balance, score FROM customer;\n"
+                 "CREATE TRIGGER customer_csv_in INSTEAD OF INSERT ON customer_csv BEGIN\n"
+                 "  INSERT INTO customer(id, name, since, balance, score)\n"
+                 "  VALUES (new.id, new.name, new.since, new.balance, new.score);\n"
+                 "END;\n", f);
+    else
+      std::fputs("CREATE TABLE customer(id INTEGER, name TEXT, since TEXT, balance NUMERIC, score REAL);\n", f);
+    std::fputs("CREATE INDEX customer_id ON customer(id);\n"
+               "CREATE INDEX customer_name ON customer(name);\n"
+               "CREATE INDEX customer_since ON customer(since);\n", f);
+    std::fprintf(f, ".import --csv --skip 1 '%s' %s\n", (dir / kCsvFile).string().c_str(),
+                 generated ? "customer_csv" : "customer");
+    std::fclose(f);
+  }
+  const std::string cmd = "sqlite3 -bail '" + db + "' < '" + script + "'";
+  double t0 = now();
+  int rc = std::system(cmd.c_str());
+  seconds = now() - t0;
+  if (rc != 0) {
+    std::fprintf(stderr, "qdbench: sqlite3 .import failed (is the sqlite3 tool installed?)\n");
+    return false;
+  }
+  sqlite3* h = nullptr;
+  if (sqlite3_open(db.c_str(), &h) != SQLITE_OK) return false;
+  sqlite3_stmt* q = nullptr;
+  sqlite3_prepare_v2(h, generated ? "SELECT count(*), sum(total = balance * 3) FROM customer"
+                                  : "SELECT count(*), count(*) FROM customer", -1, &q, nullptr);
+  bool ok = q != nullptr && sqlite3_step(q) == SQLITE_ROW && sqlite3_column_int(q, 0) == kRows &&
+            sqlite3_column_int(q, 1) == kRows;
+  sqlite3_finalize(q);
+  sqlite3_close(h);
+  if (!ok) std::fprintf(stderr, "qdbench: sqlite3 .import did not load every row\n");
+  return ok;
+}
+
 }  // namespace
 
 int main() {
@@ -680,6 +828,15 @@ int main() {
               rs_ours.before[2], rs_ours.after[0], rs_ours.after[1], rs_ours.after[2]);
   std::printf("restructure check: clean, %lld index entries\n", static_cast<long long>(rs_entries));
   std::printf("restructure ratio: %.2f\n", rs_ours.seconds / rs_lite.seconds);
+
+  if (!write_csv(dir / kCsvFile, rows)) return 1;
+  double load_ours = 0, load_lite = 0, load_plain = 0;
+  if (!run_load_ours(dir, load_ours)) return 1;
+  if (!run_load_sqlite(dir, true, load_lite) || !run_load_sqlite(dir, false, load_plain)) return 1;
+  std::printf("csv load of %d rows (3 indexes, a computed column): ours %.3f s, sqlite3 .import %.3f s "
+              "(into a plain table without the generated column %.3f s)\n",
+              kRows, load_ours, load_lite, load_plain);
+  std::printf("csv-load ratio: %.2f\n", load_ours / load_lite);
   std::filesystem::remove_all(dir);
   return 0;
 }

@@ -123,7 +123,7 @@ int load_rows(const std::string& name, const std::string& table, int t, const st
   for (size_t k = 0; k < fields.size(); ++k) {
     std::string col, bad;
     std::string shown = stripped(fields[k]);
-    if (!cp437_text(shown, col, bad)) col = "\x01";  // matches no name
+    if (!cp437_text(shown, col, bad)) col.clear();  // matches no name
     int j = find_column(t, col);
     if (j < 0) {
       std::fprintf(err, "%s:%ld: %s: the table %s has no such column; nothing added\n", file.c_str(), line,
@@ -212,7 +212,12 @@ int load_rows(const std::string& name, const std::string& table, int t, const st
       if (s.empty()) continue;
       v = storage::txtcel(s.data(), static_cast<int>(s.size()), type);
       if (v.null) {
-        refused.add(line, column, "\"" + utf8(s) + "\" is not a " + type_name(type) + " value");
+        std::string reason = "\"";
+        reason += utf8(s);
+        reason += "\" is not a valid ";
+        reason += type_name(type);
+        reason += " value";
+        refused.add(line, column, reason);
         good = false;
       }
     }

@@ -4,7 +4,8 @@
 #   tools/deps.sh build|test|bench|fuzz
 #     build  cmake, make, g++
 #     test   build's, and GoogleTest and tmux (end-to-end tests)
-#     bench  build's, and SQLite (the engine is measured against it)
+#     bench  build's, and SQLite (the engine is measured against it: its
+#            library, and its sqlite3 tool for the CSV import)
 #     fuzz   build's, and clang with its libFuzzer runtime
 set -euo pipefail
 what=${1:-build}
@@ -27,6 +28,7 @@ case "$what" in
     ;;
   bench)
     has_header g++ sqlite3.h || need+=(libsqlite3-dev)
+    command -v sqlite3 >/dev/null || need+=(sqlite3)
     ;;
   fuzz)
     if ! command -v clang++ >/dev/null; then

@@ -54,7 +54,7 @@ TEST_F(LoadE2e, ARefusedLineAddsNothingAndGivesStatusOne) {
   const std::string before = qdtest::read_file(dir_.file("DATA/SAMPLE1.QDF"));
   qdtest::RunResult r = run({"--load", "DATA\\SAMPLE", "PEOPLE", "-"}, "PID,NAME\n1,A\nten,B\n");
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.stderr_text, "(standard input):3: PID: \"ten\" is not a INTEGER value\n");
+  EXPECT_EQ(r.stderr_text, "(standard input):3: PID: \"ten\" is not a valid INTEGER value\n");
   EXPECT_EQ(r.stdout_text, "DATA\\SAMPLE PEOPLE: 0 rows added, 1 refused\n");
   EXPECT_TRUE(qdtest::read_file(dir_.file("DATA/SAMPLE1.QDF")) == before) << "the catalog changed";
 }

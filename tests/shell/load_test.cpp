@@ -140,10 +140,10 @@ TEST_F(LoadTest, RefusedLinesAddNothingAndSayWhy) {
     std::string text;
     std::string err;
   } cases[] = {
-      {"TYPES", "I,D\r\n1,01/01/2000\r\n2,13/45/2000\r\n", "F.CSV:3: D: \"13/45/2000\" is not a DATE value\n"},
+      {"TYPES", "I,D\r\n1,01/01/2000\r\n2,13/45/2000\r\n", "F.CSV:3: D: \"13/45/2000\" is not a valid DATE value\n"},
       {"PEOPLE", "PID,NAME\r\n1,ABCDEFGHI\r\n", "F.CSV:2: NAME: a text of 9 characters is longer than the column (8)\n"},
-      {"TYPES", "I\r\n1000000000\r\n", "F.CSV:2: I: \"1000000000\" is not a INTEGER value\n"},
-      {"TYPES", "I\r\nabc\r\n", "F.CSV:2: I: \"abc\" is not a INTEGER value\n"},
+      {"TYPES", "I\r\n1000000000\r\n", "F.CSV:2: I: \"1000000000\" is not a valid INTEGER value\n"},
+      {"TYPES", "I\r\nabc\r\n", "F.CSV:2: I: \"abc\" is not a valid INTEGER value\n"},
       {"PEOPLE", "PID,NAME\r\n1,A,extra\r\n", "F.CSV:2: 3 fields, the header names 2\n"},
       {"PEOPLE", "PID,NAME\r\n1\r\n", "F.CSV:2: 1 field, the header names 2\n"},
       {"PEOPLE", "PID,NAME\r\n1,\"A\"B\r\n", "F.CSV:2: a character after a closing quote\n"},
@@ -178,7 +178,7 @@ TEST_F(LoadTest, IsoDatesAreTakenBesideTheDatabasePicture) {
   std::string file = csv("D.CSV", "I,D\r\n1,2000-01-15\r\n2,01/16/2000\r\n3,2000-02-30\r\n");
   CompanionRun r = load("COPY", "TYPES", file);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find(":4: D: \"2000-02-30\" is not a DATE value"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(":4: D: \"2000-02-30\" is not a valid DATE value"), std::string::npos) << r.err;
   file = csv("D.CSV", "I,D\r\n1,2000-01-15\r\n2,01/16/2000\r\n");
   r = load("COPY", "TYPES", file);
   EXPECT_EQ(r.status, 0) << r.err;
@@ -192,7 +192,7 @@ TEST_F(LoadTest, SkipBadAddsTheGoodLinesAndListsTheRefused) {
   CompanionRun r = load("COPY", "PEOPLE", file, {.skip_bad = true});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "COPY PEOPLE: 2 rows added, 1 refused\n");
-  EXPECT_EQ(r.err, file + ":3: PID: \"x\" is not a INTEGER value\n");
+  EXPECT_EQ(r.err, file + ":3: PID: \"x\" is not a valid INTEGER value\n");
   EXPECT_EQ(dump("COPY", "PEOPLE"), "PID,NAME,NOTE\r\n1,A,\r\n3,C,\r\n");
   expect_clean("COPY");
 }
