@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/le.h"
+#include "host/dos.h"
 #include "core/text.h"
 #include "define/rules.h"
 #include "storage/systab.h"
@@ -245,6 +246,15 @@ TEST_F(LoadTest, CommandLineAndOpeningRefusals) {
     CompanionRun r = run_companion("load", c.words);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+  }
+  // Held by another opener: refused, nothing read.
+  {
+    int h = host::dos().open("COPY2.QDF", host::kAccessReadWrite | host::kShareDenyAll);
+    ASSERT_GE(h, 0);
+    CompanionRun held = load("COPY", "PEOPLE", csv("H.CSV", "PID\r\n1\r\n"));
+    host::dos().close(h);
+    EXPECT_EQ(held.status, 2);
+    EXPECT_NE(held.err.find("cannot open the database COPY"), std::string::npos) << held.err;
   }
   CompanionRun empty = load("COPY", "PEOPLE", csv("E.CSV", ""));
   EXPECT_EQ(empty.status, 1);
