@@ -193,6 +193,23 @@ void column(int c, const char* name, int wp, int type, int len) {
   ATTTAB.root[c] = 0;
 }
 
+// The catalog of a fresh database: table CUSTOMER with its five columns
+// (no index yet).
+void customer_table() {
+  using namespace storage;
+  RELTAB.count = 1;
+  std::memcpy(RELTAB.name[1], "CUSTOMER", 8);
+  RELTAB.row_len[1] = kRowWords;
+  RELTAB.col_count[1] = 5;
+  RELTAB.first_col[1] = 1;
+  ATTTAB.count = 5;
+  column(1, "ID", 1, values::kInteger, 1);
+  column(2, "NAME", 3, values::kText, 20);
+  column(3, "SINCE", 13, values::kDate, 1);
+  column(4, "BALANCE", 15, values::kCurrency, 1);
+  column(5, "SCORE", 19, values::kDouble, 1);
+}
+
 bool fail(const char* what) {
   std::fprintf(stderr, "qdbench: %s failed (DBSTAT %d)\n", what, storage::DBSTAT);
   return false;
@@ -209,17 +226,7 @@ bool run_ours(const std::vector<Row>& rows, const std::vector<int32_t>& keys, Re
   double t0 = now();
   int64_t s0 = io_syscalls();
   if (dbmake("BENCH", 5) != 0) return fail("dbmake");
-  RELTAB.count = 1;
-  std::memcpy(RELTAB.name[1], "CUSTOMER", 8);
-  RELTAB.row_len[1] = kRowWords;
-  RELTAB.col_count[1] = 5;
-  RELTAB.first_col[1] = 1;
-  ATTTAB.count = 5;
-  column(1, "ID", 1, values::kInteger, 1);
-  column(2, "NAME", 3, values::kText, 20);
-  column(3, "SINCE", 13, values::kDate, 1);
-  column(4, "BALANCE", 15, values::kCurrency, 1);
-  column(5, "SCORE", 19, values::kDouble, 1);
+  customer_table();
   btinit(ATTTAB.root[1]);
   btinit(ATTTAB.root[2]);
   if (DBSTAT != 0) return fail("btinit");
@@ -527,6 +534,25 @@ uintmax_t size_of(const std::filesystem::path& p) {
   return ec ? 0 : n;
 }
 
+// Adds the computed CURRENCY column `name` = 'BALANCE' * 3 at the end of
+// the table in the work area, as the column screen does.
+bool add_computed(const char* name) {
+  define::TableWorkArea& t = define::TableWork;
+  int p = ++t.colCount;
+  values::setfield(t.colName[p], 8, name);
+  t.colType[p] = -values::kCurrency;
+  t.colLength[p] = 1;
+  define::sctabl();
+  const char text[] = "'BALANCE' * 3";
+  int natural = 0, handle = 0;
+  if (define::build_expr(text, static_cast<int>(sizeof text - 1), natural) != 0) return fail("expression");
+  if (define::store_expr(handle) != 0) return fail("expression store");
+  t.exprHandle[p] = static_cast<int16_t>(handle);
+  t.exprChanged[p] = 1;
+  define::sctabl();
+  return true;
+}
+
 bool run_restructure_ours(const std::filesystem::path& dir, Restructure& out) {
   using namespace storage;
   const char* names[3] = {"BENCH1.QDF", "BENCH2.QDF", "BENCH3.QDF"};
@@ -544,18 +570,7 @@ bool run_restructure_ours(const std::filesystem::path& dir, Restructure& out) {
   t.colType[5] = values::kReal;  // SCORE DOUBLE -> REAL
   define::coltxt(5);
   t.colIndex[3] = -1;            // SINCE indexed
-  int p = ++t.colCount;
-  values::setfield(t.colName[p], 8, "TRIPLE");
-  t.colType[p] = -values::kCurrency;
-  t.colLength[p] = 1;
-  define::sctabl();
-  const char text[] = "'BALANCE' * 3";
-  int natural = 0, handle = 0;
-  if (define::build_expr(text, static_cast<int>(sizeof text - 1), natural) != 0) return fail("expression");
-  if (define::store_expr(handle) != 0) return fail("expression store");
-  t.exprHandle[p] = static_cast<int16_t>(handle);
-  t.exprChanged[p] = 1;
-  define::sctabl();
+  if (!add_computed("TRIPLE")) return false;
   if (define::edrel_commit() != 0) return fail("restructure");
   out.seconds = now() - t0;
   out.calls = counter.calls - c0;
@@ -632,17 +647,7 @@ bool write_csv(const std::filesystem::path& path, const std::vector<Row>& rows) 
 bool make_load_table() {
   using namespace storage;
   if (dbmake("LOADB", 5) != 0) return fail("dbmake");
-  RELTAB.count = 1;
-  std::memcpy(RELTAB.name[1], "CUSTOMER", 8);
-  RELTAB.row_len[1] = kRowWords;
-  RELTAB.col_count[1] = 5;
-  RELTAB.first_col[1] = 1;
-  ATTTAB.count = 5;
-  column(1, "ID", 1, values::kInteger, 1);
-  column(2, "NAME", 3, values::kText, 20);
-  column(3, "SINCE", 13, values::kDate, 1);
-  column(4, "BALANCE", 15, values::kCurrency, 1);
-  column(5, "SCORE", 19, values::kDouble, 1);
+  customer_table();
   for (int c = 1; c <= 3; ++c) btinit(ATTTAB.root[c]);
   DBSTATE.changed = 1;
   dbflsh(0);
@@ -651,18 +656,7 @@ bool make_load_table() {
   define::TableWorkArea& t = define::TableWork;
   t.tableNo = 1;
   if (define::ldrel() != 0) return fail("ldrel");
-  int p = ++t.colCount;
-  values::setfield(t.colName[p], 8, "TOTAL");
-  t.colType[p] = -values::kCurrency;
-  t.colLength[p] = 1;
-  define::sctabl();
-  const char text[] = "'BALANCE' * 3";
-  int natural = 0, handle = 0;
-  if (define::build_expr(text, static_cast<int>(sizeof text - 1), natural) != 0) return fail("expression");
-  if (define::store_expr(handle) != 0) return fail("expression store");
-  t.exprHandle[p] = static_cast<int16_t>(handle);
-  t.exprChanged[p] = 1;
-  define::sctabl();
+  if (!add_computed("TOTAL")) return false;
   if (define::edrel_commit() != 0) return fail("computed column");
   dbclos();
   expr::set_screen_columns(nullptr);

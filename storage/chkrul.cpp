@@ -91,21 +91,14 @@ std::vector<RulImg> rulimg(const DbImage& img, const ChkRpt& r) {
   if (t == 0 || static_cast<size_t>(t) >= r.live.size() || !layout_problem(t).empty()) return out;
   for (const LiveRow& lr : r.live[static_cast<size_t>(t)]) {
     std::vector<int16_t> w = rowdat(img, lr);
-    uint8_t b[2 * kRowWords];
+    // A short row reads as zeros past its end.
+    static int16_t b[kRowWords];
     std::memset(b, 0, sizeof b);
-    size_t n = std::min(w.size(), static_cast<size_t>(kRowWords));
-    for (size_t i = 0; i < n; ++i) values::put16(b + 2 * i, w[i]);
+    std::copy_n(w.begin(), std::min(w.size(), static_cast<size_t>(kRowWords)), b);
     RulImg x;
     x.address = lr.address;
     x.words = lr.words;
-    x.number = values::get32(b + 0);
-    x.connector = values::get32(b + 4);
-    std::memcpy(x.column, b + 8, 8);
-    std::memcpy(x.table, b + 16, 8);
-    x.op = values::get32(b + 24);
-    std::memcpy(x.cmp_column, b + 28, 8);
-    std::memcpy(x.cmp_table, b + 36, 8);
-    std::memcpy(x.value, b + 44, 40);
+    (void)rulrow(b, kRuleRowWords, x);
     out.push_back(x);
   }
   return out;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "storage/rulapl.h"
+
 namespace storage {
 
 // The three files as read: [1] catalog, [2] rows, [3] index ([0] unused).
@@ -85,11 +87,9 @@ void chkrul(const DbImage& img, ChkRpt& r);
 // Catalog number of the rules table, 0 when there is none.
 int rultno();
 // A row of the rules table as read from the image.
-struct RulImg {
+struct RulImg : RuleRow {
   int32_t address = 0;
   int16_t words = 0;
-  int32_t number = 0, connector = 0, op = 0;
-  char column[8], table[8], cmp_column[8], cmp_table[8], value[40];
 };
 // The rules table's live rows in chain order (none when its layout differs).
 std::vector<RulImg> rulimg(const DbImage& img, const ChkRpt& r);

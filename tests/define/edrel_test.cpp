@@ -744,23 +744,9 @@ class InterruptTest : public ChangeTest {
       EXPECT_EQ(st, "old");
   }
   // The calls of a clean change, by kind.
-  struct Counts {
-    int of[static_cast<int>(host::DosCall::Replace) + 1] = {};
-    int operator[](host::DosCall c) const { return of[static_cast<int>(c)]; }
-    // The calls that change a file.
-    int changing() const {
-      return (*this)[host::DosCall::Write] + (*this)[host::DosCall::Commit] + (*this)[host::DosCall::Replace];
-    }
-  };
+  using Counts = qdtest::CallCounts;
   Counts count_calls() {
-    host::FaultDos counter(host::real_dos());
-    host::set_dos(&counter);
-    commit();
-    host::set_dos(nullptr);
-    Counts n;
-    for (int c = 0; c <= static_cast<int>(host::DosCall::Replace); ++c)
-      n.of[c] = counter.calls(static_cast<host::DosCall>(c));
-    return n;
+    return qdtest::count_dos_calls([] { commit(); });
   }
   static int in_child(const std::function<void()>& work) { return qdtest::in_child(work); }
   static std::vector<int> sample(int n, const std::string& what) { return qdtest::sweep_points(n, what); }
@@ -793,30 +779,11 @@ TEST_F(InterruptTest, FailingCallsLeaveOldOrNewWhole) {
   ASSERT_EQ(state_of_sample(), "new");
   // Each kind fails from its k-th call on, for k up to the calls of that
   // kind a clean change makes (k = that count fails nothing).
-  struct Kind {
-    const char* what;
-    host::DosCall call;
-    int error;  // 0: a transfer of no bytes without an error
-  } kinds[] = {
-      {"disk full at write", host::DosCall::Write, host::kErrWriteFault},
-      {"short write", host::DosCall::Write, 0},
-      {"read error", host::DosCall::Read, host::kErrReadFault},
-      {"short read", host::DosCall::Read, 0},
-      {"seek error", host::DosCall::Seek, host::kErrSeek},
-      {"commit error", host::DosCall::Commit, host::kErrWriteFault},
-      {"replace error", host::DosCall::Replace, host::kErrAccessDenied},
-      {"create error", host::DosCall::Create, host::kErrAccessDenied},
-      {"open error", host::DosCall::Open, host::kErrAccessDenied},
-      {"close error", host::DosCall::Close, host::kErrInvalidHandle},
-  };
-  for (const Kind& kind : kinds) {
+  for (const qdtest::FailKind& kind : qdtest::fail_kinds()) {
     for (int k : sample(n[kind.call], kind.what)) {
       rebuild();
       host::FaultDos faults(host::real_dos());
-      if (kind.error == 0)
-        faults.short_transfer(kind.call, 0, k, -1);
-      else
-        faults.fail(kind.call, kind.error, k, -1);
+      qdtest::arm(faults, kind, k);
       host::set_dos(&faults);
       commit(std::string(10, ' '));
       host::set_dos(nullptr);

@@ -66,22 +66,9 @@ class LoadInterruptTest : public ::testing::Test {
     return "neither old nor new: " + std::to_string(rows) + " rows";
   }
 
-  struct Counts {
-    int of[static_cast<int>(host::DosCall::Replace) + 1] = {};
-    int operator[](host::DosCall c) const { return of[static_cast<int>(c)]; }
-    int changing() const {
-      return (*this)[host::DosCall::Write] + (*this)[host::DosCall::Commit] + (*this)[host::DosCall::Replace];
-    }
-  };
-  Counts count_calls() {
+  qdtest::CallCounts count_calls() {
     rebuild();
-    host::FaultDos counter(host::real_dos());
-    host::set_dos(&counter);
-    EXPECT_EQ(load(), 0);
-    host::set_dos(nullptr);
-    Counts n;
-    for (int c = 0; c <= static_cast<int>(host::DosCall::Replace); ++c)
-      n.of[c] = counter.calls(static_cast<host::DosCall>(c));
+    qdtest::CallCounts n = qdtest::count_dos_calls([this] { EXPECT_EQ(load(), 0); });
     EXPECT_EQ(state(), "new");
     return n;
   }
@@ -92,29 +79,13 @@ class LoadInterruptTest : public ::testing::Test {
 };
 
 TEST_F(LoadInterruptTest, FailingCallsLeaveOldOrNewWhole) {
-  const Counts n = count_calls();
+  const qdtest::CallCounts n = count_calls();
   ASSERT_GT(n[host::DosCall::Write], 10);
-  struct Kind {
-    const char* what;
-    host::DosCall call;
-    int error;  // 0: a transfer of no bytes without an error
-  } kinds[] = {
-      {"disk full at write", host::DosCall::Write, host::kErrWriteFault},
-      {"short write", host::DosCall::Write, 0},
-      {"read error", host::DosCall::Read, host::kErrReadFault},
-      {"seek error", host::DosCall::Seek, host::kErrSeek},
-      {"commit error", host::DosCall::Commit, host::kErrWriteFault},
-      {"replace error", host::DosCall::Replace, host::kErrAccessDenied},
-      {"create error", host::DosCall::Create, host::kErrAccessDenied},
-  };
-  for (const Kind& kind : kinds) {
+  for (const qdtest::FailKind& kind : qdtest::fail_kinds()) {
     for (int k : qdtest::sweep_points(n[kind.call], std::string("load, ") + kind.what)) {
       rebuild();
       host::FaultDos faults(host::real_dos());
-      if (kind.error == 0)
-        faults.short_transfer(kind.call, 0, k, -1);
-      else
-        faults.fail(kind.call, kind.error, k, -1);
+      qdtest::arm(faults, kind, k);
       host::set_dos(&faults);
       int status = load();
       host::set_dos(nullptr);

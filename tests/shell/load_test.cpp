@@ -21,6 +21,7 @@
 #include "storage/rowstore.h"
 #include "support/companion_run.h"
 #include "support/qdrun.h"
+#include "support/rulerow.h"
 #include "support/sampledb.h"
 #include "support/session.h"
 #include "values/types.h"
@@ -265,22 +266,7 @@ TEST_F(LoadTest, CommandLineAndOpeningRefusals) {
 
 namespace {
 
-// A rules-table row: a line (connector >= 0) or a message row.
-std::vector<int16_t> rule_row(int32_t number, int32_t connector, const char* column, const char* table,
-                              int32_t op, const char* cmp_column, const char* cmp_table, const char* value) {
-  std::vector<uint8_t> b(84, ' ');
-  values::put32(b.data(), number);
-  values::put32(b.data() + 4, connector);
-  std::memcpy(b.data() + 8, column, std::strlen(column));
-  std::memcpy(b.data() + 16, table, std::strlen(table));
-  values::put32(b.data() + 24, op);
-  std::memcpy(b.data() + 28, cmp_column, std::strlen(cmp_column));
-  std::memcpy(b.data() + 36, cmp_table, std::strlen(cmp_table));
-  std::memcpy(b.data() + 44, value, std::strlen(value));
-  std::vector<int16_t> w(42);
-  std::memcpy(w.data(), b.data(), 84);
-  return w;
-}
+using qdtest::rule_row;
 
 class LoadRulesTest : public LoadTest {
  protected:

@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "storage/catalog.h"
 #include "storage/rulapl.h"
+#include "support/rulerow.h"
 #include "support/session.h"
 #include "values/dates.h"
 #include "values/types.h"
@@ -282,21 +283,7 @@ TEST_F(RuleApply, TheFirstBrokenRuleIsReported) {
 // Rows of the rules table from bytes: a line row and a message row, grouped
 // by rule number with the first message kept.
 TEST(RuleRows, ReadFromTheStoredBytesAndGroupedByNumber) {
-  auto row = [](int32_t number, int32_t connector, const char* col, const char* table, int32_t op,
-                const char* cmpc, const char* cmpt, const char* value) {
-    std::vector<uint8_t> b(84, ' ');
-    values::put32(b.data(), number);
-    values::put32(b.data() + 4, connector);
-    std::memcpy(b.data() + 8, col, std::strlen(col));
-    std::memcpy(b.data() + 16, table, std::strlen(table));
-    values::put32(b.data() + 24, op);
-    std::memcpy(b.data() + 28, cmpc, std::strlen(cmpc));
-    std::memcpy(b.data() + 36, cmpt, std::strlen(cmpt));
-    std::memcpy(b.data() + 44, value, std::strlen(value));
-    std::vector<int16_t> w(42);
-    std::memcpy(w.data(), b.data(), 84);
-    return w;
-  };
+  auto row = qdtest::rule_row;
   std::vector<std::vector<int16_t>> stored = {
       row(3, 0, "QTY", "ORDERS", 5, "", "", "10"),       row(4, 0, "CUST", "", 13, "ID", "CUSTOMER", ""),
       row(3, 1, "QTY", "ORDERS", 2, "", "", ""),         row(3, -1, "", "ORDERS", -1, "", "", "too few"),

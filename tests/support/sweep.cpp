@@ -46,6 +46,40 @@ std::vector<int> sweep_points(int n, const std::string& what) {
   return ks;
 }
 
+const std::vector<FailKind>& fail_kinds() {
+  static const std::vector<FailKind> kinds = {
+      {"disk full at write", host::DosCall::Write, host::kErrWriteFault},
+      {"short write", host::DosCall::Write, 0},
+      {"read error", host::DosCall::Read, host::kErrReadFault},
+      {"short read", host::DosCall::Read, 0},
+      {"seek error", host::DosCall::Seek, host::kErrSeek},
+      {"commit error", host::DosCall::Commit, host::kErrWriteFault},
+      {"replace error", host::DosCall::Replace, host::kErrAccessDenied},
+      {"create error", host::DosCall::Create, host::kErrAccessDenied},
+      {"open error", host::DosCall::Open, host::kErrAccessDenied},
+      {"close error", host::DosCall::Close, host::kErrInvalidHandle},
+  };
+  return kinds;
+}
+
+void arm(host::FaultDos& faults, const FailKind& kind, int k) {
+  if (kind.error == 0)
+    faults.short_transfer(kind.call, 0, k, -1);
+  else
+    faults.fail(kind.call, kind.error, k, -1);
+}
+
+CallCounts count_dos_calls(const std::function<void()>& work) {
+  host::FaultDos counter(host::real_dos());
+  host::set_dos(&counter);
+  work();
+  host::set_dos(nullptr);
+  CallCounts n;
+  for (int c = 0; c <= static_cast<int>(host::DosCall::Replace); ++c)
+    n.of[c] = counter.calls(static_cast<host::DosCall>(c));
+  return n;
+}
+
 int in_child(const std::function<void()>& work) {
   host::flush_files();
   int go[2];

@@ -25,6 +25,31 @@ Shard sweep_shard();
 // "[ sweep    ]" line naming `what`).
 std::vector<int> sweep_points(int n, const std::string& what);
 
+// The DOS calls a piece of work makes, by kind.
+struct CallCounts {
+  int of[static_cast<int>(host::DosCall::Replace) + 1] = {};
+  int operator[](host::DosCall c) const { return of[static_cast<int>(c)]; }
+  // The calls that change a file.
+  int changing() const {
+    return (*this)[host::DosCall::Write] + (*this)[host::DosCall::Commit] + (*this)[host::DosCall::Replace];
+  }
+};
+// Counts the calls of `work`, run here over the real host.
+CallCounts count_dos_calls(const std::function<void()>& work);
+
+// A kind of failing call: from its k-th call on, every call of the kind
+// fails with `error`, or moves no bytes without an error (error 0).
+struct FailKind {
+  const char* what;
+  host::DosCall call;
+  int error;
+};
+// The kinds a sweep of failing calls tries: a full disk, short transfers,
+// read, seek, commit, replace, create, open and close errors.
+const std::vector<FailKind>& fail_kinds();
+// Arms `faults` to fail calls of `kind` from the k-th on.
+void arm(host::FaultDos& faults, const FailKind& kind, int k);
+
 // Runs `work` in a child process and returns its wait status.  The child
 // has the open database to itself: this process lets its handles go
 // (without writing: nothing is held back) before the child starts, since
