@@ -28,12 +28,12 @@ inline int16_t chrtab_flags() { return static_cast<int16_t>(CHRTAB[0] | (CHRTAB[
 // The characters whose weights stand for `c` in collation: `c` itself, or
 // the one or two characters of its expansion entry.  Returns the count (1 or
 // 2) written to out.
-int chrexp(uint8_t c, uint8_t out[2]);
+[[nodiscard]] int chrexp(uint8_t c, uint8_t out[2]);
 
 // Collation compare over `len` characters: true when equal.
-bool streq(const char* a, const char* b, int len);
+[[nodiscard]] bool streq(const char* a, const char* b, int len);
 // Three-way collation compare (<0, 0, >0), for callers that order names.
-int strcmpw(const char* a, int alen, const char* b, int blen);
+[[nodiscard]] int strcmpw(const char* a, int alen, const char* b, int blen);
 
 // The tables in force until DEFAULT.MSG is loaded: identities, with the
 // weight table folding the ASCII letters to upper case, and no expansions.

@@ -24,17 +24,17 @@ extern DosErr DOSERR;
 // The mode the engine opens every database file in: read/write, deny all.
 inline constexpr int kDbMode = 0x12;
 
-int dopen(const char* name, int mode);    // handle or -DOS error
-int dcreat(const char* name, int attr);   // handle or -DOS error
-int dclose(int handle);                   // 0 or -1
-int dread(int handle, void* buf, int count);
-int dwrite(int handle, const void* buf, int count);
-int32_t dseek(int handle, int32_t offset, int method);  // low word 0 on failure
-int ddelet(const char* name);             // 0 or -1
-int dcommt(int handle);                   // written data on the disk: 0 or -1
+[[nodiscard]] int dopen(const char* name, int mode);    // handle or -DOS error
+[[nodiscard]] int dcreat(const char* name, int attr);   // handle or -DOS error
+[[nodiscard]] int dclose(int handle);                   // 0 or -1
+[[nodiscard]] int dread(int handle, void* buf, int count);
+[[nodiscard]] int dwrite(int handle, const void* buf, int count);
+[[nodiscard]] int32_t dseek(int handle, int32_t offset, int method);  // low word 0 on failure
+[[nodiscard]] int ddelet(const char* name);             // 0 or -1
+[[nodiscard]] int dcommt(int handle);                   // written data on the disk: 0 or -1
 // Puts the closed file `from` in the place of the closed file `to` in one
 // step: 0 or -1.
-int drepla(const char* from, const char* to);
+[[nodiscard]] int drepla(const char* from, const char* to);
 
 // Records a failure with DOS error `code` in DOSERR (used by the routines
 // above and by other Parts that call the host directly).

@@ -44,7 +44,7 @@ void hdlmak(const char* name, int& handle, int mode, int& status) {
   dos_name(name, buf);
   int r = dcreat(buf, 0);
   if (r >= 0) {
-    dclose(r);
+    (void)dclose(r);
     r = dopen(buf, mode);
   }
   opened(r, handle, status);

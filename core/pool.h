@@ -31,14 +31,14 @@ void bfinit();  // shows 2257/2035 and ends the program when memory is short
 void blkdef(int block, int items, int size);
 void blkchg(int block, int items, int size);
 void blkclr(int block);
-int blkloc(int block);
+[[nodiscard]] int blkloc(int block);
 void nxtblk(int& block, int items, int size);
 
 // Byte address of a block's first word (nullptr when undefined); valid only
 // until the next pool change.
 uint8_t* blkptr(int block);
 // Size of a defined block in bytes (0 when undefined).
-int blkbytes(int block);
+[[nodiscard]] int blkbytes(int block);
 
 // Empties the block table (as after bfinit) without giving the memory back.
 void reset_pool();

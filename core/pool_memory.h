@@ -14,7 +14,7 @@ int16_t* pool_memory();
 
 // The bytes the pool obtains when DOS's largest free block is `largest`
 // (0 when every request is refused).
-int pool_request(int32_t largest);
+[[nodiscard]] int pool_request(int32_t largest);
 // bfinit with a given largest free block.
 void bfinit_from(int32_t largest);
 

@@ -21,6 +21,6 @@ bool register_reset(Layer layer, const char* name, ResetFn fn);
 void reset_registered();
 
 // The registered names in the order they run (for tests).
-int registered_resets(const char* names[], int max);
+[[nodiscard]] int registered_resets(const char* names[], int max);
 
 }  // namespace core

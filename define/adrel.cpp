@@ -150,7 +150,7 @@ void ADREL() {
   ui::apxclr(1, 23);
   t.tableNo = 0;
   values::blank(t.tableName, 8);
-  ldrel();
+  (void)ldrel();
   DRREL();
   ui::setcur(2, 1);
   ui::msgshw(232);
@@ -166,7 +166,7 @@ void ADREL() {
   }
   ui::msgvar_text(8, t.tableName, 8, 213);
   ATTFIL();
-  adrel_append();
+  (void)adrel_append();
 }
 
 }  // namespace define

@@ -84,7 +84,7 @@ void adrule() {
       return;
     }
     RULST.ruleNo = ++RULST.highestRuleNo;
-    if (RULST.lineCount > 0) wrrule(0);
+    if (RULST.lineCount > 0) (void)wrrule(0);
     return;
   }
 }

@@ -34,7 +34,7 @@ void prompt_line(int number) {
 }
 
 void reset_table() {
-  ldrel();
+  (void)ldrel();
   dsrel();
   clrds();
   COLCUR = ColumnCursor{};

@@ -16,17 +16,17 @@ enum class Step {
 // Keys every step of the screen treats alike: F3 lists, the dump keys do
 // nothing while the diagnostics level is above 3.  True when the key was
 // one of them (the step then asks again).
-bool common_key(int key);
+[[nodiscard]] bool common_key(int key);
 // The reverse attribute of the fields.
 uint8_t field_attr();
 // Draws a field's text at the cursor in that attribute, keeping the cursor.
 void show_field(const char* text, int len);
 // Type of column pos in the stored table (0 for a new column or a new
 // table), and its stored index root.
-int stored_type(int pos);
-int32_t stored_root(int pos);
+[[nodiscard]] int stored_type(int pos);
+[[nodiscard]] int32_t stored_root(int pos);
 // Computed columns of the table other than position pos.
-int other_computed(int pos);
+[[nodiscard]] int other_computed(int pos);
 // Stores an accepted name at pos: grows colCount, renames references when
 // the name changed.
 void store_name(int pos, const char name[8]);

@@ -193,7 +193,7 @@ Step expression(int pos, int& type, int& text_len) {
   ui::setcur(17, 1);
   ui::msgshw(313);
   values::blank(t.exprText, kExprTextLen);
-  if (t.exprHandle[pos] != 0) print_expr(t.exprHandle[pos], t.exprText);
+  if (t.exprHandle[pos] != 0) (void)print_expr(t.exprHandle[pos], t.exprText);
   char before[kExprTextLen];
   std::memcpy(before, t.exprText, kExprTextLen);
   ui::bld24(25);

@@ -14,23 +14,23 @@ namespace define {
 inline constexpr int kRowWords = 2048;
 
 // Text widths of non-text values, by type code (0 for the text types).
-int txtwid(int type);
+[[nodiscard]] int txtwid(int type);
 
 // Converts one stored row of catalog table `table` (its entry still
 // describes the stored rows) into the layout of TableWork.  `old_row`
 // holds `old_words` words; `new_row` receives kRowWords words.  `fill` is
 // fixedWords on entry; returns the words the converted row uses, or -1
 // after message 321 when the VARTEXT texts do not fit.
-int movdat(int table, const int16_t* old_row, int old_words, int16_t* new_row, int fill);
+[[nodiscard]] int movdat(int table, const int16_t* old_row, int old_words, int16_t* new_row, int fill);
 // The same for a caller that converts row after row into one buffer:
 // only the first `dirty` words of new_row may be non-zero on entry (the
 // rest are zero), and on return `dirty` covers every word written.
-int movdat(int table, const int16_t* old_row, int old_words, int16_t* new_row, int fill, int& dirty);
+[[nodiscard]] int movdat(int table, const int16_t* old_row, int old_words, int16_t* new_row, int fill, int& dirty);
 
 // The words a row of `used` words takes when stored, `fixed` of them the
 // fixed places: the VARTEXT texts behind them get a tenth of their size as
 // spare room (so a text may grow in place), within the row's 2048 words.
-int rowspr(int used, int fixed);
+[[nodiscard]] int rowspr(int used, int fixed);
 
 // Re-points the references of every computed column's expression to the
 // current word positions of TableWork.
@@ -63,7 +63,7 @@ void CHTABL(int c, int n, int t);
 // Builds every index of catalog table t whose root is -1; one that cannot
 // be built becomes 0 (no index) after message 268 or 269.  True when every
 // such index was built.
-bool dokeys(int t);
+[[nodiscard]] bool dokeys(int t);
 
 // Commits the change held in TableWork to table TableWork.tableNo, as
 // EDREL does when the column screen is left: 0 committed (the table is now
@@ -71,7 +71,7 @@ bool dokeys(int t);
 // catalog as they were (a message was shown), kDeclined when the user
 // declined the loss of data: the stored database and the catalog are as
 // they were and the work area holds every edit, for the column screen.
-int edrel_commit();
+[[nodiscard]] int edrel_commit();
 
 // The catalog (and the changed flag, the row-file end and the index-file
 // size) kept before a change, and put back when it is abandoned.
@@ -92,13 +92,13 @@ class ChangeScope {
 // column of the work area under its new name.  `table` receives the
 // expression table's number (0: none, nothing done).  0, or -1 after
 // message 266.
-int new_expr_chain(bool add_work, storage::SysChain& chain, int& table);
+[[nodiscard]] int new_expr_chain(bool add_work, storage::SysChain& chain, int& table);
 // Makes the catalog entry named `name` name the chain.
 void name_chain(const char name[8], const storage::SysChain& chain);
 
 // Removes table `no` with its stored expressions and commits it, as RMREL
 // does on Enter: 0, or -1 with nothing changed (a message was shown).
-int rmrel_commit(int no);
+[[nodiscard]] int rmrel_commit(int no);
 
 // Called by the row rewrite before each stored row is read, with the
 // number of rows rewritten so far; for tests that interrupt a rewrite at a
@@ -109,6 +109,6 @@ void set_row_hook(RowHook hook);
 // Makes the in-memory catalog's change durable (dbcomt); when that fails
 // the catalog kept by the change is put back and message 341 shown.  0, or
 // -1 when the change was not made.
-int commit_change();
+[[nodiscard]] int commit_change();
 
 }  // namespace define

@@ -32,7 +32,7 @@ void GTRELS(int top_row, int mode, char name[8], int& number);
 void F3LIST();
 // True when `name` is a hidden system name of that kind (0 table, 1
 // column) and the diagnostics level is 0.
-bool noshwn(const char* name, int kind);
+[[nodiscard]] bool noshwn(const char* name, int kind);
 
 // The definition actions.  Until an action is part of the program its entry
 // point says so (message 480) and returns.
@@ -46,7 +46,7 @@ void notyet();
 
 // The expression work area of the tables menu (the expression store):
 // status 0, or -1 when it cannot be had (the caller shows message 333).
-int expopen(int words);
+[[nodiscard]] int expopen(int words);
 void expclose();
 
 // Set at start-up when the hand-over file named a database (its open flag

@@ -26,13 +26,13 @@ int rlrows_upto(int32_t limit) {
   const int32_t number = RULST.ruleNo;
   int n = 0;
   // A match that never matches: the walk only counts.
-  storage::sysdel(1, RULST.rulesTableNo, [&](const uint8_t* row, int bytes) {
+  (void)storage::sysdel(1, RULST.rulesTableNo, [&](const uint8_t* row, int bytes) {
     if (bytes >= 4 && values::get32(row + kOffNumber) == number && storage::ROWWRK.current <= limit) ++n;
     return false;
   });
   return n;
 }
 
-void dlrule() { dlrule_upto(INT32_MAX); }
+void dlrule() { (void)dlrule_upto(INT32_MAX); }
 
 }  // namespace define

@@ -39,7 +39,7 @@ void dlview_entry(const char name[8], int keep) {
 }
 
 void dlview() {
-  dlview_upto(VIEWST.storedName, INT32_MAX);
+  (void)dlview_upto(VIEWST.storedName, INT32_MAX);
   dlview_entry(VIEWST.storedName, 0);
   VIEWST.viewNo = 0;
 }

@@ -67,7 +67,7 @@ void adview() {
   Mdview();
   if (VIEWST.columnCount == 0) return;
   advcnd();
-  wrview();
+  (void)wrview();
 }
 
 void edview() {

@@ -157,10 +157,13 @@ bool has_rows_of(int table, const char name[8]) {
   bool found = false;
   storage::SysChain none;
   // A look without copying: the keep test sees every row and keeps none.
-  storage::syscpy(kExprWindow, table, [&](uint8_t* row, int bytes) {
-    if (names_table(row, bytes, name)) found = true;
-    return false;
-  }, none);
+  // A look that could not read every row answers yes: the copy that then
+  // follows reads them again and gives the change up if it fails too.
+  if (storage::syscpy(kExprWindow, table, [&](uint8_t* row, int bytes) {
+        if (names_table(row, bytes, name)) found = true;
+        return false;
+      }, none) != 0)
+    return true;
   return found;
 }
 

@@ -185,7 +185,7 @@ void rlsave() {
   // The old rows would not go.  While all of them are still there, the new
   // ones are taken back, so the rule stays as it was rather than twice;
   // once some are gone, the rest must go too.
-  if (!(rlrows_upto(boundary) == old_rows && storage::sysund(1, mark) == 0)) dlrule_upto(boundary);
+  if (!(rlrows_upto(boundary) == old_rows && storage::sysund(1, mark) == 0)) (void)dlrule_upto(boundary);
   ui::errmsg(279);
 }
 

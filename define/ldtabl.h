@@ -25,25 +25,25 @@ namespace define {
 // view): keeps the catalog for abandoning, reads the computed columns'
 // expressions and copies the table's live rows into a new chain.  0, or -1
 // with nothing changed (`why` says what failed).
-int ldopen(int table, std::string& why);
+[[nodiscard]] int ldopen(int table, std::string& why);
 
 // Builds a row of the table from one value per column (in the table's
 // column order; the values of computed columns are not used, they are
 // computed from the row).  Numbers come in their stored bytes, texts as
 // their characters (the caller has checked TEXT lengths).  0, or -1 when
 // the row does not fit in a row (`why` says so).
-int ldrow(const std::vector<storage::Cell>& values, std::vector<int16_t>& row, std::string& why);
+[[nodiscard]] int ldrow(const std::vector<storage::Cell>& values, std::vector<int16_t>& row, std::string& why);
 
 // Appends a built row to the new chain.  0, or -1 when the row file cannot
 // take it (a write failure, or past the largest row address).
-int ldput(const std::vector<int16_t>& row);
+[[nodiscard]] int ldput(const std::vector<int16_t>& row);
 
 // Rows in the new chain (the table's own and those put since ldopen).
-int32_t ldcount();
+[[nodiscard]] int32_t ldcount();
 
 // Builds the table's indexes over the new chain and commits: 0 committed;
 // -1 nothing changed (`why` says what failed, the change abandoned).
-int ldcomt(std::string& why);
+[[nodiscard]] int ldcomt(std::string& why);
 
 // Abandons the load: the catalog and the files are as before ldopen.
 void ldundo();
@@ -51,10 +51,10 @@ void ldundo();
 // Every live row of catalog table `table`, read through the storage engine
 // (a storage::TableRows for the rules' lookups).  False when the chain
 // cannot be read to its end.
-bool ldscan(int table, const storage::RowVisitor& each);
+[[nodiscard]] bool ldscan(int table, const storage::RowVisitor& each);
 
 // The data-entry rules stored in the open database (the rules table's
 // rows), grouped by rule.  False when the rules table cannot be read.
-bool ldrules(std::vector<storage::RuleDef>& rules);
+[[nodiscard]] bool ldrules(std::vector<storage::RuleDef>& rules);
 
 }  // namespace define

@@ -20,7 +20,7 @@ void ldview() {
     if (r.row_count[t] == -1 && ui::streq(r.name[t], VIEWST.storedName, 8)) VIEWST.viewNo = static_cast<int16_t>(t);
   std::memcpy(ViewWork.viewName, VIEWST.storedName, 8);
   std::vector<VwRow> rows;
-  vwread(VIEWST.defTableNo, rows);
+  (void)vwread(VIEWST.defTableNo, rows);
   for (const VwRow& row : rows) {
     if (!vwmine(row, VIEWST.storedName) || row.bytes < 24) continue;
     int t = vwtable(row.text(16));

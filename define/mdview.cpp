@@ -65,8 +65,8 @@ bool take(int t, int c) {
     ui::errmsg(refused);
     return false;
   }
-  advtab(t);
-  advcol(c);
+  (void)advtab(t);
+  (void)advcol(c);
   ccview();
   return true;
 }
@@ -83,7 +83,7 @@ void add_columns() {
   }
   int t = 0;
   if (!tbview(t)) return;
-  clview(t);
+  (void)clview(t);
   if (VWCUR.column < 1) VWCUR.column = 1;
   dcview();
 }

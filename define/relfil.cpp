@@ -59,7 +59,7 @@ void RELFIL(char name[8], int& result, int tableNo, int mode) {
     }
     if (key == kc.shift_f[5]) {
       if (mode == 1) {
-        ldrel();
+        (void)ldrel();
         DRREL();
         if (name != TableWork.tableName) std::memcpy(TableWork.tableName, name, 8);
         dsrel();

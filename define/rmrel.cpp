@@ -72,7 +72,7 @@ void RMREL() {
       continue;
     }
     if (key == ui::KEYCOD.enter || letter == 1) {
-      rmrel_commit(no);
+      (void)rmrel_commit(no);
       break;
     }
     ui::beep();

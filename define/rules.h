@@ -65,10 +65,10 @@ void edrlrw(int& line);
 // Writes RULWRK as rule ruleNo.  flag 1: a rule without lines is reported
 // (280).  Returns 0 when written, non-zero when nothing was written (the
 // rows it had added are deleted again).
-int wrrule(int flag);
+[[nodiscard]] int wrrule(int flag);
 // Loads rule ruleNo into RULWRK; 0 when loaded, else 1 with lineCount 0
 // (the user has seen 276 or 277).
-int ldrule();
+[[nodiscard]] int ldrule();
 // Deletes every row of rule ruleNo from firstRow on.
 void dlrule();
 // Lets the user choose a rule; ruleNo 0 when none was chosen.

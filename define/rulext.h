@@ -4,7 +4,7 @@
 namespace define {
 
 // True when `name` is a hidden system name of that kind (0 table, 1 column).
-bool rlhide(const char name[8], int kind);
+[[nodiscard]] bool rlhide(const char name[8], int kind);
 // The definition list behind F3.
 void rllist();
 

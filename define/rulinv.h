@@ -9,20 +9,20 @@ namespace define {
 void every_word(char out[8]);
 // The catalog number of table `name` that rules may name (not a view, not
 // hidden); 0 when none.
-int rule_table_no(const char name[8]);
+[[nodiscard]] int rule_table_no(const char name[8]);
 // The column of table t named `name` (catalog index), 0 when none.
-int table_column(int t, const char name[8]);
+[[nodiscard]] int table_column(int t, const char name[8]);
 // The first column named `name` among the tables rules may name (for an
 // every-table line), 0 when none.
-int any_column(const char name[8]);
+[[nodiscard]] int any_column(const char name[8]);
 // Connector code of a connector text: its position 0..3 among messages
 // 39..42, 4 when it matches none.
-int connector_code(const char text[8]);
+[[nodiscard]] int connector_code(const char text[8]);
 // Deletes the rows of rule ruleNo from firstRow on whose address is at most
 // `limit`.  false when a row could not be read or deleted.
-bool dlrule_upto(int32_t limit);
+[[nodiscard]] bool dlrule_upto(int32_t limit);
 // How many rows of rule ruleNo lie at addresses up to `limit`.
-int rlrows_upto(int32_t limit);
+[[nodiscard]] int rlrows_upto(int32_t limit);
 // Writes the changed rule of the work area under ruleNo again: its new rows
 // are added first and its old rows deleted only then, so a rule that
 // cannot be written stays as it was.
@@ -48,6 +48,6 @@ Leave rlask(int prompt, int row, char* buf, int width, const char* help);
 void rlmenu(int title, int top_row, int window);
 // Whether the current menu has room for one more item of `len` characters
 // while keeping room for `reserve` more items of up to 20 characters.
-bool rlroom(int len, int reserve);
+[[nodiscard]] bool rlroom(int len, int reserve);
 
 }  // namespace define

@@ -42,6 +42,6 @@ void rlwalk(RuleWalk& w, int32_t from);
 // The next live row: its address, its data's pool word (valid until window
 // 1 is used again) and its decoded image.  false at the end or on a read
 // failure (DBSTAT says which: -1 the end, 2000 a failure already shown).
-bool rlnext(RuleWalk& w, int32_t& address, int& position, RuleRow& row);
+[[nodiscard]] bool rlnext(RuleWalk& w, int32_t& address, int& position, RuleRow& row);
 
 }  // namespace define

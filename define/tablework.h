@@ -59,17 +59,17 @@ extern ColumnCursor COLCUR;
 inline int first_visible() { return COLCUR.pos - (COLCUR.x - 3) / 11; }
 
 // Row words of one column of the given (signed) type and TEXT length.
-int tablen(int type, int length);
+[[nodiscard]] int tablen(int type, int length);
 // Recomputes word positions, rowWords, fixedWords and computedCount.
 void sctabl();
 // Row words if column `col` took `words` words and the others kept theirs.
-int sztabl(int col, int words);
+[[nodiscard]] int sztabl(int col, int words);
 // Writes colTypeText[pos] from colType and colLength.
 void coltxt(int pos);
 // The type text of a type and length into out (8 characters).
 void typtxt(int type, int length, char out[8]);
 // -1 when a computed column after `col` refers to column col's name, else 0.
-int chkatt(int col);
+[[nodiscard]] int chkatt(int col);
 // Clears position pos (blank name, no type, no expression), releasing its
 // expression handle.
 void clrpos(int pos);
@@ -78,7 +78,7 @@ void movpos(int from, int to);
 
 // Loads table TableWork.tableNo (0 = an empty table); 0, or -1 after message
 // 245 when the stored table has more columns than the screen holds.
-int ldrel();
+[[nodiscard]] int ldrel();
 void DRREL();
 void dsrel();
 // Shows position pos at screen column x (name row 8, type row 10, markers).
@@ -112,11 +112,11 @@ void ATTFIL(bool resume = false);
 void close_gaps();
 // Appends TableWork to the catalog as a new table (ADREL step 5 onward);
 // 0, or -1 after a message with nothing changed.
-int adrel_append();
+[[nodiscard]] int adrel_append();
 
 // The columns on the screen, for expressions parsed against them: true
 // when `name` is one, with its type, word position and length.
-bool scrcol(const char name[8], int& type, int& position, int& length);
+[[nodiscard]] bool scrcol(const char name[8], int& type, int& position, int& length);
 
 void reset_tablework();
 

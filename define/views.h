@@ -74,12 +74,12 @@ void gtview(int mode);
 void ldview();
 // Stores ViewWork as a new catalog entry and its rows.  0 when written;
 // otherwise nothing of it stays (the user has seen 303, 304 or 305).
-int wrview();
+[[nodiscard]] int wrview();
 // Deletes the stored view storedName: its rows and its catalog entry.
 void dlview();
 // Deletes the rows of view `name` whose address is at most `limit`; false
 // when a table could not be read to its end.
-bool dlview_upto(const char name[8], int32_t limit);
+[[nodiscard]] bool dlview_upto(const char name[8], int32_t limit);
 // Removes the catalog entry of view `name` other than entry `keep`, then
 // finds every catalog number of the work area again (vwrenum).
 void dlview_entry(const char name[8], int keep);
@@ -90,9 +90,9 @@ void vwsave();
 void Mdview();
 // Link check without column x (mode 1) or table x (mode 2), 1-based; true
 // when the view passes (otherwise 297 or 298 has been shown).
-bool ckview(int mode, int x);
+[[nodiscard]] bool ckview(int mode, int x);
 // The same without messages.
-bool vwlinked(int mode, int x);
+[[nodiscard]] bool vwlinked(int mode, int x);
 // Recomputes columnTables from tableNos and the column names.
 void ccview();
 // Recomputes the table list from the tables the columns record.
@@ -102,12 +102,12 @@ void bmview(int k);
 // Removes table k (1-based) and the columns no table provides any more.
 void rmvtab(int k);
 // Adds table t to the view's tables if new; its index (1-based) or 0.
-int advtab(int t);
+[[nodiscard]] int advtab(int t);
 // Adds column c (ATTTAB index) of table t; false when it cannot (the row
 // would reach 2048 words, or 80 columns).
-bool advcol(int c);
+[[nodiscard]] bool advcol(int c);
 // Row words of the view row so far (VARTEXT counted as the row does).
-int vwwords();
+[[nodiscard]] int vwwords();
 // Catalog numbers found again by name after the catalog changed.
 void vwrenum();
 void drview();
@@ -115,8 +115,8 @@ void dcview();
 void zcview();
 // The table menu and the column menu of the editor; false when the user
 // left (Esc) or nothing could be offered.
-bool tbview(int& table);
-bool clview(int table);
+[[nodiscard]] bool tbview(int& table);
+[[nodiscard]] bool clview(int table);
 
 // Conditions.
 void advcnd();
@@ -131,9 +131,9 @@ void vwclose();
 
 // The catalog number of a table a view may use (not a view, not hidden), 0
 // when none.
-int vwtable(const char name[8]);
+[[nodiscard]] int vwtable(const char name[8]);
 // The column of table t named `name` (ATTTAB index), 0 when none.
-int vwcolumn(int t, const char name[8]);
+[[nodiscard]] int vwcolumn(int t, const char name[8]);
 
 // Draws condition line `line` (1..10), highlighted or not.
 void drvlin(int line, bool highlight);

@@ -80,7 +80,7 @@ void ldvcnd() {
   VIEWST.conditionCount = 0;
   for (int i = 0; i < kViewConds; ++i) blank_line(i);
   std::vector<VwRow> rows;
-  vwread(VIEWST.condTableNo, rows);
+  (void)vwread(VIEWST.condTableNo, rows);
   for (const VwRow& r : rows) {
     if (!vwmine(r, VIEWST.storedName) || !view_has(r.text(kVcColumn))) continue;
     if (VIEWST.conditionCount == kViewConds) break;  // more lines than a view holds

@@ -15,8 +15,8 @@ struct VwRow {
 
 // Every live row of table t in chain order through row window 1; false
 // when the chain could not be read to its end (the user has seen why).
-bool vwread(int t, std::vector<VwRow>& out);
+[[nodiscard]] bool vwread(int t, std::vector<VwRow>& out);
 // Whether a row's first 8 bytes name `view`.
-bool vwmine(const VwRow& r, const char view[8]);
+[[nodiscard]] bool vwmine(const VwRow& r, const char view[8]);
 
 }  // namespace define

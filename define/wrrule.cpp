@@ -106,7 +106,7 @@ int wrrule(int flag) {
   if (!ok) {
     // Undone before the message waits for a key, so a break there leaves
     // no half rule behind.
-    storage::sysund(1, mark);
+    (void)storage::sysund(1, mark);
     ui::errmsg(279);
     return 1;
   }

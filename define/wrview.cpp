@@ -123,8 +123,8 @@ int wrview() {
   if (failed != 0) {
     // Taken back before the message waits for a key, so a break there
     // leaves no half view behind.
-    storage::sysund(1, cmark);
-    storage::sysund(1, dmark);
+    (void)storage::sysund(1, cmark);
+    (void)storage::sysund(1, dmark);
     ui::errmsg(failed);
     return 1;
   }
@@ -140,7 +140,7 @@ void vwsave() {
   if (!room) {
     // No room for both at once: the old view goes first.
     dlview();
-    wrview();
+    (void)wrview();
     return;
   }
   const int32_t boundary = storage::F2CTL.end;

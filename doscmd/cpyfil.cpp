@@ -61,7 +61,7 @@ struct PartialTarget {
   PartialTarget(const PartialTarget&) = delete;
   PartialTarget& operator=(const PartialTarget&) = delete;
   ~PartialTarget() {
-    if (armed) storage::ddelet(name.c_str());
+    if (armed) (void)storage::ddelet(name.c_str());
   }
 };
 
@@ -97,7 +97,7 @@ bool copy_one(const std::string& src, const std::string& tgt, bool device, PoolB
     partial.armed = false;
     in.close();
     out.close();
-    if (!device) storage::ddelet(tgt.c_str());
+    if (!device) (void)storage::ddelet(tgt.c_str());
     ui::errmsg(2087);
     return false;
   };
@@ -116,7 +116,7 @@ bool copy_one(const std::string& src, const std::string& tgt, bool device, PoolB
   partial.armed = false;
   if (stamped && !device) host::dos().set_ftime(out.h, date, time);
   if (record(out.close()) < 0) {
-    if (!device) storage::ddelet(tgt.c_str());
+    if (!device) (void)storage::ddelet(tgt.c_str());
     ui::errmsg(2087);
     return false;
   }

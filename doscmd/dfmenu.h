@@ -14,7 +14,7 @@ struct MenuSpec {
 
 // Shows the menu afresh (screen prepared, first item highlighted) and runs
 // it until an item is chosen with Enter; returns it, or 0 for Esc.
-int dfpick(const MenuSpec& m);
+[[nodiscard]] int dfpick(const MenuSpec& m);
 
 // Starts a prompt screen: the operand area blanked, the message-line flag
 // cleared, key-prompt line 9.
@@ -22,7 +22,7 @@ void dfstart();
 // Asks for one operand: the prompt message at `row`, column 1, the field on
 // the row below, `width` wide.  The text becomes token `token` at `unit`.
 // False when Esc left the field.
-bool dfask(int prompt, int row, int width, const char* help, int token, int unit);
+[[nodiscard]] bool dfask(int prompt, int row, int width, const char* help, int token, int unit);
 // What a command wrote ends on row 22 at the lowest, so that the key press
 // on row 23 and the bottom lines leave it readable: when it went lower, only
 // the rows below the prompts (12 to 25) move up, and the menu box stays

@@ -52,7 +52,7 @@ void reset_doscmd();
 // Operand table access.  operand() is the token's text (blank past its
 // length is not guaranteed); oplen() its length, 0 for a bad token.
 const char* operand(int token);
-int oplen(int token);
+[[nodiscard]] int oplen(int token);
 // Stores `len` characters as token `token` at `unit`.
 void setop(int token, int unit, const char* text, int len);
 // The operand error: message 2045 and, while messages are on, a new line.
@@ -79,9 +79,9 @@ void chkdsk();
 // Find first: a name that opens as a character device counts as found (the
 // record cleared, its name the last component).  Returns 0 when found, else
 // the DOS error.
-int frstfx(host::FindData& fd, const char* name, int attr);
+[[nodiscard]] int frstfx(host::FindData& fd, const char* name, int attr);
 // Find next; after a device always 18 (no more files).
-int fndnxt(host::FindData& fd);
+[[nodiscard]] int fndnxt(host::FindData& fd);
 // True when the find record stands for a device found by frstfx.
 inline bool is_device(const host::FindData& fd) { return fd.reserved[0] == 0; }
 
@@ -94,11 +94,11 @@ void readh(macros::Fcb& fcb, char* line, int width, int& status);
 // status 1 then, else 0.
 void dirfix(char name[80], const host::FindData& fd, int& status);
 // 1 when the text holds "?" or "*".
-int wcfn(const char* name, int len);
+[[nodiscard]] int wcfn(const char* name, int len);
 // out[i] := name[i] where the template holds "?", else the template's.
 void afnfix(char* out, const char* tmpl, const char* name, int n);
 // True when the name (len characters) is one of the open database's files.
-bool eqvdbn(const char* name, int len);
+[[nodiscard]] bool eqvdbn(const char* name, int len);
 
 // Shared pieces of the commands.
 // A blank-padded 80-character name as a C string for a DOS call.
@@ -107,7 +107,7 @@ std::string cstr80(const char* name80);
 void bldfull(char out[80], const char* drive, const char* dir, const char* name, const char* ext);
 // False, after the message that a name cannot hold blanks, when operand n
 // has a blank between its characters (a gap the field editor left).
-bool namecheck(int n);
+[[nodiscard]] bool namecheck(int n);
 // defdp, then the drive letter in upper case and the directory made a
 // full path from the root of that drive ("." and ".." taken out), so that
 // every name the commands show has one form.
@@ -117,15 +117,15 @@ void fulldp(char drive[2], char dir[64]);
 // fills a blank drive or directory with the current one and builds the full
 // name.  A name that is not acceptable gets the operand error (or the
 // blank-in-name message): false.
-bool srcspec(int n, bool stars);
+[[nodiscard]] bool srcspec(int n, bool stars);
 // Position after the last "\" (0-based index of the first character of the
 // last component) of a blank-padded 80-character name.
-int after_last_bs(const char* name80);
+[[nodiscard]] int after_last_bs(const char* name80);
 // Splits a found name "NAME.EXT" into the 8-character name and the
 // 4-character extension (".EXT" or blanks).
 void split_found(const char* found, char name[8], char ext[4]);
 // The DOS failure of a host call recorded in DOSERR (r < 0); returns r.
-int record(int r);
+[[nodiscard]] int record(int r);
 // Message 2034 when the last DOS failure was a sharing violation.
 void sharing_note();
 // After a failure to change `name` (its drive, else the current one): the

@@ -24,7 +24,7 @@ constexpr int kLineMax = 256;
 struct FileGuard {
   macros::Fcb fcb;
   ~FileGuard() {
-    if (fcb.handle >= 0) macros::fcbclo(fcb);
+    if (fcb.handle >= 0) (void)macros::fcbclo(fcb);
   }
 };
 

@@ -31,7 +31,7 @@ void reset_exppwd();
 
 // The catalog number of the table `name` (0 when there is none); the row
 // scan (ROWWRK) is set to its first row.
-int cadloc(const char name[8]);
+[[nodiscard]] int cadloc(const char name[8]);
 // Deletes the COMPCOLS rows of table `table` through row-file window w.
 void cadrmr(int w, const char table[8]);
 
@@ -49,10 +49,10 @@ void expget(int w, const char column[8], const char table[8], int& status);
 
 // The row of EXPWRK for (column, table) into out (at least
 // kCompColsMaxWords words); returns its words.
-int exprbd(const char column[8], const char table[8], int16_t* out);
+[[nodiscard]] int exprbd(const char column[8], const char table[8], int16_t* out);
 // Checks the bytes of a COMPCOLS row and loads it into EXPWRK: 0, or -1
 // (no message; EXPWRK is then empty) when anything in it is out of bounds
 // or does not add up.
-int exprow(const uint8_t* row, int bytes);
+[[nodiscard]] int exprow(const uint8_t* row, int bytes);
 
 }  // namespace expr

@@ -34,7 +34,7 @@ void exppar(const char* text, int len, int table, int& status);
 // Name resolution: `kind` 0 any, 1 column only, 2 variable only.  A name
 // found is added to the reference table and its token appended.  Returns
 // 1 column, 2 variable, 0 not found; status -1 after a message.
-int statts(const char name[8], int kind, int table, int& status);
+[[nodiscard]] int statts(const char name[8], int kind, int table, int& status);
 
 // The columns of the table being defined on the screen (table < 0),
 // supplied by the definition screens: true when `name` is one of them,
@@ -46,7 +46,7 @@ void set_screen_columns(ScreenColumns lookup);
 // Whether a table or column name is reserved: its first clamp(len, 3, 8)
 // characters equal those of a keyword, a function name, a reserved word or
 // "COMPCOLS" (collation compare).
-bool isresv(const char* name, int len);
+[[nodiscard]] bool isresv(const char* name, int len);
 
 // The extra rules of a TEXT expression: the arguments of every function
 // are plain operands (message 2157), and every run of operator tokens is
@@ -55,7 +55,7 @@ void txtchk(int& status);
 
 // The type check of the expression in EXPWRK; returns the result type
 // (0 after a message).
-int expchk(int& status);
+[[nodiscard]] int expchk(int& status);
 
 // The most characters the checked TEXT expression in EXPWRK gives (1..1500):
 // texts and text columns their length, "&" one blank more, the text
@@ -63,6 +63,6 @@ int expchk(int& status);
 // a count that is not a constant gives kTextUnbounded for that part.
 // 0 when EXPWRK holds no TEXT expression.
 inline constexpr int kTextUnbounded = 8;
-int exptxl();
+[[nodiscard]] int exptxl();
 
 }  // namespace expr

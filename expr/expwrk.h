@@ -80,7 +80,7 @@ struct ExpCtl {
 extern ExpCtl EXPCTL;
 
 // Words a compiled expression takes in the store: 3t + 4s + 7r + p + 9.
-int expwords(const ExpWrk& w);
+[[nodiscard]] int expwords(const ExpWrk& w);
 
 // Clears EXPWRK for a new expression: counts 0, name blank, no handle.
 void expclr();

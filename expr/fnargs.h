@@ -7,9 +7,9 @@
 
 namespace expr {
 
-int16_t rnd16(double x);  // nearest, halves away from zero
-int32_t rnd32(double x);
-int16_t trc16(double x);  // toward zero
-int32_t trc32(double x);
+[[nodiscard]] int16_t rnd16(double x);  // nearest, halves away from zero
+[[nodiscard]] int32_t rnd32(double x);
+[[nodiscard]] int16_t trc16(double x);  // toward zero
+[[nodiscard]] int32_t trc32(double x);
 
 }  // namespace expr

@@ -41,7 +41,7 @@ enum Class : int {
   kClsCur = 6,   // CURRENCY
 };
 // Class of a type code (the absolute value is taken); 0 for a bad code.
-int type_class(int type);
+[[nodiscard]] int type_class(int type);
 
 // Allowed-class masks: bit c set = class c allowed.
 inline constexpr uint8_t cls_bit(int c) { return static_cast<uint8_t>(1u << c); }
@@ -95,15 +95,15 @@ struct FuncInfo {
 // FUNCTAB[1..70]; entry 0 is unused.
 extern const FuncInfo FUNCTAB[kFunctions + 1];
 // The argument count of function fn (EXPTAB); -1 for a number outside 1..70.
-int exptab_args(int fn);
+[[nodiscard]] int exptab_args(int fn);
 
 // Type check of one call of function fn whose count arguments have the
 // classes cls[0..count-1] (count already checked against the table).
 // Returns the result class (1..6), or 0 after the message was shown.
-int funchk(int fn, const int* cls, int count);
+[[nodiscard]] int funchk(int fn, const int* cls, int count);
 // The same rules applied to actual argument type codes at evaluation: the
 // result type code, or 0 when the rule fails (no message).
-int funres(int fn, const int* types, int count);
+[[nodiscard]] int funres(int fn, const int* types, int count);
 
 // ---- The family routines -------------------------------------------------
 
@@ -126,7 +126,7 @@ struct TextArg {
 };
 // Text measures 28, 31, 32: INTEGER results as for funcma.  Returns 0, or
 // -1 after message 2136 (no work memory); the result is then null.
-int funcsp(int fn, const TextArg* arg, int count, double& result, int& rtype);
+[[nodiscard]] int funcsp(int fn, const TextArg* arg, int count, double& result, int& rtype);
 
 // The work area of one text-function call (text evaluation).  `area` holds
 // `size` 16-bit words (250..2048); its capacity in characters is K = 2*size.

@@ -29,30 +29,30 @@ inline constexpr int kGvTextMax = 1500;
 inline constexpr int kGvVarTextMax = 2048;
 
 // Creates the store and the three predefined variables; 0 or -1.
-int gvstart();
+[[nodiscard]] int gvstart();
 // The start-up and abort entry point (result of gvstart dropped).
 void gvinit();
 
 // 0 found (number set), 1 not found.  With a blank name, the name of the
 // given number is returned in `name` instead.
-int gvname(char name[8], int& number);
+[[nodiscard]] int gvname(char name[8], int& number);
 // Type, length in bytes and the pool word position of the value; 0 or -1.
 // Variables 1 and 2 are refreshed with today's date and the time first.
-int gvinfo(int number, int& type, int& length, int& position);
+[[nodiscard]] int gvinfo(int number, int& type, int& length, int& position);
 // Copies the value (its length in bytes) to dest; a bad number does nothing.
 void gvget(int number, void* dest);
 // Writes a value; the number changes when the variable had to be re-created
 // as the last one.  0 or -1 (the variable is then unchanged).
-int gvput(int& number, const void* value, int length);
+[[nodiscard]] int gvput(int& number, const void* value, int length);
 // 0 created; 1 exists with this type; -2 exists with another type; -3 bad
 // length or type; -1 no memory.
-int gvnew(const char name[8], int type, int length, int& number, int& position);
+[[nodiscard]] int gvnew(const char name[8], int type, int length, int& number, int& position);
 // Pool word position of a variable's entry (its type word); 0 when bad.
-int gvptr(int number);
+[[nodiscard]] int gvptr(int number);
 // Clears the value: blanks for text, zero bytes otherwise.
 void gvers(int number);
 // 0, or 1 for a number outside 1..count or a predefined variable 1 or 2.
-int gvdel(int number);
+[[nodiscard]] int gvdel(int number);
 // Compacts the value block.
 void gvpack();
 
@@ -63,14 +63,14 @@ void reset_gvar();
 
 namespace gvar_detail {
 // Size in bytes a value of the type and requested length takes, or -3.
-int value_bytes(int type, int length);
+[[nodiscard]] int value_bytes(int type, int length);
 // Words an entry of that many value bytes takes (type and length included).
 inline int entry_words(int bytes) { return (bytes + 1) / 2 + 2; }
 // Makes room in the value block for `words` more words; false when the
 // pool cannot grow.
-bool value_room(int words);
+[[nodiscard]] bool value_room(int words);
 // Adds a variable of `size` value bytes as the last one (no lookup); 0 or -1.
-int append(const char name[8], int type, int size, int& number, int& position);
+[[nodiscard]] int append(const char name[8], int type, int size, int& number, int& position);
 // Takes a variable out of the names and index (no compaction).
 void unlink(int number);
 // The names entry and index word of variable k.

@@ -33,7 +33,7 @@ int gvput(int& number, const void* value, int length) {
     char name[8];
     std::memset(name, ' ', 8);
     int k = number;
-    gvname(name, k);
+    (void)gvname(name, k);
     unlink(number);
     int p = 0;
     if (append(name, type, size, number, p) != 0) return -1;  // cannot happen: room was made

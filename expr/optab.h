@@ -6,8 +6,8 @@ namespace expr {
 // Result class of operator `op` ('+', '&', '-', '*', '%', '/', '^') of
 // kind 1 (unary) or 2 (binary) on the classes of its operands (`left` is
 // the only operand of a unary operator); 0 when not allowed.
-int opres(int op, int kind, int left, int right);
+[[nodiscard]] int opres(int op, int kind, int left, int right);
 // The message describing the operator, for message 2151.
-int opdesc(int op, int kind);
+[[nodiscard]] int opdesc(int op, int kind);
 
 }  // namespace expr

@@ -9,11 +9,11 @@ namespace expr::parsekit {
 
 // Appends a token with an 8-byte constant value in a new slot (codes
 // below 10).  The value word becomes the slot number.
-bool stexp_value(int code, const uint8_t value[8], int aux, int& status);
+[[nodiscard]] bool stexp_value(int code, const uint8_t value[8], int aux, int& status);
 // Appends a token whose value word is `value` (codes 10 and above); its new
 // slot holds the value as a DOUBLE.
-bool stexp_word(int code, int value, int aux, int& status);
+[[nodiscard]] bool stexp_word(int code, int value, int aux, int& status);
 // Adds a reference-table entry; its number (from 1) in `index`.
-bool stref(const char name[8], int type, int position, int length, int& index, int& status);
+[[nodiscard]] bool stref(const char name[8], int type, int position, int length, int& index, int& status);
 
 }  // namespace expr::parsekit

@@ -11,7 +11,7 @@ inline constexpr int kTxMaxWords = 2048;
 
 // The work-area size in words for an expression whose longest text constant
 // or reference is `longest` characters: longest + 50, within 250..2048.
-int txsize(int longest);
+[[nodiscard]] int txsize(int longest);
 
 // One argument before it is laid into the work area.
 struct TxArg {
@@ -26,6 +26,6 @@ struct TxArg {
 // boundary: a text as its characters up to the last non-blank one (at least
 // 1 for a non-null text, 0 for a null one), any other value as its DOUBLE
 // (4 words; length 1, or 0 when null).  False when they do not fit.
-bool txarea(TextWork& work, const TxArg* args, int n);
+[[nodiscard]] bool txarea(TextWork& work, const TxArg* args, int n);
 
 }  // namespace expr

@@ -37,7 +37,7 @@ inline void expr_ready() {
     int st = 0;
     ui::dfault(st);
     ui::msglib_load(st, 0);
-    guarded([] { shell::load_settings(); });
+    guarded([] { (void)shell::load_settings(); });
     for (int i = 0; i < shell::kOpWords; ++i) {
       const std::string n = "F" + std::to_string(i + 1);
       values::setfield(shell::OPWORD[i], 8, n.c_str());
@@ -50,7 +50,7 @@ inline void expr_ready() {
     values::setfield(shell::KEYWRD[100], 8, "NOW");
     values::setfield(shell::KEYWRD[138], 8, "PI");
     expr::reset_gvar();
-    expr::gvstart();
+    (void)expr::gvstart();
     storage::reset_catalog();
     const struct {
       const char* name;
@@ -146,7 +146,7 @@ inline int expr_row(const uint8_t* data, size_t size) {
     char buf[400];
     int len = sizeof buf, st = 0;
     expr::expprt(buf, len, st);
-    expr::expchk(st);
+    (void)expr::expchk(st);
     expr_evaluate_all(data, size);
     expr::EXPFLG.null_as_zero = 1;
     expr_evaluate_all(data, size);

@@ -97,7 +97,7 @@ inline void press_escapes(int n) {
 inline int settings(const uint8_t* data, size_t size) {
   fresh();
   put_file("QUARO1.MSG", data, size);
-  guarded([] { shell::load_settings(); });
+  guarded([] { (void)shell::load_settings(); });
   return 0;
 }
 
@@ -139,9 +139,9 @@ inline int default_msg(const uint8_t* data, size_t size) {
     if (st != 0) return;
     const char a[] = "Stra\xE1" "e \x8E\x99\x9A name";
     const char b[] = "STRASSE AOU NAME";
-    ui::streq(a, b, 16);
-    ui::strcmpw(a, 16, b, 16);
-    storage::btkey(reinterpret_cast<const uint8_t*>(a), values::kText, 16, 16);
+    (void)ui::streq(a, b, 16);
+    (void)ui::strcmpw(a, 16, b, 16);
+    (void)storage::btkey(reinterpret_cast<const uint8_t*>(a), values::kText, 16, 16);
   });
   return 0;
 }
@@ -159,7 +159,7 @@ inline int help_file(const uint8_t* data, size_t size) {
       ui::lochlp(c, 8, entry);
       press_escapes(8);
       char chained[8];
-      guarded([&] { ui::helper(c, 2, 1, 1, chained); });
+      guarded([&] { (void)ui::helper(c, 2, 1, 1, chained); });
     }
   });
   return 0;
@@ -180,7 +180,7 @@ inline int handover(const uint8_t* data, size_t size) {
 inline int keystroke_file(const uint8_t* data, size_t size) {
   fresh();
   put_file("KEYS.PLY", data, size);
-  guarded([] { shell::define("KEYS.PLY"); });
+  guarded([] { (void)shell::define("KEYS.PLY"); });
   return 0;
 }
 
@@ -189,7 +189,7 @@ inline int keystrokes(const uint8_t* data, size_t size) {
   fresh();
   if (size > 4096) size = 4096;
   host::kb_push(data, static_cast<int>(size));
-  guarded([] { shell::define(""); });
+  guarded([] { (void)shell::define(""); });
   return 0;
 }
 
@@ -263,7 +263,7 @@ inline void walk_index(int32_t node, int type, int level, int32_t root, int& bud
       walk_index(ptr == INT32_MIN ? 0 : -ptr, type, level + 1, root, budget);
     } else if (key != kBtSentinel && budget > 0) {
       --budget;
-      btscnr(key, root, type);
+      (void)btscnr(key, root, type);
       btrepr(key, 0, -7, root, type);  // no row has that address: walks the whole list
     }
   }
@@ -282,10 +282,10 @@ inline void walk_database() {
       if (words == 0) continue;
       if (changed < 3) {  // rewrite one row in place, move one, delete one
         std::vector<int16_t> copy(POOL + pos, POOL + pos + words);
-        if (changed == 0) putrow(t, pos, copy.data(), words);
+        if (changed == 0) (void)putrow(t, pos, copy.data(), words);
         if (changed == 1) {
           copy.resize(static_cast<size_t>(words) + 3, 0);
-          putrow(t, pos, copy.data(), words + 3 > kMaxRowDataWords ? words : words + 3);
+          (void)putrow(t, pos, copy.data(), words + 3 > kMaxRowDataWords ? words : words + 3);
         }
         if (changed == 2) delrow(t, pos);
         ++changed;
@@ -312,15 +312,15 @@ inline void check_database() {
   set_chkexp(expr::chkexp);
   if (dbchk_open("FZ", 2, img, why)) {
     ChkRpt r;
-    dbchk(img, r, why);
+    (void)dbchk(img, r, why);
   }
   set_chkexp(nullptr);
   dbchk_close();
   std::FILE* sink = std::fopen("/dev/null", "w");
   if (sink == nullptr) return;
-  shell::schema("FZ", true, sink, sink);
+  (void)shell::schema("FZ", true, sink, sink);
   static const char* const kTables[] = {"ITEMS", "#1", "COMPCOLS"};
-  for (const char* t : kTables) shell::dump("FZ", t, sink, sink);
+  for (const char* t : kTables) (void)shell::dump("FZ", t, sink, sink);
   std::fclose(sink);
 }
 

@@ -78,17 +78,17 @@ inline const uint8_t* row() {
 inline bool ready() {
   static bool done = [] {
     fresh();
-    guarded([] { shell::load_settings(); });
+    guarded([] { (void)shell::load_settings(); });
     storage::DBSTATE.msg_switch = 0;  // messages are recorded, not waited on
     expr::expset();
     expr::gvinit();
     int number = 0, position = 0;
-    expr::gvnew("NAME    ", values::kText, 10, number, position);
-    expr::gvput(number, "Smith     ", 10);
-    expr::gvnew("RATE    ", values::kDouble, 8, number, position);
+    (void)expr::gvnew("NAME    ", values::kText, 10, number, position);
+    (void)expr::gvput(number, "Smith     ", 10);
+    (void)expr::gvnew("RATE    ", values::kDouble, 8, number, position);
     uint8_t rate[8];
     values::putf64(rate, 0.05);
-    expr::gvput(number, rate, 8);
+    (void)expr::gvput(number, rate, 8);
     table();
     return true;
   }();

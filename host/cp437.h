@@ -15,7 +15,7 @@ const char* cp437_utf8(uint8_t ch);
 // The printable code page 437 byte (32-126, 128-255) for a typed character,
 // or -1 when there is none.  The picture glyphs of 0-31 and 127 are not
 // mapped back: typing them must not produce control keys.
-int cp437_from_unicode(char32_t u);
+[[nodiscard]] int cp437_from_unicode(char32_t u);
 // UTF-8 encoding of one code point.
 std::string utf8_encode(char32_t u);
 

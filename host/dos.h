@@ -170,7 +170,7 @@ Dos& real_dos();
 
 // Drive mapping.  mount('C', "/home/u/work") makes C: that directory.
 // Returns false when the letter is bad or the directory does not exist.
-bool mount(char letter, const std::string& host_dir);
+[[nodiscard]] bool mount(char letter, const std::string& host_dir);
 void unmount_all();
 // The host directory of a mounted drive, or "" when unmounted.
 std::string mount_point(char letter);
@@ -178,8 +178,8 @@ std::string mount_point(char letter);
 // that would change it (create, open for writing, delete, rename, make or
 // remove a directory) fails with "access denied", and its files are found
 // with the read-only attribute.  False when the letter is not mounted.
-bool set_read_only(char letter);
-bool read_only_drive(char letter);
+[[nodiscard]] bool set_read_only(char letter);
+[[nodiscard]] bool read_only_drive(char letter);
 // Resets the drive table to C: = `host_dir` with C:\ current and C: selected,
 // and closes every open handle.  Used at start-up and between tests.
 void reset_drives(const std::string& host_dir);
@@ -190,7 +190,7 @@ void flush_files();
 // Narrows the host file open under a handle to its owner (read and write
 // for the owner, nothing for others), for files that hold secrets.  0, or
 // minus a DOS error (devices, and handles that are not host files).
-int owner_only(int handle);
+[[nodiscard]] int owner_only(int handle);
 
 // The host path a DOS name maps to ("" when it cannot be mapped).  For tests
 // and diagnostics only.
@@ -198,17 +198,17 @@ std::string host_path(const char* dos_name);
 // The host file descriptor under a handle of the real implementation, or -1
 // for devices and handles not in use.  For the test doubles that look at
 // the host file itself (host/faultdos.h, power loss) only.
-int host_fd(int handle);
+[[nodiscard]] int host_fd(int handle);
 
 // True when two DOS names are the same existing file on the host (same
 // device and inode), however the paths are spelled and through links.
 // Devices and names that do not exist are never the same file.
-bool same_file(const char* a, const char* b);
+[[nodiscard]] bool same_file(const char* a, const char* b);
 
 // DOS function 29h, control byte 0 (no leading separators skipped, drive,
 // name and extension set to blanks when absent).  Returns the number of
 // characters consumed; `wild` is set when "*" or "?" appeared.
-int parse_fcb_name(const char* text, FcbName* out, bool* wild);
+[[nodiscard]] int parse_fcb_name(const char* text, FcbName* out, bool* wild);
 
 // The environment as DOS programs see it (PATH, ...).  "" when unset.
 std::string dos_getenv(const char* name);
@@ -216,8 +216,8 @@ void dos_setenv(const char* name, const std::string& value);
 
 // Memory: the largest block DOS would give (function 48h with FFFFh
 // paragraphs), in bytes, and the BIOS memory size in KiB (INT 12h).
-int32_t largest_block();
-int bios_memory_kb();
+[[nodiscard]] int32_t largest_block();
+[[nodiscard]] int bios_memory_kb();
 
 // One sample of the local clock.
 DosClock clock_now();

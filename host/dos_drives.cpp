@@ -98,7 +98,7 @@ void reset_drives(const std::string& host_dir) {
   close_all_handles();
   reset_searches();
   unmount_all();
-  mount('C', host_dir);
+  (void)mount('C', host_dir);
   g_current = 2;
 }
 

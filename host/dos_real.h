@@ -50,14 +50,14 @@ namespace dosimpl {
 
 // ---- errors (dos_real.cpp) ----
 // Records `code` as the last error and returns -code.
-int fail(int code);
+[[nodiscard]] int fail(int code);
 // Maps an errno value to a DOS error, records it and returns minus it.
 // `missing` is the code used for ENOENT (2 for a file, 3 for a path).
 // Hardware-like failures (EIO, ENOSPC) go through the critical handler.
-int fail_errno(int err, int missing = kErrFileNotFound);
+[[nodiscard]] int fail_errno(int err, int missing = kErrFileNotFound);
 // A hardware-like failure: calls the critical handler when one is set (the
 // result is then -83), else records `code` and returns -code.
-int fail_critical(int code, int locus);
+[[nodiscard]] int fail_critical(int code, int locus);
 
 // ---- drives (dos_drives.cpp) ----
 struct Drive {
@@ -66,7 +66,7 @@ struct Drive {
   bool read_only = false;         // nothing on it may be changed
 };
 // True when drive `index` (0 = A) is mounted read-only.
-bool drive_locked(int index);
+[[nodiscard]] bool drive_locked(int index);
 extern Drive g_drives[26];
 extern int g_current;  // 0 = A
 
@@ -95,12 +95,12 @@ struct Resolved {
 // Splits and resolves `path`; the parent directory must exist.  Returns 0
 // or minus a DOS error (15 bad drive, 3 path not found).  The leaf may name
 // nothing that exists (leaf_host is then "").
-int resolve(const char* path, Resolved* out);
+[[nodiscard]] int resolve(const char* path, Resolved* out);
 // DOS 8.3 form of a host name (upper case), or "" when it has none.  A host
 // name with a leading dot is a hidden entry named by the rest.
 std::string dos_form(const std::string& host_name, bool* hidden);
 // True for a valid 8.3 name component (no wildcards), upper or lower case.
-bool valid_83(const std::string& name, bool allow_wild = false);
+[[nodiscard]] bool valid_83(const std::string& name, bool allow_wild = false);
 // Finds the host entry in `dir` whose DOS form is `dos_name` (upper case);
 // "" when none.  Prefers the host name equal to the DOS name, then names
 // without the leading dot, then the smallest host name.
@@ -152,27 +152,27 @@ FileCache* cache_attach(int fd, bool exclusive, const std::string& name);
 // that came through it are written first; the last user drops the file's
 // pages.  0, or the errno of a write-back that failed (its pages are lost
 // and the caller reports it).
-int cache_detach(FileCache* f, int fd);
+[[nodiscard]] int cache_detach(FileCache* f, int fd);
 // The file's size as the cache tracks it.
 int64_t cache_size(const FileCache* f);
 // Reads up to `count` bytes at `pos` (fewer at the end of the file), filling
 // missing pages from `fd`; minus errno when a fill fails before any byte.
-int cache_read(FileCache* f, int fd, int64_t pos, uint8_t* buf, int count);
+[[nodiscard]] int cache_read(FileCache* f, int fd, int64_t pos, uint8_t* buf, int count);
 // Offers a write of `count` (> 0) bytes at `pos` through `fd` for holding:
 // `count` when it was held (the pages hold it, nothing reached the file),
 // 0 when the caller must write it through, minus errno when held pages had
 // to be written first (the write would leave a gap) and that failed.
-int cache_write(FileCache* f, int fd, int64_t pos, const uint8_t* buf, int count);
+[[nodiscard]] int cache_write(FileCache* f, int fd, int64_t pos, const uint8_t* buf, int count);
 // `count` bytes at `pos` reached the file.
 void cache_wrote(FileCache* f, int64_t pos, const uint8_t* buf, int count);
 // Writes the file's held pages now: 0 or an errno (the pages stay dirty).
-int cache_flush(FileCache* f);
+[[nodiscard]] int cache_flush(FileCache* f);
 // The file was cut (or extended) to `size` bytes; held pages were written
 // before (cache_flush).
 void cache_truncated(FileCache* f, int64_t size);
 // A handle without the cache opened the file on `fd`: a cache of the same
 // file stops holding and writes its held pages (0 or an errno).
-int cache_direct_open(int fd);
+[[nodiscard]] int cache_direct_open(int fd);
 // For tests: the memory bound of all cached pages (0 = the default), the
 // memory in use, the number of files with a cache, the memory of dirty
 // pages, the number of write-back calls made so far, and a hook that makes
@@ -192,20 +192,20 @@ void fail_next_writebacks(int count, int err);
 // is really held, so no other opener can write the file meanwhile;
 // `exclusive`, when the open denies all sharing and both its markers are
 // held, so no other opener can read or write the file meanwhile.
-int share_acquire(int lock_fd, int access, int share, bool* guarded = nullptr,
+[[nodiscard]] int share_acquire(int lock_fd, int access, int share, bool* guarded = nullptr,
                   bool* exclusive = nullptr);
 // True when any handle of any process has the file at `host_path` open.
-bool share_in_use(const std::string& host_path);
+[[nodiscard]] bool share_in_use(const std::string& host_path);
 
 // ---- devices (dos_devices.cpp) ----
-int device_read(Handle& h, uint8_t* buf, int count);
-int device_write(Handle& h, const uint8_t* buf, int count);
-int device_close(Handle& h);
+[[nodiscard]] int device_read(Handle& h, uint8_t* buf, int count);
+[[nodiscard]] int device_write(Handle& h, const uint8_t* buf, int count);
+[[nodiscard]] int device_close(Handle& h);
 uint16_t device_word(DevKind k);
 
 // ---- printing (print.cpp) ----
 // Hands `text` to the print spooler; 0 or minus a DOS error.
-int spool_print(const std::string& text);
+[[nodiscard]] int spool_print(const std::string& text);
 
 // ---- dates (dos_handles.cpp) ----
 void pack_time(int64_t t, uint16_t* date, uint16_t* time);

@@ -15,22 +15,22 @@ inline constexpr int kKeyEnd = -2;    // headless input is exhausted
 // DOS function 0Bh: is a character waiting?  Flushes the screen to the
 // terminal first (a poll is not a wait: no screen-log snapshot).  True also
 // when the break flag is set, so a caller that polls then reads sees it.
-bool kb_hit();
+[[nodiscard]] bool kb_hit();
 // DOS function 08h: waits for the next byte without echo.  Returns
 // kKeyBreak as soon as the break flag is set (before or during the wait) and
 // kKeyEnd when headless input has ended.  The screen is presented first.
 int kb_read();
 // BIOS INT 16h function 01h: the waiting byte without taking it, or -1.
 // Never waits.
-int kb_peek();
+[[nodiscard]] int kb_peek();
 
 // Ctrl-Break (Ctrl-C, SIGINT): only sets this flag.  set_break() is safe to
 // call from a signal handler and wakes a waiting kb_read().
-bool break_flag();
+[[nodiscard]] bool break_flag();
 void set_break();
 void clear_break();
 // True once headless input has run out.
-bool input_ended();
+[[nodiscard]] bool input_ended();
 
 // While on, a Ctrl-Z typed at the terminal arrives as the byte 26 instead
 // of suspending the program (console input ends on it).

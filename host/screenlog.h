@@ -17,9 +17,9 @@ std::string row_text(const Cell* cells, int row);
 std::string snapshot_body(const Cell* cells, int cursor_row, int cursor_col);
 
 // Opens `path` for appending; snapshots are counted from 1 again.
-bool open_screen_log(const std::string& path);
+[[nodiscard]] bool open_screen_log(const std::string& path);
 void close_screen_log();
-bool screen_log_open();
+[[nodiscard]] bool screen_log_open();
 // Appends a snapshot of the screen buffer when it differs from the last one.
 // Written and flushed at once, so a killed program still leaves its log.
 void screen_log_snapshot();

@@ -50,7 +50,7 @@ HostOptions parse_host_options(const std::vector<std::string>& words);
 // The --help text.
 std::string usage_text();
 
-bool headless();
+[[nodiscard]] bool headless();
 // Directory that holds the system files of this build or installation
 // (mounted as a drive of its own and named in the default PATH).
 std::string system_dir();
@@ -60,7 +60,7 @@ std::string system_dir();
 // SIGINT still just set the break flag.
 void install_break_handler();
 void restore_break_handler();
-bool break_handler_installed();
+[[nodiscard]] bool break_handler_installed();
 
 // Test support: put the host into headless mode with an in-memory screen
 // and no screen log, drives reset to `c_dir`.  The keyboard reads only what

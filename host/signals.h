@@ -8,13 +8,13 @@ namespace host {
 // Installs every handler once (later calls do nothing).
 void install_signal_handlers();
 // Read end of the self-pipe (-1 before install_signal_handlers).
-int wake_fd();
+[[nodiscard]] int wake_fd();
 // Makes a pending or future wait wake up.  Safe inside a signal handler.
 void wake();
 // Empties the self-pipe.
 void drain_wake();
 // Consume the "terminal was resized" and "program was resumed" events.
-bool take_resize();
-bool take_resume();
+[[nodiscard]] bool take_resize();
+[[nodiscard]] bool take_resume();
 
 }  // namespace host

@@ -13,15 +13,15 @@ namespace host {
 
 // Takes the controlling terminal over.  Returns false (with a reason) when
 // there is no terminal to take.
-bool terminal_take_over(std::string* why);
+[[nodiscard]] bool terminal_take_over(std::string* why);
 // Gives the terminal back (idempotent).
 void terminal_give_back();
-bool terminal_active();
+[[nodiscard]] bool terminal_active();
 // True while the terminal is smaller than 80x25 (the notice is on show):
 // keys typed meanwhile are held until the screen can be seen again.
-bool terminal_too_small();
+[[nodiscard]] bool terminal_too_small();
 // Where key presses are read from (-1 when not active).
-int terminal_input_fd();
+[[nodiscard]] int terminal_input_fd();
 
 // Draws what changed in the screen buffer since the last call; on a
 // terminal smaller than 80x25 shows a notice instead.

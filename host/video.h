@@ -21,7 +21,7 @@ struct Cell {
 };
 
 // Video mode (INT 10h function 0Fh): always 3, 80x25 colour text.
-int video_mode();
+[[nodiscard]] int video_mode();
 
 // Cursor shape: start and end scan lines; bit 5 of start hides the cursor.
 void set_cursor_shape(uint8_t start, uint8_t end);
@@ -44,7 +44,7 @@ void scroll_down(int lines, int top, int left, int bottom, int right, uint8_t at
 void tty_out(uint8_t ch);
 // The terminal bell.  Headless nothing is printed; the rings are counted.
 void beep();
-int beep_count();
+[[nodiscard]] int beep_count();
 
 // Shows the buffer: redraws changed cells on the terminal, or appends a
 // snapshot to the screen log when headless.
@@ -57,6 +57,6 @@ void reset_video();
 // A row of the buffer as UTF-8 text, trailing blanks removed (for tests).
 std::string screen_row_utf8(int row);
 // True unless bit 5 of the cursor's start line hides it.
-bool cursor_visible();
+[[nodiscard]] bool cursor_visible();
 
 }  // namespace host

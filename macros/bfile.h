@@ -34,10 +34,10 @@ void fcbopn(const char* name, Fcb& fcb, uint8_t* buffer, int size, int mode, int
 void readb(Fcb& fcb, uint8_t* buf, int count, int& status);
 void writeb(Fcb& fcb, const uint8_t* buf, int count, int& status);
 // Puts one byte; returns 0 or non-zero when writing the full buffer failed.
-int putcf(Fcb& fcb, uint8_t byte);
+[[nodiscard]] int putcf(Fcb& fcb, uint8_t byte);
 // Close for writing: appends 26, flushes, closes; status 0 or 1.
 void fcbclw(Fcb& fcb, int& status);
 // Plain close; 0 or -1.
-int fcbclo(Fcb& fcb);
+[[nodiscard]] int fcbclo(Fcb& fcb);
 
 }  // namespace macros

@@ -64,7 +64,7 @@ void fcbopn(const char* name, Fcb& fcb, uint8_t* buffer, int size, int mode, int
     return;
   }
   if (exists && mode == 0) {
-    storage::dclose(h);
+    (void)storage::dclose(h);
     status = kBfExisted;
     return;
   }
@@ -74,8 +74,8 @@ void fcbopn(const char* name, Fcb& fcb, uint8_t* buffer, int size, int mode, int
   bool need_create = !exists;
   if (exists && mode == 2) {
     status = kBfExisted;
-    storage::dclose(h);
-    storage::ddelet(path);
+    (void)storage::dclose(h);
+    (void)storage::ddelet(path);
     need_create = true;
   }
   if (need_create) {

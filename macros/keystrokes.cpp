@@ -18,7 +18,7 @@ void Keystrokes::begin_playback() {
 }
 
 void Keystrokes::stop_playback() {
-  if (playing()) fcbclo(MACCTL.fcb);
+  if (playing()) (void)fcbclo(MACCTL.fcb);
   MACCTL.playback = 0;
   after_zero_ = false;
 }
@@ -50,7 +50,7 @@ bool Keystrokes::record(uint8_t b) {
   writeb(MACCTL.fcb, &b, 1, status);
   if (status == kBfOk) return true;
   MACCTL.recording = 0;
-  fcbclo(MACCTL.fcb);
+  (void)fcbclo(MACCTL.fcb);
   return false;
 }
 

@@ -41,10 +41,10 @@ void encode_mactab(MacTabImage image);
 // keys back to 84 and 86).
 void decode_mactab(std::span<const uint8_t> prefix);
 // Checks MACTAB's invariants.
-bool mactab_valid();
+[[nodiscard]] bool mactab_valid();
 
 // Opens `name` (blank padded, 80) as the playback file; true when on.
-bool start_playback(const char* name80);
+[[nodiscard]] bool start_playback(const char* name80);
 // Flushes and closes an open recording file (shut-down, Ctrl-Break).
 void close_recording();
 

@@ -14,11 +14,11 @@ inline constexpr int kBannerCols = 80;
 extern const uint16_t BANNER[];
 
 // Expands a run table into the blank-filled buffer; returns the rows used.
-int expand_banner(const uint16_t* runs, int nwords, uint8_t buf[kBannerRows][kBannerCols]);
+[[nodiscard]] int expand_banner(const uint16_t* runs, int nwords, uint8_t buf[kBannerRows][kBannerCols]);
 // One output bit of the 32-bit shift register (bit 31 out, bit 31 XOR bit
 // 28 in), and an 11-bit number made of eleven such bits.
-int banner_bit(uint32_t& reg);
-int banner_random(uint32_t& reg);
+[[nodiscard]] int banner_bit(uint32_t& reg);
+[[nodiscard]] int banner_random(uint32_t& reg);
 // Seed from the DOS time: seconds and hundredths high, hours and minutes low.
 uint32_t banner_seed(const host::DosClock& t);
 // Copies text into row `row1` (from 1), centred on column 64.

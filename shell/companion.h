@@ -22,40 +22,40 @@ struct LoadFlags {
 // Runs companion `command` ("check", "schema", "dump" or "load") on the
 // words that follow it; returns the exit status.  Output goes to `out`,
 // reasons for a failure to `err`.
-int companion(const std::string& command, bool all, const std::vector<std::string>& words,
+[[nodiscard]] int companion(const std::string& command, bool all, const std::vector<std::string>& words,
               std::FILE* out = stdout, std::FILE* err = stderr, const LoadFlags& load_flags = {});
 
 // The program records the companions need (character tables, settings file,
 // buffer pool), with messages kept off the screen.  False when a system file
 // is missing or unreadable: `why` says which.
-bool companion_start(std::string& why);
+[[nodiscard]] bool companion_start(std::string& why);
 
 // --check NAME: problem lines and the summary; 0 clean, 1 problems, 2 the
 // database cannot be opened.
-int chkdb(const std::string& name, std::FILE* out, std::FILE* err);
+[[nodiscard]] int chkdb(const std::string& name, std::FILE* out, std::FILE* err);
 // --schema NAME: the definition as text; 0, or 2 when it cannot be read.
-int schema(const std::string& name, bool all, std::FILE* out, std::FILE* err);
+[[nodiscard]] int schema(const std::string& name, bool all, std::FILE* out, std::FILE* err);
 // --dump NAME TABLE: the live rows as CSV; 0, or 2.
-int dump(const std::string& name, const std::string& table, std::FILE* out, std::FILE* err);
+[[nodiscard]] int dump(const std::string& name, const std::string& table, std::FILE* out, std::FILE* err);
 
 // --load NAME TABLE FILE: the rows of CSV file FILE ("-": standard input)
 // added to the table; 0 done, 1 refused (lines refused included), 2 a
 // database, table or file that cannot be opened or read.
-int load(const std::string& name, const std::string& table, const std::string& file, const LoadFlags& flags,
+[[nodiscard]] int load(const std::string& name, const std::string& table, const std::string& file, const LoadFlags& flags,
          std::FILE* out, std::FILE* err);
 
 // Opens database `name` for reading (see dbchk_open); false, with the
 // reason printed to `err`, when it cannot be opened.
-bool cmpopen(const std::string& name, storage::DbImage& img, std::FILE* err);
+[[nodiscard]] bool cmpopen(const std::string& name, storage::DbImage& img, std::FILE* err);
 // Reads the catalog of the opened database into `r`; false, with the files
 // closed and the reason printed to `err`, when it cannot be read whole.
-bool cmpcat(const std::string& name, const storage::DbImage& img, storage::ChkRpt& r, std::FILE* err);
+[[nodiscard]] bool cmpcat(const std::string& name, const storage::DbImage& img, storage::ChkRpt& r, std::FILE* err);
 
 // Text of the database (code page 437) as UTF-8.
 std::string utf8(const std::string& cp437);
 // The type name of a type code (1..8) as the settings file gives it.
 std::string type_name(int type);
 // Whether a table name is one of the hidden system tables.
-bool hidden_table(const char name[8]);
+[[nodiscard]] bool hidden_table(const char name[8]);
 
 }  // namespace shell

@@ -53,6 +53,6 @@ class CsvReader {
 // pictures it shows for the control codes stand for those codes).  False
 // when the text is not UTF-8 or holds a character code page 437 has not:
 // `bad` then names it (U+XXXX, or "a byte that is not UTF-8").
-bool cp437_text(const std::string& utf8, std::string& out, std::string& bad);
+[[nodiscard]] bool cp437_text(const std::string& utf8, std::string& out, std::string& bad);
 
 }  // namespace shell

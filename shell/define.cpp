@@ -126,14 +126,14 @@ bool start_up(const char* tail, int& options) {
   DEBUGL.level = 0;
   DEBUGL.second = 2;
   storage::bfinit();
-  load_settings();
+  (void)load_settings();
   expr::expset();
 
   char name80[80];
   values::blank(name80, 80);
   HANDOV = HandOv{};
   options = parse_command_line(tail, name80);
-  if (name80[0] != ' ') macros::start_playback(name80);
+  if (name80[0] != ' ') (void)macros::start_playback(name80);
 
   ui::HLPCTL.count = -1;
   DEBUGL.level = 0;

@@ -6,7 +6,7 @@
 namespace shell {
 
 // Runs the program from start-up to shut-down; returns the exit code.
-int define(const char* tail);
+[[nodiscard]] int define(const char* tail);
 // The exit code when a message or character-table file is missing or
 // unreadable (the program ends after its message and a key).
 inline constexpr int kExitSystemFile = 5;

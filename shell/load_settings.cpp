@@ -136,7 +136,7 @@ int load_settings() {
     } else if (read_sections(L)) {
       number_punctuation();
     }
-    if (L.handle >= 0) storage::dclose(L.handle);
+    if (L.handle >= 0) (void)storage::dclose(L.handle);
   }
   if (L.failure == 0) return 0;
   ui::msgvar_text(0, full, values::lenb(full, 80), L.failure);

@@ -63,7 +63,7 @@ void read_handover() {
     return;
   }
   if (!read_all(handle)) HANDOV.flags = 0;
-  storage::dclose(handle);
+  (void)storage::dclose(handle);
   // The caller's open flag names a database to work on; no file of it is
   // open in this process.  Its name is DBPATH up to the digit.
   storage::DbState& s = storage::DBSTATE;

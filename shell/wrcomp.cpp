@@ -33,7 +33,7 @@ std::string why_not_opened() {
     std::string path = storage::dbfile(static_cast<char>('0' + d));
     int h = storage::dopen(path.c_str(), storage::kDbMode);
     if (h >= 0) {
-      storage::dclose(h);
+      (void)storage::dclose(h);
       continue;
     }
     if (d == 3 && -h == host::kErrFileNotFound) continue;  // the open creates it

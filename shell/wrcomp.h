@@ -60,7 +60,7 @@ PwNeed pwneed(int table);
 // Whether `typed` (code page 437) is the stored password `stored`, compared
 // as the program compares a typed password: 8 characters, blank padded, the
 // collation compare.  A text longer than 8 characters never matches.
-bool pwmatch(const std::string& typed, const char stored[8]);
+[[nodiscard]] bool pwmatch(const std::string& typed, const char stored[8]);
 // Gets and checks the password a change of table `table` (0 = the whole
 // database) needs: from QDDEFINE_PASSWORD when it is set, else typed
 // masked at the terminal.  kCmpDone when granted (or nothing is needed);

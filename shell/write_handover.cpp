@@ -117,7 +117,7 @@ bool write_handover(int code) {
   bool ok = open_or_create(path, f) && write_records(f, code);
   if (f.handle >= 0 && storage::dclose(f.handle) != 0) ok = false;
   // A file this call created and could not complete is not left behind.
-  if (!ok && f.created) storage::ddelet(path);
+  if (!ok && f.created) (void)storage::ddelet(path);
   return ok;
 }
 

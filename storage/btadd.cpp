@@ -139,7 +139,7 @@ void btaddr(int32_t key, int32_t address, int32_t& root, int type) {
     btbad();  // not a row: 0 would read as an unused entry, below 0 as a child
     return;
   }
-  btscnr(key, root, type);
+  (void)btscnr(key, root, type);
   if (DBSTAT != 0) return;
   BtKey& b = BTKEY;
   if (b.pos == 0) {

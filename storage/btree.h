@@ -121,31 +121,31 @@ extern uint8_t BTWORK[kBtWorkBytes];
 
 // Entries (running index i >= 1, byte 12 x (i - 1) of BTWORK) and list items
 // (running index j >= 1, byte 8 x (j - 1)).
-int32_t bt_key(int i);
-int32_t bt_ptr(int i);
-int32_t bt_list(int i);
+[[nodiscard]] int32_t bt_key(int i);
+[[nodiscard]] int32_t bt_ptr(int i);
+[[nodiscard]] int32_t bt_list(int i);
 void bt_set(int i, int32_t key, int32_t ptr, int32_t list);
-int32_t bt_item_next(int j);
-int32_t bt_item_addr(int j);
+[[nodiscard]] int32_t bt_item_next(int j);
+[[nodiscard]] int32_t bt_item_addr(int j);
 void bt_item_set(int j, int32_t next, int32_t addr);
 
 // Keys.  The key of a value of a column type (absolute code) with the
 // column's declared length; `length` is the length of the value passed.
-int32_t btkey(const uint8_t* value, int type, int declared, int length);
+[[nodiscard]] int32_t btkey(const uint8_t* value, int type, int declared, int length);
 // The key of a value of column `column` of the column catalog.
-int32_t bthash(const uint8_t* value, int column, int length);
+[[nodiscard]] int32_t bthash(const uint8_t* value, int column, int length);
 // Key order: -1, 0, +1; a type outside 1..8 gives -1.
-int btcomp(int32_t a, int32_t b, int type);
+[[nodiscard]] int btcomp(int32_t a, int32_t b, int type);
 
 // Packed list positions: node x 256 + item.
-int32_t btpack(int32_t node, int item);
+[[nodiscard]] int32_t btpack(int32_t node, int item);
 void btunpk(int32_t pos, int32_t& node, int& item);
 
 // Node cache.
-int btget(int32_t node, int& first, int kind);
+[[nodiscard]] int btget(int32_t node, int& first, int kind);
 // btget for a node named by the file (a child or a list position): only
 // nodes inside the file; anything else is corruption (2036, DBSTAT 2000).
-int btread(int32_t node, int& first, int kind);
+[[nodiscard]] int btread(int32_t node, int& first, int kind);
 void btput(int32_t node);
 void btflsh(int& failed);
 void btmove(int dest, int src, int count);
@@ -153,7 +153,7 @@ void btmove(int dest, int src, int count);
 // Operations on an index given by its root and the column type.  btaddr
 // refuses a row address below 1 (2036, DBSTAT 2000): it cannot be a row.
 void btinit(int32_t& root);
-int32_t btscnr(int32_t key, int32_t root, int type);
+[[nodiscard]] int32_t btscnr(int32_t key, int32_t root, int type);
 void btaddr(int32_t key, int32_t address, int32_t& root, int type);
 void btrepr(int32_t key, int32_t newaddr, int32_t oldaddr, int32_t root, int type);
 void btsert(int32_t& key, int32_t& pointer);
@@ -171,7 +171,7 @@ struct BtRow {
 void btbuld(const BtRow* rows, int32_t count, int type, int32_t& root);
 
 // The same on the index of catalog column `column`.
-int32_t btscn(int32_t key, int column);
+[[nodiscard]] int32_t btscn(int32_t key, int column);
 void btadd(int32_t key, int32_t address, int column);
 void btrep(int32_t key, int32_t newaddr, int32_t oldaddr, int column);
 

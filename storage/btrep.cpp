@@ -15,7 +15,7 @@ namespace storage {
 void btrepr(int32_t key, int32_t newaddr, int32_t oldaddr, int32_t root, int type) {
   DBSTAT = 0;
   if (root <= 0) return;
-  btscnr(key, root, type);
+  (void)btscnr(key, root, type);
   BtKey& b = BTKEY;
   if (DBSTAT != 0 || b.pos == 0) return;
   int i = b.pos;

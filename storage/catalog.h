@@ -43,19 +43,19 @@ int ifind(const char (*list)[8], int count, const char* name, int namelen, int& 
 
 // Column `name` among the `count` columns from `first`, or "#n" for the
 // n-th of them; 0 when neither.
-int locatt(int first, int count, const char name[8]);
+[[nodiscard]] int locatt(int first, int count, const char name[8]);
 // Where column `col`'s value lies in a row: word position and byte length;
 // for VARTEXT the text's word position and character length from the row.
 void getatt(const int16_t* row, int col, int& position, int& length);
 // Row words of column `col` (at least 2).
-int lenatt(int col);
+[[nodiscard]] int lenatt(int col);
 // Whether a column of type `a` may become type `b`: status 0 yes, -1 no.
 void typxck(int a, int b, int& status);
 
 // View checks on the view-definition table (keyword 119): 1 when no view
 // uses the table (or that column of it), 0 when one does.
-int okremt(const char name[8]);
-int okremc(const char column[8], const char table[8]);
+[[nodiscard]] int okremt(const char name[8]);
+[[nodiscard]] int okremc(const char column[8], const char table[8]);
 // Renames a table in the view definitions.
 void rvtab(const char old_name[8], const char new_name[8]);
 
@@ -71,7 +71,7 @@ void catupt(int t);
 void catupc(int c, int n);
 
 // Operator code of a rule or view condition operator text (0 = none).
-int locboo(const char* text, int len);
+[[nodiscard]] int locboo(const char* text, int len);
 
 // Both catalogs empty: counts 0, names zeroed, passwords the no-password
 // keyword, every number 0.

@@ -75,14 +75,14 @@ constexpr void settings_fields(Io& io, DbState& s) {
   io.text(24, values::NULVAL.text, 4);
   io.custom(
       28, values::kDatePicMax, [](uint8_t* out) { values::noplus(reinterpret_cast<char*>(out)); },
-      [](const uint8_t* in) { values::setdtf(2, reinterpret_cast<const char*>(in), values::kDatePicMax); });
+      [](const uint8_t* in) { (void)values::setdtf(2, reinterpret_cast<const char*>(in), values::kDatePicMax); });
   io.i16(58, values::DATFMT.day_order);
   io.i16(60, values::DATFMT.month_order);
   io.i16(62, values::DATFMT.year_order);
   io.custom(
       64, values::kTimePicMax,
       [](uint8_t* out) { std::memcpy(out, values::TIMVOC + values::kTvPicture, values::kTimePicMax); },
-      [](const uint8_t* in) { values::setdtf(4, reinterpret_cast<const char*>(in), values::kTimePicMax); });
+      [](const uint8_t* in) { (void)values::setdtf(4, reinterpret_cast<const char*>(in), values::kTimePicMax); });
   io.i16(84, values::TIMFMT.hour_order);
   io.i16(86, values::TIMFMT.minute_order);
   io.i16(88, values::TIMFMT.second_order);

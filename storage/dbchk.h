@@ -48,7 +48,7 @@ inline constexpr int kMaxListed = 10000;
 // failure returns false with the reason in `why`; nothing stays open.  A
 // missing index file is read as empty.  The handles stay open (F1CTL, F2CTL,
 // F3CTL) until dbchk_close, so nobody changes the files meanwhile.
-bool dbchk_open(const char* name, int length, DbImage& img, std::string& why);
+[[nodiscard]] bool dbchk_open(const char* name, int length, DbImage& img, std::string& why);
 void dbchk_close();
 // What the files of a database are called in reasons, by digit.
 inline constexpr const char* kDbFileWhat[4] = {"", "catalog file", "row file", "index file"};
@@ -60,7 +60,7 @@ std::string dbwhy(int code, const std::string& what, bool change);
 // Reads the catalog image into RELTAB, ATTTAB, DBSTATE's owner password and
 // the settings records, checking it.  False when the catalog cannot be used
 // at all (too short, no format mark): `why` says why.
-bool chkcat(const DbImage& img, ChkRpt& r, std::string& why);
+[[nodiscard]] bool chkcat(const DbImage& img, ChkRpt& r, std::string& why);
 // Walks every table's row chain (after chkcat).
 void chkrow(const DbImage& img, ChkRpt& r);
 // Walks every index tree and matches it against the live rows (after chkrow).
@@ -70,7 +70,7 @@ void chkidx(const DbImage& img, ChkRpt& r);
 // the catalog (after chkrow).
 void chkcmp(const DbImage& img, ChkRpt& r);
 // The catalog number of COMPCOLS, 0 when the database has none.
-int compcols_table();
+[[nodiscard]] int compcols_table();
 // What the expression routines find wrong with the stored expression of
 // computed column `column` of table `table`, whose COMPCOLS row is the
 // `bytes` bytes at `row` ("" = nothing).  The check of the expressions
@@ -85,7 +85,7 @@ std::vector<int16_t> rowdat(const DbImage& img, const LiveRow& row);
 // the tables and columns its rows name (after chkrow).
 void chkrul(const DbImage& img, ChkRpt& r);
 // Catalog number of the rules table, 0 when there is none.
-int rultno();
+[[nodiscard]] int rultno();
 // A row of the rules table as read from the image.
 struct RulImg : RuleRow {
   int32_t address = 0;
@@ -98,8 +98,8 @@ std::vector<RulImg> rulimg(const DbImage& img, const ChkRpt& r);
 // the tables and columns they name (after chkrow).
 void chkvew(const DbImage& img, ChkRpt& r);
 // Catalog numbers of the view tables, 0 when there is none.
-int vwdefno();
-int vwcndno();
+[[nodiscard]] int vwdefno();
+[[nodiscard]] int vwcndno();
 // A row of a view table as read from the image (what a short row lacks
 // reads as zero).
 struct VwImg {
@@ -113,7 +113,7 @@ struct VwImg {
 std::vector<VwImg> vwimg(const DbImage& img, const ChkRpt& r, int which);
 
 // The checks above, in order, on images already read; false as chkcat.
-bool dbchk(const DbImage& img, ChkRpt& r, std::string& why);
+[[nodiscard]] bool dbchk(const DbImage& img, ChkRpt& r, std::string& why);
 
 // A table's or column's name without trailing blanks, for problem lines.
 std::string chkname(const char name[8]);

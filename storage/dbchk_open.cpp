@@ -93,9 +93,9 @@ bool dbchk_open(const char* name, int length, DbImage& img, std::string& why) {
 }
 
 void dbchk_close() {
-  close_handle(F2CTL.handle);
-  close_handle(F3CTL.handle);
-  close_handle(F1CTL.handle);
+  (void)close_handle(F2CTL.handle);
+  (void)close_handle(F3CTL.handle);
+  (void)close_handle(F1CTL.handle);
   if (DBPATH.digit_pos >= 1) set_digit('1');
 }
 

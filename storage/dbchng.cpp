@@ -76,7 +76,7 @@ void cut(int16_t handle, int32_t size) {
   if (handle < 0) return;
   int32_t now = dseek(handle, 0, 2);
   if (now <= size) return;
-  if (dseek(handle, size, 0) == size) dwrite(handle, "", 0);
+  if (dseek(handle, size, 0) == size) (void)dwrite(handle, "", 0);
 }
 
 }  // namespace

@@ -15,9 +15,9 @@ void dbclos() {
     abandon_change();
     dbflsh(1);
     // Close failures are not reported here; every handle ends at -1.
-    close_handle(F2CTL.handle);
-    close_handle(F3CTL.handle);
-    close_handle(F1CTL.handle);
+    (void)close_handle(F2CTL.handle);
+    (void)close_handle(F3CTL.handle);
+    (void)close_handle(F1CTL.handle);
     DBSTATE.open_flag = 0;
   }
   DBFLAG.multi_user = 0;

@@ -53,7 +53,7 @@ bool copy_catalog(int to) {
 bool gone(const char* name) {
   int h = dopen(name, host::kAccessRead | host::kShareDenyNone);
   if (h >= 0) {
-    dclose(h);
+    (void)dclose(h);
     return false;
   }
   return -h == host::kErrFileNotFound;
@@ -72,8 +72,8 @@ bool reopen_catalog(const char* catalog) {
 // The catalog can no longer be held: the database is closed, its row and
 // index files let go as well.
 void let_go() {
-  close_handle(F2CTL.handle);
-  close_handle(F3CTL.handle);
+  (void)close_handle(F2CTL.handle);
+  (void)close_handle(F3CTL.handle);
   DBSTATE.open_flag = 0;
 }
 
@@ -103,7 +103,7 @@ int dbcomt() {
   // 2. The catalog in full into the temporary file, committed.
   char catalog[81], temp[81];
   names(catalog, temp);
-  ddelet(temp);  // one a crash left behind
+  (void)ddelet(temp);  // one a crash left behind
   int t = dcreat(temp, 0);
   if (t < 0) return -1;
   bool ok = copy_catalog(t);
@@ -117,7 +117,7 @@ int dbcomt() {
   step(4);
   if (dclose(t) != 0) ok = false;
   if (!ok) {
-    ddelet(temp);
+    (void)ddelet(temp);
     DBSTAT = 2000;
     return -1;
   }
@@ -126,13 +126,13 @@ int dbcomt() {
   // 3. The one step that makes the new state current, then the hold on the
   // catalog taken again.
   int16_t own = F1CTL.handle;
-  dclose(own);
+  (void)dclose(own);
   F1CTL.handle = -1;
   // A replace can fail after the new catalog took the old one's place (the
   // directory could not be made durable): the new state is then the stored
   // one, and the change has committed.
   if (drepla(temp, catalog) != 0 && !gone(temp)) {
-    ddelet(temp);
+    (void)ddelet(temp);
     DBSTAT = 2000;
     if (!reopen_catalog(catalog)) let_go();
     return -1;

@@ -8,7 +8,7 @@ namespace storage {
 // -1 not done: the stored catalog is the old one and still open (DBSTAT
 // 2000 when a file failed); 1 done, but the catalog could not be opened
 // again and the database was closed.  No message is shown.
-int dbcomt();
+[[nodiscard]] int dbcomt();
 
 // Called with the number of each step reached (1 rows written, 2 nodes
 // written, 3 both committed, 4 the new catalog written, 5 closed, 6
@@ -30,7 +30,7 @@ namespace storage {
 // still pending (an abort to the main menu closes the database).
 void begin_change();
 void abandon_change();
-bool change_pending();
+[[nodiscard]] bool change_pending();
 void end_change();
 
 }  // namespace storage

@@ -14,16 +14,16 @@ namespace storage {
 // ---- File set -------------------------------------------------------------
 
 // 0 = name accepted (DBPATH and the DBSTATE name fields set), 1 = not.
-int dbfnam(const char* name, int length);
+[[nodiscard]] int dbfnam(const char* name, int length);
 // 0 = created and open; 1 = creation failed (nothing left behind, nothing
 // that existed touched); 2 = name not acceptable.
-int dbmake(const char* name, int length);
+[[nodiscard]] int dbmake(const char* name, int length);
 // 0 = none of the three files of that name exists; 1 = one of them exists
 // (healthy, damaged, foreign or held by another program) or DOS cannot
 // tell; 2 = name not acceptable.  Nothing is opened or changed.
-int dbexst(const char* name, int length);
+[[nodiscard]] int dbexst(const char* name, int length);
 // 0 = open; 1 = a file could not be opened or read; 2 = name not acceptable.
-int dbopen(const char* name, int length);
+[[nodiscard]] int dbopen(const char* name, int length);
 // Every engine record back to "no database open".
 void dbinit();
 // Writes pending changes; DBSTAT 0 or 2000.  `force` is accepted from every
@@ -57,12 +57,12 @@ inline constexpr int kTransferBytes = 4106;
 // Section transfer through `buffer` of `length` bytes.
 // f1read: 0 done, 1 seek/read failed or the file's counts are not sound,
 // 2 no format mark, 3 unknown section or buffer too small.
-int f1read(int section, uint8_t* buffer, int length);
+[[nodiscard]] int f1read(int section, uint8_t* buffer, int length);
 // f1writ: 0 done, 1 seek/write failed or buffer too small, 3 unknown section.
-int f1writ(int section, uint8_t* buffer, int length);
+[[nodiscard]] int f1writ(int section, uint8_t* buffer, int length);
 // Mode 0 reads, 1 writes the header and both catalogs through a work block:
 // 0 done, -1 no pool block, else the first failing result.
-int f1all(int mode);
+[[nodiscard]] int f1all(int mode);
 
 // The catalog header's fields.  Encoding writes the format mark, layout and
 // counts as given and the owner password scrambled; decoding gives them back
@@ -96,17 +96,17 @@ void decode_settings(std::span<const uint8_t, kSettingsBytes> image);
 // Makes the row at `address` available in window w (1..6), `needed` bytes
 // of it (0 = the row as stored), and returns the word offset of its first
 // byte in the window's pool block.  DBSTAT 2000 on failure.
-int locrow(int w, int32_t address, int needed);
+[[nodiscard]] int locrow(int w, int32_t address, int needed);
 // Marks `count` bytes (0 = the whole row) from pool word `word` of window w
 // (0 = the window holding that word) as changed.
 void f2mods(int w, int word, int count);
 // Writes back the dirty range of window w (0 = all six); forget != 0 empties
 // the windows written.  1 = every write done, 0 = a write failed.
-int f2flsf(int w, int forget);
+[[nodiscard]] int f2flsf(int w, int forget);
 // Transfer at a row-file address (0 = the current position): the bytes
 // moved, -1 when the seek failed (a DOS error gives a negative count).
-int readf2(int handle, int32_t address, void* buffer, int count);
-int writf2(int handle, int32_t address, const void* buffer, int count);
+[[nodiscard]] int readf2(int handle, int32_t address, void* buffer, int count);
+[[nodiscard]] int writf2(int handle, int32_t address, const void* buffer, int count);
 
 // ---- Passwords ----------------------------------------------------------------
 

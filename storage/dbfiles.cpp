@@ -33,7 +33,7 @@ bool file_absent(char digit) {
   name[n] = '\0';
   int h = dopen(name, host::kAccessRead | host::kShareDenyNone);
   if (h >= 0) {
-    dclose(h);
+    (void)dclose(h);
     return false;
   }
   return -h == host::kErrFileNotFound;

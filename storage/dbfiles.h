@@ -14,15 +14,15 @@ void set_digit(char digit);
 std::string dbfile(char digit, const char* ext = "QDF");
 // True when DOS says the file DBPATH names with `digit` does not exist (a
 // file that exists but cannot be opened counts as existing).
-bool file_absent(char digit);
+[[nodiscard]] bool file_absent(char digit);
 // Closes a handle if it is open and sets it to -1; true when the close
 // succeeded or nothing was open.
-bool close_handle(int16_t& handle);
+[[nodiscard]] bool close_handle(int16_t& handle);
 // Characters the current directory of `drive` (a letter and a colon) needs
 // as a directory field: a backslash, the directory as DOS reports it and a
 // closing backslash (1 for the root).  -1 when DOS cannot report it.  A
 // result over 64 means the directory does not fit the field, which DOS's
 // own reply would otherwise hide by cutting it.
-int cwd_field_length(const char drive[2]);
+[[nodiscard]] int cwd_field_length(const char drive[2]);
 
 }  // namespace storage

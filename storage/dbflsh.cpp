@@ -90,9 +90,9 @@ void dbflsh(int /*force*/) {
   if (any_open) {
     // A database that cannot be reopened is closed, never left open on
     // dead handles.
-    close_handle(F1CTL.handle);
-    close_handle(F2CTL.handle);
-    close_handle(F3CTL.handle);
+    (void)close_handle(F1CTL.handle);
+    (void)close_handle(F2CTL.handle);
+    (void)close_handle(F3CTL.handle);
     DBSTATE.open_flag = 0;
   }
   if (DBSTAT != 0) core::errmsg(2054);

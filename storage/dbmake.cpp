@@ -42,7 +42,7 @@ int failed() {
   } files[] = {{'1', &F1CTL.handle}, {'2', &F2CTL.handle}, {'3', &F3CTL.handle}};
   for (const auto& f : files) {
     if (*f.handle < 0) continue;
-    close_handle(*f.handle);
+    (void)close_handle(*f.handle);
     set_digit(f.digit);
     int status = 0;
     rdelf(DBPATH.path, status);

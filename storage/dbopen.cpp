@@ -47,9 +47,9 @@ bool row_file_holds_end() {
 int failed() {
   // A pool failure keeps its own status; every other failure is a file's.
   if (DBSTAT == 0) DBSTAT = kDbFileFailed;
-  close_handle(F1CTL.handle);
-  close_handle(F2CTL.handle);
-  close_handle(F3CTL.handle);
+  (void)close_handle(F1CTL.handle);
+  (void)close_handle(F2CTL.handle);
+  (void)close_handle(F3CTL.handle);
   set_digit('1');
   dbinit();
   return 1;

@@ -97,18 +97,18 @@ void addrow(int window, int32_t& last, const int16_t* data, int words);
 // Rewrites the row whose data is at POOL `position`: 0 = in place, 1 = moved
 // to a new copy at the end of the table's chain, -1 = the row is in no
 // window (DBSTAT 2000).
-int putrow(int table, int position, const int16_t* data, int words);
+[[nodiscard]] int putrow(int table, int position, const int16_t* data, int words);
 // Marks the row at POOL `position` deleted and removes it from the indexes.
 void delrow(int table, int position);
 // Removes the row ROWWRK.current from every index of the table; the row
 // data holds `words` words (the columns past them read as zero).
 void keydel(const int16_t* row, int table, int words = kMaxRowDataWords);
 // Words to reserve for a row of the table (VARTEXT tables: from the texts).
-int lenrow(int table, const int16_t* row, int slack);
+[[nodiscard]] int lenrow(int table, const int16_t* row, int slack);
 
 // A copy of column c's value out of a row of `words` words (zero past the
 // row's end), with its length in bytes: what bthash is given.
-int rowval(const int16_t* row, int words, int column, uint8_t* out);
+[[nodiscard]] int rowval(const int16_t* row, int words, int column, uint8_t* out);
 
 void reset_rowstore();
 

@@ -80,7 +80,7 @@ Cell rowcel(const int16_t* row, int words, int column);
 Cell txtcel(const char* text, int len, int type);
 // Three-way compare of two non-null cells of the same type: numbers by
 // value, texts in the collation order (letters folded as names are).
-int celcmp(const Cell& a, const Cell& b);
+[[nodiscard]] int celcmp(const Cell& a, const Cell& b);
 // `c` converted to type `type` (the text types give TEXT); null when it
 // does not convert.
 Cell celcnv(const Cell& c, int type);
@@ -120,7 +120,7 @@ struct RuleSet {
 [[nodiscard]] bool rulprp(int table, const std::vector<RuleDef>& rules, const TableRows& rows, RuleSet& out);
 
 // Whether `line` holds for the row.
-bool rulline(const PreparedLine& line, const int16_t* row, int words);
+[[nodiscard]] bool rulline(const PreparedLine& line, const int16_t* row, int words);
 // The first rule of the set that does not hold for the row; nullptr when
 // every rule holds.
 const PreparedRule* rulchk(const RuleSet& set, const int16_t* row, int words);

@@ -58,25 +58,25 @@ struct SysTable {
 // The table's catalog number when it exists with the right layout; 0 when
 // it does not exist; -1 when it exists with another layout (msg_layout
 // shown).
-int sysfnd(const SysTable& def);
+[[nodiscard]] int sysfnd(const SysTable& def);
 // With create 0, as sysfnd but 0 for both failures; with create 1 a missing
 // table is created (catalog entry and columns appended, no rows, no index,
 // DBSTATE changed flag set).  Returns the table number, or 0 after showing
 // the matching message.
-int systab(const SysTable& def, int create);
+[[nodiscard]] int systab(const SysTable& def, int create);
 
 // Appends a row of `words` words to table t through row-file window w:
 // the catalog's last row (and first row of an empty table) and row count
 // follow, and the changed flag is set.  0, or the failing DBSTAT (the
 // catalog entry then unchanged).
-int sysadd(int w, int t, const int16_t* data, int words);
+[[nodiscard]] int sysadd(int w, int t, const int16_t* data, int words);
 
 // Deletes every live row of table t for which match(row bytes, byte count)
 // holds; the row count and the changed flag follow.  Returns the rows
 // deleted, or -1 when the chain could not be read to its end (the rows
 // deleted before that stay deleted).
 using SysMatch = std::function<bool(const uint8_t* row, int bytes)>;
-int sysdel(int w, int t, const SysMatch& match);
+[[nodiscard]] int sysdel(int w, int t, const SysMatch& match);
 
 // A new chain of table t's rows, appended past the end of the row file
 // through window w: each live row (its bytes copied, which `keep` may
@@ -89,7 +89,7 @@ struct SysChain {
   int32_t rows = 0;
 };
 using SysKeep = std::function<bool(uint8_t* row, int bytes)>;
-int syscpy(int w, int t, const SysKeep& keep, SysChain& out);
+[[nodiscard]] int syscpy(int w, int t, const SysKeep& keep, SysChain& out);
 
 // A point to go back to: where table t's chain ended.
 struct SysMark {
@@ -103,6 +103,6 @@ SysMark sysmrk(int t);
 // deleted, the chain ends again at the marked last row, the row count drops
 // by the rows taken back.  Rows deleted since the mark stay deleted.
 // 0, or the failing DBSTAT.
-int sysund(int w, const SysMark& mark);
+[[nodiscard]] int sysund(int w, const SysMark& mark);
 
 }  // namespace storage

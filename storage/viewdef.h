@@ -12,9 +12,9 @@ struct ViewDefWalk {
 };
 
 // Starts a walk; false when the database has no view-definition table.
-bool vdstart(ViewDefWalk& walk);
+[[nodiscard]] bool vdstart(ViewDefWalk& walk);
 // The next live row: its data's pool word index and length in bytes.  false
 // at the end of the chain or on a read failure (a damaged chain ends it).
-bool vdnext(ViewDefWalk& walk, int& word, int& bytes);
+[[nodiscard]] bool vdnext(ViewDefWalk& walk, int& word, int& bytes);
 
 }  // namespace storage

@@ -25,7 +25,7 @@ int first_empty(const uint8_t* index) {
 
 void ahopen() {
   HlpCtl& h = HLPCTL;
-  if (h.handle >= 0) storage::dclose(h.handle);
+  if (h.handle >= 0) (void)storage::dclose(h.handle);
   h.handle = -1;
   h.count = -1;
   h.block = 0;
@@ -45,7 +45,7 @@ void ahopen() {
   int32_t size = storage::dseek(handle, 0, 2);
   storage::rioin(handle, 1, h.index, 1024, status);
   if (status != 0 || size < 1024) {
-    storage::dclose(handle);
+    (void)storage::dclose(handle);
     return;
   }
   h.handle = static_cast<int16_t>(handle);
@@ -65,7 +65,7 @@ void ahopen() {
   }
   storage::rioin(handle, 1, h.index, 1024, status);
   if (status != 0) {
-    storage::dclose(handle);
+    (void)storage::dclose(handle);
     h.handle = -1;
     h.count = -1;
     h.block = 0;

@@ -40,7 +40,7 @@ void dfault(int& status) {
   if (h >= 0) {
     // A count above seven would make the compare read past the list.
     ok = storage::dread(h, image, kChrTabBytes) == kChrTabBytes && image[kExpCount] <= kExpMax;
-    storage::dclose(h);
+    (void)storage::dclose(h);
   }
   if (!ok) {
     say("Unable to read system file: DEFAULT.MSG", "Press any key");

@@ -9,7 +9,7 @@ namespace ui {
 void yesno(int& answer, int& result);
 // 1 when `key` is the first letter of the yes word (message 2071), 0 when
 // it is that of the no word (2072), -1 otherwise.
-int yesno_letter(int key);
+[[nodiscard]] int yesno_letter(int key);
 // kind 1 = databases.  status 0 = chosen (name_out blank filled to 8),
 // 1 = Esc, -1 = nothing to list.
 void dblist(int kind, char name_out[8], int& status);

@@ -34,7 +34,7 @@ struct FldText {
 FldAct fldkey(FldText& t, int k, int& from, int& to);
 
 // True for the keys that end editing and are handed back as they are.
-bool leaves_field(int k);
+[[nodiscard]] bool leaves_field(int k);
 
 // Sets KBD_NO_RECORD for the life of an editor, also when it is left by the
 // abort to the main menu.

@@ -19,7 +19,7 @@ void apxhlp(const char* code3, int row, int col, int clear);
 void ahopen();
 void lochlp(const char* code, int codelen, int& entry);
 // Returns 0 when shown, non-zero when the screen could not be shown.
-int helper(const char code8[8], int row, int col, int clear, char chained[8]);
+[[nodiscard]] int helper(const char code8[8], int row, int col, int clear, char chained[8]);
 
 void reset_help();
 

@@ -12,7 +12,7 @@ HlpCtl HLPCTL;
 int32_t HLPBLOCKS = 0;
 
 void reset_help() {
-  if (HLPCTL.count >= 0 && HLPCTL.handle >= 0) storage::dclose(HLPCTL.handle);
+  if (HLPCTL.count >= 0 && HLPCTL.handle >= 0) (void)storage::dclose(HLPCTL.handle);
   std::memset(&HLPCTL, 0, sizeof HLPCTL);
   HLPCTL.handle = -1;
   HLPCTL.count = -1;

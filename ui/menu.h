@@ -41,15 +41,15 @@ void picks(int& choice, int& key, char* text_out);
 // report (out 1 when the item's row is outside the window); 0 = scroll the
 // window to the item (page non-zero: keeping the cursor's screen row).
 void gotoix(int item, int page, int& not_visible);
-int gotocl(int item, int direction);
+[[nodiscard]] int gotocl(int item, int direction);
 void boxer(int rows, const char* title, int title_len);
 
 void reset_menu();
 
 // The packed item records of MNUDEF (items 1..count).
-int mnulen(int item);
-int mnurow(int item);
-int mnucol(int item);
+[[nodiscard]] int mnulen(int item);
+[[nodiscard]] int mnurow(int item);
+[[nodiscard]] int mnucol(int item);
 // Copies the item's text (mnulen bytes) to out.
 void mnutxt(int item, char* out);
 // Draws an item where gotoix puts it: numbered items as "(n)", two blanks

@@ -43,7 +43,7 @@ enum class Outcome { Loaded, NotFound, Unreadable };
 
 // Forgets what the file held, closing a file left open by an earlier load.
 void forget(MsgFile& f) {
-  if (f.handle >= 0) storage::dclose(f.handle);
+  if (f.handle >= 0) (void)storage::dclose(f.handle);
   f.handle = -1;
   f.loaded = 0;
   f.hdr = MsgHeader{};
@@ -65,7 +65,7 @@ Outcome load(MsgFile& f, const char* name, int namelen) {
   if (h < 0) return Outcome::Unreadable;
 
   auto fail = [&] {
-    storage::dclose(h);
+    (void)storage::dclose(h);
     forget(f);
     return Outcome::Unreadable;
   };
@@ -98,7 +98,7 @@ Outcome load(MsgFile& f, const char* name, int namelen) {
     int bytes = 2 * hdr.text_words;
     if (storage::dread(h, f.text, bytes) != bytes) return fail();
     f.text_bytes = static_cast<int16_t>(bytes);
-    storage::dclose(h);
+    (void)storage::dclose(h);
   }
   f.hdr = hdr;
   f.loaded = 1;

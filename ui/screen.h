@@ -30,7 +30,7 @@ void wrmeth(const char* text, int len, uint8_t attr, bool scroll);  // screen-wr
 // One cell through the screen-write method (rows and columns from 1).
 void putcell(int row, int col, uint8_t ch, uint8_t attr);
 // The screen-write method in force: 0, 1 or 2 (anything else counts as 2).
-int screen_method();
+[[nodiscard]] int screen_method();
 void apxclr(int first, int last);
 void newline();
 // Whole-screen copy: 2,000 characters then 2,000 attributes.

@@ -16,12 +16,12 @@ namespace values {
 
 // Reads an INTEGER from the `len` characters of `text` starting at the
 // 1-based position `start`.  Returns 0, or -1 with value 0 on an error.
-int intmov(const char* text, int start, int len, int32_t& value);
+[[nodiscard]] int intmov(const char* text, int start, int len, int32_t& value);
 
 // Text to value by type.  `value` receives typbyt(type) bytes (len bytes
 // for the text types).  Status (also in DBSTAT): 0, -1 bad number, 23 bad
 // date or time, 24 bad currency.
-int attmov(const char* text, int len, int type, uint8_t* value);
+[[nodiscard]] int attmov(const char* text, int len, int type, uint8_t* value);
 
 // Display text of a value, right-aligned in `width` characters (the text
 // types give blanks; a null value gives the text null marker).
@@ -36,14 +36,14 @@ void conval(const uint8_t* src, int srclen, int srctype, int dsttype, uint8_t* d
 void dubtot(double value, int decimals, int width, char* out);
 void rtot(float value, int decimals, int width, char* out);
 // Text to DOUBLE and REAL.  Returns 0 or -1.
-int dubfrt(const char* text, int len, double& value);
-int rfrt(const char* text, int len, float& value);
+[[nodiscard]] int dubfrt(const char* text, int len, double& value);
+[[nodiscard]] int rfrt(const char* text, int len, float& value);
 
 // Rounds a number of currency units (amount * 10^d) once, half away from
 // zero, on the shortest decimal form of the number.  False when the result
 // would not be below 10^16 units or the number is not finite.
-bool rndunits(double amount, int decimals, int64_t& units);
-bool rndunits(float amount, int decimals, int64_t& units);
+[[nodiscard]] bool rndunits(double amount, int decimals, int64_t& units);
+[[nodiscard]] bool rndunits(float amount, int decimals, int64_t& units);
 
 // Small integers right-aligned in a field filled with `fill` (blank or
 // "0"); a value that does not fit sets the first character to "*".
@@ -52,6 +52,6 @@ void lngcod(int32_t value, char* out, int width, char fill);
 
 // Display text of a typed value in the type's display width, for message
 // slots with length codes -1..-7.  Returns the length written (at most 160).
-int msgfmt(int type, const void* value, char* out);
+[[nodiscard]] int msgfmt(int type, const void* value, char* out);
 
 }  // namespace values

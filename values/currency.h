@@ -8,11 +8,11 @@
 namespace values {
 
 // Currency text to value; status (also in DBSTAT) 0 or 24.
-int dolin(const char* text, int len, Currency& value);
+[[nodiscard]] int dolin(const char* text, int len, Currency& value);
 // Builds a value from a digit string (optionally led by "-"), keeping the
 // first `keep` digits and taking missing ones as zeros.  Status 0 or 24
 // (more significant digits than 16, or a misplaced sign).
-int nummov(const char* digits, int ndigits, int keep, Currency& value);
+[[nodiscard]] int nummov(const char* digits, int ndigits, int keep, Currency& value);
 // Display text of a value, right-aligned in `width`, with the number
 // punctuation of NUMFMT and the currency symbol of CURFMT.
 void dolout(const Currency& value, int width, char* out);

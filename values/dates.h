@@ -32,29 +32,29 @@ inline constexpr int kTvAmText = 28;
 inline constexpr int kTvPmText = 30;
 inline constexpr int kTimePicMax = 20;
 
-bool leap(int year);
+[[nodiscard]] bool leap(int year);
 // Day number of a date, 0 when the date is impossible.
-int32_t ymdday(int year, int month, int day);
+[[nodiscard]] int32_t ymdday(int year, int month, int day);
 // The date of a day number.
 void dayymd(int32_t day, int& year, int& month, int& mday);
 // Weekday name (10 characters) of a day number; 1 = Monday.
 void daynam(int32_t day, char out[10]);
-int weekday(int32_t day);
+[[nodiscard]] int weekday(int32_t day);
 // Month name m (1..12), 10 characters; blanks for a bad month.
 void monnam(int month, char out[10]);
 
 // Date text to day number; status (also in DBSTAT) 0 or 23.
-int datin(const char* text, int len, int32_t& day);
+[[nodiscard]] int datin(const char* text, int len, int32_t& day);
 // Day number to text by the date picture, in `width` characters.
 void datout(int32_t day, int width, char* out);
 // Time text to seconds; status (also in DBSTAT) 0 or 23.
-int timin(const char* text, int len, int32_t& seconds);
+[[nodiscard]] int timin(const char* text, int len, int32_t& seconds);
 // Seconds to text by the time picture, in `width` characters.
 void timout(int32_t seconds, int width, char* out);
 
 // Today's day number and the time of day in seconds.
-int32_t qddate();
-int32_t qdtime();
+[[nodiscard]] int32_t qddate();
+[[nodiscard]] int32_t qdtime();
 // The clock the two read (host::clock_now when nullptr); for tests.
 using ClockSource = host::DosClock (*)();
 void set_clock(ClockSource source);
@@ -63,7 +63,7 @@ void reset_clock();
 
 // Installs a date order (1), date picture (2), time order (3) or time
 // picture (4) from `text`.  Status (also in DBSTAT) 0 or 23.
-int setdtf(int kind, const char* text, int len);
+[[nodiscard]] int setdtf(int kind, const char* text, int len);
 // The date picture as given to setdtf kind 2, 30 characters.
 void noplus(char out[30]);
 

@@ -27,15 +27,15 @@ inline constexpr int64_t kCurrencyLimit = 10000000000000000LL;  // 10^16 units
 inline bool is_text_type(int type) { return type == kText || type == kVarText; }
 
 // Stored bytes of a type (0 = not fixed by the type, or a bad code).
-int typbyt(int type);
+[[nodiscard]] int typbyt(int type);
 // Default display width of a type (date and time follow the pictures).
-int lentyp(int type);
+[[nodiscard]] int lentyp(int type);
 
 // Numeric null: the first four bytes of a non-text value.
-bool isnull(const uint8_t* value);
+[[nodiscard]] bool isnull(const uint8_t* value);
 void setnul(uint8_t* value);
 // Text null: the four-character marker of NULVAL at the start of a text.
-bool txtnul(const char* text, int len);
+[[nodiscard]] bool txtnul(const char* text, int len);
 void putnul(char* text, int len);
 
 // A CURRENCY value; w[0] least significant, each -9999..9999 when valid.
@@ -44,14 +44,14 @@ struct Currency {
 };
 Currency curget(const uint8_t* p);
 void curput(uint8_t* p, const Currency& c);
-bool curnull(const Currency& c);
+[[nodiscard]] bool curnull(const Currency& c);
 Currency curnul();
 // The value in smallest units (w4*10^12 + w3*10^8 + w2*10^4 + w1).
 int64_t curunits(const Currency& c);
 // Normalised words of an amount in smallest units; |units| < 10^16.
 Currency curfrom(int64_t units);
 // The currency decimal places in use, kept within 0..15.
-int curdec();
+[[nodiscard]] int curdec();
 // 10^n as an exact integer for n in 0..18.
 int64_t pow10i(int n);
 

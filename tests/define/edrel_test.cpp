@@ -348,7 +348,7 @@ class ChangeTest : public TableEnv {
   // than building its 3,000 rows again), open.
   void reopen_as_built() {
     storage::dbclos();
-    storage::ddelet("SAMPLE1.QD$");
+    (void)storage::ddelet("SAMPLE1.QD$");
     for (int i = 0; i < 3; ++i) qdtest::write_file(host::host_path(kFiles[i]), built_[i]);
     storage::DBSTATE.msg_switch = 1;
     open();

@@ -373,7 +373,7 @@ TEST_F(Views, EveryColumnStopsAtEightyColumnsExactly) {
   messages();
   int t = 0;
   ASSERT_TRUE(run("", [&] {
-    if (define::tbview(t)) define::clview(t);
+    if (define::tbview(t)) (void)define::clview(t);
   }));
   EXPECT_EQ(t, table("WIDE"));
   EXPECT_EQ(VIEWST.columnCount, 80);
@@ -573,7 +573,7 @@ TEST_F(Views, AColumnThatWouldMakeTheRowReach2048WordsIsRefused) {
   int t = 0;
   ASSERT_TRUE(run(kEnter + kEnter + kEnter + ruletest::kEnd + kEnter, [&] {
     ASSERT_TRUE(define::tbview(t) || VIEWST.tableCount == 1);
-    define::clview(table("BIG"));
+    (void)define::clview(table("BIG"));
   }));
   EXPECT_EQ(names(), (Strings{"BLOB", "A"}));
   EXPECT_EQ(define::vwwords(), 2047);
@@ -704,8 +704,8 @@ TEST_F(Views, AFailingWriteAtEachPointKeepsTheViewWhole) {
     dos.fail(host::DosCall::Write, 29, k, 1);
     keys(std::string(10, '\r'));
     load("OLD");
-    define::advtab(table("ORDERS"));
-    define::advcol(column("ORDERS", "ORDERNO"));
+    (void)define::advtab(table("ORDERS"));
+    (void)define::advcol(column("ORDERS", "ORDERNO"));
     for (int i = 1; i <= 10; ++i) cond(i, i == 1 ? nullptr : "AND", "CUSTNO", 3, std::to_string(i).c_str());
     messages();
     define::vwsave();

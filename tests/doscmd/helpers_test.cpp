@@ -136,7 +136,7 @@ class ReadhTest : public DosEnv {
       if (st != 0) break;
       out.push_back(values::trimmed(line.data(), width));
     }
-    macros::fcbclo(fcb);
+    (void)macros::fcbclo(fcb);
     return out;
   }
   static void readh(macros::Fcb& f, char* l, int w, int& s) { doscmd::readh(f, l, w, s); }

@@ -104,7 +104,7 @@ TEST_F(CompanionE2e, ADatabaseBeingWrittenIsNotRead) {
   int h = storage::dopen("C:\\DATA\\SAMPLE2.QDF", host::kAccessReadWrite | host::kShareDenyNone);
   ASSERT_GE(h, 0);
   qdtest::RunResult c = run({"--check", "SAMPLE"}, dir_.file("DATA"));
-  storage::dclose(h);
+  (void)storage::dclose(h);
   EXPECT_EQ(c.exit_status, 2);
   EXPECT_NE(c.stderr_text.find("is being changed by another program"), std::string::npos) << c.stderr_text;
 }

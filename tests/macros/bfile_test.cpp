@@ -217,7 +217,7 @@ TEST_F(BFile, OffsetIsThatOfTheBuffersFirstByte) {
   for (int i = 0; i < 512; ++i) macros::readb(fcb, &b, 1, status);
   EXPECT_EQ(fcb.offset, 512);
   EXPECT_EQ(b, pattern(1100)[512]);
-  macros::fcbclo(fcb);
+  (void)macros::fcbclo(fcb);
 }
 
 TEST_F(BFile, ReadErrorAndClosedHandleEndWithMinusOne) {
@@ -236,7 +236,7 @@ TEST_F(BFile, ReadErrorAndClosedHandleEndWithMinusOne) {
   macros::readb(fcb, &b, 1, status);
   EXPECT_EQ(status, -1);
   host::set_dos(nullptr);
-  macros::fcbclo(fcb);
+  (void)macros::fcbclo(fcb);
   macros::readb(fcb, &b, 1, status);
   EXPECT_EQ(status, -1);
 }
@@ -256,7 +256,7 @@ TEST_F(BFile, ShortReadsAreUsedAsTheyCome) {
   host::set_dos(nullptr);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(got, data);
-  macros::fcbclo(fcb);
+  (void)macros::fcbclo(fcb);
 }
 
 TEST_F(BFile, WriteAndCloseAppendExactlyOne26) {
@@ -324,7 +324,7 @@ TEST_F(BFile, ShortBufferWriteIsAFailure) {
   macros::writeb(fcb, data.data(), 17, status);
   host::set_dos(nullptr);
   EXPECT_EQ(status, 10);
-  macros::fcbclo(fcb);
+  (void)macros::fcbclo(fcb);
 }
 
 TEST_F(BFile, CloseForWritingReportsFailures) {

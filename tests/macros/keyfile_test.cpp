@@ -17,7 +17,7 @@ class KeyFile : public qdtest::MacroEnv {
  protected:
   void TearDown() override {
     macros::close_recording();
-    if (macros::MACCTL.playback & 1) macros::fcbclo(macros::MACCTL.fcb);
+    if (macros::MACCTL.playback & 1) (void)macros::fcbclo(macros::MACCTL.fcb);
     MacroEnv::TearDown();
   }
   // Starts recording into `name` through the record key's prompt.
@@ -273,7 +273,7 @@ TEST_F(KeyFile, StartPlaybackFromTheCommandLine) {
   EXPECT_EQ(macros::MACCTL.playback, 1);
   EXPECT_EQ(ui::keyget(), 'q');
   // Never over a recording: the two share one control block.
-  macros::fcbclo(macros::MACCTL.fcb);
+  (void)macros::fcbclo(macros::MACCTL.fcb);
   macros::MACCTL.playback = 0;
   start_recording("OUT.KEY");
   EXPECT_FALSE(macros::start_playback(name));

@@ -233,7 +233,7 @@ TEST_F(MacDef, QuietDuringPlayback) {
   EXPECT_EQ(text_of(kF5), "AB");
   EXPECT_EQ(screen_cells(), before);
   EXPECT_EQ(storage::BUFTAB.top, top);  // no screen copy taken
-  macros::fcbclo(macros::MACCTL.fcb);
+  (void)macros::fcbclo(macros::MACCTL.fcb);
   macros::MACCTL.playback = 0;
 }
 

@@ -144,7 +144,7 @@ class BtBuild : public BtTest, public ::testing::WithParamInterface<Case> {
  protected:
   // The rows filed under the entry a search for `key` finds.
   std::vector<int32_t> found(int32_t key, int32_t root, int type) {
-    btscnr(key, root, type);
+    (void)btscnr(key, root, type);
     std::vector<int32_t> out;
     if (DBSTAT != 0 || BTKEY.pos == 0) return out;
     int i = BTKEY.pos;

@@ -57,19 +57,19 @@ TEST_F(BtCache, VictimIsTheSmallestCounterLaterOnATieNeverTheMostRecent) {
   reopen();
   for (int n = 1; n <= 6; ++n) {
     int f = 0;
-    btget(n, f, kBtIndexNode);
+    (void)btget(n, f, kBtIndexNode);
   }
   int f = 0;
-  btget(3, f, kBtIndexNode);  // slot 3: counter 2, most recent
-  btget(7, f, kBtIndexNode);
+  (void)btget(3, f, kBtIndexNode);  // slot 3: counter 2, most recent
+  (void)btget(7, f, kBtIndexNode);
   EXPECT_EQ(slot_of(7), 6) << "counters 1,1,2,1,1,1: the later slot of the smallest";
   EXPECT_EQ(slot_of(6), 0);
-  btget(8, f, kBtIndexNode);  // slot 6 is the most recent now
+  (void)btget(8, f, kBtIndexNode);  // slot 6 is the most recent now
   EXPECT_EQ(slot_of(8), 5);
   // A counter of 0 goes first: after a root split every counter is 0.
   for (int s = 1; s <= 6; ++s) F3CTL.slot[s].use = 0;
-  btget(8, f, kBtIndexNode);  // hit: slot 5 most recent, counter 1
-  btget(6, f, kBtIndexNode);
+  (void)btget(8, f, kBtIndexNode);  // hit: slot 5 most recent, counter 1
+  (void)btget(6, f, kBtIndexNode);
   EXPECT_EQ(slot_of(6), 1);
   EXPECT_EQ(F3CTL.slot[5].use, 1);
 }
@@ -77,7 +77,7 @@ TEST_F(BtCache, VictimIsTheSmallestCounterLaterOnATieNeverTheMostRecent) {
 TEST_F(BtCache, UseCounterStopsAt30000) {
   create(1);
   int f = 0;
-  for (int k = 0; k < 30010; ++k) btget(1, f, kBtIndexNode);
+  for (int k = 0; k < 30010; ++k) (void)btget(1, f, kBtIndexNode);
   EXPECT_EQ(F3CTL.slot[1].use, 30000);
 }
 
@@ -86,18 +86,18 @@ TEST_F(BtCache, ADirtyVictimIsWrittenBackAndReadAgainLater) {
   flush();
   reopen();
   int f = 0;
-  btget(1, f, kBtIndexNode);
+  (void)btget(1, f, kBtIndexNode);
   bt_set(f, 1234, 5, 0);
   btput(1);
   for (int n = 2; n <= 6; ++n) {
-    btget(n, f, kBtIndexNode);
-    btget(n, f, kBtIndexNode);
+    (void)btget(n, f, kBtIndexNode);
+    (void)btget(n, f, kBtIndexNode);
   }
-  btget(7, f, kBtIndexNode);  // node 1 has the smallest counter and leaves
+  (void)btget(7, f, kBtIndexNode);  // node 1 has the smallest counter and leaves
   EXPECT_EQ(slot_of(1), 0);
   std::vector<uint8_t> n1 = bttest::file_node(path(), 1);
   EXPECT_EQ(values::get32(&n1[0]), 1234);
-  btget(1, f, kBtIndexNode);
+  (void)btget(1, f, kBtIndexNode);
   EXPECT_EQ(bt_key(f), 1234);
 }
 
@@ -107,7 +107,7 @@ TEST_F(BtCache, CleanNodesAreNotWrittenAndFlushWritesOnlyDirtyOnes) {
   host::FaultDos fd(host::real_dos());
   host::set_dos(&fd);
   int f = 0;
-  btget(2, f, kBtIndexNode);
+  (void)btget(2, f, kBtIndexNode);
   bt_set(f, 9, 9, 0);
   btput(2);
   int before = fd.calls(host::DosCall::Write);
@@ -123,7 +123,7 @@ TEST_F(BtCache, AFailedFlushWriteSetsTheFlagAndTheNodeIsMarkedClean) {
   host::FaultDos fd(host::real_dos());
   host::set_dos(&fd);
   int f = 0;
-  btget(1, f, kBtIndexNode);
+  (void)btget(1, f, kBtIndexNode);
   btput(1);
   fd.fail(host::DosCall::Write, host::kErrWriteFault);
   int failed = 0;
@@ -141,7 +141,7 @@ TEST_F(BtCache, AFailedWriteBackOfAVictimStopsTheLoadAndKeepsTheNode) {
   reopen();
   int f = 0;
   for (int n = 1; n <= 6; ++n) {
-    btget(n, f, kBtIndexNode);
+    (void)btget(n, f, kBtIndexNode);
     btput(n);
   }
   host::FaultDos fd(host::real_dos());

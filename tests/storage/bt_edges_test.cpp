@@ -42,7 +42,7 @@ std::string chain(int levels, int inner_keys, int leaf_keys) {
 class BtEdges : public BtTest {
  protected:
   void load(const std::string& bytes) {
-    storage::dclose(F3CTL.handle);
+    (void)storage::dclose(F3CTL.handle);
     F3CTL.handle = -1;
     qdtest::write_file(path(), bytes);
     F3CTL.size = static_cast<int32_t>(bytes.size());

@@ -66,13 +66,13 @@ class BtTest : public ::testing::Test {
     reopen();
   }
   void TearDown() override {
-    if (storage::F3CTL.handle >= 0) storage::dclose(storage::F3CTL.handle);
+    if (storage::F3CTL.handle >= 0) (void)storage::dclose(storage::F3CTL.handle);
     host::set_dos(nullptr);
   }
   // Opens the index file afresh with an empty cache, keeping the size.
   void reopen() {
     int32_t size = storage::F3CTL.size;
-    if (storage::F3CTL.handle >= 0) storage::dclose(storage::F3CTL.handle);
+    if (storage::F3CTL.handle >= 0) (void)storage::dclose(storage::F3CTL.handle);
     storage::reset_btree();
     storage::F3CTL = storage::F3Ctl{};
     int h = storage::dopen(index_name().c_str(), storage::kDbMode);

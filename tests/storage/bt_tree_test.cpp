@@ -228,7 +228,7 @@ TEST_F(BtTree, ReverseOrderKeysGrowAThreeLevelTree) {
   const int n = 3000;
   for (int k = n; k >= 1; --k) btaddr(k, 2 * k + 1, root, values::kInteger);
   ASSERT_EQ(DBSTAT, 0);
-  btscnr(1, root, values::kInteger);
+  (void)btscnr(1, root, values::kInteger);
   EXPECT_GE(BTKEY.level, 3);
   std::vector<KeyRows> w = walk(root, values::kInteger);
   ASSERT_EQ(w.size(), static_cast<size_t>(n));

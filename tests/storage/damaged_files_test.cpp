@@ -56,7 +56,7 @@ TEST_F(DamagedRows, EveryDamagedChainEndsCleanly) {
   };
   for (const RowCase& c : cases) {
     SCOPED_TRACE(c.name);
-    storage::dclose(F2CTL.handle);
+    (void)storage::dclose(F2CTL.handle);
     qdtest::write_file(dir_.file("T2.QDF"), c.file);
     for (int w = 1; w <= kWindows; ++w) {
       F2CTL.start[w] = 0;
@@ -102,7 +102,7 @@ class DamagedIndex : public bttest::BtTest {};
 TEST_F(DamagedIndex, EveryDamagedTreeEndsWithAStatus) {
   const int32_t S = kBtSentinel;
   const int32_t alloc = btpack(2, 1);
-  auto scan = [](int32_t key) { return [key](int32_t& root) { btscnr(key, root, 1); }; };
+  auto scan = [](int32_t key) { return [key](int32_t& root) { (void)btscnr(key, root, 1); }; };
   auto add = [](int32_t key) { return [key](int32_t& root) { btaddr(key, 99, root, 1); }; };
   auto rep = [](int32_t key) { return [key](int32_t& root) { btrepr(key, 0, 12345, root, 1); }; };
   std::string full_root;
@@ -136,7 +136,7 @@ TEST_F(DamagedIndex, EveryDamagedTreeEndsWithAStatus) {
   };
   for (const IndexCase& c : cases) {
     SCOPED_TRACE(c.name);
-    storage::dclose(F3CTL.handle);
+    (void)storage::dclose(F3CTL.handle);
     F3CTL.handle = -1;
     qdtest::write_file(path(), c.file);
     F3CTL.size = c.claimed_size;
@@ -160,7 +160,7 @@ TEST_F(DamagedIndex, ASplitThatWouldPassNode65535ChangesNothing) {
   EXPECT_EQ(root, 1);
   EXPECT_EQ(F3CTL.size, 65534 * 512);
   int f = 0;
-  btread(1, f, kBtIndexNode);
+  (void)btread(1, f, kBtIndexNode);
   for (int k = 0; k < 41; ++k) EXPECT_EQ(bt_key(f + k), k + 1);
   EXPECT_EQ(bt_key(f + 41), kBtSentinel);
 }

@@ -279,7 +279,7 @@ TEST_F(DbOpen, NoFormatMarkIsRefusedBeforeAnythingElseIsRead) {
   // A short header read is result 1.
   fd.short_transfer(host::DosCall::Read, 55);
   EXPECT_EQ(storage::f1read(0, buf, sizeof buf), 1);
-  storage::dclose(storage::F1CTL.handle);
+  (void)storage::dclose(storage::F1CTL.handle);
   storage::F1CTL.handle = -1;
 }
 
@@ -317,7 +317,7 @@ TEST_F(DbOpen, SecondProcessGetsInUse) {
     ui::dfault(st);
     ui::msglib_load(st, 0);
     storage::bfinit();
-    host::open_screen_log(logdir_.file("child.log"));
+    (void)host::open_screen_log(logdir_.file("child.log"));
     keys(10);
     int r = open("SALES");
     char answer = static_cast<char>('0' + r);

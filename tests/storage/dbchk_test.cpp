@@ -245,7 +245,7 @@ TEST_F(DbChkTest, ScatteredDamageNeverCrashesOrHangs) {
     }
     ChkRpt r;
     std::string why;
-    storage::dbchk(d, r, why);
+    (void)storage::dbchk(d, r, why);
   }
 }
 
@@ -259,7 +259,7 @@ TEST_F(DbChkTest, OpenReadsWithoutChangingAndDeniesWriters) {
   EXPECT_LT(storage::dopen("SAMPLE2.QDF", host::kAccessReadWrite | host::kShareDenyNone), 0);
   int h = storage::dopen("SAMPLE2.QDF", host::kAccessRead | host::kShareDenyNone);
   EXPECT_GE(h, 0);
-  if (h >= 0) storage::dclose(h);
+  if (h >= 0) (void)storage::dclose(h);
   storage::dbchk_close();
   for (int dgt = 1; dgt <= 3; ++dgt) {
     EXPECT_EQ(file("SAMPLE" + std::to_string(dgt) + ".QDF"), before[dgt]);
@@ -267,7 +267,7 @@ TEST_F(DbChkTest, OpenReadsWithoutChangingAndDeniesWriters) {
   }
   int w = storage::dopen("SAMPLE2.QDF", host::kAccessReadWrite | host::kShareDenyNone);
   EXPECT_GE(w, 0);  // free again after the close
-  if (w >= 0) storage::dclose(w);
+  if (w >= 0) (void)storage::dclose(w);
 }
 
 TEST_F(DbChkTest, OpenReasons) {

@@ -92,7 +92,7 @@ TEST_F(DosLayer, FailedSeekNeverLooksLikeAPosition) {
   EXPECT_LT(r, 0);
   EXPECT_EQ(r & 0xFFFF, 0);
   EXPECT_EQ(DOSERR.code, host::kErrInvalidHandle);
-  dclose(h);
+  (void)dclose(h);
 }
 
 TEST_F(DosLayer, TooManyOpenFilesShowsMessage2048) {
@@ -182,7 +182,7 @@ TEST_F(DosLayer, RecordNumbersAreUnsigned) {
   EXPECT_EQ(status, 0);
   rioin(h, 16384, four, 4, status);  // only 3 bytes remain
   EXPECT_EQ(status, -1);
-  dclose(h);
+  (void)dclose(h);
 }
 
 TEST_F(DosLayer, RecordWriteLandsAtItsPosition) {
@@ -196,7 +196,7 @@ TEST_F(DosLayer, RecordWriteLandsAtItsPosition) {
   // A zero length would truncate the file: refused.
   rioout(h, 1, "", 0, status);
   EXPECT_EQ(status, -1);
-  dclose(h);
+  (void)dclose(h);
   std::string got = qdtest::read_file(dir_.file("W.DAT"));
   ASSERT_EQ(got.size(), 12u);
   EXPECT_EQ(got.substr(0, 4), "AAAA");
@@ -217,7 +217,7 @@ TEST_F(DosLayer, RecordTransferFailsOnAFailedWrite) {
   rioin(h, 1, buf, 4, status);
   EXPECT_EQ(status, -1);
   EXPECT_EQ(DOSERR.code, host::kErrAccessDenied);
-  dclose(h);
+  (void)dclose(h);
 }
 
 struct ParsfCase {

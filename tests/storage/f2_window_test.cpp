@@ -144,7 +144,7 @@ TEST_F(Windows, RowRunningPastTheWindowIsReadAgain) {
   build({3990, 200});
   host::FaultDos fd(host::real_dos());
   host::set_dos(&fd);
-  storage::locrow(1, rows[0].a, 0);
+  (void)storage::locrow(1, rows[0].a, 0);
   EXPECT_EQ(F2CTL.length[1], 4106);
   int reads = fd.calls(host::DosCall::Read);
   int off = storage::locrow(1, rows[1].a, 0);  // starts at 4001, ends past 4106
@@ -156,7 +156,7 @@ TEST_F(Windows, RowRunningPastTheWindowIsReadAgain) {
 
 TEST_F(Windows, RowHeldByAnotherWindowIsCopiedNotRead) {
   build({100, 100});
-  storage::locrow(1, rows[0].a, 0);
+  (void)storage::locrow(1, rows[0].a, 0);
   host::FaultDos fd(host::real_dos());
   host::set_dos(&fd);
   int off = storage::locrow(2, rows[1].a, 0);
@@ -169,7 +169,7 @@ TEST_F(Windows, RowHeldByAnotherWindowIsCopiedNotRead) {
 
 TEST_F(Windows, ChangesReachOtherWindowsAndFreshReads) {
   build({100, 100, 100});
-  storage::locrow(2, rows[1].a, 0);  // window 2 holds row 2 only
+  (void)storage::locrow(2, rows[1].a, 0);  // window 2 holds row 2 only
   int off = storage::locrow(1, rows[0].a, 0);  // window 1 holds all three
   // A change in window 1 that starts before window 2 and runs into it.
   int from = 2 * off + 100, k = 40;
@@ -180,7 +180,7 @@ TEST_F(Windows, ChangesReachOtherWindowsAndFreshReads) {
   storage::f2mods(1, storage::blkloc(1) + from / 2, k);
   check_windows("coherence");
   // A fresh read into window 3 sees the change window 1 has not written.
-  storage::locrow(3, rows[0].a, 0);
+  (void)storage::locrow(3, rows[0].a, 0);
   check_windows("fresh read");
   EXPECT_EQ(storage::DBSTATE.changed, 1);
 }
@@ -195,7 +195,7 @@ TEST_F(Windows, FailedWriteBackKeepsTheChange) {
   host::FaultDos fd(host::real_dos());
   host::set_dos(&fd);
   fd.fail(host::DosCall::Write, host::kErrWriteFault, 0, 1);
-  storage::locrow(1, rows[29].a, 0);  // needs a reload of window 1
+  (void)storage::locrow(1, rows[29].a, 0);  // needs a reload of window 1
   EXPECT_EQ(storage::DBSTAT, 2000);
   auto m = messages();
   ASSERT_EQ(m.size(), 1u);
@@ -222,18 +222,18 @@ TEST_F(Windows, RowsThatWereNotReadAreErrors) {
   };
   for (const Case& c : cases) {
     keys(1);
-    storage::locrow(1, c.a, c.needed);
+    (void)storage::locrow(1, c.a, c.needed);
     EXPECT_EQ(storage::DBSTAT, 2000) << c.what;
   }
   // A length word over 4,096, and one running past what the file holds.
   put16(ref, 8, 4098);
   ASSERT_EQ(storage::writf2(F2CTL.handle, 1, ref.data(), 10), 10);
-  storage::locrow(2, 1, 0);
+  (void)storage::locrow(2, 1, 0);
   EXPECT_EQ(storage::DBSTAT, 2000);
   put16(ref, 8, 400);
   ASSERT_EQ(storage::writf2(F2CTL.handle, 1, ref.data(), 10), 10);
   F2CTL.end = 1000;  // the header claims more than the file has
-  storage::locrow(3, 1, 0);
+  (void)storage::locrow(3, 1, 0);
   EXPECT_EQ(storage::DBSTAT, 2000);
   EXPECT_EQ(F2CTL.start[3], 0);
   // Each was shown (the screen log keeps one snapshot of repeated screens).

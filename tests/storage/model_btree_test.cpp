@@ -104,7 +104,7 @@ TEST_P(ModelBtree, InsertsReplacementsAndRemovalsMatchAMultimap) {
   // Everything filed is found by a search.
   for (int x = 0; x < 2; ++x) {
     for (size_t k = 0; k < filed[x].size(); k += 97) {
-      btscnr(filed[x][k].first, ix[x].root, ix[x].type);
+      (void)btscnr(filed[x][k].first, ix[x].root, ix[x].type);
       ASSERT_NE(BTKEY.pos, 0);
       EXPECT_EQ(btcomp(bt_key(BTKEY.pos), filed[x][k].first, ix[x].type), 0);
     }

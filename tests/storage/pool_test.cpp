@@ -115,7 +115,7 @@ TEST_F(Pool, ReleasingAMiddleBlockMovesTheLaterOnesDown) {
   EXPECT_TRUE(holds(1, 1));
   EXPECT_EQ(BUFTAB.top, 131);
   EXPECT_EQ(BUFTAB.peak, 231);  // the peak remembers the largest top
-  blkloc(2);
+  (void)blkloc(2);
   EXPECT_EQ(DBSTAT, 1002);
 }
 

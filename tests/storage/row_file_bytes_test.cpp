@@ -62,7 +62,7 @@ class RowFileBytes : public RowTest {
     RELTAB.row_count[kParts] = 3;
   }
   void load(const std::string& bytes) {
-    dclose(F2CTL.handle);
+    (void)dclose(F2CTL.handle);
     qdtest::write_file(dir_.file("T2.QDF"), bytes);
     int h = dopen("C:\\T2.QDF", kDbMode);
     ASSERT_GE(h, 0);

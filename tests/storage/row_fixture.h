@@ -85,7 +85,7 @@ class RowTest : public bttest::BtTest {
     ASSERT_EQ(DBSTAT, 0);
   }
   void TearDown() override {
-    if (storage::F2CTL.handle >= 0) storage::dclose(storage::F2CTL.handle);
+    if (storage::F2CTL.handle >= 0) (void)storage::dclose(storage::F2CTL.handle);
     storage::F2CTL.handle = -1;
     BtTest::TearDown();
   }

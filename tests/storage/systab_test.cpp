@@ -316,7 +316,7 @@ TEST_F(SysTab, MatchSeesTheRowsStoredBytes) {
   int t = storage::systab(log_table(), 1);
   add(t, "A", 7);
   std::vector<int> sizes;
-  storage::sysdel(3, t, [&](const uint8_t* row, int bytes) {
+  (void)storage::sysdel(3, t, [&](const uint8_t* row, int bytes) {
     sizes.push_back(bytes);
     return values::get32(row + 8) == 7;
   });

@@ -160,7 +160,7 @@ bool build_sample_db(const char* name, SampleDb& out) {
       std::memcpy(b.data(), POOL + pos, b.size());
       b.resize(16);
       std::vector<int16_t> w = words_of(with_text(b, 7, "a much longer note than before, moved"));
-      putrow(2, pos, w.data(), static_cast<int>(w.size()));
+      (void)putrow(2, pos, w.data(), static_cast<int>(w.size()));
     }
     if (DBSTAT != 0) return false;
     ROWWRK.current = a;

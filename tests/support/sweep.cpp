@@ -94,9 +94,9 @@ int in_child(const std::function<void()>& work) {
     ::_exit(0);
   }
   ::close(go[0]);
-  storage::close_handle(storage::F1CTL.handle);
-  storage::close_handle(storage::F2CTL.handle);
-  storage::close_handle(storage::F3CTL.handle);
+  (void)storage::close_handle(storage::F1CTL.handle);
+  (void)storage::close_handle(storage::F2CTL.handle);
+  (void)storage::close_handle(storage::F3CTL.handle);
   if (::write(go[1], "g", 1) != 1) ::kill(child, SIGKILL);
   ::close(go[1]);
   int status = 0;

@@ -162,10 +162,10 @@ using qdtest::ValuesTest;
 TEST_F(ValuesTest, FebruaryOfTheParsedYear) {
   qdtest::use_date_picture("DD/MM/YYYY");
   int32_t d = 0;
-  values::ymdday(2023, 1, 1);  // leaves February at 28
+  (void)values::ymdday(2023, 1, 1);  // leaves February at 28
   EXPECT_EQ(values::datin("29/02/2024", 10, d), 0);
   EXPECT_EQ(d, values::ymdday(2024, 2, 29));
-  values::ymdday(2024, 1, 1);  // leaves February at 29
+  (void)values::ymdday(2024, 1, 1);  // leaves February at 29
   EXPECT_EQ(values::datin("29/02/2023", 10, d), 23);
 }
 

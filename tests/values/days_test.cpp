@@ -53,9 +53,9 @@ TEST_F(ValuesTest, ImpossibleDatesGiveZero) {
 }
 
 TEST_F(ValuesTest, FebruaryIsRewrittenForTheYearAtHand) {
-  values::ymdday(2024, 1, 1);
+  (void)values::ymdday(2024, 1, 1);
   EXPECT_EQ(values::DATFMT.month_len[1], 29);
-  values::ymdday(2023, 1, 1);
+  (void)values::ymdday(2023, 1, 1);
   EXPECT_EQ(values::DATFMT.month_len[1], 28);
   int y, m, d;
   values::dayymd(values::ymdday(2000, 6, 1), y, m, d);
