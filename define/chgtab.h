@@ -22,10 +22,23 @@ inline constexpr int kRowWords = 2048;
 // fixedWords on entry; returns the words the converted row uses, or -1
 // after message 321 when the VARTEXT texts do not fit.
 [[nodiscard]] int movdat(int table, const int16_t* old_row, int old_words, int16_t* new_row, int fill);
+// What the conversion into the new layout loses at one position, counted
+// over the rows: texts cut to a shorter text, values that become null,
+// values that change (numbers rounded or wrapped, a number whose text
+// does not fit or that cannot be shown as a text).
+struct ColumnLoss {
+  int32_t cut = 0;
+  int32_t emptied = 0;
+  int32_t changed = 0;
+  bool any() const { return cut != 0 || emptied != 0 || changed != 0; }
+};
 // The same for a caller that converts row after row into one buffer:
 // only the first `dirty` words of new_row may be non-zero on entry (the
-// rest are zero), and on return `dirty` covers every word written.
-[[nodiscard]] int movdat(int table, const int16_t* old_row, int old_words, int16_t* new_row, int fill, int& dirty);
+// rest are zero), and on return `dirty` covers every word written.  With
+// `loss` (entries 1..colCount of TableWork) what the row loses is added
+// there.
+[[nodiscard]] int movdat(int table, const int16_t* old_row, int old_words, int16_t* new_row, int fill, int& dirty,
+                         ColumnLoss* loss = nullptr);
 
 // The words a row of `used` words takes when stored, `fixed` of them the
 // fixed places: the VARTEXT texts behind them get a tenth of their size as

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/dbstat.h"
 #include "core/pool.h"
@@ -73,15 +74,87 @@ bool column_lost(int table) {
   return false;
 }
 
-// 262/263: whether to go on although columns are lost (starts on No).
-bool confirm_loss() {
+// Loss per position of the rewrite (1..colCount).
+ColumnLoss g_loss[kMaxTableCols + 1];
+
+bool values_lost() {
+  for (int i = 1; i <= TableWork.colCount; ++i)
+    if (g_loss[i].any()) return true;
+  return false;
+}
+
+// One line of the loss list: "NAME: 212 texts will be cut, 3 values will
+// become empty"; its length.
+int loss_line(int i, char* line) {
+  const ColumnLoss& l = g_loss[i];
+  values::blank(line, 80);
+  int n = values::lenb(TableWork.colName[i], 8);
+  std::memcpy(line, TableWork.colName[i], static_cast<size_t>(n));
+  line[n++] = ':';
+  bool first = true;
+  const struct {
+    int32_t count;
+    int many, one;  // the message for a count, and for a count of one
+  } parts[] = {{l.cut, 382, 387}, {l.emptied, 383, 388}, {l.changed, 384, 389}};
+  for (const auto& p : parts) {
+    if (p.count == 0) continue;
+    if (!first && n < 80) line[n++] = ',';
+    first = false;
+    if (n < 80) line[n++] = ' ';
+    int message = p.count == 1 ? p.one : p.many;
+    std::string count = std::to_string(p.count);
+    ui::msgvar_text(0, count.data(), static_cast<int>(count.size()), message);
+    char part[40];
+    int len = values::lenb(part, ui::msgtxt(part, message, 40));
+    for (int k = 0; k < len && n < 80; ++k) line[n++] = part[k];
+  }
+  return n;
+}
+
+// Draws the loss question: 262 when stored columns were removed, then a
+// line for each position whose values the new layout cuts, empties or
+// changes (as many as rows 5..20 hold); the prompt goes to the row after.
+int draw_loss(bool deleted) {
+  const TableWorkArea& t = TableWork;
+  constexpr int kFirstRow = 4, kLastRow = 20;
   ui::apxclr(1, 23);
-  ui::setcur(4, 1);
-  ui::msgshw(262);
+  int row = kFirstRow;
+  if (deleted) {
+    ui::setcur(row++, 1);
+    ui::msgshw(262);
+  }
+  if (!values_lost()) return row;
+  ui::setcur(row++, 1);
+  ui::msgshw(381);
+  int losing = 0;
+  for (int i = 1; i <= t.colCount; ++i)
+    if (g_loss[i].any()) ++losing;
+  // Lines that fit; when not all do, the last row says how many are left.
+  int room = kLastRow - row + 1;
+  int shown = losing <= room ? losing : room - 1, more = losing - shown;
+  for (int i = 1; i <= t.colCount && shown > 0; ++i) {
+    if (!g_loss[i].any()) continue;
+    --shown;
+    char line[80];
+    int n = loss_line(i, line);
+    ui::setcur(row++, 3);
+    ui::wrtext(line, std::min(n, 78));
+  }
+  if (more > 0) {
+    std::string count = std::to_string(more);
+    ui::msgvar_text(0, count.data(), static_cast<int>(count.size()), 385);
+    ui::setcur(row++, 3);
+    ui::msgshw(385);
+  }
+  return row;
+}
+
+// 262/263 (and 381): whether to go on although data is lost (starts on No).
+bool confirm_loss(bool deleted) {
   for (;;) {
-    ui::apxclr(5, 5);
-    ui::setcur(5, 1);
-    ui::msgshw(263);
+    int row = draw_loss(deleted);
+    ui::setcur(row, 1);
+    ui::msgshw(deleted && !values_lost() ? 263 : 386);
     int answer = 0, result = 0;
     ui::yesno(answer, result);
     if (result == 1) {
@@ -182,12 +255,14 @@ void EXPMOD(int table, NewChain& chain, int& rebuilt, int& status) {
   chain.rows = r.row_count[table];
   if (r.row_count[table] == 0 || r.first_row[table] == 0) return;
   if (layout_unchanged(table)) return;
-  if (column_lost(table) && !confirm_loss()) {
-    status = kDeclined;
-    return;
-  }
   // Every column deleted: the table goes, and no row needs writing.
+  const bool deleted = column_lost(table);
+  for (ColumnLoss& l : g_loss) l = ColumnLoss{};
   if (t.colCount == 0) {
+    if (!confirm_loss(deleted)) {
+      status = kDeclined;
+      return;
+    }
     chain = NewChain{};
     return;
   }
@@ -230,7 +305,7 @@ void EXPMOD(int table, NewChain& chain, int& rebuilt, int& status) {
     std::memcpy(old_row, storage::POOL + position, sizeof(int16_t) * static_cast<size_t>(words));
     old_dirty = words;
 
-    int used = movdat(table, old_row, words, new_row, t.fixedWords, new_dirty);
+    int used = movdat(table, old_row, words, new_row, t.fixedWords, new_dirty, g_loss);
     if (used < 0) {
       status = 1;
       break;
@@ -251,6 +326,10 @@ void EXPMOD(int table, NewChain& chain, int& rebuilt, int& status) {
   }
   ui::apxclr(1, 23);
   storage::DBSTAT = 0;
+  // The question comes once the rows are converted, so that it can say
+  // what each column loses; the new rows lie past what the catalog names
+  // and go with the change when it is declined.
+  if (status == 0 && (deleted || values_lost()) && !confirm_loss(deleted)) status = kDeclined;
   if (status != 0) {
     rebuilt = 0;
     return;

@@ -83,6 +83,42 @@ bool source_of(int col, const int16_t* row, int words, Source& s) {
   return true;
 }
 
+// Adds what converting the (non-null) source s into `got` characters or the
+// value at `target` of type `type` lost; `failed`: the target became null.
+void count_loss(ColumnLoss& l, const Source& s, int type, const uint8_t* target, int got, bool failed) {
+  // conval makes a number out of range null without a status.
+  if (failed || (!values::is_text_type(type) && values::isnull(target))) {
+    ++l.emptied;
+    return;
+  }
+  const char* text = reinterpret_cast<const char*>(target);
+  if (values::is_text_type(type)) {
+    if (s.type == values::kText) {
+      if (values::lenb(reinterpret_cast<const char*>(s.bytes), s.length) > got) ++l.cut;
+      return;
+    }
+    // A number as a text: kept when the text reads back as the same value
+    // (a shorter form of a date is no loss, fewer decimals or asterisks are).
+    uint8_t back[8] = {};
+    int status = values::attmov(text, got, s.type, back);
+    storage::DBSTAT = 0;
+    int size = values::typbyt(s.type);
+    if (status != 0 || values::isnull(back) || std::memcmp(back, s.bytes, static_cast<size_t>(size)) != 0) {
+      // The same number in other bytes (a REAL or DOUBLE read back from all
+      // its digits) is no loss either.
+      if (status != 0 || values::isnull(back) || values::numval(back, s.type) != values::numval(s.bytes, s.type))
+        ++l.changed;
+    }
+    return;
+  }
+  // The same type is copied; a text read as a number either gives it or is
+  // refused (`failed`); a REAL keeps the value to its own precision.
+  if (type == s.type || s.type == values::kText || type == values::kReal) return;
+  double x = values::numval(s.bytes, s.type), y = values::numval(target, type);
+  bool same = s.type == values::kReal ? static_cast<float>(y) == static_cast<float>(x) : y == x;
+  if (!same) ++l.changed;
+}
+
 }  // namespace
 
 int movdat(int table, const int16_t* old_row, int old_words, int16_t* new_row, int fill) {
@@ -90,7 +126,8 @@ int movdat(int table, const int16_t* old_row, int old_words, int16_t* new_row, i
   return movdat(table, old_row, old_words, new_row, fill, dirty);
 }
 
-int movdat(int table, const int16_t* old_row, int old_words, int16_t* new_row, int fill, int& dirty) {
+int movdat(int table, const int16_t* old_row, int old_words, int16_t* new_row, int fill, int& dirty,
+           ColumnLoss* loss) {
   const TableWorkArea& t = TableWork;
   const storage::RelTab& r = storage::RELTAB;
   std::memset(new_row, 0, sizeof(int16_t) * static_cast<size_t>(std::clamp(dirty, 0, kRowWords)));
@@ -149,6 +186,7 @@ int movdat(int table, const int16_t* old_row, int old_words, int16_t* new_row, i
       if (type == values::kText && s.type != values::kText &&
           values::txtnul(reinterpret_cast<const char*>(target), len))
         failed = true;
+      if (loss != nullptr) count_loss(loss[i], s, type, target, len, failed);
       if (failed) {
         std::memset(target, ' ', static_cast<size_t>(std::max(4, ((cap + 1) / 2) * 2)));
         values::setnul(target);
@@ -167,6 +205,7 @@ int movdat(int table, const int16_t* old_row, int old_words, int16_t* new_row, i
                    values::kVarText, text, got);
     bool failed = storage::DBSTAT != 0 ||
                   (s.type != values::kText && values::txtnul(reinterpret_cast<const char*>(text), got));
+    if (loss != nullptr) count_loss(loss[i], s, values::kVarText, text, got, failed);
     if (failed) {
       std::memset(text, 0, static_cast<size_t>(std::max(4, ((len + 1) / 2) * 2)));
       set_null();

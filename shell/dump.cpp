@@ -64,6 +64,11 @@ std::string shown(int column, const std::vector<int16_t>& row) {
     return text_value(value, len < n ? len : n);
   }
   if (values::isnull(value)) return "";
+  // A NaN or an infinity has a word of its own, never the empty null.
+  if (type == values::kReal || type == values::kDouble) {
+    const char* word = values::nonfinite_text(values::numval(value, type));
+    if (word != nullptr) return word;
+  }
   for (int width : {values::lentyp(type), 40}) {
     char out[41];
     values::attcod(type, value, width, out);

@@ -88,6 +88,13 @@ Cell txtcel(const char* text, int len, int type) {
       }
     }
   }
+  double x = 0;
+  if (st != 0 && (type == values::kReal || type == values::kDouble) && values::nonfinite_read(text, len, x)) {
+    // The words --dump writes for a NaN or an infinity.
+    if (type == values::kReal) values::putf32(v, static_cast<float>(x));
+    else values::putf64(v, x);
+    st = 0;
+  }
   if (st != 0) st = values::attmov(text, len, type, v);
   DBSTAT = 0;
   if (st != 0 || values::isnull(v)) return c;

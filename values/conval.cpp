@@ -27,7 +27,9 @@ void make_null(int dsttype, uint8_t* dst, int& dstlen, int cap) {
   dstlen = nb;
 }
 
-double load(const uint8_t* src, int type) {
+}  // namespace
+
+double numval(const uint8_t* src, int type) {
   switch (type) {
     case kInteger:
     case kDate:
@@ -37,8 +39,6 @@ double load(const uint8_t* src, int type) {
     default: return getf64(src);
   }
 }
-
-}  // namespace
 
 void conval(const uint8_t* src, int srclen, int srctype, int dsttype, uint8_t* dst, int& dstlen) {
   const int cap = dstlen;
@@ -96,7 +96,7 @@ void conval(const uint8_t* src, int srclen, int srctype, int dsttype, uint8_t* d
     return;
   }
 
-  const double x = load(src, srctype);
+  const double x = numval(src, srctype);
   dstlen = typbyt(dsttype);
   switch (dsttype) {
     case kInteger:

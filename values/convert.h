@@ -32,6 +32,17 @@ void attcod(int type, const uint8_t* value, int width, char* out);
 void conval(const uint8_t* src, int srclen, int srctype, int dsttype, uint8_t* dst,
             int& dstlen);
 
+// The number a value of a numeric type stands for (INTEGER, DATE and TIME
+// their 32-bit number, CURRENCY its amount); not for a null value.
+double numval(const uint8_t* value, int type);
+
+// How a REAL or DOUBLE that is not a finite number is written as a text by
+// the companions (--dump writes, --load reads): "NaN", "Infinity",
+// "-Infinity"; nullptr for a finite number.  nonfinite_read takes those
+// words in any case and is false for any other text.
+const char* nonfinite_text(double v);
+bool nonfinite_read(const char* text, int len, double& v);
+
 // DOUBLE and REAL to text: `decimals` -1 = as many as fit.
 void dubtot(double value, int decimals, int width, char* out);
 void rtot(float value, int decimals, int width, char* out);

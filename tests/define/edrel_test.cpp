@@ -322,6 +322,76 @@ TEST_F(MovdatTest, ComputedColumnWithoutItsExpressionIsNull) {
   EXPECT_EQ(TableWork.exprChanged[2], 0);
 }
 
+// What the conversion loses is counted per kind, and nothing at the exact
+// limits: a text as long as its new length, a number whose text just fits,
+// a value the new type holds exactly.
+TEST_F(MovdatTest, LossIsCountedAsCutEmptiedOrChanged) {
+  auto words_of = [](auto put, auto v, int n) {
+    uint8_t b[8] = {};
+    put(b, v);
+    std::vector<int16_t> w(static_cast<size_t>(n));
+    std::memcpy(w.data(), b, static_cast<size_t>(2 * n));
+    return w;
+  };
+  auto dbl = [&](double v) { return words_of(values::putf64, v, 4); };
+  auto flt = [&](float v) { return words_of(values::putf32, v, 2); };
+  auto num = [&](int32_t v) { return words_of(values::put32, v, 2); };
+  auto txt = [](const std::string& s8) {
+    std::vector<int16_t> w(4);
+    std::memcpy(w.data(), s8.data(), 8);
+    return w;
+  };
+  const double nan = std::nan("");
+  struct Case {
+    const char* what;
+    int from, from_len;
+    std::vector<int16_t> value;
+    int to, to_len;
+    int cut, emptied, changed;
+  } cases[] = {
+      {"text cut", 3, 8, txt("first   "), 3, 3, 1, 0, 0},
+      {"text as long as the new length", 3, 8, txt("abc     "), 3, 3, 0, 0, 0},
+      {"text one longer", 3, 8, txt("abcd    "), 3, 3, 1, 0, 0},
+      {"text to vartext", 3, 8, txt("abc     "), 8, 1, 0, 0, 0},
+      {"a null text", 3, 8, {lo(kNull), hi(kNull), 0x2020, 0x2020}, 3, 1, 0, 0, 0},
+      {"text that is no number", 3, 8, txt("abc     "), 1, 1, 0, 1, 0},
+      {"text that is a number", 3, 8, txt("12      "), 1, 1, 0, 0, 0},
+      {"integer just fits a text", 1, 1, num(5), 3, 1, 0, 0, 0},
+      {"integer does not fit a text", 1, 1, num(42), 3, 1, 0, 0, 1},
+      {"integer past a day as a time", 1, 1, num(90000), 5, 1, 0, 0, 1},
+      {"integer 0 as a date", 1, 1, num(0), 4, 1, 0, 1, 0},
+      {"double rounded to an integer", 7, 1, dbl(1.5), 1, 1, 0, 0, 1},
+      {"whole double to an integer", 7, 1, dbl(2.0), 1, 1, 0, 0, 0},
+      {"double past the integers", 7, 1, dbl(1e300), 1, 1, 0, 1, 0},
+      {"NaN as a text", 7, 1, dbl(nan), 3, 10, 0, 0, 1},
+      {"NaN as an integer", 7, 1, dbl(nan), 1, 1, 0, 1, 0},
+      {"NaN as a vartext", 7, 1, dbl(nan), 8, 1, 0, 0, 1},
+      {"double whose text just fits", 7, 1, dbl(1.25), 3, 4, 0, 0, 0},
+      {"double whose text is cut", 7, 1, dbl(1.25), 3, 3, 0, 0, 1},
+      {"double to a real", 7, 1, dbl(0.1), 2, 1, 0, 0, 0},
+      {"real to a double", 2, 1, flt(0.1f), 7, 1, 0, 0, 0},
+      {"real to currency", 2, 1, flt(0.5f), 6, 1, 0, 0, 0},
+      {"double with more decimals than currency", 7, 1, dbl(1.234567), 6, 1, 0, 0, 1},
+      {"double to vartext", 7, 1, dbl(1.5), 8, 1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RELTAB.count = 0;
+    ATTTAB.count = 0;
+    int t = stored({{"A", c.from, c.from_len}});
+    retype(1, c.to, c.to_len);
+    std::vector<define::ColumnLoss> loss(2);
+    std::vector<int16_t> row = c.value;
+    std::vector<int16_t> out(define::kRowWords, 0);
+    int dirty = define::kRowWords;
+    (void)define::movdat(t, row.data(), static_cast<int>(row.size()), out.data(), TableWork.fixedWords, dirty,
+                   loss.data());
+    EXPECT_EQ(loss[1].cut, c.cut);
+    EXPECT_EQ(loss[1].emptied, c.emptied);
+    EXPECT_EQ(loss[1].changed, c.changed);
+  }
+}
+
 // ---- changes of the sample database --------------------------------------
 
 class ChangeTest : public TableEnv {

@@ -125,7 +125,8 @@ TEST_F(TablesChangeE2E, RetypedColumnRewritesRowsPastTheOldEndAndRebuildsIndexes
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_TRUE(r.any_contains(e2e::msg(264)));
-  EXPECT_FALSE(r.any_contains(e2e::msg(262)));  // only a deleted column asks
+  EXPECT_FALSE(r.any_contains(e2e::msg(262)));  // nothing is lost: no question
+  EXPECT_FALSE(r.any_contains(e2e::msg(386)));
   EXPECT_TRUE(r.any_contains(building("QTY"))) << building("QTY");
   EXPECT_TRUE(r.any_contains(building("ORDNO")));
 
@@ -158,12 +159,22 @@ TEST_F(TablesChangeE2E, RetypedColumnRewritesRowsPastTheOldEndAndRebuildsIndexes
   expect_clean();
 }
 
-TEST_F(TablesChangeE2E, AShortenedTextIsCutWithoutAQuestion) {
+// A change whose new layout loses stored values asks once, naming each
+// column and what it loses; Yes writes it, No goes back to the column
+// screen with nothing written.
+TEST_F(TablesChangeE2E, AShortenedTextAsksOnceNamingTheColumnAndTheCount) {
+  std::vector<std::string> before = files();
   // NOTE TEXT 8 becomes TEXT 3: length 3 over the proposed 8.
-  RunResult r = run(kToTables + kChangeOrders + kTab + kTab + kEnter + kEnter + "3" + kDel + kEnter + kEnter +
-                    kEsc + kLeave);
+  const std::string shorten = kToTables + kChangeOrders + kTab + kTab + kEnter + kEnter + "3" + kDel + kEnter + kEnter + kEsc;
+  RunResult no = run(shorten + kEnter);
+  EXPECT_EQ(no.exit_status, 2);  // the keys end on the column screen
+  EXPECT_TRUE(no.any_contains("NOTE: 2 texts will be cut"));
+  EXPECT_TRUE(no.any_contains(e2e::msg(386)));
+  EXPECT_FALSE(no.any_contains(e2e::msg(262)));  // no column was removed
+  EXPECT_EQ(files(), before);
+
+  RunResult r = run(shorten + kLeft + kEnter + kLeave);
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_FALSE(r.any_contains(e2e::msg(262)));
   EXPECT_TRUE(r.any_contains(e2e::msg(264)));
   Table t = table("ORDERS");
   EXPECT_EQ(t.lengths, (std::vector<int>{1, 1, 3}));
@@ -172,6 +183,29 @@ TEST_F(TablesChangeE2E, AShortenedTextIsCutWithoutAQuestion) {
   EXPECT_EQ(t.data[0].text(5, 4), "fir ");
   EXPECT_EQ(t.data[1].text(5, 4), "sec ");
   EXPECT_TRUE(t.data[2].is_null(5));
+  expect_clean();
+}
+
+// Two columns that lose values in different ways are named in the one
+// question, with the count of each kind (one in the singular).
+TEST_F(TablesChangeE2E, TheQuestionNamesEveryColumnThatLosesValues) {
+  // QTY INTEGER becomes TEXT 1 ("5" fits, "-42" does not); the screen
+  // goes on to NOTE, TEXT 8, which becomes INTEGER ("first" and "second"
+  // are no numbers).
+  RunResult r = run(kToTables + kChangeOrders + kTab + kEnter + "T" + kEnter + "1" + kDel + kEnter + kEnter +
+                    kEnter + "I" + kEnter + kEnter + kEsc + kLeft + kEnter + kLeave);
+  EXPECT_EQ(r.exit_status, 0);
+  const qdtest::Snapshot* asked = r.first_with(e2e::msg(386));
+  ASSERT_NE(asked, nullptr);
+  EXPECT_TRUE(asked->contains(e2e::msg(381))) << asked->joined();
+  EXPECT_TRUE(asked->contains("QTY: 1 value will change")) << asked->joined();
+  EXPECT_TRUE(asked->contains("NOTE: 2 values will become empty")) << asked->joined();
+  Table t = table("ORDERS");
+  EXPECT_EQ(t.types, (std::vector<int>{kInteger, kText, kInteger}));
+  ASSERT_EQ(t.data.size(), 3u);
+  EXPECT_EQ(t.data[0].text(3, 1), "5");
+  EXPECT_TRUE(t.data[0].is_null(t.words[2]));
+  EXPECT_TRUE(t.data[1].is_null(t.words[2]));
   expect_clean();
 }
 

@@ -3,7 +3,9 @@
 // exit status, and the refusals.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,6 +15,9 @@
 #include "shell/globals.h"
 #include "shell/reset.h"
 #include "storage/dbchk.h"
+#include "storage/rulapl.h"
+#include "values/convert.h"
+#include "values/types.h"
 #include "storage/dbstate.h"
 #include "core/dbstat.h"
 #include "core/pool.h"
@@ -64,6 +69,67 @@ TEST_F(CompanionTest, DumpShowsLiveRowsAsCsv) {
   EXPECT_EQ(p.status, 0) << p.err;
   keep("sample_people.csv", p.out);
   EXPECT_EQ(p.out, expected("sample_people.csv"));
+}
+
+// A NaN or an infinity in a REAL or DOUBLE column is dumped as its own
+// word, never as the empty field of a null, and --load reads the words
+// back.  The values are put into the row file's bytes by hand.
+TEST_F(CompanionTest, DumpWritesNaNAndInfinitiesAsWords) {
+  std::string rows = qdtest::read_file(dir_.file("SAMPLE2.QDF"));
+  // The TYPES rows are the last rows of the file: a value is replaced where
+  // it is found last, within the bytes of those four rows.
+  size_t types_start = std::string::npos;
+  auto replace_once = [&](const std::string& from, const std::string& to) {
+    size_t at = rows.rfind(from);
+    ASSERT_NE(at, std::string::npos);
+    if (types_start == std::string::npos) types_start = at;
+    ASSERT_LT(at > types_start ? at - types_start : types_start - at, 400u);
+    rows.replace(at, from.size(), to);
+  };
+  auto f64 = [](double v) {
+    uint8_t b[8];
+    values::putf64(b, v);
+    return std::string(reinterpret_cast<char*>(b), 8);
+  };
+  auto f32 = [](float v) {
+    uint8_t b[4];
+    values::putf32(b, v);
+    return std::string(reinterpret_cast<char*>(b), 4);
+  };
+  ASSERT_NO_FATAL_FAILURE(replace_once(f32(-0.75f), f32(-HUGE_VALF)));
+  ASSERT_NO_FATAL_FAILURE(replace_once(f64(-2.5), f64(std::nan(""))));
+  ASSERT_NO_FATAL_FAILURE(replace_once(f32(100.0f), f32(HUGE_VALF)));
+  qdtest::write_file(dir_.file("SAMPLE2.QDF"), rows);
+
+  qdtest::CompanionRun r = qdtest::run_companion("dump", {"SAMPLE", "TYPES"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = r.out.find("\r\n", at)) != std::string::npos; at = end + 2)
+    lines.push_back(r.out.substr(at, end - at));
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[2], "-42,-Infinity,\"a, comma\",01/02/2000,23:59:59,$-0.05,1000000,\"with \"\"quotes\"\"\"");
+  EXPECT_EQ(lines[3], "0,0,,12/07/1996,0:00:00,$ 0.00,NaN,");
+  EXPECT_EQ(lines[4].substr(0, 12), "7,Infinity,S");
+  EXPECT_EQ(lines[1].substr(0, 6), "1,2.5,");  // the rows around them as before
+
+  // The words read back as the same values.
+  for (const char* word : {"NaN", "nan", "Infinity", "-INFINITY"}) {
+    SCOPED_TRACE(word);
+    double want = 0;
+    ASSERT_TRUE(values::nonfinite_read(word, static_cast<int>(std::strlen(word)), want));
+    for (int type : {values::kReal, values::kDouble}) {
+      storage::Cell c = storage::txtcel(word, static_cast<int>(std::strlen(word)), type);
+      ASSERT_FALSE(c.null);
+      double got = values::numval(reinterpret_cast<const uint8_t*>(c.bytes.data()), type);
+      EXPECT_EQ(std::isnan(got), std::isnan(want));
+      if (!std::isnan(want)) {
+        EXPECT_EQ(got, want);
+      }
+    }
+  }
+  double v = 0;
+  EXPECT_FALSE(values::nonfinite_read("NaN ", 4, v));
+  EXPECT_FALSE(values::nonfinite_read("Inf", 3, v));
 }
 
 TEST_F(CompanionTest, CheckPrintsSummaryAndStatus) {
