@@ -5,6 +5,7 @@
 // in-memory catalog changes only after that, and dbcomt then replaces the
 // catalog file in one step.  Until that step the stored database is the
 // old one; a change that fails on the way leaves the catalog as it was.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,6 +15,7 @@
 #include "define/chgtab.h"
 #include "define/define.h"
 #include "define/exprlink.h"
+#include "define/rulrow.h"
 #include "define/tablework.h"
 #include "expr/compcols.h"
 #include "expr/expwrk.h"
@@ -96,6 +98,120 @@ int new_view_chain(storage::SysChain& chain, int& table) {
   auto rename = [&](uint8_t* row, int bytes) {
     if (bytes >= 24 && ui::streq(reinterpret_cast<const char*>(row + 16), t.origTableName, 8))
       std::memcpy(row + 16, t.tableName, 8);
+    return true;
+  };
+  if (storage::syscpy(kViewWindow, table, rename, chain) != 0) {
+    ui::errmsg(266);
+    return -1;
+  }
+  return 0;
+}
+
+// The renames a change carries into the rules: the table's own name, and
+// each stored column whose position got another name.
+struct RuleRenames {
+  bool table = false;
+  int columns = 0;
+  char old_col[kMaxTableCols][8];
+  char new_col[kMaxTableCols][8];
+};
+
+RuleRenames rule_renames(int no) {
+  const TableWorkArea& t = TableWork;
+  const storage::RelTab& r = storage::RELTAB;
+  RuleRenames n;
+  n.table = !ui::streq(t.origTableName, t.tableName, 8);
+  for (int i = 1; i <= t.colCount; ++i) {
+    int orig = t.colOrigPos[i];
+    if (orig < 1 || orig > r.col_count[no] || values::lenb(t.colName[i], 8) == 0) continue;
+    const char* stored = storage::ATTTAB.name[r.first_col[no] + orig - 1];
+    if (ui::streq(stored, t.colName[i], 8)) continue;
+    std::memcpy(n.old_col[n.columns], stored, 8);
+    std::memcpy(n.new_col[n.columns], t.colName[i], 8);
+    ++n.columns;
+  }
+  return n;
+}
+
+// True when a table other than `no` (views left out) has a column `name`.
+bool other_table_has(int no, const char name[8]) {
+  const storage::RelTab& r = storage::RELTAB;
+  for (int k = 1; k <= r.count; ++k) {
+    if (k == no || r.row_count[k] == -1) continue;
+    int idx = 0;
+    if (r.col_count[k] > 0 && storage::ifind(storage::ATTTAB.name + r.first_col[k], r.col_count[k], name, 8, idx) != 0)
+      return true;
+  }
+  return false;
+}
+
+// Carries the renames into one rules row (its bytes in place); true when
+// it changed.  A column is renamed where the row names it for this table:
+// with the table's name, or with a blank table (every table that has the
+// column) when no other table has a column of that name.  A blank
+// comparison table is the line's own table.
+bool rename_in_rule(uint8_t* row, int bytes, int no, const RuleRenames& n) {
+  const TableWorkArea& t = TableWork;
+  if (bytes < kOffCmpTable + 8) return false;
+  char* column = reinterpret_cast<char*>(row + kOffColumn);
+  char* table = reinterpret_cast<char*>(row + kOffTable);
+  char* cmp_column = reinterpret_cast<char*>(row + kOffCmpColumn);
+  char* cmp_table = reinterpret_cast<char*>(row + kOffCmpTable);
+  bool changed = false;
+  auto ours = [&](const char* tab, const char* name) {
+    return values::lenb(tab, 8) == 0 ? !other_table_has(no, name) : ui::streq(tab, t.origTableName, 8);
+  };
+  auto rename_column = [&](char* field, const char* tab) {
+    if (values::lenb(field, 8) == 0) return;
+    for (int k = 0; k < n.columns; ++k) {
+      if (!ui::streq(field, n.old_col[k], 8)) continue;
+      if (ours(tab, field)) {
+        std::memcpy(field, n.new_col[k], 8);
+        changed = true;
+      }
+      return;
+    }
+  };
+  rename_column(column, table);
+  rename_column(cmp_column, values::lenb(cmp_table, 8) == 0 ? table : cmp_table);
+  if (n.table) {
+    for (char* tab : {table, cmp_table}) {
+      if (values::lenb(tab, 8) > 0 && ui::streq(tab, t.origTableName, 8)) {
+        std::memcpy(tab, t.tableName, 8);
+        changed = true;
+      }
+    }
+  }
+  return changed;
+}
+
+// A new chain of the rules rows with the table's renames carried into
+// them; `table` 0 when no rule row names what was renamed (nothing done).
+int new_rule_chain(int no, storage::SysChain& chain, int& table) {
+  chain = storage::SysChain{};
+  table = table_named(shell::keyword(55));
+  if (table == 0) return 0;
+  const RuleRenames n = rule_renames(no);
+  if (!n.table && n.columns == 0) {
+    table = 0;
+    return 0;
+  }
+  // A look first: the rows are copied only when one of them changes.
+  bool any = false;
+  storage::SysChain none;
+  (void)storage::syscpy(kViewWindow, table, [&](uint8_t* row, int bytes) {
+    uint8_t copy[kRuleRowBytes];
+    int b = std::min(bytes, kRuleRowBytes);
+    std::memcpy(copy, row, static_cast<size_t>(b));
+    if (rename_in_rule(copy, b, no, n)) any = true;
+    return false;
+  }, none);
+  if (!any) {
+    table = 0;
+    return 0;
+  }
+  auto rename = [&](uint8_t* row, int bytes) {
+    (void)rename_in_rule(row, bytes, no, n);
     return true;
   };
   if (storage::syscpy(kViewWindow, table, rename, chain) != 0) {
@@ -235,14 +351,23 @@ int edrel_commit() {
     restore_catalog();
     return 1;
   }
+  // The rules follow the table's and its columns' new names.
+  storage::SysChain rules;
+  int rule_table = 0;
+  if (t.colCount > 0 && new_rule_chain(no, rules, rule_table) != 0) {
+    restore_catalog();
+    return 1;
+  }
 
   // The catalog in memory: the old entry out, the new one at the end.
-  char compcols_name[8], view_name[8];
+  char compcols_name[8], view_name[8], rules_name[8];
   if (expr_table != 0) std::memcpy(compcols_name, r.name[expr_table], 8);
   if (view_table != 0) std::memcpy(view_name, r.name[view_table], 8);
+  if (rule_table != 0) std::memcpy(rules_name, r.name[rule_table], 8);
   CHTABL(old_first, old_count, no);
   if (expr_table != 0) name_chain(compcols_name, exprs);
   if (view_table != 0) name_chain(view_name, views);
+  if (rule_table != 0) name_chain(rules_name, rules);
   if (t.colCount > 0) {
     append_entry(rows, rebuilt, read_pw, modify_pw);
     // The indexes are built before the catalog that names them is written;

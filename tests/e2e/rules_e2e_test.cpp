@@ -3,6 +3,7 @@
 // through the row store; an interrupted rule leaves the database sound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -181,6 +182,46 @@ TEST_F(RulesE2E, EveryTableRuleHasAMessageRowPerTable) {
 
 // The input ends inside a rule (after its first line, in the connector
 // menu of the second), which acts as Ctrl-Break: what is stored is sound.
+// Renaming a table and one of its columns carries both names into the
+// rules in the same change: a rule for the table follows them, a rule for
+// every table keeps a column another table still has, and every message
+// row names the table by its new name.  The database checks clean and the
+// rule is found under the table's new name.
+TEST_F(RulesE2E, ATableAndColumnRenameIsCarriedIntoTheRules) {
+  // Rule 1 for CUSTOMER: CUSTNO > 0; rule 2 for every table: CUSTNO > 0.
+  RunResult r = run(kToRules + add("Need number", "", kEnter + ">" + kEnter + "0" + kEnter) +
+                    add("No zero", kEnd, kEnter + ">" + kEnter + "0" + kEnter) + kLeave);
+  ASSERT_EQ(r.exit_status, 0);
+  // Change CUSTOMER: CLIENTS1 over its name, CLNTNO over CUSTNO (its type
+  // and index as they were), Esc writes it.
+  r = run("2" + kEnter + kEnter + "1" + kEnter + "2" + kEnter + "C" + kEnter + "CLIENTS1" + kEnter + "CLNTNO" +
+          kEnter + kEnter + kEnter + kEsc + kLeave);
+  ASSERT_EQ(r.exit_status, 0);
+  int count = 0, row_len = 0;
+  auto rows = stored(count, row_len);
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[0].number, 1);
+  EXPECT_EQ(rows[0].column, "CLNTNO");
+  EXPECT_EQ(rows[0].table, "CLIENTS1");
+  EXPECT_EQ(rows[1].table, "CLIENTS1");  // its message row
+  EXPECT_EQ(rows[1].value, "Need number");
+  EXPECT_EQ(rows[2].number, 2);
+  EXPECT_EQ(rows[2].column, "CUSTNO");  // ORDERS has it still
+  EXPECT_EQ(rows[2].table, "");
+  std::vector<std::string> tables = {rows[3].table, rows[4].table};
+  std::sort(tables.begin(), tables.end());
+  EXPECT_EQ(tables, (std::vector<std::string>{"CLIENTS1", "ORDERS"}));
+  EXPECT_EQ(count, 5);
+  RunResult c = check();
+  EXPECT_EQ(c.exit_status, 0) << c.stdout_text;
+
+  // The rule is reached from the rules menu under the new name: change a
+  // rule, CLIENTS1 (the first table), its rule.
+  r = run(kToRules + "2" + kEnter + kEnter + kEnter + kEsc + kLeave);
+  EXPECT_TRUE(r.any_contains("Need number"));
+  EXPECT_TRUE(r.any_contains("CLNTNO"));
+}
+
 TEST_F(RulesE2E, ABreakInsideARuleLeavesTheDatabaseSound) {
   std::string k = kToRules + add("One", "", kEnter + ">" + kEnter + "0" + kEnter);
   k += "1" + kEnter + "Half" + kEnter + kEnter + kEnter + ">" + kEnter + "5" + kEnter;
