@@ -12,6 +12,7 @@
 #include "host/cp437.h"
 #include "host/dos.h"
 #include "shell/define.h"
+#include "shell/export.h"
 #include "shell/globals.h"
 #include "shell/reset.h"
 #include "storage/dbchk.h"
@@ -65,10 +66,11 @@ bool companion_start(std::string& why) {
 
 int companion(const std::string& command, bool all, const std::vector<std::string>& words, std::FILE* out,
               std::FILE* err, const LoadFlags& load_flags) {
-  size_t want = command == "load" ? 3 : command == "dump" ? 2 : 1;
+  size_t want = command == "load" || command == "export" ? 3 : command == "dump" ? 2 : 1;
   if (words.size() != want) {
     std::fprintf(err, "qddefine: --%s wants %s (qddefine --help lists the options)\n", command.c_str(),
-                 want == 3   ? "a database name, a table name and a CSV file (- for standard input)"
+                 command == "export" ? "an engine, a database name and a file name"
+                 : want == 3         ? "a database name, a table name and a CSV file (- for standard input)"
                  : want == 2 ? "a database name and a table name"
                              : "one database name");
     return 2;
@@ -83,6 +85,7 @@ int companion(const std::string& command, bool all, const std::vector<std::strin
     if (command == "check") code = chkdb(words[0], out, err);
     else if (command == "schema") code = schema(words[0], all, out, err);
     else if (command == "load") code = load(words[0], words[1], words[2], load_flags, out, err);
+    else if (command == "export") code = exportdb(words[0], words[1], words[2], out, err);
     else code = dump(words[0], words[1], out, err);
   } catch (const AbortToMainMenu&) {
     std::fprintf(err, "qddefine: the work was broken off\n");

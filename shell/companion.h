@@ -3,6 +3,7 @@
 // three database files without changing a byte and print to standard output.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -50,6 +51,18 @@ struct LoadFlags {
 // Reads the catalog of the opened database into `r`; false, with the files
 // closed and the reason printed to `err`, when it cannot be read whole.
 [[nodiscard]] bool cmpcat(const std::string& name, const storage::DbImage& img, storage::ChkRpt& r, std::FILE* err);
+
+// The text of TEXT or VARTEXT column `column` in a row (code page 437,
+// trailing blanks dropped); false for a null.
+bool coltext(int column, const std::vector<int16_t>& row, std::string& text);
+
+// The source text of computed column c of table t with current names, as the
+// definition screens show it (loaded from COMPCOLS: the files are open).
+// EXPWRK holds the expression afterwards.
+std::string exptext(int t, int c, bool* loaded = nullptr);
+// A rule line as --schema lists it (CP437): connector (not on the first
+// line), column, table, operator and what it compares with.
+std::string rulline(const storage::RulImg& x, bool first);
 
 // Text of the database (code page 437) as UTF-8.
 std::string utf8(const std::string& cp437);

@@ -35,34 +35,15 @@ std::string trimmed(const char* p, int n) {
   return std::string(p + s, static_cast<size_t>(n - s));
 }
 
-// The text of a value at `bytes` (n bytes of the row): "" for a null.
-std::string text_value(const uint8_t* bytes, int n) {
-  const char* t = reinterpret_cast<const char*>(bytes);
-  if (values::txtnul(t, n)) return "";
-  int k = n;
-  while (k > 0 && (t[k - 1] == ' ' || t[k - 1] == '\0')) --k;
-  return std::string(t, static_cast<size_t>(k));
-}
-
 std::string shown(int column, const std::vector<int16_t>& row) {
   int type = std::abs(static_cast<int>(storage::ATTTAB.type[column]));
+  if (values::is_text_type(type)) {
+    std::string text;
+    return coltext(column, row, text) ? text : "";
+  }
   int words = static_cast<int>(row.size());
-  if (type == values::kVarText) {
-    int pos = 0, len = 0;
-    if (storage::ATTTAB.word_pos[column] + 1 > words) return "";
-    storage::getatt(row.data(), column, pos, len);
-    if (len <= 0 || pos < 1 || pos + (len + 1) / 2 - 1 > words) return "";
-    // A null text is stored with the numeric marker as well.
-    if (len >= 4 && values::isnull(reinterpret_cast<const uint8_t*>(row.data() + (pos - 1)))) return "";
-    return text_value(reinterpret_cast<const uint8_t*>(row.data() + (pos - 1)), len);
-  }
   uint8_t value[2 * storage::kMaxRowDataWords];
-  int n = storage::rowval(row.data(), words, column, value);
-  if (type == values::kText) {
-    if (n >= 4 && values::isnull(value)) return "";
-    int len = storage::ATTTAB.length[column];
-    return text_value(value, len < n ? len : n);
-  }
+  storage::rowval(row.data(), words, column, value);
   if (values::isnull(value)) return "";
   // A NaN or an infinity has a word of its own, never the empty null.
   if (type == values::kReal || type == values::kDouble) {
@@ -78,7 +59,38 @@ std::string shown(int column, const std::vector<int16_t>& row) {
   return "";
 }
 
+
+// The text of a value at `bytes` (n bytes of the row); false for a null.
+bool text_value(const uint8_t* bytes, int n, std::string& out) {
+  const char* t = reinterpret_cast<const char*>(bytes);
+  if (values::txtnul(t, n)) return false;
+  int k = n;
+  while (k > 0 && (t[k - 1] == ' ' || t[k - 1] == '\0')) --k;
+  out.assign(t, static_cast<size_t>(k));
+  return true;
+}
+
 }  // namespace
+
+bool coltext(int column, const std::vector<int16_t>& row, std::string& text) {
+  text.clear();
+  int type = std::abs(static_cast<int>(storage::ATTTAB.type[column]));
+  int words = static_cast<int>(row.size());
+  if (type == values::kVarText) {
+    int pos = 0, len = 0;
+    if (storage::ATTTAB.word_pos[column] + 1 > words) return false;
+    storage::getatt(row.data(), column, pos, len);
+    if (len <= 0 || pos < 1 || pos + (len + 1) / 2 - 1 > words) return false;
+    // A null text is stored with the numeric marker as well.
+    if (len >= 4 && values::isnull(reinterpret_cast<const uint8_t*>(row.data() + (pos - 1)))) return false;
+    return text_value(reinterpret_cast<const uint8_t*>(row.data() + (pos - 1)), len, text);
+  }
+  uint8_t value[2 * storage::kMaxRowDataWords];
+  int n = storage::rowval(row.data(), words, column, value);
+  if (n >= 4 && values::isnull(value)) return false;
+  int len = storage::ATTTAB.length[column];
+  return text_value(value, len < n ? len : n, text);
+}
 
 int dump(const std::string& name, const std::string& table, std::FILE* out, std::FILE* err) {
   storage::DbImage img;

@@ -31,19 +31,6 @@ namespace {
 // "NAME      " padded to `w` characters.
 std::string padded(const std::string& s, size_t w) { return s.size() >= w ? s + " " : s + std::string(w - s.size(), ' '); }
 
-// The source text of a computed column's expression with current names, as
-// the definition screens show it.
-std::string expression(int t, int c) {
-  int status = 0;
-  expr::expget(1, storage::ATTTAB.name[c], storage::RELTAB.name[t], status);
-  if (status != 0) return "(its expression cannot be loaded)";
-  char text[512];
-  int len = static_cast<int>(sizeof text);
-  expr::expprt(text, len, status);
-  if (status != 0 || len < 0) return "(its expression cannot be shown)";
-  return std::string(text, static_cast<size_t>(len));
-}
-
 void column_line(int table, int c, std::FILE* out) {
   const storage::AttTab& A = storage::ATTTAB;
   int type = std::abs(static_cast<int>(A.type[c]));
@@ -55,7 +42,7 @@ void column_line(int table, int c, std::FILE* out) {
   else if (A.root[c] == -1) line += "key (index not built yet)";
   if (A.type[c] < 0) {
     if (A.root[c] != 0) line.append(", ");
-    line.append("computed: ").append(expression(table, c));
+    line.append("computed: ").append(exptext(table, c));
   }
   while (!line.empty() && line.back() == ' ') line.pop_back();
   std::fprintf(out, "%s\n", utf8(line).c_str());
@@ -107,21 +94,8 @@ void rules(const storage::DbImage& img, std::FILE* out) {
         tables.push_back(storage::chkname(x.table));
         continue;
       }
-      std::string l = first ? "" : connector_text(x.connector) + " ";
+      lines.push_back(rulline(x, first));
       first = false;
-      l += storage::chkname(x.column) + " in " +
-           (values::lenb(x.table, 8) == 0 ? std::string("every table") : storage::chkname(x.table)) + " " +
-           op_text(x.op);
-      if (x.op >= 13 && x.op <= 18) {
-        l += ' ';
-        l += storage::chkname(x.cmp_table);
-        l += '.';
-        l += storage::chkname(x.cmp_column);
-      } else if (x.op >= 3 && x.op <= 9) {
-        l += ' ';
-        l += quoted(x.value, 40);
-      }
-      lines.push_back(l);
     }
     std::string head = "  Rule " + std::to_string(n) + " " + (message.empty() ? "(no message row)" : message);
     if (!tables.empty()) {
@@ -188,6 +162,36 @@ void views(const storage::DbImage& img, std::FILE* out) {
 }
 
 }  // namespace
+
+std::string rulline(const storage::RulImg& x, bool first) {
+  std::string l = first ? "" : connector_text(x.connector) + " ";
+  l += storage::chkname(x.column) + " in " +
+       (values::lenb(x.table, 8) == 0 ? std::string("every table") : storage::chkname(x.table)) + " " +
+       op_text(x.op);
+  if (x.op >= 13 && x.op <= 18) {
+    l += ' ';
+    l += storage::chkname(x.cmp_table);
+    l += '.';
+    l += storage::chkname(x.cmp_column);
+  } else if (x.op >= 3 && x.op <= 9) {
+    l += ' ';
+    l += quoted(x.value, 40);
+  }
+  return l;
+}
+
+std::string exptext(int t, int c, bool* loaded) {
+  int status = 0;
+  if (loaded != nullptr) *loaded = false;
+  expr::expget(1, storage::ATTTAB.name[c], storage::RELTAB.name[t], status);
+  if (status != 0) return "(its expression cannot be loaded)";
+  if (loaded != nullptr) *loaded = true;
+  char text[512];
+  int len = static_cast<int>(sizeof text);
+  expr::expprt(text, len, status);
+  if (status != 0 || len < 0) return "(its expression cannot be shown)";
+  return std::string(text, static_cast<size_t>(len));
+}
 
 int schema(const std::string& name, bool all, std::FILE* out, std::FILE* err) {
   storage::DbImage img;

@@ -2,7 +2,8 @@
 # Installs what a make target needs when it is missing (Debian), and nothing
 # else.  Headers are looked for by asking the compiler, not in fixed paths.
 #   tools/deps.sh build|test|bench|fuzz
-#     build  cmake, make, g++
+#     build  cmake, make, g++, the terminfo and SQLite libraries (the
+#            program writes SQLite databases)
 #     test   build's, and GoogleTest and tmux (end-to-end tests)
 #     bench  build's, and SQLite (the engine is measured against it: its
 #            library, and its sqlite3 tool for the CSV import)
@@ -20,6 +21,7 @@ command -v cmake >/dev/null || need+=(cmake)
 command -v make >/dev/null || need+=(make)
 command -v g++ >/dev/null || need+=(g++)
 has_header g++ term.h || need+=(libncurses-dev)
+has_header g++ sqlite3.h || need+=(libsqlite3-dev)
 case "$what" in
   build) ;;
   test)
@@ -27,7 +29,6 @@ case "$what" in
     command -v tmux >/dev/null || need+=(tmux)
     ;;
   bench)
-    has_header g++ sqlite3.h || need+=(libsqlite3-dev)
     command -v sqlite3 >/dev/null || need+=(sqlite3)
     ;;
   fuzz)

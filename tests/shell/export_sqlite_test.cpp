@@ -1,0 +1,317 @@
+// --export sqlite: the database moved to SQLite, read back through the
+// SQLite library and held against --dump (rows, value by value), the
+// indexes, the computed columns SQLite computes, the views (against rows
+// joined from --dump here) and the rules SQLite enforces; and the refusals.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <dirent.h>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "shell/export_env.h"
+#include "support/companion_run.h"
+#include "support/qdrun.h"
+
+namespace exptest {
+
+namespace {
+
+// An SQLite database read back: each query's rows as texts ("NULL" for a
+// null), or the error SQLite gave.
+class Db {
+ public:
+  explicit Db(const std::string& path) { ok_ = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK; }
+  ~Db() { sqlite3_close(db_); }
+  bool ok() const { return ok_; }
+  sqlite3* get() { return db_; }
+
+  std::vector<std::vector<std::string>> rows(const std::string& sql) {
+    std::vector<std::vector<std::string>> out;
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql << ": " << sqlite3_errmsg(db_);
+    while (st != nullptr && sqlite3_step(st) == SQLITE_ROW) {
+      std::vector<std::string> r;
+      for (int i = 0; i < sqlite3_column_count(st); ++i) {
+        const unsigned char* t = sqlite3_column_text(st, i);
+        r.push_back(t == nullptr ? "NULL" : reinterpret_cast<const char*>(t));
+      }
+      out.push_back(r);
+    }
+    sqlite3_finalize(st);
+    return out;
+  }
+
+  // "" when `sql` ran, else SQLite's message.
+  std::string exec(const std::string& sql) {
+    char* msg = nullptr;
+    int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &msg);
+    std::string m = rc == SQLITE_OK ? "" : (msg != nullptr ? msg : "error");
+    sqlite3_free(msg);
+    return m;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  bool ok_ = false;
+};
+
+class ExportSqliteTest : public ExportTest {
+ protected:
+  qdtest::CompanionRun export_to(const std::string& file) {
+    return qdtest::run_companion("export", {"sqlite", "SALES", file});
+  }
+  std::string out() const { return dir_.file("out.db"); }
+};
+
+// The files of a directory (names), to see that nothing was left behind.
+std::set<std::string> files_in(const std::string& dir) {
+  std::set<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
+    closedir(d);
+  }
+  return names;
+}
+
+TEST_F(ExportSqliteTest, EveryRowEqualsDumpValueByValueWithTypesRespected) {
+  qdtest::CompanionRun r = export_to(out());
+  ASSERT_EQ(r.status, 0) << r.err;
+  Db db(out());
+  ASSERT_TRUE(db.ok());
+  for (const auto& [table, cols] : kTables) {
+    std::vector<std::vector<std::string>> csv = dump(table);
+    ASSERT_FALSE(csv.empty());
+    std::string list;
+    for (size_t k = 0; k < cols.size(); ++k) list += (k ? ", typeof(\"" : "typeof(\"") + cols[k].name + "\"), \"" + cols[k].name + "\"";
+    std::vector<std::vector<std::string>> got = db.rows("SELECT " + list + " FROM \"" + table + "\" ORDER BY rowid");
+    ASSERT_EQ(got.size() + 1, csv.size()) << table;
+    for (size_t i = 0; i < got.size(); ++i) {
+      for (size_t k = 0; k < cols.size(); ++k) {
+        const std::string& kind = got[i][2 * k];
+        const std::string& value = got[i][2 * k + 1];
+        Expected e = expected_value(cols[k].type, csv[i + 1][k]);
+        const std::string where = table + " row " + std::to_string(i + 1) + " " + cols[k].name + " = " + value;
+        switch (e.kind) {
+          case Expected::kNull: EXPECT_EQ(kind, "null") << where; break;
+          case Expected::kInt:
+            EXPECT_EQ(kind, "integer") << where;
+            EXPECT_EQ(value, std::to_string(e.i)) << where;
+            break;
+          case Expected::kReal:
+            EXPECT_EQ(kind, "real") << where;
+            EXPECT_NEAR(std::stod(value), e.r, e.tolerance) << where;
+            break;
+          case Expected::kText:
+            // A blank text is "" (a value), which --dump shows like a null.
+            if (e.s.empty() && kind == "null") break;
+            EXPECT_EQ(kind, "text") << where;
+            EXPECT_EQ(value, e.s) << where;
+            break;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(db.rows("SELECT \"NOTE\" FROM \"ITEMS\" WHERE \"ID\" = 2")[0][0], "\u00e9t\u00e9");
+  EXPECT_EQ(db.rows("SELECT \"ST\u00c4DT\" FROM \"KUNDE\" WHERE \"CID\" = 7")[0][0], "K\u00f6ln");
+  EXPECT_EQ(db.rows("PRAGMA integrity_check")[0][0], "ok");
+}
+
+TEST_F(ExportSqliteTest, SummaryCountsWhatWasExported) {
+  qdtest::CompanionRun r = export_to(out());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "SALES \u2192 " + out() +
+                       ": 3 tables, 11 rows, 6 indexes, 8 computed (6 generated), 2 views, 8 rules (7 enforced)\n");
+  // What is not enforced or kept as stored values is said.
+  EXPECT_NE(r.err.find("rule 5 on KUNDE is exported as a comment"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("row of ITEMS break rule 1"), std::string::npos) << r.err;
+}
+
+TEST_F(ExportSqliteTest, EveryIndexedColumnHasAnIndexThatAllowsRepeatedKeys) {
+  ASSERT_EQ(export_to(out()).status, 0);
+  Db db(out());
+  auto idx = db.rows("SELECT tbl_name, name FROM sqlite_master WHERE type = 'index' ORDER BY name");
+  std::vector<std::vector<std::string>> want = {{"ITEMS", "ITEMS.COST"}, {"ITEMS", "ITEMS.ID"},   {"ITEMS", "ITEMS.NAME"},
+                                                {"KUNDE", "KUNDE.CID"},  {"order", "order.ID"}, {"order", "order.OID"}};
+  EXPECT_EQ(idx, want);
+  for (const auto& i : want) {
+    auto info = db.rows("SELECT \"unique\" FROM pragma_index_list('" + i[0] + "') WHERE name = '" + i[1] + "'");
+    ASSERT_EQ(info.size(), 1u) << i[1];
+    EXPECT_EQ(info[0][0], "0") << i[1];
+  }
+  // Two rows share the key "apple".
+  EXPECT_EQ(db.rows("SELECT count(*) FROM \"ITEMS\" INDEXED BY \"ITEMS.NAME\" WHERE \"NAME\" = 'apple'")[0][0], "2");
+}
+
+TEST_F(ExportSqliteTest, TranslatedComputedColumnsAreGeneratedAndTheOthersKeepTheirValues) {
+  ASSERT_EQ(export_to(out()).status, 0);
+  Db db(out());
+  auto cols = db.rows("SELECT name, hidden FROM pragma_table_xinfo('ITEMS')");
+  std::set<std::string> generated;
+  for (const auto& c : cols)
+    if (c[1] == "3") generated.insert(c[0]);  // 3: a stored generated column
+  EXPECT_EQ(generated, (std::set<std::string>{"TOTAL", "HALF", "LABEL", "NEXT", "LATER", "TWICE"}));
+  std::string sql = db.rows("SELECT sql FROM sqlite_master WHERE name = 'ITEMS'")[0][0];
+  // The power operator has no translation; WRONG's stored values differ
+  // from its expression in one row.  Both keep their expression in a comment.
+  EXPECT_NE(sql.find("\"SQ\" REAL /* computed: 'PRICE' ^ 2 (stored values:"), std::string::npos) << sql;
+  EXPECT_NE(sql.find("\"WRONG\" INTEGER /* computed: ABS('QTY') + 1 (stored values: SQLite's values differ from the "
+                     "stored ones in 1 row, the first row 4) */"),
+            std::string::npos)
+      << sql;
+  // A new row gets SQLite's values of the generated columns.
+  EXPECT_EQ(db.exec("INSERT INTO \"ITEMS\" (\"ID\", \"NAME\", \"PRICE\", \"QTY\", \"DAY\", \"AT\", \"COST\", \"W\") "
+                    "VALUES (9, 'apple', 1.5, 4, '2001-02-27', '23:59:59', 250, 1)"),
+            "");
+  EXPECT_EQ(db.rows("SELECT \"TOTAL\", \"HALF\", \"LABEL\", \"NEXT\", \"LATER\", \"TWICE\" FROM \"ITEMS\" WHERE \"ID\" = 9"),
+            (std::vector<std::vector<std::string>>{{"1000", "0.75", "apple kg", "2001-03-06", "00:00:59", "2.0"}}));
+}
+
+TEST_F(ExportSqliteTest, ViewsReturnTheRowsTheirDefinitionSelects) {
+  ASSERT_EQ(export_to(out()).status, 0);
+  Db db(out());
+  auto items = dump("ITEMS"), orders = dump("order"), kunde = dump("KUNDE");
+  // V2: ITEMS and order joined on ID; NAME = "apple" or OID > 101.
+  std::vector<std::vector<std::string>> v2;
+  for (size_t i = 1; i < items.size(); ++i)
+    for (size_t o = 1; o < orders.size(); ++o) {
+      if (items[i][0].empty() || items[i][0] != orders[o][1]) continue;
+      if (!(items[i][1] == "apple" || std::stoi(orders[o][0]) > 101)) continue;
+      v2.push_back({items[i][0], items[i][1], orders[o][0]});
+    }
+  std::sort(v2.begin(), v2.end());
+  auto got2 = db.rows("SELECT * FROM \"V2\" ORDER BY 1, 2, 3");
+  for (auto& r : got2)
+    for (auto& f : r) f = f == "NULL" ? "" : f;
+  EXPECT_EQ(got2, v2);
+  EXPECT_EQ(got2.size(), 3u);
+  // V3: KUNDE, order and ITEMS joined on CID and ID; PRICE exists and not
+  // the city contains "york" (letters compared without case).
+  std::vector<std::vector<std::string>> v3;
+  for (size_t k = 1; k < kunde.size(); ++k)
+    for (size_t o = 1; o < orders.size(); ++o)
+      for (size_t i = 1; i < items.size(); ++i) {
+        if (kunde[k][0] != orders[o][2] || orders[o][1] != items[i][0]) continue;
+        std::string city = kunde[k][2];
+        std::transform(city.begin(), city.end(), city.begin(), ::toupper);
+        if (items[i][2].empty() || city.find("YORK") != std::string::npos) continue;
+        v3.push_back({kunde[k][2], kunde[k][0], orders[o][0], orders[o][1], items[i][2]});
+      }
+  std::sort(v3.begin(), v3.end());
+  auto got3 = db.rows("SELECT * FROM \"V3\" ORDER BY 1, 2, 3, 4, 5");
+  for (auto& r : got3) {
+    for (auto& f : r) f = f == "NULL" ? "" : f;
+    if (r[4].size() > 2 && r[4].compare(r[4].size() - 2, 2, ".0") == 0) r[4].resize(r[4].size() - 2);
+  }
+  EXPECT_EQ(got3, v3);
+  EXPECT_EQ(got3.size(), 3u);
+}
+
+TEST_F(ExportSqliteTest, EachEnforcedRuleRefusesABreakingRowWithItsMessageAndTakesAKeepingOne) {
+  ASSERT_EQ(export_to(out()).status, 0);
+  Db db(out());
+  const std::string items = "INSERT INTO \"ITEMS\" (\"ID\", \"NAME\", \"PRICE\", \"QTY\", \"DAY\", \"COST\", \"W\") VALUES ";
+  struct Case {
+    const char* what;
+    std::string sql;
+    const char* message;  // "" = accepted
+  };
+  const std::vector<Case> cases = {
+      {"keeps every rule", items + "(20, 'apple', 1, 5, '2001-01-01', 100, 1)", ""},
+      {"rule 1, first line", items + "(21, 'apple', 0, 5, '2001-01-01', 100, 1)", "price must be positive"},
+      {"rule 1, second line", items + "(22, 'apple', 1, 101, '2001-01-01', 100, 1)", "price must be positive"},
+      {"rule 1 on a change", "UPDATE \"ITEMS\" SET \"PRICE\" = -1 WHERE \"ID\" = 1", "price must be positive"},
+      {"rule 3 on ITEMS", items + "(23, 'apple', 1, -1, '2001-01-01', -100, 1)", "quantity below zero"},
+      {"rule 3 on order", "INSERT INTO \"order\" VALUES (200, 1, 7, -2)", "quantity below zero"},
+      {"rule 2 looks the item up", "INSERT INTO \"order\" VALUES (201, 99, 7, 1)", "no such item"},
+      {"rule 2 kept", "INSERT INTO \"order\" VALUES (202, 2, 7, 1)", ""},
+      {"rule 6: contains folds case", items + "(24, 'Apple', 1, 5, '2001-01-01', 100, 1)", ""},
+      {"rule 6: or, both false", items + "(25, 'pear', 1, 5, '2001-01-01', 100, 1)", "an apple, or old"},
+      {"rule 6: or, second true", items + "(26, 'pear', 1, 5, '1999-12-31', 100, 1)", ""},
+      {"rule 7: and not", items + "(27, 'apple', 1, 5, '2001-01-01', 105, 1)", "a weight, not at 1.05"},
+      {"rule 7: a null breaks <>", items + "(28, 'apple', 1, 5, '2001-01-01', 100, NULL)", "a weight, not at 1.05"},
+      {"rule 8: same-row column", items + "(29, 'apple', 1, 0, '2001-01-01', 100, 1)", "a total above the cost"},
+      {"rule 4: or not", "INSERT INTO \"KUNDE\" VALUES (5, NULL, NULL)", "a name or a high number"},
+      {"rule 4: or not, kept", "INSERT INTO \"KUNDE\" VALUES (10, NULL, NULL)", ""},
+      {"rule 4: exists", "INSERT INTO \"KUNDE\" VALUES (6, 'Jones', NULL)", ""},
+  };
+  for (const Case& c : cases) {
+    std::string got = db.exec(c.sql);
+    if (*c.message == '\0') EXPECT_EQ(got, "") << c.what;
+    else EXPECT_NE(got.find(c.message), std::string::npos) << c.what << ": " << got;
+  }
+  // Rule 5 has an operator without meaning: a comment with its text.
+  std::string kunde = db.rows("SELECT sql FROM sqlite_master WHERE name = 'KUNDE'")[0][0];
+  EXPECT_NE(kunde.find("/* rule 5 \"an operator without meaning\": NAME in KUNDE MATCHES (not enforced: its operator 10 has no meaning"),
+            std::string::npos)
+      << kunde;
+}
+
+TEST_F(ExportSqliteTest, AnExistingFileIsNeverReplaced) {
+  qdtest::write_file(out(), "keep me");
+  qdtest::CompanionRun r = export_to(out());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "qddefine: " + out() + " exists; an export never replaces a file\n");
+  EXPECT_EQ(qdtest::read_file(out()), "keep me");
+}
+
+TEST_F(ExportSqliteTest, ADamagedDatabaseIsRefusedAndNothingIsWritten) {
+  std::string path = dir_.file("SALES1.QDF");
+  std::string cat = qdtest::read_file(path);
+  cat[1217 + 28] = static_cast<char>(cat[1217 + 28] + 1);  // a wrong row count
+  qdtest::write_file(path, cat);
+  std::set<std::string> before = files_in(dir_.path());
+  qdtest::CompanionRun r = export_to(out());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("the database SALES has problems (qddefine --check SALES lists them); nothing was exported"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(files_in(dir_.path()), before);
+}
+
+TEST_F(ExportSqliteTest, ADirectoryThatCannotBeWrittenLeavesNothingBehind) {
+  std::string ro = dir_.file("ro");
+  ASSERT_EQ(mkdir(ro.c_str(), 0755), 0);
+  qdtest::write_file(dir_.file("plain"), "a file");
+  std::vector<std::string> targets = {dir_.file("missing/out.db"), dir_.file("plain/out.db")};
+  if (geteuid() != 0) {
+    ASSERT_EQ(chmod(ro.c_str(), 0555), 0);
+    targets.push_back(ro + "/out.db");
+  }
+  for (const std::string& t : targets) {
+    qdtest::CompanionRun r = export_to(t);
+    EXPECT_EQ(r.status, 1) << t;
+    EXPECT_EQ(r.err.rfind("qddefine: cannot write " + t + ": ", 0), 0u) << r.err;
+  }
+  EXPECT_TRUE(files_in(ro).empty());
+  chmod(ro.c_str(), 0755);
+}
+
+TEST_F(ExportSqliteTest, TheProgramExportsFromTheCommandLine) {
+  qdtest::RunOptions o;
+  o.args = {"--export", "sqlite", "SALES", "OUT.DB"};
+  o.cwd = dir_.path();
+  qdtest::RunResult r = qdtest::run_qd(o);
+  EXPECT_EQ(r.exit_status, 0) << r.stderr_text;
+  EXPECT_EQ(r.stdout_text.rfind("SALES \u2192 OUT.DB: 3 tables, 11 rows", 0), 0u) << r.stdout_text;
+  Db db(dir_.file("OUT.DB"));
+  EXPECT_EQ(db.rows("SELECT count(*) FROM \"ITEMS\"")[0][0], "4");
+  // A wrong engine and a missing word are wrong command lines.
+  o.args = {"--export", "oracle", "SALES", "X.DB"};
+  EXPECT_EQ(qdtest::run_qd(o).exit_status, 2);
+  o.args = {"--export", "sqlite", "SALES"};
+  EXPECT_EQ(qdtest::run_qd(o).exit_status, 2);
+  o.args = {"--export", "sqlite", "NOSUCH", "Y.DB"};
+  EXPECT_EQ(qdtest::run_qd(o).exit_status, 2);
+  EXPECT_NE(access(dir_.file("Y.DB").c_str(), F_OK), 0);
+}
+
+}  // namespace
+
+}  // namespace exptest
