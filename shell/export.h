@@ -75,6 +75,7 @@ struct XRule {
   XCond cond[2];        // per dialect, the condition a row must meet (NEW."col" in triggers)
   XCond check[2];       // per dialect, the same over plain column names (for a CHECK)
   bool single = false;  // the rule involves this one table only
+  std::string left_out; // the lines the rules leave out ("" none)
   int64_t broken = 0;   // rows of the table that break it (found by SQLite)
   // A CHECK constraint: one table, no lookup, and no row that breaks it (a
   // database holding rows that break a constraint is not consistent).

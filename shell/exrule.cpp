@@ -26,6 +26,8 @@
 #include "core/le.h"
 #include "core/text.h"
 #include "core/chrtab.h"
+#include "host/cp437.h"
+#include "storage/rulapl.h"
 #include "values/convert.h"
 #include "values/types.h"
 
@@ -38,28 +40,61 @@ constexpr int kP = 1;
 
 std::string name8(const char* n) { return utf8(storage::chkname(n)); }
 
-// Texts with their letters as the program compares names: each character
-// replaced by its collation weight.
-std::string fold(int d, const std::string& x) {
-  const uint8_t* w = ui::weights();
-  if (d == kP) {
-    std::string from, to;
-    for (int c = 32; c < 256; ++c) {
-      if (c == 127 || w[c] == c || w[c] < 32 || w[c] == 127) continue;
-      from += chr_utf8(static_cast<uint8_t>(c));
-      to += chr_utf8(w[c]);
-    }
-    return from.empty() ? x : "translate(" + x + ", " + sqlstr(from) + ", " + sqlstr(to) + ")";
+size_t code_points(const std::string& u) {
+  size_t n = 0;
+  for (char ch : u) n += (static_cast<uint8_t>(ch) & 0xC0) != 0x80;
+  return n;
+}
+
+// The weight characters a key
+// puts for it: weights below 128 as themselves; the others as private-use
+// characters U+E000 + weight when the key must sort (`order`), whose UTF-8
+// bytes sort as the weights do and above every ASCII character.
+std::string weight_chars(uint8_t c, bool order) {
+  uint8_t w[2];
+  const int n = ui::chrexp(c, w);
+  std::string out;
+  for (int k = 0; k < n; ++k) {
+    const uint8_t x = ui::weights()[w[k]];
+    if (x < 128) out += static_cast<char>(x);
+    else if (order) out += host::utf8_encode(0xE000 + x);
+    else out += chr_utf8(x);
   }
+  return out;
+}
+
+// The SQL key of text `x` that compares as the program compares texts (by
+// collation weight, letters folded as names are): equal keys for equal
+// texts and, with `order`, keys that sort in the collation order.
+std::string key(int d, const std::string& x, bool order) {
+  std::string r = x;
+  std::string from, to;
   bool ascii_upper = true;
-  for (int c = 'a'; c <= 'z'; ++c) ascii_upper = ascii_upper && w[c] == c - 32;
-  std::string r = ascii_upper ? "upper(" + x + ")" : x;
+  for (int c = 'a'; c <= 'z'; ++c) ascii_upper = ascii_upper && weight_chars(static_cast<uint8_t>(c), order) == std::string(1, static_cast<char>(c - 32));
+  if (d == kS && ascii_upper) r = "upper(" + r + ")";
+  std::vector<std::pair<std::string, std::string>> multi;
   for (int c = 32; c < 256; ++c) {
-    if (c == 127 || w[c] == c || w[c] < 32 || w[c] == 127) continue;
-    if (ascii_upper && c >= 'a' && c <= 'z') continue;
-    r = "replace(" + r + ", " + sqlstr(chr_utf8(static_cast<uint8_t>(c))) + ", " + sqlstr(chr_utf8(w[c])) + ")";
+    if (c == 127) continue;
+    const std::string u = chr_utf8(static_cast<uint8_t>(c)), w = weight_chars(static_cast<uint8_t>(c), order);
+    if (u == w || (d == kS && ascii_upper && c >= 'a' && c <= 'z')) continue;
+    if (d == kP && code_points(w) == 1) {
+      from += u;
+      to += w;
+    } else {
+      multi.emplace_back(u, w);
+    }
   }
+  if (!from.empty()) r = "translate(" + r + ", " + sqlstr(from) + ", " + sqlstr(to) + ")";
+  for (const auto& [u, w] : multi) r = "replace(" + r + ", " + sqlstr(u) + ", " + sqlstr(w) + ")";
+  if (d == kP) r += " COLLATE \"C\"";
   return r;
+}
+
+// The key of a text value, computed here.
+std::string key_of(const std::string& cp437, bool order) {
+  std::string k;
+  for (char ch : cp437) k += weight_chars(static_cast<uint8_t>(ch), order);
+  return k;
 }
 
 const char* const kOps[6] = {"=", "<>", ">", ">=", "<", "<="};
@@ -78,46 +113,42 @@ std::string literal(int d, int type, const XVal& v) {
   }
 }
 
+// Whether column `q` of `type` has a value: not null, and a text not empty.
+std::string has_value(const std::string& q, int type) {
+  return values::is_text_type(type) ? "(" + q + " IS NOT NULL AND " + q + " <> '')" : q + " IS NOT NULL";
+}
+
+// `q` OP `p` for two values of `type`, both known to be there.
+std::string compare(int d, const std::string& q, int op, const std::string& p, int type) {
+  if (!values::is_text_type(type)) return q + " " + kOps[op - 3] + " " + p;
+  const bool order = op >= 5;
+  return key(d, q, order) + " " + kOps[op - 3] + " " + key(d, p, order);
+}
+
 // One line comparing the row's column `q` (of `type`) by operator `op`
-// with `value`; false with `why` when it has no exact form.
-bool value_line(int d, int op, const std::string& q, int type, const char* value, std::string& out,
-                std::string& why) {
-  if (op == 1) {
-    out = q + " IS NOT NULL";
-    return true;
-  }
-  if (op == 2) {
-    out = q + " IS NULL";
-    return true;
-  }
-  if (op < 3 || op > 9) {
-    why = "its operator " + std::to_string(op) + " has no meaning the rules define";
-    return false;
-  }
-  const int n = values::lenb(value, 40);
-  XVal v;
+// with `value` (a value the rules' conversion took: its Cell).
+std::string value_line(int d, int op, const std::string& q, int type, const storage::Cell& value) {
+  if (op == 1) return has_value(q, type);
+  if (op == 2) return "NOT " + has_value(q, type);
   if (values::is_text_type(type)) {
-    v.kind = XVal::kText;
-    v.s = utf8(std::string(value, static_cast<size_t>(n)));
-  } else {
-    uint8_t bytes[16] = {};
-    if (n == 0 || values::attmov(value, n, type, bytes) != 0) {
-      why = "its value \"" + utf8(std::string(value, static_cast<size_t>(n))) + "\" is not a value of the column's type";
-      return false;
-    }
-    v = exbytes(type, bytes);
+    const bool order = op >= 5 && op <= 8;
+    const std::string lit = sqlstr(key_of(value.bytes, order)) + (d == kP ? " COLLATE \"C\"" : "");
+    if (op == 9)
+      return "(" + has_value(q, type) + " AND " + (d == kS ? "instr(" : "strpos(") + key(d, q, false) + ", " + lit +
+             ") > 0)";
+    return "(" + has_value(q, type) + " AND " + key(d, q, order) + " " + kOps[op - 3] + " " + lit + ")";
   }
-  const std::string lit = literal(d, type, v);
-  if (op == 9) {
-    if (!values::is_text_type(type)) {
-      why = "contains applies to texts only";
-      return false;
-    }
-    out = "(" + q + " IS NOT NULL AND " + (d == kS ? "instr(" : "strpos(") + fold(d, q) + ", " + fold(d, lit) + ") > 0)";
-    return true;
-  }
-  out = "(" + q + " IS NOT NULL AND " + q + " " + kOps[op - 3] + " " + lit + ")";
-  return true;
+  const XVal v = exbytes(type, reinterpret_cast<const uint8_t*>(value.bytes.data()));
+  return "(" + has_value(q, type) + " AND " + q + " " + kOps[op - 3] + " " + literal(d, type, v) + ")";
+}
+
+// A line's value converted as the rules convert it; null when it does not
+// convert (or contains on a number), and the line is then left out.
+storage::Cell line_value(int op, int type, const char* value) {
+  storage::Cell v = storage::txtcel(value, 40, type);
+  if (op == 9 && !values::is_text_type(type)) v.null = true;
+  if (!v.null && v.bytes.size() < 8 && !values::is_text_type(type)) v.bytes.resize(8, '\0');
+  return v;
 }
 
 std::string connect(int code, const std::string& acc, const std::string& line) {
@@ -142,63 +173,87 @@ int column_no(int t, const char* col) {
 
 int coltype(int c) { return std::abs(static_cast<int>(storage::ATTTAB.type[c])); }
 
-// The rule's lines as they apply to table t, as SQL over the row prefix
-// `row` ("NEW." in triggers, "" in a CHECK); false with `why`.
-bool rule_sql(int d, const std::vector<storage::RulImg>& lines, int t, const std::string& row, std::string& out,
-              bool& lookup, std::string& why) {
+// The lines of rule `def` that apply to table t (as the rules define it:
+// lines of other tables, and lines that cannot be used, are left out), as
+// SQL over the row prefix `row` ("NEW." in triggers, "" in a CHECK).  False
+// when no line applies; `why` is set when a line has no exact SQL form.
+bool rule_sql(int d, const storage::RuleDef& def, int t, const std::string& row, std::string& out, bool& lookup,
+              std::vector<int>& left_out, std::string& why) {
   std::string acc;
   bool any = false;
-  for (const storage::RulImg& x : lines) {
+  int line_no = 0;
+  left_out.clear();
+  const char* own = storage::RELTAB.name[t];
+  for (const storage::RuleRow& x : def.lines) {
+    ++line_no;
     const bool blank = values::lenb(x.table, 8) == 0;
-    if (!blank && table_no(x.table) != t) continue;
+    if (!blank && !ui::streq(x.table, own, 8)) continue;
     const int c = column_no(t, x.column);
-    if (c == 0) {
-      if (blank) continue;
-      why = "it names a column its table does not have";
-      return false;
-    }
-    const std::string q = row + sqlid(name8(storage::ATTTAB.name[c]));
+    if (c == 0 && blank) continue;
+    const bool known = (x.op >= 1 && x.op <= 9) || (x.op >= 13 && x.op <= 18);
+    bool usable = c != 0 && known && x.connector >= 0 && x.connector <= 3;
     std::string l;
-    if (x.op >= 13 && x.op <= 18) {
-      const int ct = values::lenb(x.cmp_table, 8) == 0 ? t : table_no(x.cmp_table);
-      const int cc = ct == 0 ? 0 : column_no(ct, x.cmp_column);
-      if (cc == 0 || storage::RELTAB.row_count[ct] == -1) {
-        why = "it compares with a column that does not exist";
-        return false;
-      }
-      const int a = coltype(c), b = coltype(cc);
-      if (a != b && !(values::is_text_type(a) && values::is_text_type(b))) {
-        why = "it compares columns of different types";
-        return false;
-      }
-      const char* op = kOps[x.op - 13];
-      if (ct == t) {
-        const std::string p = row + sqlid(name8(storage::ATTTAB.name[cc]));
-        l = "(" + q + " IS NOT NULL AND " + p + " IS NOT NULL AND " + q + " " + op + " " + p + ")";
+    if (usable) {
+      const int type = coltype(c);
+      const std::string q = row + sqlid(name8(storage::ATTTAB.name[c]));
+      if (x.op >= 13) {
+        const bool same = values::lenb(x.cmp_table, 8) == 0 || ui::streq(x.cmp_table, own, 8);
+        const int ct = same ? t : table_no(x.cmp_table);
+        const int cc = ct != 0 && storage::RELTAB.row_count[ct] >= 0 ? column_no(ct, x.cmp_column) : 0;
+        if (cc == 0) {
+          usable = false;
+        } else {
+          const int b = coltype(cc);
+          if (type != b && !(values::is_text_type(type) && values::is_text_type(b))) {
+            why = "line " + std::to_string(line_no) + " compares columns of different types";
+            return false;
+          }
+          if (same) {
+            const std::string p = row + sqlid(name8(storage::ATTTAB.name[cc]));
+            l = "(" + has_value(q, type) + " AND " + has_value(p, type) + " AND " + compare(d, q, x.op - 10, p, type) +
+                ")";
+          } else {
+            const std::string other = sqlid(name8(storage::RELTAB.name[ct]));
+            const std::string p = other + "." + sqlid(name8(storage::ATTTAB.name[cc]));
+            l = "EXISTS (SELECT 1 FROM " + other + " WHERE " + has_value(p, type) + " AND " +
+                compare(d, q, x.op - 10, p, type) + ")";
+            lookup = true;
+          }
+        }
+      } else if (x.op >= 3) {
+        const storage::Cell v = line_value(x.op, type, x.value);
+        if (v.null) usable = false;
+        else l = value_line(d, x.op, q, type, v);
       } else {
-        const std::string other = sqlid(name8(storage::RELTAB.name[ct]));
-        const std::string p = other + "." + sqlid(name8(storage::ATTTAB.name[cc]));
-        l = "EXISTS (SELECT 1 FROM " + other + " WHERE " + p + " IS NOT NULL AND " + q + " " + op + " " + p + ")";
-        lookup = true;
+        l = value_line(d, x.op, q, type, storage::Cell{});
       }
-    } else if (!value_line(d, x.op, q, coltype(c), x.value, l, why)) {
-      return false;
     }
-    if (any && (x.connector < 0 || x.connector > 3)) {
-      why = "its connector " + std::to_string(x.connector) + " is none the rules know";
-      return false;
+    if (!usable) {
+      left_out.push_back(line_no);
+      continue;
     }
     acc = any ? connect(x.connector, acc, l) : "(" + l + ")";
     any = true;
   }
   out = acc;
-  if (!any) why = "no line of it applies to the table";
   return any;
 }
 
-std::string rule_text(const std::vector<storage::RulImg>& lines) {
+std::string rule_text(const storage::RuleDef& def) {
   std::string text;
-  for (size_t i = 0; i < lines.size(); ++i) text += (i ? "; " : "") + utf8(rulline(lines[i], i == 0));
+  for (size_t i = 0; i < def.lines.size(); ++i) {
+    const storage::RuleRow& l = def.lines[i];
+    storage::RulImg x;
+    x.number = l.number;
+    x.connector = l.connector;
+    x.op = l.op;
+    std::memcpy(x.column, l.column, 8);
+    std::memcpy(x.table, l.table, 8);
+    std::memcpy(x.cmp_column, l.cmp_column, 8);
+    std::memcpy(x.cmp_table, l.cmp_table, 8);
+    std::memcpy(x.value, l.value, 40);
+    text += (i ? "; " : "") + utf8(rulline(x, i == 0));
+  }
   return text;
 }
 
@@ -206,45 +261,62 @@ std::string rule_text(const std::vector<storage::RulImg>& lines) {
 
 void exrule(XModel& m) {
   if (storage::rultno() == 0) return;
-  std::vector<storage::RulImg> rows = storage::rulimg(m.img, m.chk);
-  size_t i = 0;
-  while (i < rows.size()) {
-    const int32_t number = rows[i].number;
-    std::vector<storage::RulImg> lines;
-    std::vector<int> tables;
-    std::string message;
-    for (; i < rows.size() && rows[i].number == number; ++i) {
-      const storage::RulImg& x = rows[i];
-      if (x.connector >= 0) {
-        lines.push_back(x);
-        continue;
-      }
-      message = utf8(values::trimmed(x.value, 40));
-      const int t = table_no(x.table);
-      if (t != 0 && std::find(tables.begin(), tables.end(), t) == tables.end()) tables.push_back(t);
-    }
-    for (int t : tables) {
-      if (storage::RELTAB.row_count[t] == -1 || hidden_table(storage::RELTAB.name[t])) continue;
+  std::vector<storage::RuleRow> rows;
+  for (const storage::RulImg& x : storage::rulimg(m.img, m.chk)) {
+    storage::RuleRow r;
+    r.number = x.number;
+    r.connector = x.connector;
+    r.op = x.op;
+    std::memcpy(r.column, x.column, 8);
+    std::memcpy(r.table, x.table, 8);
+    std::memcpy(r.cmp_column, x.cmp_column, 8);
+    std::memcpy(r.cmp_table, x.cmp_table, 8);
+    std::memcpy(r.value, x.value, 40);
+    rows.push_back(r);
+  }
+  for (const storage::RuleDef& def : storage::rulgrp(rows)) {
+    const size_t first = m.rules.size();
+    for (const XTable& t : m.tables) {
       XRule r;
-      r.number = number;
-      r.message = message;
-      r.text = rule_text(lines);
-      r.table = name8(storage::RELTAB.name[t]);
-      r.single = tables.size() == 1;
+      r.number = def.number;
+      r.message = utf8(def.message);
+      r.text = rule_text(def);
+      r.table = t.name;
+      std::vector<int> left_out;
+      bool applies = false;
       for (int d : {kS, kP}) {
         std::string why;
         bool lookup = false;
-        if (rule_sql(d, lines, t, "NEW.", r.cond[d].sql, lookup, why)) {
-          rule_sql(d, lines, t, "", r.check[d].sql, lookup, why);
-          r.lookup = lookup;
-        } else {
+        applies = rule_sql(d, def, t.cat, "NEW.", r.cond[d].sql, lookup, left_out, why);
+        if (applies) rule_sql(d, def, t.cat, "", r.check[d].sql, lookup, left_out, why);
+        r.lookup = lookup;
+        if (!why.empty()) {
+          r.cond[d].sql.clear();
+          r.check[d].sql.clear();
           r.cond[d].why = r.check[d].why = why;
+          applies = true;
         }
       }
-      if (r.cond[kS].sql.empty())
-        m.notes.push_back("rule " + std::to_string(number) + " on " + r.table + " is exported as a comment: " +
-                          r.cond[kS].why);
+      if (!applies && left_out.empty()) continue;  // no line concerns the table
+      if (r.cond[kS].why.empty() && !applies) r.cond[kS].why = r.cond[kP].why = "none of its lines can be applied";
+      if (!left_out.empty()) {
+        std::string lines;
+        for (size_t k = 0; k < left_out.size(); ++k) lines += (k ? ", " : "") + std::to_string(left_out[k]);
+        r.left_out = "line" + std::string(left_out.size() > 1 ? "s " : " ") + lines +
+                     " (an operator, connector, column or value that cannot be used)";
+      }
       m.rules.push_back(std::move(r));
+    }
+    const size_t n = m.rules.size() - first;
+    for (size_t k = first; k < m.rules.size(); ++k) {
+      XRule& r = m.rules[k];
+      r.single = n == 1;
+      if (r.cond[kS].sql.empty())
+        m.notes.push_back("rule " + std::to_string(r.number) + " on " + r.table + " is exported as a comment: " +
+                          r.cond[kS].why);
+      else if (!r.left_out.empty())
+        m.notes.push_back("rule " + std::to_string(r.number) + " on " + r.table + ": " + r.left_out +
+                          " left out, as the rules leave it out");
     }
   }
 }
@@ -289,9 +361,10 @@ void exview(XModel& m) {
     }
     std::string list;
     for (size_t j = 0; j < tables.size(); ++j) list += (j ? ", " : "") + sqlid(name8(R.name[tables[j]]));
+    bool left_out = false;
     for (int d : {kS, kP}) {
       if (!x.why.empty()) break;
-      std::string where, why;
+      std::string where;
       bool any = false;
       for (const storage::VwImg& r : conds) {
         if (std::memcmp(r.text(0), R.name[v], 8) != 0) continue;
@@ -300,18 +373,16 @@ void exview(XModel& m) {
         if (k == 0 || from[static_cast<size_t>(k - 1)].empty()) continue;
         const int c = fc + k - 1;
         const int32_t connector = values::get32(r.b + 8), op = values::get32(r.b + 20);
-        std::string l;
-        if (!value_line(d, op, ref(from[static_cast<size_t>(k - 1)][0], c), coltype(c), r.text(24), l, why)) break;
-        if (any && (connector < 0 || connector > 3)) {
-          why = "its connector " + std::to_string(connector) + " is none the conditions know";
-          break;
+        const int type = coltype(c);
+        const storage::Cell value = op >= 3 && op <= 9 ? line_value(op, type, r.text(24)) : storage::Cell{};
+        const bool usable = (op >= 1 && op <= 9) && (op <= 2 || !value.null) && connector >= 0 && connector <= 3;
+        if (!usable) {
+          left_out = true;
+          continue;
         }
+        const std::string l = value_line(d, op, ref(from[static_cast<size_t>(k - 1)][0], c), type, value);
         where = any ? connect(connector, where, l) : "(" + l + ")";
         any = true;
-      }
-      if (!why.empty()) {
-        x.why = "a condition of it has no exact SQL form: " + why;
-        break;
       }
       std::string w = links;
       if (any) w += (w.empty() ? "" : " AND ") + where;
@@ -320,7 +391,9 @@ void exview(XModel& m) {
     if (!x.why.empty()) {
       x.select[kS].clear();
       x.select[kP].clear();
-      m.notes.push_back("view " + x.name + " is exported as a comment: " + x.why);
+      m.notes.push_back("view " + x.name + " is not exported: " + x.why);
+    } else if (left_out) {
+      m.notes.push_back("view " + x.name + ": conditions that cannot be used are left out, as the rules leave such lines out");
     }
     m.views.push_back(std::move(x));
   }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <dirent.h>
 #include <set>
 #include <string>
@@ -17,6 +18,10 @@
 #include "shell/export_env.h"
 #include "support/companion_run.h"
 #include "support/qdrun.h"
+#include "storage/catalog.h"
+#include "storage/rulapl.h"
+#include "values/convert.h"
+#include "values/types.h"
 
 namespace exptest {
 
@@ -248,9 +253,130 @@ TEST_F(ExportSqliteTest, EachEnforcedRuleRefusesABreakingRowWithItsMessageAndTak
   }
   // Rule 5 has an operator without meaning: a comment with its text.
   std::string kunde = db.rows("SELECT sql FROM sqlite_master WHERE name = 'KUNDE'")[0][0];
-  EXPECT_NE(kunde.find("/* rule 5 \"an operator without meaning\": NAME in KUNDE MATCHES (not enforced: its operator 10 has no meaning"),
+  EXPECT_NE(kunde.find("/* rule 5 \"an operator without meaning\": NAME in KUNDE MATCHES (not enforced: none of its lines can be applied"),
             std::string::npos)
       << kunde;
+}
+
+// A row of table t from texts as --dump shows them ("" = null): its words
+// as the program stores it, and the SQL values of the export.
+struct Candidate {
+  std::vector<int16_t> words;
+  std::string values;
+};
+Candidate candidate(int t, const std::vector<ColType>& cols, const std::vector<std::string>& cells) {
+  Candidate c;
+  const int fc = storage::RELTAB.first_col[t];
+  int words = 0;
+  for (size_t k = 0; k < cols.size(); ++k)
+    words = std::max(words, storage::ATTTAB.word_pos[fc + static_cast<int>(k)] + storage::lenatt(fc + static_cast<int>(k)) - 1);
+  c.words.assign(static_cast<size_t>(words), 0x2020);
+  for (size_t k = 0; k < cols.size(); ++k) {
+    const int col = fc + static_cast<int>(k);
+    uint8_t* at = reinterpret_cast<uint8_t*>(c.words.data() + storage::ATTTAB.word_pos[col] - 1);
+    const std::string& v = k < cells.size() ? cells[k] : std::string();
+    if (v.empty()) values::setnul(at);
+    else if (cols[k].type == values::kText) std::memcpy(at, v.data(), std::min<size_t>(v.size(), storage::ATTTAB.length[col]));
+    else EXPECT_EQ(values::attmov(v.data(), static_cast<int>(v.size()), cols[k].type, at), 0) << v;
+    Expected e = expected_value(cols[k].type, v);
+    std::string lit = e.kind == Expected::kNull ? "NULL"
+                      : e.kind == Expected::kInt ? std::to_string(e.i)
+                      : e.kind == Expected::kReal ? v
+                                                  : "'" + e.s + "'";
+    c.values += (k ? ", " : "") + lit;
+  }
+  return c;
+}
+
+TEST_F(ExportSqliteTest, EnforcedRulesRefuseExactlyTheRowsTheRulesMeaningRefuses) {
+  ASSERT_EQ(export_to(out()).status, 0);
+  Db db(out());
+  ASSERT_TRUE(open_sales());
+  std::vector<storage::RuleRow> lines;
+  for (const qdtest::StoredRow& r : rows_of(table_no("SYSRULES"))) {
+    storage::RuleRow x;
+    ASSERT_TRUE(storage::rulrow(r.words.data(), static_cast<int>(r.words.size()), x));
+    lines.push_back(x);
+  }
+  const std::vector<storage::RuleDef> defs = storage::rulgrp(lines);
+  storage::TableRows read = [](int t, const storage::RowVisitor& each) {
+    for (const qdtest::StoredRow& r : rows_of(t)) each(r.words.data(), static_cast<int>(r.words.size()));
+    return true;
+  };
+  // The columns SQLite takes (not the generated ones), with the values the
+  // program's row holds for the computed ones.
+  const std::vector<ColType> item_cols = {{"ID", values::kInteger}, {"NAME", values::kText}, {"PRICE", values::kReal},
+                                          {"QTY", values::kInteger}, {"DAY", values::kDate}, {"AT", values::kTime},
+                                          {"COST", values::kCurrency}, {"W", values::kDouble}};
+  struct Table {
+    const char* name;
+    std::vector<ColType> cols;
+    std::vector<std::vector<std::string>> rows;
+  };
+  const std::vector<Table> tables = {
+      {"ITEMS", item_cols,
+       {{"30", "apple", "0.5", "100", "01/01/2000", "", "1.05", "1"},    // QTY at the limit; COST = 1.05
+        {"31", "apple", "0.5", "100", "01/01/2000", "", "1.06", "1"},
+        {"32", "Happy", "0.0001", "0", "12/31/1999", "", "0", "-0.5"},  // contains across case
+        {"33", "pear", "1", "5", "12/31/1999", "", "2", "1"},           // old enough
+        {"34", "pear", "1", "5", "01/01/2000", "", "2", "1"},           // the day of the limit
+        {"35", "apple", "0", "5", "", "", "2", "1"},                    // price at the limit
+        {"36", "", "1", "5", "", "", "2", "1"},
+        {"37", "apple", "1", "-1", "", "", "-2", "1"},
+        {"38", "apple", "1", "101", "", "", "2", "1"},
+        {"39", "apple", "1", "5", "", "", "2", ""},
+        {"40", "\x82pp\x82", "1", "5", "", "", "2", "1"}}},
+      {"order", {{"OID", values::kInteger}, {"ID", values::kInteger}, {"CID", values::kInteger}, {"QTY", values::kInteger}},
+       {{"300", "1", "7", "0"}, {"301", "99", "7", "1"}, {"302", "", "7", "1"}, {"303", "4", "", "-1"}}},
+      {"KUNDE", {{"CID", values::kInteger}, {"NAME", values::kText}, {"ST\u00c4DT", values::kText}},
+       {{"7", "", ""}, {"8", "", ""}, {"9", "", ""}, {"1", "x", ""}, {"-5", "", "Ulm"}}},
+  };
+  int refused = 0, kept = 0;
+  for (const Table& tb : tables) {
+    const int t = table_no(tb.name);
+    storage::RuleSet set;
+    ASSERT_TRUE(storage::rulprp(t, defs, read, set));
+    for (const auto& cells : tb.rows) {
+      std::vector<std::string> full = cells;
+      std::vector<ColType> cols = tb.cols;
+      if (std::string(tb.name) == "ITEMS") {
+        // TOTAL, which rule 8 reads, as the program computes it.
+        Candidate base = candidate(t, cols, cells);
+        long long cost = expected_value(values::kCurrency, cells[6]).i, qty = cells[3].empty() ? 0 : std::stoll(cells[3]);
+        char total[32];
+        std::snprintf(total, sizeof total, "%lld.%02lld", cost * qty / 100, std::llabs(cost * qty % 100));
+        full.resize(17, "");
+        full[9] = cells[3].empty() || cells[6].empty() ? "" : (cost * qty < 0 ? "-" : "") + std::string(total + (total[0] == '-'));
+        cols = kTables[0].second;
+      }
+      Candidate c = candidate(t, cols, full);
+      std::string names;
+      for (size_t k = 0; k < tb.cols.size(); ++k) names += (k ? ", \"" : "\"") + tb.cols[k].name + "\"";
+      Candidate sql = candidate(t, tb.cols, cells);
+      const storage::PreparedRule* broken = storage::rulchk(set, c.words.data(), static_cast<int>(c.words.size()));
+      std::string got = db.exec("SAVEPOINT s; INSERT INTO \"" + std::string(tb.name) + "\" (" + names + ") VALUES (" +
+                                sql.values + ")");
+      db.exec("ROLLBACK TO s; RELEASE s");
+      const std::string where = std::string(tb.name) + " " + sql.values;
+      if (broken == nullptr) {
+        EXPECT_EQ(got, "") << where;
+        ++kept;
+      } else {
+        ++refused;
+        EXPECT_NE(got, "") << where << " breaks rule " << broken->number;
+        // The first rule the program finds broken may not be the one SQLite
+        // tests first; the refusal names one that the row breaks.
+        bool named = false;
+        for (const storage::PreparedRule& r : set.rules)
+          named = named || (got.find(r.message) != std::string::npos &&
+                            storage::rulchk(storage::RuleSet{{r}, {}}, c.words.data(), static_cast<int>(c.words.size())));
+        EXPECT_TRUE(named) << where << ": " << got;
+      }
+    }
+  }
+  EXPECT_GT(refused, 8);
+  EXPECT_GT(kept, 3);
+  close_sales();
 }
 
 TEST_F(ExportSqliteTest, AnExistingFileIsNeverReplaced) {
