@@ -34,9 +34,15 @@
 //      column as one to fill, it imports through a view whose INSTEAD OF
 //      trigger inserts into the table (the time of a plain table without
 //      the generated column is printed beside it).
+//   7. Export: the restructured database (200,000 rows, three indexes, one
+//      computed column) written to SQLite by --export sqlite, against the
+//      sqlite3 tool's .import of the table's --dump CSV into the same schema
+//      (its indexes and generated column; the tool's default settings; the
+//      CSV goes through a table of its own columns, since it holds the
+//      computed column that SQLite computes).
 // Prints a table, "storage ratios: load L scan S lookup K",
-// "expression ratio: R", "restructure ratio: R" and, last, "csv-load
-// ratio: R".
+// "expression ratio: R", "restructure ratio: R", "csv-load ratio: R" and,
+// last, "export ratio: R".
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -66,8 +72,8 @@
 #include "expr/fold.h"
 #include "host/dos.h"
 #include "host/session.h"
-#include "shell/companion.h"
 #include "memdos.h"
+#include "shell/companion.h"
 #include "shell/reset.h"
 #include "storage/btree.h"
 #include "storage/catalog.h"
@@ -734,6 +740,44 @@ bool run_load_sqlite(const std::filesystem::path& dir, bool generated, double& s
 
 }  // namespace
 
+struct ExportResult {
+  double ours = 0.0, sqlite = 0.0;
+  uintmax_t bytes = 0;
+};
+
+// Runs `command` through the shell; false when it fails.
+bool shell_ok(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+bool run_export(const std::filesystem::path& dir, ExportResult& out) {
+  const std::string ours = (dir / "export.sqlite").string();
+  std::FILE* sink = std::fopen((dir / "export.out").string().c_str(), "w");
+  double t0 = now();
+  int st = shell::companion("export", false, {"sqlite", "BENCH", ours}, sink, stderr);
+  out.ours = now() - t0;
+  std::fclose(sink);
+  if (st != 0) return fail("export");
+  out.bytes = size_of(ours);
+  // The CSV and the schema (outside the timing); the import into a fresh
+  // database of that schema is timed.
+  std::FILE* csv = std::fopen((dir / "bench.csv").string().c_str(), "wb");
+  st = shell::companion("dump", false, {"BENCH", "CUSTOMER"}, csv, stderr);
+  std::fclose(csv);
+  if (st != 0) return fail("dump");
+  const std::string lite = (dir / "import.sqlite").string();
+  if (!shell_ok("sqlite3 '" + ours + "' .schema > '" + (dir / "schema.sql").string() + "' && sqlite3 '" + lite +
+                "' < '" + (dir / "schema.sql").string() + "'"))
+    return fail("sqlite3 schema");
+  t0 = now();
+  // The CSV holds the computed column too, which SQLite computes itself: the
+  // import goes through a table of the CSV's columns.
+  if (!shell_ok("sqlite3 '" + lite + "' '.import --csv " + (dir / "bench.csv").string() +
+                " IMPORTED' 'INSERT INTO CUSTOMER (ID, NAME, SINCE, BALANCE, SCORE) SELECT ID, NAME, SINCE, BALANCE, "
+                "SCORE FROM IMPORTED' 'DROP TABLE IMPORTED'"))
+    return fail("sqlite3 .import");
+  out.sqlite = now() - t0;
+  return true;
+}
+
 int main() {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "qdbench";
   std::filesystem::remove_all(dir);
@@ -764,6 +808,11 @@ int main() {
   int64_t rs_entries = 0;
   if (!check_restructured(rs_entries)) return 1;
   if (!run_restructure_sqlite((dir / "bench.sqlite").string(), rs_lite)) return 1;
+  ExportResult ex;
+  if (!run_export(dir, ex)) return 1;
+  shell::reset_all();
+  host::start_for_tests(dir.string());
+  storage::bfinit();
   if (!(expr_ours.sums == expr_lite.sums)) {
     std::fprintf(stderr,
                  "qdbench: expression results differ (units %lld/%lld, years %lld/%lld, text %lld/%lld bytes)\n",
@@ -831,6 +880,9 @@ int main() {
               "(into a plain table without the generated column %.3f s)\n",
               kRows, load_ours, load_lite, load_plain);
   std::printf("csv-load ratio: %.2f\n", load_ours / load_lite);
+  std::printf("export of %d rows to SQLite: ours %.3f s (%ju bytes), sqlite3 .import of the --dump CSV %.3f s\n", kRows,
+              ex.ours, ex.bytes, ex.sqlite);
+  std::printf("export ratio: %.2f\n", ex.ours / ex.sqlite);
   std::filesystem::remove_all(dir);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "core/le.h"
 #include "shell/companion.h"
 #include "shell/export.h"
+#include "shell/wrcomp.h"
 #include "storage/catalog.h"
 #include "storage/dbchk.h"
 #include "storage/rowstore.h"
@@ -184,18 +185,18 @@ std::string pgvalue(int type, const XVal& v) {
 
 int exmodl(const std::string& name, XModel& m, std::FILE* err) {
   m.db = name;
-  if (!cmpopen(name, m.img, err)) return 2;
+  if (!cmpopen(name, m.img, err)) return kCmpUnusable;
   std::string why;
   if (!storage::dbchk(m.img, m.chk, why)) {
     storage::dbchk_close();
     std::fprintf(err, "qddefine: cannot read the database %s: %s\n", name.c_str(), utf8(why).c_str());
-    return 2;
+    return kCmpUnusable;
   }
   if (m.chk.problem_count > 0) {
     storage::dbchk_close();
     std::fprintf(err, "qddefine: the database %s has problems (qddefine --check %s lists them); nothing was exported\n",
                  name.c_str(), name.c_str());
-    return 1;
+    return kCmpRefused;
   }
   m.currency_decimals = values::curdec();
   const storage::RelTab& R = storage::RELTAB;
@@ -232,7 +233,7 @@ int exmodl(const std::string& name, XModel& m, std::FILE* err) {
   exrule(m);
   exview(m);
   storage::dbchk_close();
-  return 0;
+  return kCmpDone;
 }
 
 }  // namespace shell

@@ -8,6 +8,7 @@
 #include "host/newfile.h"
 #include "shell/companion.h"
 #include "shell/export.h"
+#include "shell/wrcomp.h"
 
 namespace shell {
 
@@ -35,36 +36,36 @@ int exportdb(const std::string& dialect, const std::string& name, const std::str
              std::FILE* err) {
   if (dialect != "sqlite") {
     std::fprintf(err, "qddefine: --export knows the engine sqlite, not \"%s\"\n", dialect.c_str());
-    return 2;
+    return kCmpUnusable;
   }
   if (file.empty()) {
     std::fprintf(err, "qddefine: --export wants the name of the file to write\n");
-    return 2;
+    return kCmpUnusable;
   }
   if (host::path_exists(file)) {
     std::fprintf(err, "qddefine: %s exists; an export never replaces a file\n", file.c_str());
-    return 1;
+    return kCmpRefused;
   }
   XModel m;
-  if (int st = exmodl(name, m, err); st != 0) return st;
+  if (int st = exmodl(name, m, err); st != kCmpDone) return st;
   std::string why;
   const std::string temp = host::temp_beside(file, why);
   if (temp.empty()) {
     std::fprintf(err, "qddefine: cannot write %s: %s\n", file.c_str(), why.c_str());
-    return 1;
+    return kCmpRefused;
   }
   int st = exsqlt(m, temp, err);
-  if (st != 0) {
+  if (st != kCmpDone) {
     host::remove_path(temp);
     return st;
   }
   if (!host::publish(temp, file, why)) {
     std::fprintf(err, "qddefine: cannot write %s: %s\n", file.c_str(), why.c_str());
-    return 1;
+    return kCmpRefused;
   }
   for (const std::string& note : m.notes) std::fprintf(err, "qddefine: %s\n", note.c_str());
   summary(m, file, out);
-  return 0;
+  return kCmpDone;
 }
 
 }  // namespace shell

@@ -18,6 +18,7 @@
 
 #include "shell/companion.h"
 #include "shell/export.h"
+#include "shell/wrcomp.h"
 #include "storage/dbchk.h"
 #include "values/types.h"
 
@@ -81,7 +82,8 @@ bool bind(sqlite3_stmt* st, int i, const XVal& v) {
     case XVal::kInt: return sqlite3_bind_int64(st, i, v.i) == SQLITE_OK;
     case XVal::kReal: return sqlite3_bind_double(st, i, v.r) == SQLITE_OK;
     case XVal::kText:
-      return sqlite3_bind_text(st, i, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+      // The value outlives the statement's step.
+      return sqlite3_bind_text(st, i, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC) == SQLITE_OK;
   }
   return false;
 }
@@ -155,12 +157,15 @@ bool load_table(Lite& db, const XModel& m, const XTable& t) {
   sqlite3_stmt* ins = db.prepare("INSERT INTO " + sqlid(t.name) + " (" + cols + ") VALUES (" + marks + ")");
   if (ins == nullptr) return db.fail("cannot prepare the rows of " + t.name);
   bool ok = true;
+  std::vector<XVal> vals(static_cast<size_t>(n));
   for (const storage::LiveRow& lr : *t.rows) {
     std::vector<int16_t> row = storage::rowdat(m.img, lr);
     int i = 0;
     for (const XColumn& c : t.cols) {
       if (c.computed && c.generated) continue;
-      if (!bind(ins, ++i, exval(c, row))) ok = false;
+      XVal& v = vals[static_cast<size_t>(i)];
+      v = exval(c, row);
+      if (!bind(ins, ++i, v)) ok = false;
     }
     if (!ok || sqlite3_step(ins) != SQLITE_DONE) {
       ok = false;
@@ -232,11 +237,12 @@ bool checks_hold(Lite& db, XModel& m, const XTable& t) {
 
 int exsqlt(XModel& m, const std::string& path, std::FILE* err) {
   Lite db(err);
-  if (!db.open(path)) return 1;
+  if (!db.open(path)) return kCmpRefused;
   // The file is new and is thrown away on any failure, so it needs no
   // journal on disk; the statements keep theirs in memory.
-  if (!db.exec("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; PRAGMA ignore_check_constraints = ON; BEGIN"))
-    return 1;
+  if (!db.exec("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY; "
+               "PRAGMA ignore_check_constraints = ON; BEGIN"))
+    return kCmpRefused;
   for (XTable& t : m.tables) {
     for (XColumn& c : t.cols) c.generated = c.computed && !c.sql[0].empty();
     for (;;) {
@@ -252,22 +258,22 @@ int exsqlt(XModel& m, const std::string& path, std::FILE* err) {
         }
         if (!any) {
           std::fprintf(err, "qddefine: SQLite refused the rows of %s: %s\n", t.name.c_str(), db.last_.c_str());
-          return 1;
+          return kCmpRefused;
         }
       } else if (verify(db, m, t) && checks_hold(db, m, t)) {
         break;
       }
-      if (!db.exec("DROP TABLE " + sqlid(t.name))) return 1;
+      if (!db.exec("DROP TABLE " + sqlid(t.name))) return kCmpRefused;
     }
   }
   for (const XTable& t : m.tables)
     for (const XColumn& c : t.cols)
       if (c.key && !db.exec("CREATE INDEX " + sqlid(t.name + "." + c.name) + " ON " + sqlid(t.name) + " (" +
                             sqlid(c.name) + ")"))
-        return 1;
+        return kCmpRefused;
   for (const XView& v : m.views) {
     if (v.select[0].empty()) continue;
-    if (!db.exec("CREATE VIEW " + sqlid(v.name) + " AS " + v.select[0])) return 1;
+    if (!db.exec("CREATE VIEW " + sqlid(v.name) + " AS " + v.select[0])) return kCmpRefused;
   }
   for (XRule& r : m.rules) {
     if (r.cond[0].sql.empty()) continue;
@@ -283,10 +289,10 @@ int exsqlt(XModel& m, const std::string& path, std::FILE* err) {
       if (!db.exec("CREATE TRIGGER " + sqlid(name) + " AFTER " + when + " ON " + sqlid(r.table) +
                    " FOR EACH ROW WHEN NOT (" + r.cond[0].sql + ") BEGIN SELECT RAISE(ABORT, " + sqlstr(r.message) +
                    "); END"))
-        return 1;
+        return kCmpRefused;
     }
   }
-  if (!db.exec("COMMIT; PRAGMA ignore_check_constraints = OFF")) return 1;
+  if (!db.exec("COMMIT; PRAGMA ignore_check_constraints = OFF")) return kCmpRefused;
   sqlite3_stmt* st = db.prepare("PRAGMA integrity_check");
   std::string verdict = st != nullptr && sqlite3_step(st) == SQLITE_ROW
                             ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0))
@@ -294,9 +300,9 @@ int exsqlt(XModel& m, const std::string& path, std::FILE* err) {
   sqlite3_finalize(st);
   if (verdict != "ok") {
     std::fprintf(err, "qddefine: SQLite's integrity check of the export failed: %s\n", verdict.c_str());
-    return 1;
+    return kCmpRefused;
   }
-  return 0;
+  return kCmpDone;
 }
 
 }  // namespace shell
