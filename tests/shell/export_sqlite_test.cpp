@@ -379,6 +379,84 @@ TEST_F(ExportSqliteTest, EnforcedRulesRefuseExactlyTheRowsTheRulesMeaningRefuses
   close_sales();
 }
 
+// The lines of `csv` (a header, then rows in --dump's form) that --load
+// refuses for table `table`, by line number, from its refusal lines.
+std::set<int> load_refuses(const std::string& path, const std::string& table) {
+  qdtest::CompanionRun r = qdtest::run_companion("load", {"SALES", table, path});
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  std::set<int> lines;
+  for (size_t at = r.err.find(path + ":"); at != std::string::npos; at = r.err.find(path + ":", at + 1))
+    lines.insert(std::atoi(r.err.c_str() + at + path.size() + 1));
+  return lines;
+}
+
+TEST_F(ExportSqliteTest, EnforcedRulesRefuseExactlyTheLinesLoadRefuses) {
+  ASSERT_EQ(export_to(out()).status, 0);
+  struct Case {
+    const char* table;
+    std::vector<ColType> cols;
+    std::vector<std::vector<std::string>> rows;
+  };
+  const std::vector<Case> cases = {
+      {"ITEMS",
+       {{"ID", values::kInteger}, {"NAME", values::kText}, {"PRICE", values::kReal}, {"QTY", values::kInteger},
+        {"DAY", values::kDate}, {"COST", values::kCurrency}, {"W", values::kDouble}},
+       {{"50", "apple", "0.5", "100", "01/01/2000", "1.05", "1"},
+        {"51", "apple", "0.5", "100", "01/01/2000", "1.06", "1"},
+        {"52", "Happy", "0.0001", "0", "12/31/1999", "0", "-0.5"},
+        {"53", "pear", "1", "5", "12/31/1999", "2", "1"},
+        {"54", "pear", "1", "5", "01/01/2000", "2", "1"},
+        {"55", "apple", "0", "5", "", "2", "1"},
+        {"56", "", "1", "5", "", "2", "1"},
+        {"57", "apple", "1", "-1", "", "-2", "1"},
+        {"58", "apple", "1", "101", "", "2", "1"},
+        {"59", "apple", "1", "5", "", "2", ""},
+        {"60", "apple", "1", "0", "", "2", "1"},
+        {"61", "APPLE", "1", "1", "", "1", "1"}}},
+      {"order",
+       {{"OID", values::kInteger}, {"ID", values::kInteger}, {"CID", values::kInteger}, {"QTY", values::kInteger}},
+       {{"300", "1", "7", "0"}, {"301", "99", "7", "1"}, {"302", "", "7", "1"}, {"303", "4", "", "-1"}, {"304", "2", "1", "1"}}},
+      {"KUNDE",
+       {{"CID", values::kInteger}, {"NAME", values::kText}, {"ST\u00c4DT", values::kText}},
+       {{"7", "", ""}, {"8", "", ""}, {"9", "", ""}, {"1", "x", ""}, {"-5", "", "Ulm"}}},
+  };
+  Db db(out());
+  int refused = 0;
+  for (const Case& c : cases) {
+    std::string csv, names;
+    for (size_t k = 0; k < c.cols.size(); ++k) {
+      csv += (k ? "," : "") + c.cols[k].name;
+      names += (k ? ", \"" : "\"") + c.cols[k].name + "\"";
+    }
+    csv += "\r\n";
+    std::set<int> lite;
+    int line = 1;
+    for (const auto& row : c.rows) {
+      ++line;
+      std::string values;
+      for (size_t k = 0; k < c.cols.size(); ++k) {
+        csv += (k ? "," : "") + row[k];
+        Expected e = expected_value(c.cols[k].type, row[k]);
+        values += (k ? ", " : "") + (e.kind == Expected::kNull || (e.kind == Expected::kText && e.s.empty()) ? "NULL"
+                                     : e.kind == Expected::kInt                                                ? std::to_string(e.i)
+                                     : e.kind == Expected::kReal                                               ? row[k]
+                                                                 : "'" + e.s + "'");
+      }
+      csv += "\r\n";
+      std::string got = db.exec("SAVEPOINT s; INSERT INTO \"" + std::string(c.table) + "\" (" + names + ") VALUES (" +
+                                values + ")");
+      db.exec("ROLLBACK TO s; RELEASE s");
+      if (!got.empty()) lite.insert(line);
+    }
+    const std::string path = dir_.file(std::string(c.table) + ".csv");
+    qdtest::write_file(path, csv);
+    std::set<int> load = load_refuses(path, c.table);
+    EXPECT_EQ(lite, load) << c.table;
+    refused += static_cast<int>(load.size());
+  }
+  EXPECT_GE(refused, 10);
+}
+
 TEST_F(ExportSqliteTest, AnExistingFileIsNeverReplaced) {
   qdtest::write_file(out(), "keep me");
   qdtest::CompanionRun r = export_to(out());
