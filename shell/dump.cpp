@@ -43,7 +43,7 @@ std::string shown(int column, const std::vector<int16_t>& row) {
   }
   int words = static_cast<int>(row.size());
   uint8_t value[2 * storage::kMaxRowDataWords];
-  storage::rowval(row.data(), words, column, value);
+  (void)storage::rowval(row.data(), words, column, value);
   if (values::isnull(value)) return "";
   // A NaN or an infinity has a word of its own, never the empty null.
   if (type == values::kReal || type == values::kDouble) {

@@ -111,7 +111,7 @@ XVal exval(const XColumn& c, const std::vector<int16_t>& row) {
     return v;
   }
   uint8_t value[2 * storage::kMaxRowDataWords];
-  storage::rowval(row.data(), static_cast<int>(row.size()), c.cat, value);
+  (void)storage::rowval(row.data(), static_cast<int>(row.size()), c.cat, value);
   return exbytes(c.type, value);
 }
 
