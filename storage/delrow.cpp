@@ -15,12 +15,17 @@ namespace storage {
 void keydel(const int16_t* row, int table, int words) {
   if (table < 1 || table > RELTAB.count) return;
   int fc = RELTAB.first_col[table];
+  // Each index is updated even after one has failed; the first failure is
+  // the one reported (each btrep clears DBSTAT).
+  int failed = 0;
   for (int c = fc; c < fc + RELTAB.col_count[table] && c <= kMaxColumns; ++c) {
     if (c < 1 || ATTTAB.root[c] <= 0) continue;
     uint8_t value[2 * kMaxRowDataWords];
     int vlen = rowval(row, words, c, value);
     btrep(bthash(value, c, vlen), 0, ROWWRK.current, c);
+    if (failed == 0) failed = DBSTAT;
   }
+  DBSTAT = failed;
 }
 
 void delrow(int table, int position) {

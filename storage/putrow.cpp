@@ -75,13 +75,18 @@ int putrow(int table, int position, const int16_t* data, int words) {
   }
 
   int fc = RELTAB.first_col[table];
+  // Every index follows the copy even after one has failed; the first
+  // failure is the one reported (each btrep clears DBSTAT).
+  int failed = 0;
   for (int c = fc; c < fc + RELTAB.col_count[table] && c <= kMaxColumns; ++c) {
     if (c < 1 || ATTTAB.root[c] <= 0) continue;
     uint8_t value[2 * kMaxRowDataWords];
     int vlen = rowval(copy, n, c, value);
     int32_t key = bthash(value, c, vlen);
     btrep(key, fresh, old, c);
+    if (failed == 0) failed = DBSTAT;
   }
+  DBSTAT = failed;
   return 1;
 }
 

@@ -187,4 +187,52 @@ TEST_F(RowStore, LenrowReservesTextsWithSlack) {
   EXPECT_EQ(lenrow(kParts, nullptr, 1), 9);
 }
 
+// Deleting a row (keydel) and moving it (putrow) update each index of its
+// table in turn, and each update clears DBSTAT first: a failure on the
+// first index must stand although the second one's update then succeeds
+// (and the second one is still updated).
+// The index file's k-th read fails (the cache starts cold, so each
+// update reads its index's node).
+TEST_F(RowStore, AFailedIndexUpdateOfARowStandsWhenTheNextOneSucceeds) {
+  struct Case {
+    const char* what;
+    bool move;  // putrow with a longer row, else delrow
+    int k;      // the index whose read fails
+  } cases[] = {
+      {"delete, first index read fails", false, 0},
+      {"delete, second index read fails", false, 1},
+      {"move, first index read fails", true, 0},
+      {"move, second index read fails", true, 1},
+  };
+  int id = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++id;
+    std::vector<int16_t> w = parts_row(id, ("ROW" + std::to_string(id)).c_str(), 1.0);
+    int32_t a = add(kParts, w);
+    flush();
+    host::FaultDos faults(host::real_dos());
+    host::set_dos(&faults);  // before the index file is opened: its name is known
+    reopen();
+    const int pos = hold(a);
+    faults.fail(host::DosCall::Read, host::kErrReadFault, c.k, 1, "T3.QDF");
+    ROWWRK.current = a;
+    if (c.move) {
+      std::vector<int16_t> longer = w;
+      longer.push_back(0);
+      EXPECT_EQ(putrow(kParts, pos, longer.data(), static_cast<int>(longer.size())), 1);
+    } else {
+      delrow(kParts, pos);
+    }
+    const int status = DBSTAT;
+    const int32_t fresh = RELTAB.last_row[kParts];
+    host::set_dos(nullptr);
+    EXPECT_EQ(status, kDbFileFailed);
+    // The other index was still brought up to date.
+    const int other = c.k == 0 ? 2 : 1;
+    EXPECT_EQ(btscn(key_of(other, w), other), c.move ? fresh : 0);
+    DBSTAT = 0;
+  }
+}
+
 }  // namespace

@@ -201,7 +201,7 @@ TEST_F(Keyget, RecordingWriteFailureStopsRecordingAndDropsTheKey) {
   // A one-byte buffer whose file has gone: the second key must be written
   // out and cannot be.
   mc.fcb.size = 1;
-  storage::dclose(mc.fcb.handle);
+  (void)storage::dclose(mc.fcb.handle);
   // What the screen showed before: a field being edited, the cursor in it.
   ui::setcur(12, 5);
   ui::wrtext("FIELD", 5);
