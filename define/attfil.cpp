@@ -130,8 +130,8 @@ Step existing_column(int pos, const char name[8], bool& found) {
     return Step::Reread;
   }
   if (type < 0) {
-    if (attfil::other_computed(pos) >= kMaxComputed) {
-      ui::errmsg(327);
+    if (attfil::other_computed(pos) > kMaxComputed) {
+      ui::errmsg(342);
       return Step::Reread;
     }
     int natural = 0, handle = 0;

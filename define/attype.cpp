@@ -166,7 +166,7 @@ Step type_menu(int pos, int& code) {
     for (int c : kMenuOrder) {
       bool offer = true;
       if (c == kComputedEntry) {
-        offer = (t.tableRows != 0 && stored < 0) || other_computed(pos) < kMaxComputed;
+        offer = (t.tableRows != 0 && stored < 0) || other_computed(pos) <= kMaxComputed;
       } else if (c != 3) {
         offer = reference == 0 || allowed(reference, c);
         if (c == 8 && chkatt(pos) != 0) offer = false;

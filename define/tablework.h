@@ -8,7 +8,10 @@
 namespace define {
 
 inline constexpr int kMaxTableCols = 80;     // columns of one table
-inline constexpr int kMaxComputed = 20;      // computed columns of one table
+// Computed columns of one table: the column screen defines one while the
+// table has at most kMaxComputed others (so 21 in all); a removed one is put
+// back only while the table has fewer than kMaxComputed.
+inline constexpr int kMaxComputed = 20;
 inline constexpr int kMaxTextLength = 1500;  // TEXT length
 inline constexpr int kExprTextLen = 160;     // expression text
 inline constexpr int kRemovedCapacity = 10;

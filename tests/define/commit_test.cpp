@@ -149,19 +149,22 @@ TEST_F(CommitTest, AnExistingExpressionTableIsNotCountedAgain) {
   EXPECT_EQ(RELTAB.row_count[1], 2);
 }
 
-TEST_F(CommitTest, BroughtComputedColumnCountsTowardsTheTwenty) {
+TEST_F(CommitTest, ABroughtComputedColumnCountsTowardsTheTwentyOne) {
   ASSERT_TRUE(adrel(kCustomer));
+  ASSERT_TRUE(adrel("MORE" + kEnter + currency("BAL") + computed("TRI", "'BAL'*3") + kEsc));
   // A table with BAL and 20 computed columns: DBL (computed in CUSTOMER)
-  // would be the 21st, refused with 327.
+  // comes as the 21st; TRI (computed in MORE) would be the 22nd: 342.
   std::string k = "WIDE" + kEnter + "BAL" + kEnter + kEnter;
   for (int c = 1; c <= 20; ++c) k += computed("C" + std::to_string(c), "'BAL'+" + std::to_string(c));
-  k += "DBL" + kEnter + kAck + kEsc;
+  k += "DBL" + kEnter + kEnter + "TRI" + kEnter + kAck + kEsc;
   ASSERT_TRUE(adrel(k));
   EXPECT_FALSE(keys_left());
-  EXPECT_TRUE(shown(327));
-  ASSERT_EQ(RELTAB.count, 3);
-  EXPECT_EQ(RELTAB.col_count[3], 21);
-  EXPECT_EQ(RELTAB.row_count[1], 21);
+  EXPECT_TRUE(shown(342));
+  EXPECT_FALSE(shown(327));
+  ASSERT_EQ(RELTAB.count, 4);
+  EXPECT_EQ(RELTAB.col_count[4], 22);
+  EXPECT_EQ(ATTTAB.type[RELTAB.first_col[4] + 21], -6) << "DBL, a computed CURRENCY column";
+  EXPECT_EQ(RELTAB.row_count[1], 2 + 21);
 }
 
 TEST_F(CommitTest, NameOfAnotherTypeRefusedForAColumnAComputedColumnUses) {

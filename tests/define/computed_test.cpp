@@ -161,23 +161,51 @@ TEST_F(ComputedTest, HandlesFollowWhenAnEarlierExpressionGoes) {
   EXPECT_EQ(TableWork.computedCount, 1);
 }
 
-TEST_F(ComputedTest, TwentyComputedColumnsAndNoMore) {
+// The type menu offers the computed entry while the table has at most 20
+// other computed columns: a 21st is defined, a 22nd is not offered.  A
+// removed computed column is put back only while the table has fewer than
+// 20 (327), so with 21 it cannot come back.
+TEST_F(ComputedTest, TwentyOneComputedColumnsAndNoMore) {
   std::string k = integer("A");
-  for (int c = 1; c <= 20; ++c) k += computed("C" + std::to_string(c), "'A'+" + std::to_string(c));
-  // The 21st: the type menu has no computed entry (End picks VARTEXT).
+  for (int c = 1; c <= 21; ++c) k += computed("C" + std::to_string(c), "'A'+" + std::to_string(c));
+  // The 22nd: the type menu has no computed entry (End picks VARTEXT).
   k += "X" + kEnter + kEnd + kEnter;
-  // C20 is removed (X moves onto its position) and X made computed in its
-  // stead; C20 cannot come back.
+  // C21 is removed (X moves onto its position) and X made computed in its
+  // stead; C21 cannot come back.
   k += kLeft + kLeft + kF2 + "X" + kEnter + kEnd + kEnter + "'A'*3" + kEnter + kEnter + kEnter;
   k += kEnter + kEnter + kAck + kEsc;
   ASSERT_TRUE(attfil(k));
   EXPECT_FALSE(keys_left());
   EXPECT_TRUE(shown(327));
-  EXPECT_EQ(TableWork.computedCount, 20);
+  EXPECT_EQ(TableWork.computedCount, 21);
   EXPECT_EQ(define::RemovedColumnList.count, 1);
-  EXPECT_EQ(expr::EXPCTL.count, 20);
-  EXPECT_EQ(std::string(TableWork.colName[21], 8), n8("X"));
-  EXPECT_EQ(TableWork.colType[21], -1);
+  EXPECT_EQ(expr::EXPCTL.count, 21);
+  EXPECT_EQ(std::string(TableWork.colName[22], 8), n8("X"));
+  EXPECT_EQ(TableWork.colType[22], -1);
+  EXPECT_EQ(text_of(22), "'A'*3");
+}
+
+// Putting a removed computed column back, at the exact limit: with 19 other
+// computed columns it comes back, with 20 it is refused (327).
+TEST_F(ComputedTest, ARemovedComputedColumnComesBackOnlyBelowTwenty) {
+  for (int others : {19, 20}) {
+    SCOPED_TRACE(others);
+    TableWork.tableNo = 0;
+    values::setfield(TableWork.tableName, 8, "T");
+    ASSERT_EQ(define::ldrel(), 0);
+    new_screens();
+    std::string k = integer("A");
+    for (int c = 1; c <= others + 1; ++c) k += computed("C" + std::to_string(c), "'A'+" + std::to_string(c));
+    // The last is removed, then put back at the blank position after the others.
+    k += kLeft + kF2 + kEnd + kEnter + kEnter;
+    if (others == 20) k += kAck;
+    k += kEsc;
+    ASSERT_TRUE(attfil(k));
+    EXPECT_FALSE(keys_left());
+    EXPECT_EQ(shown(327), others == 20);
+    EXPECT_EQ(TableWork.computedCount, 20);
+    EXPECT_EQ(define::RemovedColumnList.count, others == 20 ? 1 : 0);
+  }
 }
 
 }  // namespace

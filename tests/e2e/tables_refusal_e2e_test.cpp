@@ -134,7 +134,7 @@ TEST_F(TablesRefusalE2E, RenamingTheInputOfASharedComputedColumnIsRefused) {
   }
 }
 
-// ---- the twenty computed columns of a table ------------------------------------
+// ---- the twenty-one computed columns of a table ---------------------------------
 
 // A computed column typed on the column screen: its name, the computed
 // entry (the type menu's last), the expression, its result type and the
@@ -147,13 +147,13 @@ std::string computed(const std::string& name, const std::string& expression) {
 // and null with their computed values stored.
 qdtest::TableSpec calc(int n) {
   static const std::vector<std::string> names = [] {
-    std::vector<std::string> v(21);
-    for (int k = 1; k <= 20; ++k) v[static_cast<size_t>(k)] = "K" + std::to_string(k);
+    std::vector<std::string> v(23);
+    for (int k = 1; k <= 22; ++k) v[static_cast<size_t>(k)] = "K" + std::to_string(k);
     return v;
   }();
   static const std::vector<std::string> texts = [] {
-    std::vector<std::string> v(21);
-    for (int k = 1; k <= 20; ++k) v[static_cast<size_t>(k)] = "'A' + " + std::to_string(k);
+    std::vector<std::string> v(23);
+    for (int k = 1; k <= 22; ++k) v[static_cast<size_t>(k)] = "'A' + " + std::to_string(k);
     return v;
   }();
   qdtest::TableSpec t{"CALC", {{"A", kInteger}}, {{"3"}, {"-7"}, {std::nullopt}}};
@@ -167,66 +167,92 @@ qdtest::TableSpec calc(int n) {
   return t;
 }
 
-// With 19 computed columns a 20th is taken in the change and computed in
-// every row, the others keeping their bytes.
-TEST_F(TablesRefusalE2E, TheTwentiethComputedColumnIsTakenInAChange) {
-  make_sales({calc(19)});
-  const Stored before = stored("CALC");
-  ASSERT_EQ(before.columns.size(), 20u);
+// With 19 computed columns a 20th, and with 20 a 21st, is taken in the
+// change and computed in every row, the others keeping their bytes; the
+// listing, the check and the dump read the table so.
+TEST_F(TablesRefusalE2E, TheTwentiethAndTheTwentyFirstComputedColumnAreTakenInAChange) {
+  for (int n : {19, 20}) {
+    SCOPED_TRACE(n);
+    make_sales({calc(n)});
+    const Stored before = stored("CALC");
+    ASSERT_EQ(before.columns.size(), static_cast<size_t>(n + 1));
+    const std::string name = "K" + std::to_string(n + 1), text = "'A' + " + std::to_string(n + 1);
 
-  RunResult r = run(kChangeCalc + kEnd + computed("K20", "'A' + 20") + kEsc + kLeave);
-  ASSERT_FALSE(r.timed_out);
-  EXPECT_EQ(r.exit_status, 0);
-  EXPECT_FALSE(r.any_contains(e2e::msg(327)));
+    RunResult r = run(kChangeCalc + kEnd + computed(name, text) + kEsc + kLeave);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_FALSE(r.any_contains(e2e::msg(327)));
+    EXPECT_FALSE(r.any_contains(e2e::msg(342)));
 
-  const Stored after = stored("CALC");
-  ASSERT_EQ(after.columns.size(), 21u);
-  EXPECT_EQ(after.columns.back(), "K20");
-  EXPECT_NE(schema().find("  K20       INTEGER       computed: 'A' + 20\n"), std::string::npos) << schema();
-  ASSERT_EQ(after.rows.size(), 3u);
-  const std::optional<int32_t> want[] = {23, 13, std::nullopt};
-  const int k20 = after.words.back();
-  for (size_t k = 0; k < 3; ++k) {
-    SCOPED_TRACE(k);
-    // A and K1..K19 as they were, word for word.
-    for (size_t c = 0; c < before.columns.size(); ++c)
-      EXPECT_EQ(after.rows[k].text(after.words[c], 4), before.rows[k].text(before.words[c], 4)) << before.columns[c];
-    if (want[k]) EXPECT_EQ(after.rows[k].word32(k20), *want[k]);
-    else EXPECT_TRUE(after.rows[k].is_null(k20));
+    const Stored after = stored("CALC");
+    ASSERT_EQ(after.columns.size(), static_cast<size_t>(n + 2));
+    EXPECT_EQ(after.columns.back(), name);
+    const std::string line = "  " + name + std::string(10 - name.size(), ' ') + "INTEGER       computed: " + text + "\n";
+    EXPECT_NE(schema().find(line), std::string::npos) << schema();
+    ASSERT_EQ(after.rows.size(), 3u);
+    const std::optional<int32_t> want[] = {3 + n + 1, -7 + n + 1, std::nullopt};
+    const int last = after.words.back();
+    for (size_t k = 0; k < 3; ++k) {
+      SCOPED_TRACE(k);
+      // A and the computed columns before as they were, word for word.
+      for (size_t c = 0; c < before.columns.size(); ++c)
+        EXPECT_EQ(after.rows[k].text(after.words[c], 4), before.rows[k].text(before.words[c], 4)) << before.columns[c];
+      if (want[k]) EXPECT_EQ(after.rows[k].word32(last), *want[k]);
+      else EXPECT_TRUE(after.rows[k].is_null(last));
+    }
+    expect_clean();
+    qdtest::RunOptions o;
+    o.args = {"--dump", "SALES", "CALC"};
+    o.cwd = dir_.path();
+    RunResult d = qdtest::run_qd(o);
+    EXPECT_EQ(d.exit_status, 0) << d.stderr_text;
+    const std::string first_row = d.stdout_text.substr(d.stdout_text.find("\r\n") + 2);
+    EXPECT_EQ(first_row.substr(0, first_row.find("\r\n")),
+              [&] {
+                std::string w = "3";
+                for (int k = 1; k <= n + 1; ++k) w += "," + std::to_string(3 + k);
+                return w;
+              }());
+    remove_sales();
   }
-  expect_clean();
 }
 
-// With 20 computed columns a 21st is refused (327), whether it comes from
-// another table by its name or back from the removed-column list after a
-// new one took the place of the removed one.  The table keeps its twenty
-// and its rows: the first change writes nothing else; the second, which
-// removed K20, is given up at the loss question (No).
-TEST_F(TablesRefusalE2E, ATwentyFirstComputedColumnIsRefusedInAChange) {
+// A 22nd computed column is refused: one of that name from another table
+// (342), and none can be typed (the type menu has no computed entry, so
+// End picks VARTEXT).  A removed one is put back only while the table has
+// fewer than 20 (327), so with 20 it is refused after a new one took the
+// place of the removed one.  The table keeps its columns and its rows: the
+// first changes write nothing else; the last, which removed K20, is given
+// up at the loss question (No).
+TEST_F(TablesRefusalE2E, ComputedColumnsPastTheLimitsAreRefusedInAChange) {
   const std::string kLeft = ext_key(75), kF2 = ext_key(60), kShiftF5 = ext_key(88);
   // The loss question's No goes back to the column screen, where Shift-F5
   // undoes the change and Esc writes the table as it was.
   struct Case {
     const char* what;
-    std::string keys;  // on the column screen, from the blank position after K20
+    int computed;      // CALC's computed columns
+    std::string keys;  // on the column screen, from the blank position after the last
+    int message;       // the refusal shown, or 0
     bool loss;         // the loss question (262) asked
   } cases[] = {
-      {"K21 from another table", "K21" + kEnter + kAck + kEsc, false},
-      {"K20 put back after L took its place",
-       kLeft + kF2 + computed("L", "'A' * 3") + kEnter + kEnter + kAck + kEsc + kEnter + kShiftF5 + kEsc, true},
+      {"K22 from another table", 21, "K22" + kEnter + kAck + kEsc, 342, false},
+      {"K20 put back after L took its place", 20,
+       kLeft + kF2 + computed("L", "'A' * 3") + kEnter + kEnter + kAck + kEsc + kEnter + kShiftF5 + kEsc, 327, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    make_sales({calc(20), {"OTHER", {{"A", kInteger}, {"K21", kInteger, 0, false, "'A' + 21"}}}});
+    make_sales({calc(c.computed), {"OTHER", {{"A", kInteger}, {"K22", kInteger, 0, false, "'A' + 22"}}}});
     const Stored before = stored("CALC");
-    ASSERT_EQ(before.columns.size(), 21u);
-    const std::string limit = e2e::msg(327);
-    ASSERT_FALSE(limit.empty());
+    ASSERT_EQ(before.columns.size(), static_cast<size_t>(c.computed + 1));
 
     RunResult r = run(kChangeCalc + kEnd + c.keys + kLeave);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_status, 0);
-    EXPECT_TRUE(r.any_contains(limit));
+    if (c.message != 0) {
+      const std::string limit = e2e::msg(c.message);
+      ASSERT_FALSE(limit.empty());
+      EXPECT_TRUE(r.any_contains(limit));
+    }
     EXPECT_EQ(r.any_contains(e2e::msg(262)), c.loss);
 
     const Stored after = stored("CALC");
@@ -235,6 +261,20 @@ TEST_F(TablesRefusalE2E, ATwentyFirstComputedColumnIsRefusedInAChange) {
     expect_clean();
     remove_sales();
   }
+}
+
+// With 21 computed columns the type menu of a new column has no computed
+// entry: End picks its last entry, VARTEXT, and the column is stored so.
+TEST_F(TablesRefusalE2E, TheTypeMenuOffersNoTwentySecondComputedColumn) {
+  make_sales({calc(21)});
+  RunResult r = run(kChangeCalc + kEnd + "X" + kEnter + kEnd + kEnter + kEsc + kLeave);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_status, 0);
+  const Stored after = stored("CALC");
+  ASSERT_EQ(after.columns.size(), 23u);
+  EXPECT_EQ(after.columns.back(), "X");
+  EXPECT_NE(schema().find("  X         VARTEXT\n"), std::string::npos) << schema();
+  expect_clean();
 }
 
 }  // namespace
