@@ -134,24 +134,30 @@ TEST_F(ColScreenTest, TypeMenuHighlightsTheCurrentType) {
   EXPECT_EQ(code, 4);
 }
 
-TEST_F(ColScreenTest, TwentyComputedColumnsCloseTheComputedEntry) {
-  define::reset_tablework();
-  for (int i = 1; i <= 21; ++i) {
-    values::setfield(TableWork.colName[i], 8, ("C" + std::to_string(i)).c_str());
-    TableWork.colType[i] = static_cast<int16_t>(i <= 20 ? -1 : 1);
-    TableWork.colLength[i] = 1;
+// The computed entry is offered while the table has at most 20 other
+// computed columns: at a plain position after 20 computed ones (the 21st),
+// and at a computed position with 20 others; not after 21.
+TEST_F(ColScreenTest, TwentyOneComputedColumnsCloseTheComputedEntry) {
+  struct Case {
+    int computed;  // computed columns at positions 1..computed
+    int pos;       // the position whose type menu is shown
+    bool offered;
+  } cases[] = {{20, 21, true}, {21, 21, true}, {21, 22, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.computed) + " computed, position " + std::to_string(c.pos));
+    define::reset_tablework();
+    for (int i = 1; i <= 22; ++i) {
+      values::setfield(TableWork.colName[i], 8, ("C" + std::to_string(i)).c_str());
+      TableWork.colType[i] = static_cast<int16_t>(i <= c.computed ? -1 : 1);
+      TableWork.colLength[i] = 1;
+    }
+    TableWork.colCount = 22;
+    define::sctabl();
+    int code = 0;
+    ASSERT_TRUE(run(kEsc, [&] { define::attfil::type_menu(c.pos, code); }));
+    auto items = menu_items();
+    EXPECT_EQ(std::count(items.begin(), items.end(), "COMPUTED"), c.offered ? 1 : 0);
   }
-  TableWork.colCount = 21;
-  define::sctabl();
-  int code = 0;
-  // Position 21 (plain): 20 others are computed, no 21st.
-  ASSERT_TRUE(run(kEsc, [&] { define::attfil::type_menu(21, code); }));
-  auto items = menu_items();
-  EXPECT_EQ(std::count(items.begin(), items.end(), "COMPUTED"), 0);
-  // Position 20 (computed itself): 19 others, so it may stay computed.
-  ASSERT_TRUE(run(kEsc, [&] { define::attfil::type_menu(20, code); }));
-  items = menu_items();
-  EXPECT_EQ(std::count(items.begin(), items.end(), "COMPUTED"), 1);
 }
 
 TEST_F(ColScreenTest, MovingKeysAndTheirPositions) {
