@@ -139,6 +139,10 @@ class StatusLineKept {
 void ADREL() {
   TableWorkArea& t = TableWork;
   StatusLineKept status_line;
+  struct Adding {
+    Adding() { ADDING = 1; }
+    ~Adding() { ADDING = 0; }
+  } adding;
   if (storage::RELTAB.count >= storage::kMaxTables) {
     ui::errmsg(230);
     return;

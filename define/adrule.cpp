@@ -36,7 +36,7 @@ bool pick_table() {
   }
   ui::ldmmsg(44);
   int choice = 1;
-  Leave how = rlpick(choice, "151");
+  Leave how = rlpick(choice, "151", kChooserKeys);
   ui::apxclr(18, 23);
   if (how != Leave::Chosen) return false;
   if (choice > n) {
@@ -56,7 +56,6 @@ void adrule() {
     clear_rulework();
     values::blank(RULST.ruleTable, 8);
     drrule();
-    ui::bld24(9);
     Leave how = rlask(274, kPromptRow, RULWRK.message, kRuleMsgLen, "147");
     ui::apxclr(kPromptRow, kPromptRow + 1);
     if (how == Leave::Esc) return;

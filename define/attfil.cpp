@@ -43,7 +43,8 @@ void reset_table() {
 // The table-name field; false when the user left the screen with Esc.
 bool table_name_field() {
   TableWorkArea& t = TableWork;
-  ui::apxclr(2, 2);
+  // Rows 2 and 3 tell the keys of the column row; here only the name's.
+  ui::apxclr(2, 3);
   show_at(2, 235);
   prompt_line(211);
   int result = 0;
@@ -53,6 +54,7 @@ bool table_name_field() {
   if (result == ui::KEYCOD.esc) return false;
   ui::apxclr(2, 3);
   show_at(2, 233);
+  show_at(3, 234);
   return true;
 }
 
@@ -219,7 +221,7 @@ void ATTFIL(bool resume) {
     prompt_line(212);
     dscol(i, x);
     dsshow();
-    ui::bld24(24);
+    ui::bld24(30);
     ui::bottom();
 
     std::memcpy(name, t.colName[i], 8);
@@ -229,7 +231,7 @@ void ATTFIL(bool resume) {
     int key = 0;
     ui::setcur(8, x);
     attfil::show_field(name, 8);
-    ui::readxx(name, 8, len, key, attfil::field_attr(), 0);
+    ui::readxx(name, 8, len, key, attfil::field_attr(), ui::kReplaceName);
     len = values::lenb(name, 8);
 
     if (key == kc.esc) return;

@@ -196,10 +196,10 @@ Step expression(int pos, int& type, int& text_len) {
   if (t.exprHandle[pos] != 0) (void)print_expr(t.exprHandle[pos], t.exprText);
   char before[kExprTextLen];
   std::memcpy(before, t.exprText, kExprTextLen);
-  ui::bld24(25);
-  ui::bottom();
   int len = values::lenb(t.exprText, kExprTextLen);
   for (;;) {
+    ui::bld24(31);
+    ui::bottom();
     ui::setcur(18, 1);
     show_field(t.exprText, kExprTextLen);
     int key = 0;
@@ -248,6 +248,8 @@ Step expression(int pos, int& type, int& text_len) {
         if (c == 3 || allowed(natural, c)) codes[n++] = c;
       int previous = t.colType[pos] < 0 ? -t.colType[pos] : 0;
       int highlight = previous != 0 && (previous == 3 || allowed(natural, previous)) ? previous : natural;
+      ui::bld24(12);
+      ui::bottom();
       result = pick_type(314, 20, codes, n, highlight);
       ui::apxclr(20, 23);
       if (result < 0) return Step::Reset;
@@ -271,7 +273,7 @@ Step length(int pos, const char name[8], int type, bool computed, int text_len) 
     int old = std::abs(t.colType[pos]);
     int proposal = t.colLength[pos] == 0 ? 8 : (old == 3 ? t.colLength[pos] : text_width(old));
     if (computed && text_len > 0) proposal = text_len;
-    ui::bld24(11);
+    ui::bld24(31);
     ui::bottom();
     char field[4];
     char digits[8];
@@ -303,7 +305,7 @@ Step length(int pos, const char name[8], int type, bool computed, int text_len) 
       }
       if (key == kc.shift_f[5]) return Step::Reset;
       if (common_key(key)) continue;
-      if (key != 0 || flen == 0) {
+      if (key != 0) {
         ui::beep();
         continue;
       }
@@ -315,7 +317,7 @@ Step length(int pos, const char name[8], int type, bool computed, int text_len) 
         if (c < '0' || c > '9') digits_only = false;
         else value = value * 10 + (c - '0');
       }
-      if (!digits_only || value < 1 || value > kMaxTextLength) {
+      if (flen == 0 || !digits_only || value < 1 || value > kMaxTextLength) {
         ui::errmsg(243);
         continue;
       }
@@ -343,7 +345,7 @@ void index_question(int pos) {
     t.colIndex[pos] = 0;
     return;
   }
-  ui::bld24(5);
+  ui::bld24(32);
   ui::bottom();
   for (;;) {
     ui::setcur(15, 1);

@@ -29,11 +29,16 @@ bool ask_name(char name[80]) {
   uint8_t rev = ui::revatt(static_cast<uint8_t>(shell::COLORS.attr));
   for (;;) {
     ui::apxclr(1, 23);
-    ui::bld24(9);
+    ui::bld24(27);
     ui::bottom();
     ui::setcur(2, 1);
     ui::msgvar_text(1, name, kNameField, 207);
     ui::msgshw(207);
+    // The field shows in reverse even while it is empty.
+    int row = 0, col = 0;
+    ui::getcur(row, col);
+    ui::wrtattr(name, 1, kNameField, rev);
+    ui::setcur(row, col);
     int len = values::lenb(name, kNameField);
     int key = 0;
     ui::readxx(name, kNameField, len, key, rev, 0);
@@ -56,11 +61,6 @@ bool caller_name(char name[80]) {
   return true;
 }
 
-void set_status_line() {
-  ui::msgvar_text(9, storage::DBSTATE.name, kNameField, 208);
-  values::blank(ui::SCRTXT.status, 80);
-  ui::msgtxt(ui::SCRTXT.status, 208, 80);
-}
 
 bool dump_key(int key) { return key == ui::KEYCOD.f[8] && shell::DEBUGL.level > 3; }
 
@@ -70,7 +70,7 @@ void definition_menu(int& choice) {
   static const char* const kHelp[] = {"106", "107", "108", "109", "110", "111", "112"};
   int item = 1;
   for (;;) {
-    set_status_line();
+    dbstatus();
     ui::apxclr(1, 23);
     if (choice == 1) {
       ADREL();
@@ -119,6 +119,12 @@ void definition_menu(int& choice) {
 }
 
 }  // namespace
+
+void dbstatus() {
+  ui::msgvar_text(9, storage::DBSTATE.name, kNameField, 208);
+  values::blank(ui::SCRTXT.status, 80);
+  ui::msgtxt(ui::SCRTXT.status, 208, 80);
+}
 
 void datbas(int& choice) {
   storage::DbState& s = storage::DBSTATE;

@@ -53,7 +53,7 @@ int ask_password() {
   int failed = 0;
   for (;;) {
     ui::apxclr(1, 23);
-    ui::bld24(14);
+    ui::bld24(27);
     ui::bottom();
     ui::setcur(2, 1);
     ui::msgshw(8);

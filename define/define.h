@@ -15,6 +15,9 @@ namespace define {
 void datbas(int& choice);
 // The tables menu: add, change, remove a table.
 void dotble();
+// The status line of the open database (message 208 with its name); every
+// menu of the definition session puts it back after an action.
+void dbstatus();
 
 // Opens (mode bit 0 clear) or creates (bit 0 set) the database named by the
 // first 80 characters of `name` and checks the owner password.  status 0 =
@@ -37,6 +40,9 @@ void F3LIST();
 // The definition actions.  Until an action is part of the program its entry
 // point says so (message 480) and returns.
 void ADREL();
+// Set while ADREL defines a new table (not yet in the catalog), for the
+// definition list's notice.
+extern int16_t ADDING;
 void EDREL();
 void RMREL();
 void doview();

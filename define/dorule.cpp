@@ -1,5 +1,6 @@
 // dorule: the rules menu of the definition menu: add, change or remove a
 // rule.  The database is flushed after every action that changed it.
+#include "define/define.h"
 #include "define/rules.h"
 #include "define/rulext.h"
 #include "define/rulinv.h"
@@ -12,7 +13,7 @@
 namespace define {
 
 void dorule() {
-  ui::msgtxt(ui::SCRTXT.status, 208, 80);
+  dbstatus();
   rultab();
   if (RULST.rulesTableNo == 0) return;
   // A rules table created just now is kept at once.
@@ -21,7 +22,7 @@ void dorule() {
   int choice = 1;
   for (;;) {
     ui::apxclr(1, 23);
-    ui::msgtxt(ui::SCRTXT.status, 208, 80);
+    dbstatus();
     ui::bld24(10);
     char title[80];
     int n = ui::msgtxt(title, 270, 80);

@@ -25,6 +25,7 @@ void dotble() {
   int item = 1;
   for (;;) {
     ui::apxclr(1, 23);
+    dbstatus();  // a change leaves its table's line there
     ui::bld24(10);
     ui::bottom();
     char title[80];

@@ -86,7 +86,7 @@ void rmview() {
   gtview(10);
   if (VIEWST.viewNo == 0) return;
   drview();
-  ui::bld24(13);
+  ui::bld24(33);
   ui::bottom();
   ui::msgvar_text(8, VIEWST.storedName, values::lenb(VIEWST.storedName, 8), 302);
   ui::apxclr(21, 21);
@@ -114,6 +114,7 @@ void doview() {
   int choice = 1;
   for (;;) {
     ui::apxclr(1, 23);
+    dbstatus();  // a view screen leaves its own line there
     ui::bld24(10);
     char title[80];
     int n = ui::msgtxt(title, 293, 80);
@@ -130,6 +131,9 @@ void doview() {
     if (how == Leave::Esc || choice == 4) return;
     // The view tables may have moved in the catalog since the last action.
     vwrenum();
+    // The action starts on a clear screen: the chooser is not drawn over
+    // this menu.
+    ui::apxclr(1, 23);
     if (choice == 1) adview();
     else if (choice == 2) edview();
     else if (choice == 3) rmview();

@@ -73,6 +73,8 @@ void dsput(int pos, int& status) {
   status = 0;
   if (values::lenb(t.colName[pos], 8) == 0) return;
   if (r.count >= r.capacity) {
+    ui::bld24(34);
+    ui::bottom();
     ui::setcur(21, 1);
     ui::msgshw(249);
     for (;;) {
@@ -122,6 +124,8 @@ void dsmenu(int pos, int& result) {
   }
   int choice = 1;
   int key = 0;
+  ui::bld24(40);  // a menu whose Shift-F5 undoes every change
+  ui::bottom();
   for (;;) {
     build_box(1);
     char text[80];

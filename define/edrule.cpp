@@ -77,7 +77,7 @@ After line_list(bool& to_message) {
   int current = 1;
   to_message = false;
   for (;;) {
-    ui::bld24(21);
+    ui::bld24(41);
     const int last = RULST.lineCount < kRuleLines ? RULST.lineCount + 1 : kRuleLines;
     if (current < 1) current = 1;
     if (current > last) current = last;
@@ -157,8 +157,7 @@ void edrule() {
     bool reload = false;
     bool to_message = true;
     while (to_message && !reload) {
-      ui::bld24(22);
-      Leave how = rlask(274, kPromptRow, RULWRK.message, kRuleMsgLen, "147");
+      Leave how = rlask(274, kPromptRow, RULWRK.message, kRuleMsgLen, "147", 42);
       ui::apxclr(kPromptRow, kPromptRow + 1);
       if (how == Leave::Reset) {
         reload = true;

@@ -110,7 +110,6 @@ Step op(Edit& e) {
 
 Step value(Edit& e) {
   for (;;) {
-    ui::bld24(7);
     Leave how = rlask(290, kPromptRow, e.value, kViewValueLen, "190");
     ui::apxclr(kPromptRow, kPromptRow + 1);
     if (how == Leave::Reset) return Step::Reset;

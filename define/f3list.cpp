@@ -83,7 +83,8 @@ void list() {
   ui::apxclr(1, 24);
   heading(2, 310);
   if (rel.count < 1) {
-    ui::errmsg(22);
+    // The first table of a database is stored only when it is left.
+    ui::errmsg(ADDING != 0 ? 419 : 22);
     return;
   }
   int row = 4, k = 0;

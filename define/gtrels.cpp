@@ -60,7 +60,8 @@ void GTRELS(int top_row, int mode, char name[8], int& number) {
       ui::errmsg(mode < 9 ? 22 : 11);
       return;
     }
-    ui::bld24(1);
+    // The view chooser lists the definitions with F3 as well.
+    ui::bld24(mode > 2 ? 35 : 1);
     ui::bottom();
     bool rebuild = false;
     while (!rebuild) {

@@ -98,7 +98,7 @@ void gtrule() {
     rlmenu(258, 2, 22);
     for (int k = 0; k < nt; ++k)
       if (rlroom(8, 0)) ui::ldmenu(storage::RELTAB.name[tables[k]], 8, ui::MNUDEF.count + 1);
-    Leave how = rlpick(tchoice, "140");
+    Leave how = rlpick(tchoice, "140", kChooserKeys);
     ui::apxclr(2, 23);
     if (how != Leave::Chosen || tchoice > nt) return;
     const int t = tables[tchoice - 1];
@@ -108,7 +108,7 @@ void gtrule() {
     int nr = table_rules(t, numbers);
     if (nr == 0) continue;
     int rchoice = 1;
-    how = rlpick(rchoice, "141");
+    how = rlpick(rchoice, "141", kChooserKeys);
     ui::apxclr(2, 23);
     if (how != Leave::Chosen || rchoice > nr) continue;
     RULST.ruleNo = numbers[rchoice - 1];

@@ -139,7 +139,7 @@ bool tbview(int& table) {
   }
   int choice = 1;
   Leave how;
-  do how = rlpick(choice, "184");
+  do how = rlpick(choice, "184", kChooserKeys);
   while (how == Leave::Reset);
   clear_menu();
   if (how == Leave::Esc) return false;
@@ -167,7 +167,7 @@ bool clview(int t) {
     ui::ldmmsg(46);
     int choice = 1;
     Leave how;
-    do how = rlpick(choice, "185");
+    do how = rlpick(choice, "185", kChooserKeys);
     while (how == Leave::Reset);
     clear_menu();
     if (how == Leave::Esc || choice == n + 3) break;
@@ -205,9 +205,10 @@ bool clview(int t) {
 void Mdview() {
   const ui::KeyCod& k = ui::KEYCOD;
   VWCUR = ViewCursor{};
-  ui::msgvar_text(8, ViewWork.viewName, values::lenb(ViewWork.viewName, 8), 211);
+  ui::msgvar_text(8, ViewWork.viewName, values::lenb(ViewWork.viewName, 8), 413);
   ui::msgvar_text(8, ViewWork.viewName, values::lenb(ViewWork.viewName, 8), 210);
-  ui::msgtxt(ui::SCRTXT.status, 211, 80);
+  values::blank(ui::SCRTXT.status, 80);
+  ui::msgtxt(ui::SCRTXT.status, 413, 80);
   ui::apxclr(1, 1);
   ui::setcur(1, 1);
   ui::msgshw(299);
@@ -217,13 +218,20 @@ void Mdview() {
   RELFIL_VIEW_RELOAD = nullptr;
   ui::apxclr(1, 1);
   if (result == k.esc) return;
+  // The name may be new or changed.
+  ui::msgvar_text(8, ViewWork.viewName, values::lenb(ViewWork.viewName, 8), 413);
+  ui::msgvar_text(8, ViewWork.viewName, values::lenb(ViewWork.viewName, 8), 210);
+  values::blank(ui::SCRTXT.status, 80);
+  ui::msgtxt(ui::SCRTXT.status, 413, 80);
+  ui::bottom();
   if (VIEWST.columnCount == 0) add_columns();
   if (VIEWST.columnCount == 0) return;
   for (;;) {
-    ui::bld24(3);
+    ui::bld24(VWCUR.area == 0 ? 36 : 37);
     ui::msgvar_text(8, ViewWork.viewName, values::lenb(ViewWork.viewName, 8), 213);
     ui::msgvar_int(7, VWCUR.column, 213);
-    ui::msgtxt(ui::SCRTXT.status, 213, 80);
+    values::blank(ui::SCRTXT.status, 80);
+    ui::msgtxt(ui::SCRTXT.status, 414, 80);
     ui::bottom();
     ui::apxclr(1, 1);
     ui::setcur(1, 1);

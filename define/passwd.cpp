@@ -49,7 +49,7 @@ void owner_entry() {
   storage::DbState& s = storage::DBSTATE;
   const ui::KeyCod& kc = ui::KEYCOD;
   for (;;) {
-    ui::bld24(8);
+    ui::bld24(44);
     ui::bottom();
     int col = message_at(14, 252) + 1;
     ui::setcur(14, std::min(col, 73));
@@ -83,7 +83,7 @@ void table_entry(int t) {
   int w254 = message_at(16, 254);
   int w255 = message_at(18, 255);
   int col = std::min(std::max(w254, w255) + 3, 73);
-  ui::bld24(8);
+  ui::bld24(43);
   ui::bottom();
 
   char* fields[2] = {rel.read_pw[t], rel.modify_pw[t]};
@@ -143,6 +143,7 @@ void passwd() {
   int choice = 1;
   for (;;) {
     ui::apxclr(1, 23);
+    dbstatus();
     int owner = build(numbers);
     ui::bld24(10);
     ui::bottom();

@@ -35,7 +35,7 @@ void RELFIL(char name[8], int& result, int tableNo, int mode) {
   uint8_t attr = ui::revatt(static_cast<uint8_t>(shell::COLORS.attr));
   char field[8];
   std::memcpy(field, name, 8);
-  ui::bld24(20);
+  ui::bld24(29);
   ui::bottom();
   int len = values::lenb(field, 8);
   for (;;) {
@@ -43,7 +43,7 @@ void RELFIL(char name[8], int& result, int tableNo, int mode) {
     ui::wrtattr(field, 1, 8, attr);
     ui::setcur(5, 3);
     int key = 0;
-    ui::readxx(field, 8, len, key, attr, 0);
+    ui::readxx(field, 8, len, key, attr, ui::kReplaceName);
     len = values::lenb(field, 8);
     if (key == kc.esc) {
       result = key;

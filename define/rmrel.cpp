@@ -51,7 +51,7 @@ void RMREL() {
     }
     break;
   }
-  ui::bld24(14);
+  ui::bld24(33);
   ui::bottom();
   if (storage::RELTAB.row_count[no] != 0) {
     ui::setcur(20, 1);

@@ -37,13 +37,20 @@ enum class Leave { Chosen, Esc, Reset };
 
 // Lets the user pick from the current menu: F10 shows `help`, F3 the
 // definition list, F8 (dump key, diagnostics above 3) does nothing, other
-// keys beep.  Chosen leaves `choice` at 1 or more.
-Leave rlpick(int& choice, const char* help);
-// The same with a help screen per item (helps[choice - 1]).
+// keys beep.  Chosen leaves `choice` at 1 or more.  The key-prompt lines
+// are those of screen code `keys` (kMenuKeys: a menu whose Shift-F5 starts
+// the line or rule again; kChooserKeys: one where it does nothing).
+inline constexpr int kMenuKeys = 40;
+inline constexpr int kChooserKeys = 39;
+Leave rlpick(int& choice, const char* help, int keys = kMenuKeys);
+// The same with a help screen per item (helps[choice - 1]); the key-prompt
+// lines are the caller's.
 Leave rlpick(int& choice, const char* const* helps, int count);
 // Shows message `prompt` at `row`, column 1, and edits `width` characters
-// of `buf` right after it (reverse attribute).  Shift-F5 gives Reset.
-Leave rlask(int prompt, int row, char* buf, int width, const char* help);
+// of `buf` right after it (reverse attribute).  Shift-F5 gives Reset.  The
+// key-prompt lines are those of screen code `keys`.
+inline constexpr int kFieldKeys = 31;
+Leave rlask(int prompt, int row, char* buf, int width, const char* help, int keys = kFieldKeys);
 // Starts a menu with a message as its title.
 void rlmenu(int title, int top_row, int window);
 // Whether the current menu has room for one more item of `len` characters

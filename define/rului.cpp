@@ -34,7 +34,10 @@ bool rlroom(int len, int reserve) {
   return m.area_used + 3 + (len + 1) / 2 + reserve * (3 + 10) <= words;
 }
 
-Leave rlpick(int& choice, const char* help) { return rlpick(choice, &help, 1); }
+Leave rlpick(int& choice, const char* help, int keys) {
+  ui::bld24(keys);
+  return rlpick(choice, &help, 1);
+}
 
 Leave rlpick(int& choice, const char* const* helps, int count) {
   if (choice < 1 || choice > ui::MNUDEF.count) choice = 1;
@@ -61,8 +64,10 @@ Leave rlpick(int& choice, const char* const* helps, int count) {
   }
 }
 
-Leave rlask(int prompt, int row, char* buf, int width, const char* help) {
+Leave rlask(int prompt, int row, char* buf, int width, const char* help, int keys) {
   uint8_t attr = ui::revatt(static_cast<uint8_t>(shell::COLORS.attr));
+  ui::bld24(keys);
+  ui::bottom();
   ui::apxclr(row, row);
   ui::setcur(row, 1);
   ui::msgshw(prompt);

@@ -7,10 +7,12 @@
 namespace define {
 
 int16_t CALLDB = 0;
+int16_t ADDING = 0;
 HandBack HANDBK = nullptr;
 
 void reset_define() {
   CALLDB = 0;
+  ADDING = 0;
   reset_tablework();
 }
 

@@ -160,7 +160,7 @@ void mdvcnd() {
   drvcnd();
   int current = 1;
   for (;;) {
-    ui::bld24(2);
+    ui::bld24(38);
     ui::bottom();
     const int last = VIEWST.conditionCount < kViewConds ? VIEWST.conditionCount + 1 : kViewConds;
     if (current < 1) current = 1;

@@ -5,17 +5,19 @@
 #include <cstring>
 
 #include "core/text.h"
+#include "ui/keystream.h"
 #include "ui/message.h"
 #include "ui/screen.h"
 
 namespace ui {
 namespace {
 
-constexpr int kCodes = 26;
+constexpr int kCodes = 44;
 constexpr int kMarker = 180;  // the continuation marker
 
-// For each screen code, up to nine messages in display order.
-constexpr int16_t kKeyTable[kCodes + 1][9] = {
+// For each screen code, up to eleven messages in display order (codes 1 to
+// 26 hold nine at most).
+constexpr int16_t kKeyTable[kCodes + 1][11] = {
     {},
     {190, 187, 191},                          // 1
     {195, 187, 186, 184, 191, 181, 182, 191},  // 2
@@ -43,6 +45,25 @@ constexpr int16_t kKeyTable[kCodes + 1][9] = {
     {199, 187, 183, 185, 191, 192},           // 24
     {188, 183, 185, 191, 192},                // 25
     {190, 188, 183, 191, 192},                // 26
+    // The screens whose keys the lines above do not tell as they are:
+    {189, 188, 185, 191},                     // 27 a prompt: database name, owner password
+    {},                                       // 28 (spare)
+    {189, 187, 183, 185, 191, 192},           // 29 table or view name
+    {189, 193, 199, 181, 182, 402, 187, 183, 185, 191, 192},  // 30 column name
+    {189, 188, 183, 185, 191, 192},           // 31 a text field: expression, length, rule value
+    {403, 189, 188, 183, 185, 191},           // 32 a yes/no question
+    {405, 404, 191},                          // 33 removal confirmation
+    {418, 404},                               // 34 the removed-column list is full
+    {190, 187, 183, 185, 191},                // 35 view chooser
+    {179, 184, 415, 181, 182, 187, 183, 185, 191, 192},  // 36 view screen, columns
+    {417, 184, 416, 181, 182, 187, 183, 185, 191, 192},  // 37 view screen, tables
+    {195, 186, 184, 181, 182, 187, 183, 185, 191, 192},  // 38 view conditions
+    {190, 188, 183, 185, 191},                // 39 a chooser without reset
+    {190, 188, 183, 185, 191, 192},           // 40 a menu of the line editors
+    {195, 196, 186, 184, 181, 182, 187, 183, 185, 191, 192},  // 41 rule lines
+    {197, 187, 183, 185, 191, 192},           // 42 rule message of a change
+    {189, 193, 188, 183, 185, 191},           // 43 table passwords
+    {189, 188, 183, 185, 191},                // 44 owner password
 };
 
 // Copies len characters to line (80 columns) at column col, cut at column 80.
@@ -74,9 +95,10 @@ void build(int code) {
   int safe_col = 0, safe_i = 0;  // 0 = no safe point on this line
 
   int i = 1;
-  while (i <= 10) {
+  constexpr int kEntries = 11;
+  while (i <= kEntries + 1) {
     int number = 0;
-    if (i <= 9) number = code >= 1 && code <= kCodes ? kKeyTable[code][i - 1] : 0;
+    if (i <= kEntries) number = code >= 1 && code <= kCodes ? kKeyTable[code][i - 1] : 0;
     else if (lines > 1) number = kMarker;
     if (number == 0) {
       ++i;
@@ -119,18 +141,30 @@ void build(int code) {
 
 }  // namespace
 
+void show25() {
+  char row[80];
+  std::memcpy(row, SCRTXT.status, 80);
+  // While keystrokes are being recorded, the end of the line says so.
+  if (key_stream().recording()) {
+    char sign[80];
+    int n = msgtxt(sign, kRecordingSign, 80);
+    if (n > 0) std::memcpy(row + 80 - n, sign, static_cast<size_t>(n));
+  }
+  draw_row(25, row, msgclr(25));
+}
+
 void bld24(int code) {
   if (code != SCRTXT.code) build(code);
   SCRTXT.on_show = 1;
   draw_row(24, SCRTXT.lines[0], msgclr(24));
-  draw_row(25, SCRTXT.status, msgclr(25));
+  show25();
 }
 
 void show24() { draw_row(24, SCRTXT.lines[shown_index()], msgclr(24)); }
 
 void bottom() {
   show24();
-  draw_row(25, SCRTXT.status, msgclr(25));
+  show25();
 }
 
 void tgl24() {

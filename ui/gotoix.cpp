@@ -12,6 +12,8 @@ namespace ui {
 
 namespace {
 
+constexpr int kMoreColumn = 76;
+
 // Redraws every item whose menu row lies in first..last.
 void draw_rows(int first, int last) {
   for (int i = 1; i <= MNUDEF.count; ++i) {
@@ -21,6 +23,21 @@ void draw_rows(int first, int last) {
 }
 
 }  // namespace
+
+void mnumore() {
+  const MnuDef& m = MNUDEF;
+  if (m.kind == 2 || m.kind == -2 || m.rows_used < 1) return;
+  int row = 0, col = 0;
+  getcur(row, col);
+  const int top = m.top_row, bottom = m.top_row + m.rows_used + 1;
+  setcur(top, kMoreColumn);
+  wrtext(m.first_visible > 1 ? "\x1E" : "\xCD", 1);
+  if (bottom <= 25) {
+    setcur(bottom, kMoreColumn);
+    wrtext(m.last_visible < m.last_row ? "\x1F" : "\xCD", 1);
+  }
+  setcur(row, col);
+}
 
 void gotoix(int item, int page, int& not_visible) {
   MnuDef& m = MNUDEF;
@@ -70,6 +87,7 @@ void gotoix(int item, int page, int& not_visible) {
       host::scroll_down(-shift, top, 1, bottom, 77, attr);
       draw_rows(m.first_visible, m.first_visible - shift - 1);
     }
+    mnumore();
   }
   not_visible = 0;
   setcur(m.top_row + (r - m.first_visible + 1), mnucol(item));

@@ -32,7 +32,11 @@ int spchin();
 // Edits a field at the cursor.  `len` in: current length (negative =
 // continue after the text); out: final length.  key out: 0 for Enter.
 // `no_record`: keystrokes typed here are not written to a recording file
-// (password fields).
+// (password fields).  `squeeze` 1 removes the blanks of the text on
+// leaving; kReplaceName makes a printable first key typed at position 1
+// replace the whole text (a name field just entered is typed over as a
+// whole, so no tail of a longer name stays behind).
+inline constexpr int kReplaceName = 2;
 void readxx(char* buf, int fieldlen, int& len, int& key, uint8_t attr, int squeeze,
             bool no_record = false);
 

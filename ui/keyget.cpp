@@ -40,6 +40,7 @@ void recording_failed() {
   getcur(row, col);
   errmsg(2009);  // 2010, "press a key", on the key-prompt line
   resscr(saved);
+  show25();  // recording is off now
   setcur(row, col);
 }
 

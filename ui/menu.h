@@ -41,6 +41,10 @@ void picks(int& choice, int& key, char* text_out);
 // report (out 1 when the item's row is outside the window); 0 = scroll the
 // window to the item (page non-zero: keeping the cursor's screen row).
 void gotoix(int item, int page, int& not_visible);
+// A flowing menu whose window hides rows shows it on its frame: an up
+// arrow near the end of the top line while rows above are hidden, a down
+// arrow on the bottom line while rows below are.
+void mnumore();
 [[nodiscard]] int gotocl(int item, int direction);
 void boxer(int rows, const char* title, int title_len);
 

@@ -69,6 +69,7 @@ void picks(int& choice, int& key, char* text_out) {
     if (hidden) break;
     mnudrw(i, false);
   }
+  mnumore();
 
   int cur = choice;
   auto finish = [&]() {

@@ -56,6 +56,7 @@ void readxx(char* buf, int fieldlen, int& len, int& key, uint8_t attr, int squee
     undo.last = last;
   }
 
+  bool first_key = squeeze == kReplaceName;
   for (;;) {
     if (wraps) {
       int off = col - 1 + std::min(pos, fieldlen) - 1;
@@ -64,6 +65,12 @@ void readxx(char* buf, int fieldlen, int& len, int& key, uint8_t attr, int squee
       setcur(row, std::min(col + pos - 1, 80));
     }
     int k = spchin();
+    if (first_key && pos == 1 && k >= 32 && k <= 255 && k != kc.del) {
+      values::blank(buf, fieldlen);
+      last = 0;
+      draw(1, fieldlen);
+    }
+    first_key = false;
 
     FldText t{buf, fieldlen, last, pos, false};
     int from = 0, to = 0;

@@ -48,6 +48,10 @@ void bld24(int code);
 void bottom();
 // Rewrites row 24 with the key-prompt line on show, keeping the cursor.
 void show24();
+// Rewrites row 25 with the status line, keeping the cursor; while a
+// keystroke recording is on, its last columns show message kRecordingSign.
+void show25();
+inline constexpr int kRecordingSign = 401;
 void tgl24();
 void beep();
 // The Ctrl-S pause: when the waiting key is Ctrl-S, take it and wait.

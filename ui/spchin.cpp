@@ -98,7 +98,10 @@ int spchin() {
       for (const Translation& t : kTable) {
         if (t.scan == scan) return t.code;
       }
-      if (key_stream().shift_f(scan)) continue;
+      if (key_stream().shift_f(scan)) {
+        show25();  // recording may have started or stopped
+        continue;
+      }
       if (scan >= 84 && scan <= 93) return scan + 190;
     }
 

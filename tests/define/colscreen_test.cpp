@@ -325,3 +325,82 @@ TEST_F(ColScreenTest, ScreenShowsTheFrameNamesTypesAndIndexMarker) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tabletest;
+using define::TableWork;
+using storage::ATTTAB;
+using storage::RELTAB;
+
+class NameField : public TableEnv {};
+
+// A name typed from the first position of a name field just entered
+// replaces the whole name; once the cursor has moved, typing overtypes as
+// the field editor does.
+TEST_F(NameField, TypingOverANameReplacesItWhole) {
+  const struct {
+    const char* how;
+    std::string keys;
+    const char* column;
+  } cases[] = {
+      {"typed over", "CLIENTS" + kEnter, "CLIENTS"},
+      {"after Right", kRight + "L" + kEnter, "CLSTOMER"},
+      {"after Ctrl-X", "X" + std::string(1, '\x18') + "C" + kEnter, "CUSTOMER"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    RELTAB.count = 0;
+    ATTTAB.count = 0;
+    define::reset_tablework();
+    // CUSTOMER at position 1, then back to it (Home) and the keys.
+    // The name entered asks its type again (INTEGER, no index).
+    ASSERT_TRUE(adrel("T" + kEnter + "CUSTOMER" + kEnter + "I" + kEnter + kEnter + kHome + c.keys + "I" + kEnter +
+                      kEnter + kEsc));
+    ASSERT_EQ(ATTTAB.count, 1);
+    EXPECT_EQ(name_of_column(1), n8(c.column));
+  }
+  // The table-name field is typed over the same way.
+  RELTAB.count = 0;
+  ATTTAB.count = 0;
+  define::reset_tablework();
+  ASSERT_TRUE(adrel("CUSTOMER" + kEnter + integer("A") + kPgUp + "CLIENTS" + kEnter + kEsc));
+  ASSERT_EQ(RELTAB.count, 1);
+  EXPECT_EQ(name_of_table(1), n8("CLIENTS"));
+}
+
+// While the table name is typed, rows 2 and 3 tell only its keys; back on
+// the columns both rows tell theirs again.
+TEST_F(NameField, TableNameEntryTellsItsOwnKeys) {
+  ASSERT_TRUE(adrel("T" + kEnter + integer("A") + kPgUp + kEnter + kEsc));
+  bool at_name = false, back = false;
+  for (const auto& s : all_screens()) {
+    if (s.row == 5 && s.rows[1] == msg(235)) {
+      at_name = true;
+      EXPECT_EQ(s.rows[2], "");
+    }
+    if (at_name && s.row == 8 && s.rows[1] == msg(233) && s.rows[2] == msg(234)) back = true;
+  }
+  EXPECT_TRUE(at_name);
+  EXPECT_TRUE(back);
+}
+
+// F3 while the first table of a database is being defined tells that it is
+// stored when it is left, not that there is no table.
+TEST_F(NameField, F3OnTheFirstTableSaysWhenItIsStored) {
+  ASSERT_TRUE(adrel("T" + kEnter + kF3 + " " + kEsc));
+  EXPECT_TRUE(shown(419));
+  EXPECT_FALSE(shown(22));
+  EXPECT_EQ(define::ADDING, 0);
+}
+
+// An empty entry at the TEXT length is refused with the message, as a
+// wrong one is.
+TEST_F(NameField, AnEmptyTextLengthIsToldWhy) {
+  int beeps = host::beep_count();
+  ASSERT_TRUE(adrel("T" + kEnter + "A" + kEnter + kEnter + qdtest::keyname::ext(83) + kEnter + " " + kEsc + kEsc));
+  EXPECT_TRUE(shown(243));
+  EXPECT_EQ(host::beep_count() - beeps, 1);  // the message's
+}
+
+}  // namespace

@@ -153,3 +153,28 @@ TEST_F(Datbas, WithoutRoomForTheExpressionAreaTheTablesMenuSays333) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace deftest;
+
+class DatbasField : public DefEnv {};
+
+// The name field of the create prompt is drawn in reverse before anything
+// is typed into it, all seven places of it.
+TEST_F(DatbasField, TheEmptyNameFieldShowsInReverse) {
+  int choice = 1;
+  keys("\x1b");
+  define::datbas(choice);
+  auto shots = screens();
+  ASSERT_FALSE(shots.empty());
+  const qdtest::Snapshot& at_prompt = shots.front();
+  ASSERT_EQ(at_prompt.row, 2);
+  const uint8_t rev = ui::revatt(static_cast<uint8_t>(shell::COLORS.attr));
+  ASSERT_NE(rev, static_cast<uint8_t>(shell::COLORS.attr));
+  // The screen as the prompt left it is still there (Esc clears nothing).
+  for (int k = 0; k < 7; ++k) EXPECT_EQ(host::read_cell(1, at_prompt.col - 1 + k).attr, rev) << k;
+  EXPECT_EQ(host::read_cell(1, at_prompt.col - 1 + 7).attr, static_cast<uint8_t>(shell::COLORS.attr));
+}
+
+}  // namespace

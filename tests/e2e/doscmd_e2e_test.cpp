@@ -86,7 +86,16 @@ TEST_F(DosE2E, ARecordedKeystrokeFilePlaysBackToTheSameScreens) {
   const qdtest::Snapshot* b = second.first_with("played text");
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(a->rows, b->rows);
+  // The same screen, but for the sign at the end of the status line that
+  // keystrokes are being recorded.
+  ASSERT_EQ(a->rows.size(), 25u);
+  ASSERT_EQ(b->rows.size(), 25u);
+  EXPECT_EQ(std::vector<std::string>(a->rows.begin(), a->rows.begin() + 24),
+            std::vector<std::string>(b->rows.begin(), b->rows.begin() + 24));
+  const std::string sign = e2e::msg(401);
+  ASSERT_FALSE(sign.empty());
+  EXPECT_EQ(a->rows[24].substr(a->rows[24].size() - sign.size()), sign);
+  EXPECT_EQ(b->rows[24].find(sign), std::string::npos);
   EXPECT_EQ(a->row, b->row);
   EXPECT_EQ(a->col, b->col);
 }

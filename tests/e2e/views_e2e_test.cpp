@@ -389,7 +389,7 @@ TEST_F(ViewsE2E, TheColumnGridPagesAfterFourteenColumns) {
   EXPECT_EQ(r.exit_status, 0);
   auto at_column = [&](int column) -> const qdtest::Snapshot* {
     for (const auto& s : r.screens)
-      if (s.rows.size() == 25 && s.rows[24] == "WIDEV " + std::to_string(column)) return &s;
+      if (s.rows.size() == 25 && s.rows[24] == "View WIDEV, column " + std::to_string(column)) return &s;
     return nullptr;
   };
   struct Page {

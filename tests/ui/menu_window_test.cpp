@@ -110,7 +110,12 @@ TEST_F(Scrolling, OnlyTheWindowIsDrawn) {
   EXPECT_EQ(at(4, 4), name(1));
   EXPECT_EQ(at(8, 44), name(15));
   EXPECT_EQ(ch_at(9, 1), 200);  // the box ends below the window
-  EXPECT_EQ(row_text(9, 2, 78), std::string(77, '\xCD'));
+  // Its bottom line says that rows below are hidden (a down arrow near its
+  // end), its top line that none above are.
+  std::string bottom(77, '\xCD');
+  bottom[74] = '\x1F';
+  EXPECT_EQ(row_text(9, 2, 78), bottom);
+  EXPECT_EQ(ch_at(3, 76), 0xCD);
 }
 
 TEST_F(Scrolling, MovingDownScrollsOneRow) {

@@ -31,7 +31,7 @@ TEST_F(MsgSysFiles, LoadAndHoldTheMessagesUsedHere) {
     char buf[80];
     EXPECT_GT(ui::msgtxt(buf, n, 80), 0) << "message " << n;
   }
-  for (int code = 1; code <= 26; ++code) {
+  for (int code = 1; code <= 44; ++code) {
     ui::bld24(code);
     EXPECT_GE(ui::SCRTXT.built, 1) << code;
     EXPECT_LE(ui::SCRTXT.built, 5) << code;
@@ -47,7 +47,7 @@ TEST_F(MsgSysFiles, NoKeyLineNamesAKeyTwice) {
   ASSERT_EQ(status, 0);
   ui::msgprg_load(status, 0);
   ASSERT_EQ(status, 0);
-  for (int code = 1; code <= 26; ++code) {
+  for (int code = 1; code <= 44; ++code) {
     ui::bld24(code);
     std::vector<std::string> keys, items;
     for (int l = 0; l < ui::SCRTXT.built; ++l) {

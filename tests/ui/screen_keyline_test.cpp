@@ -131,7 +131,7 @@ TEST_F(KeyLine, BottomDrawsTheLineOnShowAndTheStatus) {
 TEST_F(KeyLine, UnknownCodeBuildsBlankLines) {
   load_both(library_spec(), key_messages(8));
   ui::bld24(19);
-  ui::bld24(27);
+  ui::bld24(99);
   EXPECT_EQ(trim(line(1)), "");
   EXPECT_EQ(ui::SCRTXT.built, 1);
   EXPECT_EQ(row_trim(24), "");
