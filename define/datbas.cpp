@@ -7,6 +7,7 @@
 
 #include "define/define.h"
 #include "core/globals.h"
+#include "storage/dbdamg.h"
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
 #include "ui/dialog.h"
@@ -101,6 +102,12 @@ void definition_menu(int& choice) {
       } else {
         break;
       }
+    }
+    // A damaged database is read only: tables, views, passwords and rules
+    // are all changes.
+    if (item >= 1 && item <= 4 && storage::DBDAMG.damaged != 0) {
+      storage::dbdmsg();
+      continue;
     }
     ui::apxclr(1, 23);
     ui::setcur(21, 1);

@@ -6,6 +6,7 @@
 #include "define/define.h"
 #include "core/globals.h"
 #include "storage/catalog.h"
+#include "storage/dbdamg.h"
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
 #include "ui/help.h"
@@ -114,9 +115,15 @@ void DBSCRN(const char* name, int mode, int& status) {
   }
   if (mode & 1) initialise_new();
   const char* none = shell::keyword(53);
-  if (ui::streq(s.owner_pw, s.proven_pw, 8) || ui::streq(s.owner_pw, none, 8)) return;
-  status = ask_password();
-  if (status != 0) storage::dbclos();
+  if (!ui::streq(s.owner_pw, s.proven_pw, 8) && !ui::streq(s.owner_pw, none, 8)) {
+    status = ask_password();
+    if (status != 0) {
+      storage::dbclos();
+      return;
+    }
+  }
+  // A database that failed the open's check is open for reading only.
+  if (storage::DBDAMG.damaged != 0) storage::dbdmsg();
 }
 
 }  // namespace define

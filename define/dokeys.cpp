@@ -31,25 +31,23 @@ constexpr int64_t kMaxIndexRows = int64_t{storage::kBtMaxNode} * storage::kBtIte
 // together stay within this many.
 constexpr int64_t kMaxHeldKeys = int64_t{1} << 24;
 
-// Collects, in one walk of the chain from `first` to `last`, the key and
-// address of every row for each catalog column of `columns`.  0; -1 after
-// 268; 1 when the chain has more rows than an index can list.
-int collect_keys(int32_t first, int32_t last, const std::vector<int>& columns,
-                 std::vector<std::vector<storage::BtRow>>& rows) {
+// Collects, in one walk of table t's chain (held against the catalog,
+// chnnxt), the key and address of every row for each catalog column of
+// `columns`.  0; -1 after 350 or 268; 1 when the chain has more rows than
+// an index can list.
+int collect_keys(int t, const std::vector<int>& columns, std::vector<std::vector<storage::BtRow>>& rows) {
   static uint8_t value[2 * kRowWords];
-  int32_t next = first;
-  while (next != 0) {
-    storage::ROWWRK.current = next;
+  storage::ChnWlk walk;
+  storage::chnbeg(walk, kIndexWindow, t);
+  for (;;) {
     int position = 0, words = 0;
-    storage::getrow(kIndexWindow, next, position, words);
-    if (storage::DBSTAT == -1) return 0;
-    if (storage::DBSTAT != 0) {
-      ui::errmsg(268);
+    int got = storage::chnnxt(walk, position, words);
+    if (got == 0) return 0;
+    if (got < 0) {
+      if (got == -2) ui::errmsg(268);
       return -1;
     }
     int32_t address = storage::ROWWRK.current;
-    // A row read past the chain's last row is no row of this table.
-    if (words == 0 || (last != 0 && address > last)) return 0;
     const int16_t* row = storage::POOL + position;
     int n = std::min(words, kRowWords);
     if (static_cast<int64_t>(rows[0].size()) >= kMaxIndexRows) return 1;
@@ -58,9 +56,7 @@ int collect_keys(int32_t first, int32_t last, const std::vector<int>& columns,
       int len = storage::rowval(row, n, c, value);
       rows[k].push_back(storage::BtRow{storage::bthash(value, c, len), address});
     }
-    if (address == last) return 0;
   }
-  return 0;
 }
 
 void show_building(const char name[8]) {
@@ -91,7 +87,7 @@ bool dokeys(int t) {
       for (auto& v : rows) v.reserve(static_cast<size_t>(expected));
       // The walk is the long part: 267 shows while it runs.
       show_building(a.name[columns[0]]);
-      int rc = collect_keys(r.first_row[t], r.last_row[t], columns, rows);
+      int rc = collect_keys(t, columns, rows);
       if (rc > 0) ui::errmsg(269);
       if (rc != 0) break;
     }

@@ -21,6 +21,7 @@
 #include "expr/expwrk.h"
 #include "storage/catalog.h"
 #include "storage/dbcomt.h"
+#include "storage/dbdamg.h"
 #include "storage/dbstate.h"
 #include "storage/rowstore.h"
 #include "storage/systab.h"
@@ -51,6 +52,12 @@ bool names_table(const uint8_t* row, int bytes, const char name[8]) {
   return bytes >= 8 && ui::streq(reinterpret_cast<const char*>(row), name, 8);
 }
 
+// A copy of system rows that failed: 266, unless the copy found the rows
+// damaged (350 said so).
+void copy_failed() {
+  if (storage::DBDAMG.damaged == 0) ui::errmsg(266);
+}
+
 }  // namespace
 
 int new_expr_chain(bool add_work, storage::SysChain& chain, int& table) {
@@ -62,7 +69,7 @@ int new_expr_chain(bool add_work, storage::SysChain& chain, int& table) {
     return !names_table(row, bytes, t.origTableName) && !names_table(row, bytes, t.tableName);
   };
   if (storage::syscpy(kExprWindow, table, keep, chain) != 0) {
-    ui::errmsg(266);
+    copy_failed();
     return -1;
   }
   if (!add_work) return 0;
@@ -101,7 +108,7 @@ int new_view_chain(storage::SysChain& chain, int& table) {
     return true;
   };
   if (storage::syscpy(kViewWindow, table, rename, chain) != 0) {
-    ui::errmsg(266);
+    copy_failed();
     return -1;
   }
   return 0;
@@ -343,6 +350,11 @@ int edrel_commit() {
   bool renamed = !ui::streq(t.origTableName, t.tableName, 8);
   bool exprs_move = t.computedCount > 0 || has_rows_of(compcols_no(), t.origTableName) ||
                     (renamed && has_rows_of(compcols_no(), t.tableName));
+  // A look at the expression rows that found them damaged ends the change.
+  if (storage::DBDAMG.damaged != 0) {
+    restore_catalog();
+    return 1;
+  }
   if (exprs_move && new_expr_chain(t.colCount > 0, exprs, expr_table) != 0) {
     restore_catalog();
     return 1;
@@ -374,7 +386,7 @@ int edrel_commit() {
     // a change whose index cannot be built (268, 269) is abandoned whole.
     if (!dokeys(t.tableNo)) {
       restore_catalog();
-      ui::errmsg(341);
+      if (storage::DBDAMG.damaged == 0) ui::errmsg(341);
       return 1;
     }
   } else {

@@ -247,6 +247,26 @@ void expcmp(int16_t* row, int words, bool& shown) {
   }
 }
 
+namespace {
+
+// Whether the stored chain of `table` is what the catalog says (false
+// after 350 or 268).
+bool sound_chain(int table) {
+  int got = storage::chnchk(kReadWindow, table);
+  if (got == -2) ui::errmsg(268);
+  storage::DBSTAT = 0;
+  return got == 0;
+}
+
+// Whether the change builds an index over the rows as they are stored.
+bool index_over_stored_rows() {
+  for (int j = 1; j <= TableWork.colCount; ++j)
+    if (TableWork.colIndex[j] < 0) return true;
+  return false;
+}
+
+}  // namespace
+
 void EXPMOD(int table, NewChain& chain, int& rebuilt, int& status) {
   TableWorkArea& t = TableWork;
   rebuilt = 0;
@@ -255,8 +275,20 @@ void EXPMOD(int table, NewChain& chain, int& rebuilt, int& status) {
   chain.first = r.first_row[table];
   chain.last = r.last_row[table];
   chain.rows = r.row_count[table];
-  if (r.row_count[table] == 0 || r.first_row[table] == 0) return;
-  if (layout_unchanged(table)) return;
+  if (r.row_count[table] == 0 && r.first_row[table] == 0) return;
+  // Rows kept where they are: an index built over them reads them, after
+  // the change has appended its other rows, so they are walked first.
+  if (layout_unchanged(table)) {
+    if (index_over_stored_rows() && !sound_chain(table)) status = 1;
+    return;
+  }
+  // A chain the catalog counts no rows of holds deleted rows only; its
+  // walk says whether it does.  Rows counted without a first row are
+  // damage.
+  if (r.row_count[table] == 0 || r.first_row[table] == 0) {
+    if (!sound_chain(table)) status = 1;
+    return;
+  }
   // Every column deleted: the table goes, and no row needs writing.
   const bool deleted = column_lost(table);
   for (ColumnLoss& l : g_loss) l = ColumnLoss{};
@@ -272,32 +304,37 @@ void EXPMOD(int table, NewChain& chain, int& rebuilt, int& status) {
   ui::setcur(2, 1);
   ui::msgshw(264);
   host::present();  // no key is read while the rows are rewritten
+  // The chain is walked whole before a row is appended: one that is not
+  // what the catalog says (or a row file cut short meanwhile) is given up
+  // with every file as it was.
+  if (!sound_chain(table)) {
+    ui::apxclr(1, 23);
+    status = 1;
+    return;
+  }
 
   static int16_t old_row[kRowWords];
   static int16_t new_row[kRowWords];
   // Words of each buffer that may be non-zero (the rest are zero).
   int old_dirty = kRowWords, new_dirty = kRowWords;
-  const int32_t end = r.last_row[table];  // no row of the table lies past it
   const bool recompute = any_changed_expr();
   bool shown = false;
   NewChain fresh;
   rebuilt = 1;
 
-  int32_t next = r.first_row[table];
-  while (next != 0) {
+  // The rows as the chain links them, each held against the catalog again
+  // as it is copied.
+  storage::ChnWlk walk;
+  storage::chnbeg(walk, kReadWindow, table);
+  for (;;) {
     if (g_row_hook != nullptr) g_row_hook(fresh.rows);
     if (host::break_flag()) ui::keybrk(host::kKeyBreak);
-    if (next > end) break;  // past the table's last row: the chain ends
-    storage::ROWWRK.current = next;
     int position = 0, words = 0;
-    storage::getrow(kReadWindow, next, position, words);
-    if (storage::DBSTAT == -1) break;
-    if (storage::DBSTAT != 0 || storage::ROWWRK.current > end) {
-      if (storage::DBSTAT != 0) {
-        ui::errmsg(268);
-        status = 1;
-        break;
-      }
+    int got = storage::chnnxt(walk, position, words);
+    if (got == 0) break;
+    if (got < 0) {
+      if (got == -2) ui::errmsg(268);
+      status = 1;
       break;
     }
     if (words > kRowWords) words = kRowWords;
@@ -324,7 +361,6 @@ void EXPMOD(int table, NewChain& chain, int& rebuilt, int& status) {
     }
     if (fresh.first == 0) fresh.first = fresh.last;
     ++fresh.rows;
-    if (storage::ROWWRK.current == end) break;
   }
   ui::apxclr(1, 23);
   storage::DBSTAT = 0;

@@ -116,6 +116,8 @@ struct Catalog {
             num(end) + ")");
     if ((first == 0) != (last == 0))
       r.add(who + ": the first row address is " + num(first) + " but the last is " + num(last));
+    if (first == 0 && R.row_count[t] > 0)
+      r.add(who + ": the catalog counts " + num(R.row_count[t]) + " rows but names no first row");
     if (view && (first != 0 || last != 0)) r.add(who + ": a view with row addresses");
 
     int count = R.col_count[t], fc = R.first_col[t];
@@ -219,9 +221,13 @@ void ChkRpt::add(const std::string& line) {
 }
 
 bool chkcat(const DbImage& img, ChkRpt& r, std::string& why) {
+  return chkcat(img.file[1], static_cast<int64_t>(img.file[2].size()), static_cast<int64_t>(img.file[3].size()),
+                r, why);
+}
+
+bool chkcat(const std::vector<uint8_t>& f, int64_t rowbytes, int64_t idxbytes, ChkRpt& r, std::string& why) {
   reset_catalog();
   r.catalog_read = false;
-  const std::vector<uint8_t>& f = img.file[1];
   if (f.size() < static_cast<size_t>(kHeaderBytes)) {
     why = "the catalog file is too short to be a database catalog";
     return false;
@@ -241,8 +247,6 @@ bool chkcat(const DbImage& img, ChkRpt& r, std::string& why) {
   k.header_layout(t, c);
 
   int32_t end = h.row_end, size = h.index_size;
-  int64_t rowbytes = static_cast<int64_t>(img.file[2].size());
-  int64_t idxbytes = static_cast<int64_t>(img.file[3].size());
   if (end < 0) r.add("catalog: the row file's end address " + num(end) + " is negative");
   else if (end > rowbytes)
     r.add("catalog: the row file should hold " + num(end) + " bytes but has " + num(rowbytes));

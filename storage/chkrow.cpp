@@ -27,13 +27,10 @@ using values::get32;
 
 std::string num(int64_t n) { return std::to_string(n); }
 
-struct Layout {
-  int extent = 0;                // row words the fixed columns need
-  std::vector<int> vartext;      // word positions of the VARTEXT pairs
-};
+}  // namespace
 
-Layout layout(int t) {
-  Layout l;
+RowLay rowlay(int t) {
+  RowLay l;
   int fc = RELTAB.first_col[t], n = RELTAB.col_count[t];
   if (n < 1 || fc < 1 || fc + n - 1 > ATTTAB.count) return l;
   for (int c = fc; c < fc + n; ++c) {
@@ -46,7 +43,11 @@ Layout layout(int t) {
   return l;
 }
 
-}  // namespace
+bool vtfits(const uint8_t* d, int words, int pos) {
+  if (pos + 1 > words) return true;
+  int at = get16(d + 2 * (pos - 1)), n = get16(d + 2 * pos);
+  return n >= 0 && (n == 0 || (at >= 1 && at + (n + 1) / 2 - 1 <= words));
+}
 
 void chkrow(const DbImage& img, ChkRpt& r) {
   r.live.assign(static_cast<size_t>(RELTAB.count) + 1, {});
@@ -59,7 +60,7 @@ void chkrow(const DbImage& img, ChkRpt& r) {
   for (int t = 1; t <= RELTAB.count; ++t) {
     if (RELTAB.row_count[t] == -1) continue;  // a view has no rows
     std::string who = "table " + chkname(RELTAB.name[t]);
-    Layout lay = layout(t);
+    RowLay lay = rowlay(t);
     std::vector<std::pair<int32_t, int32_t>> moved;  // row, its copy
     int64_t live = 0;
     int32_t a = RELTAB.first_row[t], prev = 0;
@@ -107,13 +108,11 @@ void chkrow(const DbImage& img, ChkRpt& r) {
         const uint8_t* d = p + kRowHeaderBytes;
         if (words < lay.extent)
           r.add(who + ": row " + num(a) + " holds " + num(words) + " words; its columns need " + num(lay.extent));
-        for (int pos : lay.vartext) {
-          if (pos + 1 > words) continue;  // reported above
-          int at = get16(d + 2 * (pos - 1)), n = get16(d + 2 * pos);
-          if (n < 0 || (n > 0 && (at < 1 || at + (n + 1) / 2 - 1 > words)))
-            r.add(who + ": row " + num(a) + " places a VARTEXT text of " + num(n) + " characters at word " +
-                  num(at) + ", outside its " + num(words) + " words");
-        }
+        for (int pos : lay.vartext)
+          if (!vtfits(d, words, pos))
+            r.add(who + ": row " + num(a) + " places a VARTEXT text of " + num(get16(d + 2 * pos)) +
+                  " characters at word " + num(get16(d + 2 * (pos - 1))) + ", outside its " + num(words) +
+                  " words");
         r.live[static_cast<size_t>(t)].push_back(
             LiveRow{a, a - 1 + kRowHeaderBytes, static_cast<int16_t>(words)});
         ++live;
@@ -131,7 +130,9 @@ void chkrow(const DbImage& img, ChkRpt& r) {
     if (whole && prev != RELTAB.last_row[t])
       r.add(who + ": the chain ends at row " + num(prev) + " but the catalog's last row is " +
             num(RELTAB.last_row[t]));
-    if (live != RELTAB.row_count[t])
+    // A count without a first row is the catalog's own contradiction
+    // (chkcat tells it).
+    if (live != RELTAB.row_count[t] && RELTAB.first_row[t] != 0)
       r.add(who + ": " + num(live) + " live rows found, the catalog counts " + num(RELTAB.row_count[t]));
     for (auto [row, copy] : moved) {
       bool later = copy > row && (copy & 1) == 1 && copy <= end &&

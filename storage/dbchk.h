@@ -61,6 +61,12 @@ std::string dbwhy(int code, const std::string& what, bool change);
 // the settings records, checking it.  False when the catalog cannot be used
 // at all (too short, no format mark): `why` says why.
 [[nodiscard]] bool chkcat(const DbImage& img, ChkRpt& r, std::string& why);
+// The same on the catalog file's bytes and the lengths of the row and index
+// files (all the catalog check needs of those two).
+[[nodiscard]] bool chkcat(const std::vector<uint8_t>& catalog, int64_t row_bytes, int64_t index_bytes,
+                          ChkRpt& r, std::string& why);
+// Reads the whole open file `handle` into `out`; false when it cannot be read.
+[[nodiscard]] bool chkred(int handle, std::vector<uint8_t>& out);
 // Walks every table's row chain (after chkcat).
 void chkrow(const DbImage& img, ChkRpt& r);
 // Walks every index tree and matches it against the live rows (after chkrow).
@@ -77,6 +83,18 @@ void chkcmp(const DbImage& img, ChkRpt& r);
 // themselves lives above this layer and is installed here.
 using ChkExp = std::string (*)(int table, int column, const uint8_t* row, int bytes);
 void set_chkexp(ChkExp hook);
+
+// What a table's live rows must hold: the row words its fixed columns need
+// and the word positions of its VARTEXT places.
+struct RowLay {
+  int extent = 0;
+  std::vector<int> vartext;
+};
+[[nodiscard]] RowLay rowlay(int t);
+// Whether the VARTEXT place at word `pos` of a row of `words` data words at
+// `d` names a text inside the row (a place the row does not reach counts as
+// fitting: the row is then shorter than its extent).
+[[nodiscard]] bool vtfits(const uint8_t* d, int words, int pos);
 
 // The row data words of a live row, taken out of the image.
 std::vector<int16_t> rowdat(const DbImage& img, const LiveRow& row);

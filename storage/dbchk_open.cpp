@@ -20,9 +20,9 @@ namespace {
 constexpr int kReadMode = host::kAccessRead | host::kShareDenyWrite;
 constexpr int kChunk = 32768;
 
+}  // namespace
 
-// Reads the whole open file into `out`.
-bool read_whole(int handle, std::vector<uint8_t>& out) {
+bool chkred(int handle, std::vector<uint8_t>& out) {
   int32_t size = dseek(handle, 0, 2);
   if (size < 0 || dseek(handle, 0, 0) != 0) return false;
   out.assign(static_cast<size_t>(size), 0);
@@ -36,8 +36,6 @@ bool read_whole(int handle, std::vector<uint8_t>& out) {
   }
   return true;
 }
-
-}  // namespace
 
 std::string dbwhy(int code, const std::string& what, bool change) {
   switch (code) {
@@ -81,7 +79,7 @@ bool dbchk_open(const char* name, int length, DbImage& img, std::string& why) {
       return false;
     }
     *handles[d] = static_cast<int16_t>(h);
-    if (!read_whole(h, img.file[d])) {
+    if (!chkred(h, img.file[d])) {
       why = what + " cannot be read";
       dbchk_close();
       return false;

@@ -14,6 +14,7 @@
 #include "host/dos.h"
 #include "storage/btree.h"
 #include "storage/dbcomt.h"
+#include "storage/dbdamg.h"
 #include "storage/dbfile.h"
 #include "storage/dbfiles.h"
 #include "storage/dbstate.h"
@@ -90,6 +91,8 @@ void set_commit_hook(CommitHook hook) { g_hook = hook; }
 int dbcomt() {
   DBSTAT = 0;
   if (!(DBSTATE.open_flag & 1)) return -1;
+  // A damaged database is read only: no change of it is committed.
+  if (DBDAMG.damaged != 0) return -1;
   // 1. The rows and the index nodes, committed.
   if (f2flsf(0, 0) != 1) return -1;
   step(1);

@@ -7,6 +7,7 @@
 #include "core/pool.h"
 #include "core/reset.h"
 #include "storage/btree.h"
+#include "storage/dbdamg.h"
 #include "storage/dbfile.h"
 #include "storage/dbfiles.h"
 #include "storage/dbstate.h"
@@ -41,6 +42,8 @@ void reset_index_flush() { g_index_flush = flush_index_nodes; }
 void dbflsh(int /*force*/) {
   DBSTAT = 0;
   if (!(DBSTATE.open_flag & 1)) return;
+  // A damaged database is read only: nothing of it is written.
+  if (DBDAMG.damaged != 0) return;
 
   // Row-file windows: 6 down to 2 are written and forgotten; 1 is kept.  A
   // window whose write failed keeps its block and its changes.

@@ -4,6 +4,7 @@
 #include "core/dbstat.h"
 #include "core/globals.h"
 #include "storage/catalog.h"
+#include "storage/dbdamg.h"
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
 #include "storage/fctl.h"
@@ -13,6 +14,7 @@ namespace storage {
 void dbinit() {
   DBSTATE.open_flag = 0;
   DBSTATE.changed = 0;
+  DBDAMG = DbDamg{};
   const char* none = shell::keyword(53);
   std::memcpy(DBSTATE.owner_pw, none, 8);
 

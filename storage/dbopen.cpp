@@ -1,6 +1,8 @@
 // dbopen: opens an existing database: the catalog file with its header,
 // settings record and catalogs, then the row file and the index file (an
-// index file that does not exist yet is created empty).
+// index file that does not exist yet is created empty), and checks the
+// catalog against itself and the files (opnchk): a database that fails the
+// check is open for reading only.
 #include <cstdint>
 #include <initializer_list>
 
@@ -9,6 +11,8 @@
 #include "core/msgsink.h"
 #include "core/pool.h"
 #include "host/dos.h"
+#include "storage/catalog.h"
+#include "storage/dbdamg.h"
 #include "storage/dbfile.h"
 #include "storage/dbfiles.h"
 #include "storage/dbstate.h"
@@ -17,6 +21,10 @@
 namespace storage {
 
 namespace {
+
+// The catalog records before the catalog is read (large: kept here).
+RelTab g_blank_rel;
+AttTab g_blank_att;
 
 bool open_file(char digit, int16_t& handle) {
   set_digit(digit);
@@ -67,6 +75,8 @@ int dbopen(const char* name, int length) {
   DBSTAT = 0;
   dbinit();
   if (dbfnam(name, length) != 0) return 2;
+  g_blank_rel = RELTAB;
+  g_blank_att = ATTTAB;
 
   // Another program holding the catalog or the row file: say so.
   if (!open_file('1', F1CTL.handle)) return in_use_or_failed();
@@ -83,6 +93,13 @@ int dbopen(const char* name, int length) {
     F3CTL.handle = static_cast<int16_t>(h);
   }
   set_digit('1');
+  // The check reads the catalog into the catalog records as it finds it;
+  // the program's own reading of it then takes their place, over the
+  // records as they were before any reading.
+  if (!opnchk()) return failed();
+  RELTAB = g_blank_rel;
+  ATTTAB = g_blank_att;
+  if (!read_catalog()) return failed();
   DBSTATE.open_flag = 1;
   DBSTAT = 0;
   return 0;

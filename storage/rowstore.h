@@ -110,6 +110,30 @@ void keydel(const int16_t* row, int table, int words = kMaxRowDataWords);
 // row's end), with its length in bytes: what bthash is given.
 [[nodiscard]] int rowval(const int16_t* row, int words, int column, uint8_t* out);
 
+// A walk of table t's row chain that holds what it reads against the
+// catalog, for a change that copies the rows: every link leads forward to
+// a row inside the row file and back to the row before, every live row is
+// as long as its table's columns need, and the chain ends at the catalog's
+// last row with as many live rows as the catalog counts.  chnbeg starts it
+// (the table's layout taken from the catalog now); chnnxt gives the next
+// live row: 1 with its data at POOL `position` (`words` words, valid until
+// the window is used again, ROWWRK.current its address), 0 at the end of a
+// chain that is what the catalog says, -1 when the chain disagrees with the
+// catalog (the database is then read only, 350 shown: dbdset), -2 when a
+// row cannot be read (DBSTAT 2000, 2036 shown).
+struct ChnWlk {
+  int window = 0;
+  int table = 0;
+  int32_t next = 0;  // the next row to read; 0 the end
+  int32_t prev = 0;  // the last row read, live or not
+  int64_t rows = 0;  // live rows given
+  int extent = 0;    // row words the columns need
+  int vartext[kMaxRowDataWords / 2] = {};  // word positions of the VARTEXT places
+  int vartexts = 0;
+};
+void chnbeg(ChnWlk& w, int window, int table);
+int chnnxt(ChnWlk& w, int& position, int& words);
+
 void reset_rowstore();
 
 }  // namespace storage

@@ -15,17 +15,14 @@ int syscpy(int w, int t, const SysKeep& keep, SysChain& out) {
   DBSTAT = 0;
   if (t < 1 || t > RELTAB.count) return 0;
   static int16_t buf[kMaxRowDataWords];
-  const int32_t last = RELTAB.last_row[t];
-  int32_t next = RELTAB.first_row[t];
-  while (next != 0) {
-    ROWWRK.current = next;
+  // The rows as the chain links them, held against the catalog.
+  ChnWlk walk;
+  chnbeg(walk, w, t);
+  for (;;) {
     int position = 0, words = 0;
-    getrow(w, next, position, words);
-    if (DBSTAT == -1) break;
-    if (DBSTAT != 0) return DBSTAT;
-    int32_t address = ROWWRK.current;
-    // Rows past the table's last row belong to no chain of it.
-    if (words <= 0 || (last != 0 && address > last)) break;
+    int got = chnnxt(walk, position, words);
+    if (got == 0) break;
+    if (got < 0) return DBSTAT;
     if (words > kMaxRowDataWords) words = kMaxRowDataWords;
     std::memcpy(buf, POOL + position, sizeof(int16_t) * static_cast<size_t>(words));
     if (keep(reinterpret_cast<uint8_t*>(buf), 2 * words)) {
@@ -34,7 +31,6 @@ int syscpy(int w, int t, const SysKeep& keep, SysChain& out) {
       if (out.first == 0) out.first = out.last;
       ++out.rows;
     }
-    if (address == last) break;
   }
   DBSTAT = 0;
   return 0;

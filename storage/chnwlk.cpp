@@ -1,0 +1,88 @@
+// chnbeg and chnnxt: the walk of a row chain that a copying change makes,
+// holding each row against the catalog (rowstore.h).  A sound chain runs
+// forward through the file, so the walk always ends.
+#include <algorithm>
+
+#include "core/dbstat.h"
+#include "core/doslayer.h"
+#include "core/pool.h"
+#include "storage/catalog.h"
+#include "storage/dbchk.h"
+#include "storage/dbdamg.h"
+#include "storage/dbfile.h"
+#include "storage/fctl.h"
+#include "storage/rowstore.h"
+
+namespace storage {
+
+namespace {
+
+int damaged() {
+  dbdset();
+  DBSTAT = kDbFileFailed;
+  return -1;
+}
+
+// A row that cannot be read: damage when the row file is shorter than the
+// catalog says (cut short by another program), else a failing file.
+int unreadable() {
+  int32_t size = dseek(F2CTL.handle, 0, 2);
+  DBSTAT = kDbFileFailed;
+  if (size >= 0 && size < F2CTL.end) return damaged();
+  return -2;
+}
+
+}  // namespace
+
+void chnbeg(ChnWlk& w, int window, int table) {
+  w.window = window;
+  w.table = table;
+  w.next = 0;
+  w.prev = 0;
+  w.rows = 0;
+  w.extent = 0;
+  w.vartexts = 0;
+  if (table < 1 || table > RELTAB.count) return;
+  w.next = RELTAB.first_row[table];
+  RowLay lay = rowlay(table);
+  w.extent = lay.extent;
+  for (int pos : lay.vartext)
+    if (w.vartexts < static_cast<int>(std::size(w.vartext))) w.vartext[w.vartexts++] = pos;
+}
+
+int chnnxt(ChnWlk& w, int& position, int& words) {
+  DBSTAT = 0;
+  const int t = w.table;
+  if (t < 1 || t > RELTAB.count) return damaged();
+  const int64_t count = RELTAB.row_count[t];
+  for (;;) {
+    const int32_t a = w.next;
+    if (a == 0) {
+      if (w.prev != RELTAB.last_row[t] || w.rows != count) return damaged();
+      DBSTAT = -1;
+      return 0;
+    }
+    if (a < 1 || (a & 1) == 0 || a <= w.prev || static_cast<int64_t>(a) + kRowHeaderBytes - 1 > F2CTL.end)
+      return damaged();
+    int off = locrow(w.window, a, 0);
+    if (DBSTAT != 0) return unreadable();
+    const uint8_t* p = blkptr(w.window) + 2 * off;
+    const RowHeader h = row_header_at(p);
+    const int len = h.length;
+    const int body = len > 0 ? len : (len < 0 ? -len : 4);
+    if (h.prev != w.prev || static_cast<int64_t>(a) + kRowHeaderBytes + body - 1 > F2CTL.end) return damaged();
+    w.prev = a;
+    w.next = h.next;
+    if (len <= 0) continue;  // deleted, or moved to a later copy
+    words = len / 2;
+    const uint8_t* d = p + kRowHeaderBytes;
+    if (len % 2 != 0 || words < w.extent || ++w.rows > count) return damaged();
+    for (int i = 0; i < w.vartexts; ++i)
+      if (!vtfits(d, words, w.vartext[i])) return damaged();
+    position = blkloc(w.window) + off + kRowHeaderBytes / 2;
+    ROWWRK.current = a;
+    return 1;
+  }
+}
+
+}  // namespace storage
