@@ -56,8 +56,10 @@ struct Catalog {
   int32_t nodes = 0;  // index nodes
 
   void header_layout(int t, int c) {
-    const int16_t want_start[kSections] = {1, 138, 1098, 0, 0, 0, 1218,
-                                           static_cast<int16_t>(1218 + kTableRecBytes * t)};
+    // The catalogs follow the settings record, of either length.
+    const int tables = 1098 + (h.length[2] == kShortSettingsBytes ? kShortSettingsBytes : kSettingsBytes);
+    const int16_t want_start[kSections] = {1, 138, 1098, 0, 0, 0, static_cast<int16_t>(tables),
+                                           static_cast<int16_t>(tables + kTableRecBytes * t)};
     const int16_t want_len[kSections] = {kHeaderBytes, kReservedBytes, kSettingsBytes, 0, 0, 0,
                                          static_cast<int16_t>(kTableRecBytes * t),
                                          static_cast<int16_t>(kColumnRecBytes * c)};
@@ -276,7 +278,8 @@ bool chkcat(const std::vector<uint8_t>& f, int64_t rowbytes, int64_t idxbytes, C
     r.add("catalog: the column catalog runs past the end of the catalog file");
     return true;
   }
-  int64_t want = kCatalogFixedBytes + kSettingsBytes + static_cast<int64_t>(kTableRecBytes) * t +
+  const int settings = h.length[2] == kShortSettingsBytes ? kShortSettingsBytes : kSettingsBytes;
+  int64_t want = kCatalogFixedBytes + settings + static_cast<int64_t>(kTableRecBytes) * t +
                  static_cast<int64_t>(kColumnRecBytes) * c;
   if (static_cast<int64_t>(f.size()) > want)
     r.add("catalog: " + num(static_cast<int64_t>(f.size()) - want) + " bytes follow the column catalog");

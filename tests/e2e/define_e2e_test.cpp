@@ -341,6 +341,7 @@ bool build_seventeen() {
     RELTAB.row_len[t] = i == 2 ? 4 : 2;
     if (i == 1) {
       column("NAME", 3, 12);
+      ATTTAB.word_pos[ATTTAB.count] = 3;  // after ID: a sound catalog
       RELTAB.col_count[t] = 2;
       RELTAB.row_len[t] = 8;
     }

@@ -1,6 +1,7 @@
 // Flushing and closing: every write, close and reopen failure is reported
 // with the right messages, nothing pending is forgotten, and a database that
 // cannot be reopened is closed.
+#include <cstring>
 #include <string>
 
 #include "core/dbstat.h"
@@ -70,10 +71,18 @@ TEST_F(DbFlush, EveryFailureIsReported) {
     }
     messages();
     DBSTATE.changed = 1;
+    // One sound table of one INTEGER column (a catalog the next open's
+    // check takes).
     storage::RELTAB.count = 1;
+    std::memcpy(storage::RELTAB.name[1], "T       ", 8);
+    storage::RELTAB.row_len[1] = 2;
+    storage::RELTAB.col_count[1] = 1;
+    storage::RELTAB.first_col[1] = 1;
     storage::ATTTAB.count = 1;
+    std::memcpy(storage::ATTTAB.name[1], "C       ", 8);
     storage::ATTTAB.word_pos[1] = 1;
     storage::ATTTAB.type[1] = 1;
+    storage::ATTTAB.length[1] = 1;
     fd_.fail(f.call, host::kErrWriteFault, f.skip, 1, f.filter);
     keys(5);
     storage::dbflsh(1);

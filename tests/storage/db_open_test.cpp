@@ -10,6 +10,7 @@
 #include "core/expflg.h"
 #include "core/dbstat.h"
 #include "host/faultdos.h"
+#include "storage/dbdamg.h"
 
 namespace {
 
@@ -172,11 +173,15 @@ TEST_F(DbOpen, NoTablesMeansNoColumnsAreRead) {
   ASSERT_EQ(open("EMPTY"), 0);
   EXPECT_EQ(RELTAB.count, 0);
   EXPECT_EQ(std::string(ATTTAB.name[1], 5), std::string(5, '\0'));
-  // Columns no table owns are not carried into the next write.
+  // Columns no table owns are not carried into the catalog in memory.
   EXPECT_EQ(ATTTAB.count, 0);
+  // Such a catalog fails the open's check: the database is read only, and
+  // a flush writes nothing of it.
+  EXPECT_EQ(storage::DBDAMG.damaged, 1);
+  Bytes before = file("C:\\EMPTY1.QDF");
   DBSTATE.changed = 1;
   storage::dbflsh(1);
-  EXPECT_EQ(file("C:\\EMPTY1.QDF").size(), 1217u);
+  EXPECT_EQ(file("C:\\EMPTY1.QDF"), before);
 }
 
 struct OpenFault {
