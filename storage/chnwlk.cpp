@@ -23,9 +23,20 @@ int damaged() {
   return -1;
 }
 
-// A row that cannot be read: damage when the row file is shorter than the
-// catalog says (cut short by another program), else a failing file.
-int unreadable() {
+// Whether the row at `a`, as its header says, runs past the row file's end
+// or is longer than a row can be.
+bool past_end(const RowHeader& h, int32_t a) {
+  const int len = h.length;
+  const int body = len > 0 ? len : (len < 0 ? -len : 4);
+  return body > 2 * kMaxRowDataWords || static_cast<int64_t>(a) + kRowHeaderBytes + body - 1 > F2CTL.end;
+}
+
+// The row at `a` that could not be read whole: damage when its header says
+// it runs past the end, or the row file is shorter than the catalog says
+// (cut short by another program); else a failing file.
+int unreadable(int window, int32_t a) {
+  int off = locrow(window, a, kRowHeaderBytes);
+  if (DBSTAT == 0 && past_end(row_header_at(blkptr(window) + 2 * off), a)) return damaged();
   int32_t size = dseek(F2CTL.handle, 0, 2);
   DBSTAT = kDbFileFailed;
   if (size >= 0 && size < F2CTL.end) return damaged();
@@ -65,12 +76,11 @@ int chnnxt(ChnWlk& w, int& position, int& words) {
     if (a < 1 || (a & 1) == 0 || a <= w.prev || static_cast<int64_t>(a) + kRowHeaderBytes - 1 > F2CTL.end)
       return damaged();
     int off = locrow(w.window, a, 0);
-    if (DBSTAT != 0) return unreadable();
+    if (DBSTAT != 0) return unreadable(w.window, a);
     const uint8_t* p = blkptr(w.window) + 2 * off;
     const RowHeader h = row_header_at(p);
     const int len = h.length;
-    const int body = len > 0 ? len : (len < 0 ? -len : 4);
-    if (h.prev != w.prev || static_cast<int64_t>(a) + kRowHeaderBytes + body - 1 > F2CTL.end) return damaged();
+    if (h.prev != w.prev || past_end(h, a)) return damaged();
     w.prev = a;
     w.next = h.next;
     if (len <= 0) continue;  // deleted, or moved to a later copy
