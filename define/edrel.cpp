@@ -275,6 +275,20 @@ void append_entry(const NewChain& rows, int rebuilt, const char read_pw[8], cons
   r.col_count[no] = static_cast<int16_t>(appended);
 }
 
+// Whether the expression rows, and on a rename the view-definition rows,
+// are what the catalog says (false after 350 or 268).
+bool stored_chains_sound(bool renamed) {
+  int tables[2] = {compcols_no(), renamed ? table_named(shell::keyword(119)) : 0};
+  for (int k : tables) {
+    if (k == 0) continue;
+    int got = storage::chnchk(kExprWindow, k);
+    storage::DBSTAT = 0;
+    if (got == -2) ui::errmsg(268);
+    if (got != 0) return false;
+  }
+  return true;
+}
+
 bool has_rows_of(int table, const char name[8]) {
   if (table == 0) return false;
   bool found = false;
@@ -334,6 +348,14 @@ int edrel_commit() {
     return 1;
   }
 
+  // The stored chains the change copies are walked before it appends a
+  // row, so no append can land on a row of a damaged one.
+  bool renamed = !ui::streq(t.origTableName, t.tableName, 8);
+  if (!stored_chains_sound(renamed)) {
+    restore_catalog();
+    return 1;
+  }
+
   if (t.tableRows > 0) exppnt();
   NewChain rows;
   int rebuilt = 0, status = 0;
@@ -347,7 +369,6 @@ int edrel_commit() {
   // rename, as new chains.
   storage::SysChain exprs, views;
   int expr_table = 0, view_table = 0;
-  bool renamed = !ui::streq(t.origTableName, t.tableName, 8);
   bool exprs_move = t.computedCount > 0 || has_rows_of(compcols_no(), t.origTableName) ||
                     (renamed && has_rows_of(compcols_no(), t.tableName));
   // A look at the expression rows that found them damaged ends the change.

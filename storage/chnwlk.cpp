@@ -23,20 +23,12 @@ int damaged() {
   return -1;
 }
 
-// Whether the row at `a`, as its header says, runs past the row file's end
-// or is longer than a row can be.
-bool past_end(const RowHeader& h, int32_t a) {
-  const int len = h.length;
-  const int body = len > 0 ? len : (len < 0 ? -len : 4);
-  return body > 2 * kMaxRowDataWords || static_cast<int64_t>(a) + kRowHeaderBytes + body - 1 > F2CTL.end;
-}
-
 // The row at `a` that could not be read whole: damage when its header says
 // it runs past the end, or the row file is shorter than the catalog says
 // (cut short by another program); else a failing file.
-int unreadable(int window, int32_t a) {
+int unreadable(int window, int32_t a, int32_t end) {
   int off = locrow(window, a, kRowHeaderBytes);
-  if (DBSTAT == 0 && past_end(row_header_at(blkptr(window) + 2 * off), a)) return damaged();
+  if (DBSTAT == 0 && rowout(row_header_at(blkptr(window) + 2 * off), a, end)) return damaged();
   int32_t size = dseek(F2CTL.handle, 0, 2);
   DBSTAT = kDbFileFailed;
   if (size >= 0 && size < F2CTL.end) return damaged();
@@ -44,6 +36,12 @@ int unreadable(int window, int32_t a) {
 }
 
 }  // namespace
+
+bool rowout(const RowHeader& h, int32_t a, int32_t end) {
+  const int len = h.length;
+  const int body = len > 0 ? len : (len < 0 ? -len : 4);
+  return body > 2 * kMaxRowDataWords || static_cast<int64_t>(a) + kRowHeaderBytes + body - 1 > end;
+}
 
 void chnbeg(ChnWlk& w, int window, int table) {
   w.window = window;
@@ -53,6 +51,7 @@ void chnbeg(ChnWlk& w, int window, int table) {
   w.rows = 0;
   w.extent = 0;
   w.vartexts = 0;
+  w.end = F2CTL.end;
   if (table < 1 || table > RELTAB.count) return;
   w.next = RELTAB.first_row[table];
   RowLay lay = rowlay(table);
@@ -73,14 +72,14 @@ int chnnxt(ChnWlk& w, int& position, int& words) {
       DBSTAT = -1;
       return 0;
     }
-    if (a < 1 || (a & 1) == 0 || a <= w.prev || static_cast<int64_t>(a) + kRowHeaderBytes - 1 > F2CTL.end)
+    if (a < 1 || (a & 1) == 0 || a <= w.prev || static_cast<int64_t>(a) + kRowHeaderBytes - 1 > w.end)
       return damaged();
     int off = locrow(w.window, a, 0);
-    if (DBSTAT != 0) return unreadable(w.window, a);
+    if (DBSTAT != 0) return unreadable(w.window, a, w.end);
     const uint8_t* p = blkptr(w.window) + 2 * off;
     const RowHeader h = row_header_at(p);
     const int len = h.length;
-    if (h.prev != w.prev || past_end(h, a)) return damaged();
+    if (h.prev != w.prev || rowout(h, a, w.end)) return damaged();
     w.prev = a;
     w.next = h.next;
     if (len <= 0) continue;  // deleted, or moved to a later copy
@@ -93,6 +92,18 @@ int chnnxt(ChnWlk& w, int& position, int& words) {
     ROWWRK.current = a;
     return 1;
   }
+}
+
+int chnchk(int window, int table) {
+  ChnWlk w;
+  chnbeg(w, window, table);
+  int got = 1;
+  while (got == 1) {
+    int position = 0, words = 0;
+    got = chnnxt(w, position, words);
+  }
+  if (got == 0) DBSTAT = 0;
+  return got;
 }
 
 }  // namespace storage

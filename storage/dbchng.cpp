@@ -3,7 +3,8 @@
 // Everything a change writes lies past the row-file end and the index-file
 // size it started from; abandoning it puts both back, forgets the windows'
 // and the node cache's bytes past them and cuts the files there, so the
-// next change appends over the same space instead of after the waste.
+// next change appends over the same space instead of after the waste (not
+// on a damaged database).
 #include <cstring>
 
 #include "core/doslayer.h"
@@ -11,6 +12,7 @@
 #include "storage/btree.h"
 #include "storage/catalog.h"
 #include "storage/dbcomt.h"
+#include "storage/dbdamg.h"
 #include "storage/dbstate.h"
 #include "storage/fctl.h"
 
@@ -110,7 +112,9 @@ void abandon_change() {
   F3CTL.size = m.index_size;
   F3CTL.list_node = m.list_node;
   F3CTL.list_item = m.list_item;
-  if (DBSTATE.open_flag & 1) {
+  // A change given up because the database is damaged cuts nothing: bytes
+  // past the ends the catalog names may then belong to its rows.
+  if ((DBSTATE.open_flag & 1) && DBDAMG.damaged == 0) {
     // The failure that made the change go keeps its DOS error.
     const DosErr kept = DOSERR;
     cut(F2CTL.handle, m.row_end);

@@ -7,10 +7,13 @@
 #include "core/doslayer.h"
 #include "core/msgsink.h"
 #include "core/reset.h"
+#include "storage/catalog.h"
 #include "storage/dbchk.h"
 #include "storage/dbdamg.h"
+#include "storage/dbfile.h"
 #include "storage/dbstate.h"
 #include "storage/fctl.h"
+#include "storage/rowstore.h"
 
 namespace storage {
 
@@ -29,6 +32,21 @@ int64_t length_of(int handle) {
 
 void reset_dbdamg() { DBDAMG = DbDamg{}; }
 
+// Every table's last row lies whole before the row-file end (after chkcat,
+// which placed the end in F2CTL).  A chain runs forward through the file,
+// so no row of a chain whose last row fits lies past the end, where a
+// change appends.
+void last_rows(ChkRpt& r) {
+  for (int t = 1; t <= RELTAB.count; ++t) {
+    const int32_t a = RELTAB.last_row[t];
+    if (a < 1 || (a & 1) == 0 || a > F2CTL.end) continue;  // chkcat told it
+    uint8_t head[kRowHeaderBytes];
+    bool whole = static_cast<int64_t>(a) + kRowHeaderBytes - 1 <= F2CTL.end &&
+                 readf2(F2CTL.handle, a, head, kRowHeaderBytes) == kRowHeaderBytes;
+    if (!whole || rowout(row_header_at(head), a, F2CTL.end)) r.add("table " + chkname(RELTAB.name[t]) + ": row " + std::to_string(a) + " runs past the end of the row file");
+  }
+}
+
 }  // namespace
 
 bool opnchk() {
@@ -42,6 +60,7 @@ bool opnchk() {
   ChkRpt r;
   std::string why;
   bool usable = chkcat(catalog, rows, index, r, why);
+  if (usable && r.catalog_read) last_rows(r);
   DBDAMG.problems = usable ? r.problem_count : r.problem_count + 1;
   DBDAMG.damaged = DBDAMG.problems > 0 ? 1 : 0;
   return true;

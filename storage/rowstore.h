@@ -120,10 +120,13 @@ void keydel(const int16_t* row, int table, int words = kMaxRowDataWords);
 // the window is used again, ROWWRK.current its address), 0 at the end of a
 // chain that is what the catalog says, -1 when the chain disagrees with the
 // catalog (the database is then read only, 350 shown: dbdset), -2 when a
-// row cannot be read (DBSTAT 2000, 2036 shown).
+// row cannot be read (DBSTAT 2000, 2036 shown).  Rows must lie before the
+// row-file end as it was when the walk began, so rows a change appends
+// meanwhile are never taken for rows of a damaged chain.
 struct ChnWlk {
   int window = 0;
   int table = 0;
+  int32_t end = 0;   // the row-file end at chnbeg
   int32_t next = 0;  // the next row to read; 0 the end
   int32_t prev = 0;  // the last row read, live or not
   int64_t rows = 0;  // live rows given
@@ -132,7 +135,14 @@ struct ChnWlk {
   int vartexts = 0;
 };
 void chnbeg(ChnWlk& w, int window, int table);
+// Whether the row at `a`, as its header says, runs past `end` or is longer
+// than a row can be.
+bool rowout(const RowHeader& h, int32_t a, int32_t end);
 int chnnxt(ChnWlk& w, int& position, int& words);
+// The whole walk of table t's chain without a row taken: 0, -1 or -2 as
+// chnnxt ends.  A change walks every stored chain it reads this way before
+// it appends anything, so its appends never land on a row of such a chain.
+int chnchk(int window, int table);
 
 void reset_rowstore();
 
