@@ -28,6 +28,7 @@
 #include "storage/btree.h"
 #include "storage/dbchk.h"
 #include "storage/dbcomt.h"
+#include "storage/dbdamg.h"
 #include "storage/dbfiles.h"
 #include "storage/fctl.h"
 #include "storage/rowstore.h"
@@ -521,6 +522,30 @@ TEST_F(ChangeTest, TypeChangeRewritesRowsAndRebuildsIndexes) {
   EXPECT_EQ(check(), "");
 }
 
+
+TEST_F(ChangeTest, ARowFileCutShortWhileOpenGivesUpTheChangeAndKeepsEveryFile) {
+  // Another program cuts the row file to a third while the database is
+  // open; the change reads rows that are no longer there.
+  const std::string path = host::host_path("SAMPLE2.QDF");
+  host::flush_files();
+  std::filesystem::resize_file(path, std::filesystem::file_size(path) / 3);
+  const std::string cut_rows = bytes("SAMPLE2.QDF"), catalog = bytes("SAMPLE1.QDF"), index = bytes("SAMPLE3.QDF");
+  load("ITEMS");
+  TableWork.colType[1] = 3;  // ID INTEGER -> TEXT 6: every row rewritten
+  TableWork.colLength[1] = 6;
+  define::coltxt(1);
+  define::sctabl();
+  EXPECT_NE(commit(), 0);
+  EXPECT_TRUE(shown(350));
+  EXPECT_FALSE(shown(341));
+  EXPECT_EQ(storage::DBDAMG.damaged, 1);
+  // Read only from now on: nothing reaches the files, the close included.
+  storage::DBSTATE.changed = 1;
+  storage::dbclos();
+  EXPECT_TRUE(bytes("SAMPLE1.QDF") == catalog);
+  EXPECT_TRUE(bytes("SAMPLE2.QDF") == cut_rows);
+  EXPECT_TRUE(bytes("SAMPLE3.QDF") == index);
+}
 
 // Reads of the row file, each noting whether the index message was on the
 // screen (row 6) while it was made.

@@ -8,12 +8,14 @@
 // worse by a table change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "storage/dbstate.h"
 #include "storage/rowstore.h"
 #include "support/salese2e.h"
+#include "support/sweep.h"
 #include "values/types.h"
 
 namespace {
@@ -300,6 +303,72 @@ TEST_F(DamagedE2E, ATableWhoseRowsWereAllDeletedIsNoDamage) {
     EXPECT_EQ(storage::RELTAB.row_count[orders], 0);
     close_sales();
   }
+}
+
+// What --check says of a database: its problems and rows, or that it cannot
+// be read at all.
+struct Health {
+  bool readable = false;
+  int64_t rows = 0, problems = 0;
+};
+Health health(const RunResult& c) {
+  static const std::regex kSummary(R"(SALES: \d+ tables, (\d+) rows, \d+ index entries, (\d+) problems)");
+  std::smatch m;
+  Health h;
+  if (c.exit_status == 2 || !std::regex_search(c.stdout_text, m, kSummary)) return h;
+  h.readable = true;
+  h.rows = std::stoll(m[1].str());
+  h.problems = std::stoll(m[2].str());
+  return h;
+}
+
+TEST_F(DamagedE2E, RandomOneByteDamagesAreNeverMadeWorseByATableChange) {
+  // The same damages on every run: byte k of the three files taken as one
+  // (chosen at random, evenly) gets another value.
+  const int64_t total = static_cast<int64_t>(sound_[0].size() + sound_[1].size() + sound_[2].size());
+  std::mt19937_64 random(20270104);
+  // Damage k for k in 0..399: a sample, or this shard's share of them all.
+  const std::vector<int> points = qdtest::sweep_points(399, "one-byte damages");
+  int tried = 0, refused = 0, taken = 0;
+  for (int k = 0; k <= points.back(); ++k) {
+    int64_t at = static_cast<int64_t>(random() % static_cast<uint64_t>(total));
+    uint8_t flip = static_cast<uint8_t>(1 + random() % 255);
+    if (std::find(points.begin(), points.end(), k) == points.end()) continue;
+    Files f = sound_;
+    size_t file = 0;
+    while (at >= static_cast<int64_t>(f[file].size())) at -= static_cast<int64_t>(f[file++].size());
+    f[file][static_cast<size_t>(at)] = static_cast<char>(f[file][static_cast<size_t>(at)] ^ flip);
+    const std::string what = "damage " + std::to_string(k) + ": " + kNames[file] + " byte " + std::to_string(at) +
+                             " xor " + std::to_string(flip);
+    SCOPED_TRACE(what);
+    put(f);
+    const RunResult c0 = check();
+    const Health before = health(c0);
+    RunResult r = run(kToTables + kRetypeQty + kLeave);
+    ASSERT_FALSE(r.timed_out);
+    const RunResult c1 = check();
+    const Health after = health(c1);
+    const std::string reports = "before:\n" + c0.stdout_text + c0.stderr_text + "after:\n" + c1.stdout_text + c1.stderr_text;
+    EXPECT_EQ(after.readable, before.readable) << reports;
+    EXPECT_LE(after.problems, before.problems) << reports;
+    EXPECT_GE(after.rows, before.rows) << reports;
+    // A refused change leaves every file as it was (a missing index file
+    // aside, which the open creates).
+    if (shown(r) != Shown::kNothing) {
+      ++refused;
+      const Files now = files();
+      for (size_t i = 0; i < 2; ++i) EXPECT_TRUE(now[i] == f[i]) << kNames[i] << " changed\n" << reports;
+    } else {
+      ++taken;
+    }
+    ++tried;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
+      std::string n = e.path().filename().string();
+      if (n.rfind("SALES", 0) != 0) std::filesystem::remove(e.path());
+    }
+  }
+  std::printf("[ sweep    ] one-byte damages: %d tried, %d refused, %d taken\n", tried, refused, taken);
+  std::fflush(stdout);
 }
 
 }  // namespace
