@@ -323,9 +323,18 @@ Health health(const RunResult& c) {
 }
 
 TEST_F(DamagedE2E, RandomOneByteDamagesAreNeverMadeWorseByATableChange) {
-  // The same damages on every run: byte k of the three files taken as one
-  // (chosen at random, evenly) gets another value.
-  const int64_t total = static_cast<int64_t>(sound_[0].size() + sound_[1].size() + sound_[2].size());
+  // The same damages on every run: a byte chosen at random among those that
+  // hold something (the catalog header, table and column records, every
+  // byte of the row file, the entries at the head of each index node; not
+  // the reserved catalog bytes nor the empty ends of the nodes) gets
+  // another value.
+  struct Span {
+    size_t file, from, to;
+  };
+  std::vector<Span> spans = {{0, 0, 56}, {0, kTables, sound_[0].size()}, {1, 0, sound_[1].size()}};
+  for (size_t node = 0; node + 512 <= sound_[2].size(); node += 512) spans.push_back({2, node, node + 96});
+  int64_t total = 0;
+  for (const Span& sp : spans) total += static_cast<int64_t>(sp.to - sp.from);
   std::mt19937_64 random(20270104);
   // Damage k for k in 0..399: a sample, or this shard's share of them all.
   const std::vector<int> points = qdtest::sweep_points(399, "one-byte damages");
@@ -335,8 +344,13 @@ TEST_F(DamagedE2E, RandomOneByteDamagesAreNeverMadeWorseByATableChange) {
     uint8_t flip = static_cast<uint8_t>(1 + random() % 255);
     if (std::find(points.begin(), points.end(), k) == points.end()) continue;
     Files f = sound_;
-    size_t file = 0;
-    while (at >= static_cast<int64_t>(f[file].size())) at -= static_cast<int64_t>(f[file++].size());
+    size_t span = 0;
+    while (at >= static_cast<int64_t>(spans[span].to - spans[span].from)) {
+      at -= static_cast<int64_t>(spans[span].to - spans[span].from);
+      ++span;
+    }
+    const size_t file = spans[span].file;
+    at += static_cast<int64_t>(spans[span].from);
     f[file][static_cast<size_t>(at)] = static_cast<char>(f[file][static_cast<size_t>(at)] ^ flip);
     const std::string what = "damage " + std::to_string(k) + ": " + kNames[file] + " byte " + std::to_string(at) +
                              " xor " + std::to_string(flip);
