@@ -40,6 +40,10 @@
 //      (its indexes and generated column; the tool's default settings; the
 //      CSV goes through a table of its own columns, since it holds the
 //      computed column that SQLite computes).
+//   8. Open: the loaded database opened and closed again and again, and the
+//      consistency check of the open (opnchk: the catalog as --check reads
+//      it, the three file lengths, each table's last row) alone, with its
+//      DOS calls.
 // Prints a table, "storage ratios: load L scan S lookup K",
 // "expression ratio: R", "restructure ratio: R", "csv-load ratio: R" and,
 // last, "export ratio: R".
@@ -78,6 +82,7 @@
 #include "storage/btree.h"
 #include "storage/catalog.h"
 #include "storage/dbchk.h"
+#include "storage/dbdamg.h"
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
 #include "storage/fctl.h"
@@ -387,6 +392,34 @@ bool run_check(Step& out, int64_t& entries) {
     return false;
   }
   return true;
+}
+
+// The open of the loaded database, and its consistency check alone.
+struct OpenCost {
+  double open = 0, check = 0;  // seconds per open, per check
+  int64_t check_calls = 0;     // DOS calls of one check
+};
+
+bool run_open(OpenCost& out) {
+  using namespace storage;
+  constexpr int kTimes = 500;
+  double t0 = now();
+  for (int i = 0; i < kTimes; ++i) {
+    if (dbopen("BENCH", 5) != 0 || DBDAMG.damaged != 0) return fail("open");
+    dbclos();
+  }
+  out.open = (now() - t0) / kTimes;
+  if (dbopen("BENCH", 5) != 0) return fail("open");
+  bench::CountDos counter(host::real_dos());
+  host::set_dos(&counter);
+  t0 = now();
+  bool sound = true;
+  for (int i = 0; i < kTimes; ++i) sound = opnchk() && DBDAMG.damaged == 0 && sound;
+  out.check = (now() - t0) / kTimes;
+  out.check_calls = counter.calls / kTimes;
+  host::set_dos(nullptr);
+  dbclos();
+  return sound || fail("open check");
 }
 
 // ---- Expressions ---------------------------------------------------------------
@@ -793,6 +826,8 @@ int main() {
   Step check;
   int64_t check_entries = 0;
   if (!run_check(check, check_entries)) return 1;
+  OpenCost open_cost;
+  if (!run_open(open_cost)) return 1;
   // QDBENCH_KEEP=DIR keeps a copy of the loaded database there (to time the
   // program's own --check on it).
   if (const char* keep = std::getenv("QDBENCH_KEEP"); keep != nullptr && *keep != '\0')
@@ -858,6 +893,8 @@ int main() {
   std::printf("check   %10.3f s for %d rows and %lld index entries, %.2f syscalls/row, peak %ld kB\n",
               check.seconds, kRows, static_cast<long long>(check_entries),
               static_cast<double>(check.sys) / kRows, check.peak);
+  std::printf("open    %.3f ms per open of %d rows; its consistency check %.3f ms, %lld DOS calls\n",
+              1000 * open_cost.open, kRows, 1000 * open_cost.check, static_cast<long long>(open_cost.check_calls));
   std::printf("expressions over %d rows: ours %.3f s, sqlite %.3f s; of ours: scan %.3f s, each expression alone",
               kRows, expr_ours.seconds, expr_lite.seconds, expr_ours.scan);
   for (int k = 0; k < 3; ++k) std::printf(" %.3f", expr_ours.each[k]);

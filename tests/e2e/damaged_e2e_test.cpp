@@ -234,6 +234,43 @@ TEST_F(DamagedE2E, EveryDamageIsRefusedAndChangesNothing) {
   }
 }
 
+TEST_F(DamagedE2E, ADamagedDatabaseIsStillReadThroughTheListAndTheCompanions) {
+  // ORDERS' last row 0: the open finds it, says so once (a key), and the
+  // definition list still shows every table; every change is refused.
+  Files f = sound_;
+  put32(f[0], table_field(kOrders, kLastRow), 0);
+  put(f);
+  const std::string kF3 = ext_key(61);
+  RunResult r = run("2" + kEnter + kEnter + " " + kF3 + " " + "1" + kEnter + " " + "2" + kEnter + " " + "3" +
+                    kEnter + " " + "4" + kEnter + " " + kLeave.substr(1));
+  EXPECT_EQ(r.exit_status, 0);
+  const qdtest::Snapshot* list = r.first_with(e2e::msg(310));
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->contains("PARTS"));
+  EXPECT_TRUE(list->contains("ORDERS"));
+  // 350 at the open and once for each of tables, views, passwords, rules.
+  int refusals = 0;
+  bool was = false;
+  for (const auto& sn : r.screens) {
+    bool is = !sn.rows.empty() && sn.rows[0].find(e2e::msg_head(350)) != std::string::npos;
+    if (is && !was) ++refusals;
+    was = is;
+  }
+  EXPECT_EQ(refusals, 5);
+  EXPECT_TRUE(r.any_contains("run --check C:\\SALES"));
+  EXPECT_TRUE(files() == f);
+  // --schema and --dump read it as ever.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--schema", "SALES"}, std::vector<std::string>{"--dump", "SALES", "PARTS"}}) {
+    qdtest::RunOptions o;
+    o.args = args;
+    o.cwd = dir_.path();
+    RunResult c = qdtest::run_qd(o);
+    EXPECT_EQ(c.exit_status, 0) << args[0] << c.stderr_text;
+    EXPECT_NE(c.stdout_text.find(args[0] == "--dump" ? "washer" : "ORDERS"), std::string::npos) << c.stdout_text;
+  }
+}
+
 TEST_F(DamagedE2E, AByteFlippedInEachHeaderFieldIsRefused) {
   // Header fields: mark, section starts and lengths, owner password, row
   // end, index size, table and column counts.
