@@ -19,7 +19,7 @@ extern DbDamg DBDAMG;
 // its files) and sets DBDAMG.  The check reads the catalog into the catalog
 // records, so the caller reads the catalog again afterwards.  False when a
 // file cannot be read (DBSTAT 2000).
-bool opnchk();
+[[nodiscard]] bool opnchk();
 
 // Shows message 350: the database is damaged, run --check NAME.
 void dbdmsg();

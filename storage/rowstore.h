@@ -137,12 +137,12 @@ struct ChnWlk {
 void chnbeg(ChnWlk& w, int window, int table);
 // Whether the row at `a`, as its header says, runs past `end` or is longer
 // than a row can be.
-bool rowout(const RowHeader& h, int32_t a, int32_t end);
-int chnnxt(ChnWlk& w, int& position, int& words);
+[[nodiscard]] bool rowout(const RowHeader& h, int32_t a, int32_t end);
+[[nodiscard]] int chnnxt(ChnWlk& w, int& position, int& words);
 // The whole walk of table t's chain without a row taken: 0, -1 or -2 as
 // chnnxt ends.  A change walks every stored chain it reads this way before
 // it appends anything, so its appends never land on a row of such a chain.
-int chnchk(int window, int table);
+[[nodiscard]] int chnchk(int window, int table);
 
 void reset_rowstore();
 

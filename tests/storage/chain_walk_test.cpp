@@ -49,7 +49,7 @@ struct WalkCase {
 class ChainWalk : public rowtest::RowTest {
  protected:
   void load(const WalkCase& c) {
-    storage::dclose(F2CTL.handle);
+    (void)storage::dclose(F2CTL.handle);
     qdtest::write_file(dir_.file("T2.QDF"), c.file);
     for (int w = 1; w <= kWindows; ++w) {
       F2CTL.start[w] = 0;
