@@ -2,35 +2,71 @@
 // keyboard macros as the key readers see them.
 #include "macros/keystrokes.h"
 
+#include "host/dos.h"
 #include "macros/macro.h"
 
 namespace macros {
 
 Keystrokes KEYSTROKES;
 
-bool Keystrokes::playing() const { return (MACCTL.playback & 1) != 0; }
+bool Keystrokes::playing() const { return (MACCTL.playback & 1) != 0 && !held_; }
 
 bool Keystrokes::recording() const { return (MACCTL.recording & 1) != 0; }
 
 void Keystrokes::begin_playback() {
   MACCTL.playback = 1;
   after_zero_ = false;
+  held_ = false;
+  pending_ = -1;
 }
 
 void Keystrokes::stop_playback() {
-  if (playing()) (void)fcbclo(MACCTL.fcb);
+  if ((MACCTL.playback & 1) != 0) (void)fcbclo(MACCTL.fcb);
   MACCTL.playback = 0;
   after_zero_ = false;
+  held_ = false;
+  pending_ = -1;
 }
 
-int Keystrokes::play_next() {
+int Keystrokes::read_byte() {
+  if (pending_ >= 0) {
+    int b = pending_;
+    pending_ = -1;
+    return b;
+  }
   uint8_t b = 0;
   int status = 0;
   readb(MACCTL.fcb, &b, 1, status);
-  if (status != 0) {
+  return status == 0 ? b : -1;
+}
+
+void Keystrokes::hold(bool on) {
+  if ((MACCTL.playback & 1) == 0) {
+    held_ = false;
+    return;
+  }
+  held_ = on;
+  if (on) return;
+  // A recording puts the pause mark and then the key that ended the field
+  // (one byte, or 0 and a scan code); the user typed that key.  A file
+  // without them (written before masked fields were marked) loses nothing.
+  int b = read_byte();
+  if (b < 0) return;
+  if (b != '~' || after_zero_) {
+    pending_ = b;
+    return;
+  }
+  int k = read_byte();
+  if (k == 0) (void)read_byte();
+}
+
+int Keystrokes::play_next() {
+  int got = read_byte();
+  if (got < 0) {
     stop_playback();
     return kEnded;
   }
+  const uint8_t b = static_cast<uint8_t>(got);
   // The byte 26 that closes a recorded file ends playback instead of
   // reaching the key reader (where it would only be rejected with a beep);
   // a 26 that is the scan code after a 0 is a key like any other.
@@ -43,7 +79,12 @@ int Keystrokes::play_next() {
   return b;
 }
 
-void Keystrokes::begin_recording() { MACCTL.recording = 1; }
+void Keystrokes::begin_recording() {
+  MACCTL.recording = 1;
+  // A recording holds what was typed: readable by its owner only, like the
+  // hand-over file.  A device (NUL, CON) has no permissions to narrow.
+  (void)host::owner_only(MACCTL.fcb.handle);
+}
 
 bool Keystrokes::record(uint8_t b) {
   int status = 0;
@@ -99,6 +140,10 @@ bool Keystrokes::shift_f(int scan) {
   return true;
 }
 
-void Keystrokes::reset() { after_zero_ = false; }
+void Keystrokes::reset() {
+  after_zero_ = false;
+  held_ = false;
+  pending_ = -1;
+}
 
 }  // namespace macros

@@ -17,6 +17,7 @@ class Keystrokes final : public ui::KeyStream {
   bool recording() const override;
   bool record(uint8_t b) override;
   void on_break() override;
+  void hold(bool on) override;
   bool macro_text(int scan, int& start, int& len) override;
   int macro_byte(int pos) override;
   bool shift_f(int scan) override;
@@ -33,8 +34,15 @@ class Keystrokes final : public ui::KeyStream {
   void reset();
 
  private:
+  // The next byte of the file, read and not yet played.
+  int read_byte();
+
   // The last byte played was the 0 that opens an extended key.
   bool after_zero_ = false;
+  // Inside a masked field during playback.
+  bool held_ = false;
+  // A byte read back from the file that play_next gives first (-1: none).
+  int pending_ = -1;
 };
 
 extern Keystrokes KEYSTROKES;

@@ -48,6 +48,28 @@ extern Replay REPLAY;
 // True while keystrokes must not be recorded (inside a password field).
 extern bool KBD_NO_RECORD;
 
+// A masked field (a password) and keystroke files.  While one is read
+// during playback, playback waits: the keys are typed ones and do not end
+// it, and a notice on the message line says what it waits for.  ended()
+// is called once the field ended with a key (outside the editor's own
+// no-record scope): a recording then gets the pause mark and that key
+// (never a character typed in the field), and playback skips the mark and
+// key the recording holds there.
+class MaskedField {
+ public:
+  MaskedField();
+  ~MaskedField();
+  void ended();
+  MaskedField(const MaskedField&) = delete;
+  MaskedField& operator=(const MaskedField&) = delete;
+
+ private:
+  bool held_ = false;
+  bool ended_ = false;
+  int row_ = 0;  // the row the waiting notice is on (0: none)
+  uint8_t saved_[4000];
+};
+
 // What Ctrl-X gives back: the text a field held when its editing began.
 // Callers re-enter readxx (length negative) after a key the field does not
 // take (F10, a refused key); such a call on the same field carries on the

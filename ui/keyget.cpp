@@ -50,7 +50,76 @@ void discard_key() {
   if (dos_byte() == 0) dos_byte();
 }
 
+// The bytes of the last key the keyboard gave (one, or 0 and a scan code).
+uint8_t g_raw[2] = {};
+int g_raw_len = 0;
+bool g_raw_open = false;  // a 0 came: its scan code follows
+
+void note_raw(int k) {
+  if (g_raw_open) {
+    g_raw[1] = static_cast<uint8_t>(k);
+    g_raw_len = 2;
+    g_raw_open = false;
+    return;
+  }
+  g_raw[0] = static_cast<uint8_t>(k);
+  g_raw_len = 1;
+  g_raw_open = k == 0;
+}
+
+constexpr int kNoticeRow = 1;
+constexpr int kWaitNotice = 390;  // playback waits for the masked field
+
 }  // namespace
+
+MaskedField::MaskedField() {
+  KeyStream& ks = key_stream();
+  if (!ks.playing()) return;
+  ks.hold(true);
+  held_ = true;
+  int row = 1, col = 1;
+  getcur(row, col);
+  if (row == kNoticeRow) return;  // the field itself is on the message line
+  savscr(saved_);
+  row_ = kNoticeRow;
+  apxclr(row_, row_);
+  setcur(row_, 1);
+  msgshw(kWaitNotice);
+  setcur(row, col);
+}
+
+void MaskedField::ended() {
+  if (ended_) return;
+  ended_ = true;
+  KeyStream& ks = key_stream();
+  if (held_) {
+    held_ = false;
+    if (row_ != 0) {
+      int row = 1, col = 1;
+      getcur(row, col);
+      for (int c = 1; c <= 80; ++c) {
+        const int at = (row_ - 1) * 80 + (c - 1);
+        putcell(row_, c, saved_[at], saved_[2000 + at]);
+      }
+      setcur(row, col);
+    }
+    ks.hold(false);
+    return;
+  }
+  if (!ks.recording() || KBD_NO_RECORD || g_raw_len == 0) return;
+  const uint8_t bytes[3] = {'~', g_raw[0], g_raw[1]};
+  for (int i = 0; i <= g_raw_len; ++i) {
+    if (!ks.record(bytes[i])) {
+      recording_failed();
+      return;
+    }
+  }
+}
+
+MaskedField::~MaskedField() {
+  // Left by the abort: playback has ended with it; nothing is recorded.
+  if (held_) key_stream().hold(false);
+}
 
 int keyget() {
   KeyStream& ks = key_stream();
@@ -74,6 +143,7 @@ int keyget() {
 
   for (;;) {
     int k = dos_byte();
+    note_raw(k);
     if (ks.recording() && !KBD_NO_RECORD) {
       if (!ks.record(static_cast<uint8_t>(k))) {
         // The key is thrown away; for an extended key its scan code too,

@@ -28,6 +28,11 @@ class KeyStream {
   // Ctrl-Break: playback ends and the recording is closed.
   virtual void on_break() {}
 
+  // A masked field while playback is on: held, playback gives no byte
+  // (playing() is false) and keys typed do not end it; released, the mark
+  // and the key that ended the field in the recording are skipped.
+  virtual void hold(bool) {}
+
   // The keyboard macro bound to the extended key `scan`: its 1-based
   // position in the macro pool and its length.  False when none is.
   virtual bool macro_text(int, int&, int&) { return false; }

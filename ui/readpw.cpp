@@ -1,6 +1,7 @@
 // readpw: the field editor in mask mode.  It edits a private copy that
 // starts empty, so no key can bring the stored text to the screen, and it
-// keeps keystroke recording off while it runs.
+// keeps keystroke recording off while it runs: only the key that ends the
+// field reaches a recording, and playback waits for the user here.
 #include "ui/readpw.h"
 
 #include <algorithm>
@@ -17,9 +18,7 @@ namespace {
 
 constexpr int kMaxField = 80;
 
-}  // namespace
-
-void readpw(char* field, int fieldlen, int& len, int& key, uint8_t attr) {
+void edit_masked(char* field, int fieldlen, int& len, int& key, uint8_t attr) {
   NoRecordScope no_record(true);
   const KeyCod& kc = KEYCOD;
   fieldlen = std::clamp(fieldlen, 0, kMaxField);
@@ -81,6 +80,14 @@ void readpw(char* field, int fieldlen, int& len, int& key, uint8_t attr) {
   len = last;
   if (key == 0 && last > 0) std::memcpy(field, typed, static_cast<size_t>(fieldlen));
   std::memset(typed, 0, sizeof typed);
+}
+
+}  // namespace
+
+void readpw(char* field, int fieldlen, int& len, int& key, uint8_t attr) {
+  MaskedField masked;
+  edit_masked(field, fieldlen, len, key, attr);
+  masked.ended();
 }
 
 }  // namespace ui

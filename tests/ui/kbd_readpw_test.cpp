@@ -1,11 +1,16 @@
 // Password fields: the entry starts empty, only mask characters reach the
 // screen whatever key is pressed, the field takes the typed text only on
-// Enter, and nothing typed is written to a keystroke recording.
+// Enter, and of it only the key that ends it reaches a keystroke
+// recording; playback waits at it for typed keys.
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
+#include "core/abort.h"
 #include "kbd_env.h"
 #include "macros/bfile.h"
+#include "macros/keystrokes.h"
 #include "macros/macro.h"
 #include "ui/keyboard.h"
 #include "ui/readpw.h"
@@ -111,24 +116,77 @@ TEST_F(Readpw, EachTypedCharacterShowsOneMask) {
   EXPECT_EQ(attr_at(6, 10), 0x70);
 }
 
-TEST_F(Readpw, NothingTypedIsRecorded) {
+// Of a masked field only the key that ends it reaches a recording, after
+// the pause mark: Enter, or an extended key that leaves the field with
+// both its bytes; never a character typed in it.
+TEST_F(Readpw, OnlyTheKeyThatEndsTheFieldIsRecorded) {
+  const struct {
+    const char* what;
+    std::vector<int> end;
+    std::vector<uint8_t> file;
+  } cases[] = {
+      {"Enter", {13}, {'~', 13, 'Z', 26}},
+      {"Esc", {27}, {'~', 27, 'Z', 26}},
+      {"Down", {0, 80}, {'~', 0, 80, 'Z', 26}},
+  };
   macros::MacCtl& mc = macros::MACCTL;
-  int status = -1;
-  std::string name = name80("REC.KEY");
-  macros::fcbopn(name.c_str(), mc.fcb, mc.buffer, 512, 2, 49, status);
-  ASSERT_EQ(status, 0);
-  mc.recording = 1;
-  text_keys("PW");
-  keys({13, 'Z'});
-  char field[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  int len = 0, key = -1;
-  ui::readpw(field, 8, len, key, 0x07);
-  EXPECT_EQ(std::string(field, 2), "PW");
-  EXPECT_FALSE(ui::KBD_NO_RECORD);
-  EXPECT_EQ(ui::keyget(), 'Z');
-  macros::fcbclw(mc.fcb, status);
-  mc.recording = 0;
-  EXPECT_EQ(read_file("REC.KEY"), (std::vector<uint8_t>{'Z', 26}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int status = -1;
+    std::string name = name80("REC.KEY");
+    macros::fcbopn(name.c_str(), mc.fcb, mc.buffer, 512, 2, 49, status);
+    ASSERT_TRUE(status == 0 || status == 40);  // made, or made again
+    ::chmod((dir_ + "/REC.KEY").c_str(), 0644);
+    macros::KEYSTROKES.begin_recording();
+    // The recording is its owner's only, as the hand-over file is.
+    struct stat st {};
+    ASSERT_EQ(::stat((dir_ + "/REC.KEY").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    text_keys("PW");
+    for (int b : c.end) keys({b});
+    keys({'Z'});
+    char field[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    int len = 0, key = -1;
+    ui::readpw(field, 8, len, key, 0x07);
+    EXPECT_EQ(std::string(field, 2), c.end[0] == 13 ? "PW" : "  ");
+    EXPECT_FALSE(ui::KBD_NO_RECORD);
+    EXPECT_EQ(ui::keyget(), 'Z');
+    macros::fcbclw(mc.fcb, status);
+    mc.recording = 0;
+    EXPECT_EQ(read_file("REC.KEY"), c.file);
+  }
+}
+
+// During playback a masked field waits for typed keys (they do not end
+// playback, as a typed key otherwise does), and then skips the mark and the
+// key the recording holds there; the rest of the file plays on.  A file
+// without the mark (recorded before fields were marked) loses no key.
+TEST_F(Readpw, PlaybackWaitsAtTheFieldAndGoesOnAfterIt) {
+  const struct {
+    const char* what;
+    std::vector<uint8_t> file;  // played
+  } cases[] = {
+      {"marked Enter", {'~', 13, 'Q', 26}},
+      {"marked extended key", {'~', 0, 80, 'Q', 26}},
+      {"no mark", {'Q', 26}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file("PLAY.KEY", c.file);
+    ASSERT_TRUE(macros::start_playback(name80("PLAY.KEY").c_str()));
+    text_keys("SECRET");  // typed, while the field waits
+    keys({13});
+    char field[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    int len = 0, key = -1;
+    ui::setcur(5, 10);
+    ui::readpw(field, 8, len, key, 0x07);
+    EXPECT_EQ(std::string(field, 6), "SECRET");
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(macros::MACCTL.playback & 1, 1);
+    EXPECT_EQ(ui::keyget(), 'Q');  // from the file, which then ends
+    EXPECT_THROW(ui::keyget(), shell::AbortToMainMenu);  // and no key is typed
+    EXPECT_EQ(macros::MACCTL.playback & 1, 0);
+  }
 }
 
 }  // namespace
