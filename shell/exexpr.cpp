@@ -47,7 +47,9 @@ constexpr const char* kJulianShift = "260454.5";  // Julian day - day number
 
 struct Sql {
   std::string s[2];
-  int cls = 0;  // expr::Class
+  int cls = 0;            // expr::Class
+  bool constant = false;  // a text constant: its text is known here
+  std::string text;       // that text (UTF-8, trailing blanks dropped)
 };
 
 std::string num(double x) {
@@ -90,6 +92,7 @@ class Translator {
     const uint8_t* slot = EXPWRK.slot[k.value - 1];
     if (k.code == values::kText) {
       v.cls = expr::kClsText;
+      v.constant = true;
       if (k.aux <= 0) {
         v.s[kS] = v.s[kP] = "NULL";
         return true;
@@ -97,7 +100,9 @@ class Translator {
       if (k.value - 1 + (k.aux + 7) / 8 > EXPWRK.nslot) return fail("its stored form is damaged");
       std::string t(reinterpret_cast<const char*>(slot), static_cast<size_t>(k.aux));
       while (!t.empty() && t.back() == ' ') t.pop_back();
-      v.s[kS] = v.s[kP] = sqlstr(utf8(t));
+      v.text = utf8(t);
+      v.s[kS] = sqlstr(v.text);
+      v.s[kP] = "CAST(" + v.s[kS] + " AS text)";
       return true;
     }
     const double x = values::getf64(slot);
@@ -373,19 +378,37 @@ class Translator {
       }
     }
     if (items.empty() || ops.size() + 1 != items.size()) return fail("its stored form is damaged");
+    bool column = false;
+    for (const Sql& it : items) column = column || !it.constant;
+    // (PostgreSQL cannot take a generated text of constants alone.)
+    if (!column) return fail("it holds no column");
     for (int d : {kS, kP}) {
       const std::string mark = d == kS ? "char(1)" : "chr(1)";
-      std::string s = "coalesce(" + items[0].s[d] + ", '')";
-      for (size_t j = 1; j < items.size(); ++j) {
-        if (items[j].cls != expr::kClsText) return fail("a number becomes text in it, which SQL shows differently");
-        if (ops[j - 1] == '&') s += " || coalesce(" + mark + " || NULLIF(" + items[j].s[d] + ", ''), '')";
-        else s += " || coalesce(" + items[j].s[d] + ", '')";
+      std::string s;
+      for (size_t j = 0; j < items.size(); ++j) {
+        const Sql& it = items[j];
+        if (it.cls != expr::kClsText) return fail("a number becomes text in it, which SQL shows differently");
+        // A constant's text is known: an empty one adds nothing.
+        if (it.constant && it.text.empty()) continue;
+        const bool blank = j > 0 && ops[j - 1] == '&';
+        std::string piece;
+        if (it.constant) piece = blank ? mark + " || " + it.s[d] : it.s[d];
+        else if (blank) piece = "coalesce(" + mark + " || NULLIF(" + text(d, it.s[d]) + ", ''), '')";
+        else piece = "coalesce(" + it.s[d] + ", '')";
+        s += (s.empty() ? "" : " || ") + piece;
       }
-      if (items[0].cls != expr::kClsText) return fail("a number becomes text in it, which SQL shows differently");
-      out[d] = "NULLIF(rtrim(substr(replace(ltrim(" + s + ", " + mark + "), " + mark + ", ' '), 1, " +
-               std::to_string(length_) + ")), '')";
+      out[d] = "NULLIF(" +
+               text(d, "rtrim(substr(replace(ltrim(" + s + ", " + mark + "), " + mark + ", ' '), 1, " +
+                           std::to_string(length_) + "))") +
+               ", '')";
     }
     return true;
+  }
+
+  // A text to compare with the empty text: PostgreSQL wants a type and a
+  // collation for that inside a generated column (any collation does).
+  static std::string text(int d, const std::string& x) {
+    return d == kS ? x : "CAST(" + x + " AS text) COLLATE \"C\"";
   }
 
   const XTable& table_;

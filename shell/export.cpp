@@ -1,4 +1,4 @@
-// export: --export DIALECT NAME FILE.  Reads the database as --dump does,
+// export: --export sqlite|postgres NAME FILE.  Reads the database as --dump does,
 // refuses a damaged one, writes the export into a new file beside FILE and
 // gives it the name FILE only when it is complete and durable, so nothing
 // half-written is ever left and an existing file is never replaced.
@@ -34,8 +34,8 @@ void summary(const XModel& m, const std::string& file, std::FILE* out) {
 
 int exportdb(const std::string& dialect, const std::string& name, const std::string& file, std::FILE* out,
              std::FILE* err) {
-  if (dialect != "sqlite") {
-    std::fprintf(err, "qddefine: --export knows the engine sqlite, not \"%s\"\n", dialect.c_str());
+  if (dialect != "sqlite" && dialect != "postgres") {
+    std::fprintf(err, "qddefine: --export knows the engines sqlite and postgres, not \"%s\"\n", dialect.c_str());
     return kCmpUnusable;
   }
   if (file.empty()) {
@@ -54,7 +54,13 @@ int exportdb(const std::string& dialect, const std::string& name, const std::str
     std::fprintf(err, "qddefine: cannot write %s: %s\n", file.c_str(), why.c_str());
     return kCmpRefused;
   }
-  int st = exsqlt(m, temp, err);
+  // PostgreSQL takes the decisions SQLite makes on the rows (in memory).
+  const bool pg = dialect == "postgres";
+  int st = exsqlt(m, pg ? ":memory:" : temp, err);
+  if (st == kCmpDone && pg && !expgsq(m, temp, why)) {
+    std::fprintf(err, "qddefine: cannot write %s: %s\n", file.c_str(), why.c_str());
+    st = kCmpRefused;
+  }
   if (st != kCmpDone) {
     host::remove_path(temp);
     return st;

@@ -139,6 +139,10 @@ void exview(XModel& m);
 // Returns 0, or the exit status after the reason went to `err`.
 int exsqlt(XModel& m, const std::string& db_path, std::FILE* err);
 
+// Writes the PostgreSQL script of the model (after exsqlt decided) to
+// `path`; false with the reason in `why`.
+bool expgsq(const XModel& m, const std::string& path, std::string& why);
+
 // --export DIALECT NAME FILE.
 int exportdb(const std::string& dialect, const std::string& name, const std::string& file, std::FILE* out,
              std::FILE* err);

@@ -4,7 +4,8 @@
 #   tools/deps.sh build|test|bench|fuzz
 #     build  cmake, make, g++, the terminfo and SQLite libraries (the
 #            program writes SQLite databases)
-#     test   build's, and GoogleTest and tmux (end-to-end tests)
+#     test   build's, and GoogleTest and tmux (end-to-end tests), and the
+#            PostgreSQL server (the export tests load into a private one)
 #     bench  build's, and SQLite (the engine is measured against it: its
 #            library, and its sqlite3 tool for the CSV import)
 #     fuzz   build's, and clang with its libFuzzer runtime
@@ -27,6 +28,7 @@ case "$what" in
   test)
     has_header g++ gtest/gtest.h || need+=(libgtest-dev)
     command -v tmux >/dev/null || need+=(tmux)
+    compgen -G '/usr/lib/postgresql/*/bin/initdb' >/dev/null || command -v initdb >/dev/null || need+=(postgresql)
     ;;
   bench)
     command -v sqlite3 >/dev/null || need+=(sqlite3)

@@ -1,6 +1,7 @@
 // The export tests' database and the reading of --dump.
 #include "shell/export_env.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -263,6 +264,65 @@ Expected expected_value(int type, const std::string& f) {
       break;
   }
   return e;
+}
+
+}  // namespace exptest
+
+namespace exptest {
+
+void ExportTest::expected_views(std::vector<std::vector<std::string>>& v2, std::vector<std::vector<std::string>>& v3) {
+  auto items = dump("ITEMS"), orders = dump("order"), kunde = dump("KUNDE");
+  // V2: ITEMS and order joined on ID; NAME = "apple" or OID > 101.
+  v2.clear();
+  for (size_t i = 1; i < items.size(); ++i)
+    for (size_t o = 1; o < orders.size(); ++o) {
+      if (items[i][0].empty() || items[i][0] != orders[o][1]) continue;
+      if (!(items[i][1] == "apple" || std::stoi(orders[o][0]) > 101)) continue;
+      v2.push_back({items[i][0], items[i][1], orders[o][0]});
+    }
+  std::sort(v2.begin(), v2.end());
+  // V3: KUNDE, order and ITEMS joined on CID and ID; PRICE exists and not
+  // the city contains "york" (letters compared without case).
+  v3.clear();
+  for (size_t k = 1; k < kunde.size(); ++k)
+    for (size_t o = 1; o < orders.size(); ++o)
+      for (size_t i = 1; i < items.size(); ++i) {
+        if (kunde[k][0] != orders[o][2] || orders[o][1] != items[i][0]) continue;
+        std::string city = kunde[k][2];
+        std::transform(city.begin(), city.end(), city.begin(), ::toupper);
+        if (items[i][2].empty() || city.find("YORK") != std::string::npos) continue;
+        v3.push_back({kunde[k][2], kunde[k][0], orders[o][0], orders[o][1], items[i][2]});
+      }
+  std::sort(v3.begin(), v3.end());
+}
+
+std::vector<RuleCase> rule_cases(bool sqlite) {
+  auto c = [sqlite](int cents) {
+    if (sqlite) return std::to_string(cents);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%s%d.%02d", cents < 0 ? "-" : "", std::abs(cents) / 100, std::abs(cents) % 100);
+    return std::string(buf);
+  };
+  const std::string items = "INSERT INTO \"ITEMS\" (\"ID\", \"NAME\", \"PRICE\", \"QTY\", \"DAY\", \"COST\", \"W\") VALUES ";
+  return {
+      {"keeps every rule", items + "(20, 'apple', 1, 5, '2001-01-01', " + c(100) + ", 1)", ""},
+      {"rule 1, first line", items + "(21, 'apple', 0, 5, '2001-01-01', " + c(100) + ", 1)", "price must be positive"},
+      {"rule 1, second line", items + "(22, 'apple', 1, 101, '2001-01-01', " + c(100) + ", 1)", "price must be positive"},
+      {"rule 1 on a change", "UPDATE \"ITEMS\" SET \"PRICE\" = -1 WHERE \"ID\" = 1", "price must be positive"},
+      {"rule 3 on ITEMS", items + "(23, 'apple', 1, -1, '2001-01-01', " + c(-100) + ", 1)", "quantity below zero"},
+      {"rule 3 on order", "INSERT INTO \"order\" VALUES (200, 1, 7, -2)", "quantity below zero"},
+      {"rule 2 looks the item up", "INSERT INTO \"order\" VALUES (201, 99, 7, 1)", "no such item"},
+      {"rule 2 kept", "INSERT INTO \"order\" VALUES (202, 2, 7, 1)", ""},
+      {"rule 6: contains folds case", items + "(24, 'Apple', 1, 5, '2001-01-01', " + c(100) + ", 1)", ""},
+      {"rule 6: or, both false", items + "(25, 'pear', 1, 5, '2001-01-01', " + c(100) + ", 1)", "an apple, or old"},
+      {"rule 6: or, second true", items + "(26, 'pear', 1, 5, '1999-12-31', " + c(100) + ", 1)", ""},
+      {"rule 7: and not", items + "(27, 'apple', 1, 5, '2001-01-01', " + c(105) + ", 1)", "a weight, not at 1.05"},
+      {"rule 7: a null breaks <>", items + "(28, 'apple', 1, 5, '2001-01-01', " + c(100) + ", NULL)", "a weight, not at 1.05"},
+      {"rule 8: same-row column", items + "(29, 'apple', 1, 0, '2001-01-01', " + c(100) + ", 1)", "a total above the cost"},
+      {"rule 4: or not", "INSERT INTO \"KUNDE\" VALUES (5, NULL, NULL)", "a name or a high number"},
+      {"rule 4: or not, kept", "INSERT INTO \"KUNDE\" VALUES (10, NULL, NULL)", ""},
+      {"rule 4: exists", "INSERT INTO \"KUNDE\" VALUES (6, 'Jones', NULL)", ""},
+  };
 }
 
 }  // namespace exptest

@@ -38,6 +38,16 @@ struct ColType {
 // The columns of each table in order, UTF-8 names.
 extern const std::vector<std::pair<std::string, std::vector<ColType>>> kTables;
 
+// A row offered to an exported table and the rule message it must be
+// refused with ("" = accepted).  Amounts are written for the engine: whole
+// cents for SQLite, the amount for PostgreSQL.
+struct RuleCase {
+  std::string what;
+  std::string sql;
+  std::string message;
+};
+std::vector<RuleCase> rule_cases(bool sqlite);
+
 class ExportTest : public qdtest::SalesE2E {
  protected:
   void SetUp() override;
@@ -46,6 +56,9 @@ class ExportTest : public qdtest::SalesE2E {
   static void add_view(const char* name, const std::vector<std::pair<const char*, const char*>>& cols);
   // --dump SALES TABLE, parsed (header first).
   std::vector<std::vector<std::string>> dump(const std::string& table);
+  // The rows the views select, computed from --dump here (nulls as ""),
+  // sorted: V2 (ID, NAME, OID) and V3 (city, CID, OID, ID, PRICE).
+  void expected_views(std::vector<std::vector<std::string>>& v2, std::vector<std::vector<std::string>>& v3);
 };
 
 }  // namespace exptest

@@ -181,34 +181,13 @@ TEST_F(ExportSqliteTest, TranslatedComputedColumnsAreGeneratedAndTheOthersKeepTh
 TEST_F(ExportSqliteTest, ViewsReturnTheRowsTheirDefinitionSelects) {
   ASSERT_EQ(export_to(out()).status, 0);
   Db db(out());
-  auto items = dump("ITEMS"), orders = dump("order"), kunde = dump("KUNDE");
-  // V2: ITEMS and order joined on ID; NAME = "apple" or OID > 101.
-  std::vector<std::vector<std::string>> v2;
-  for (size_t i = 1; i < items.size(); ++i)
-    for (size_t o = 1; o < orders.size(); ++o) {
-      if (items[i][0].empty() || items[i][0] != orders[o][1]) continue;
-      if (!(items[i][1] == "apple" || std::stoi(orders[o][0]) > 101)) continue;
-      v2.push_back({items[i][0], items[i][1], orders[o][0]});
-    }
-  std::sort(v2.begin(), v2.end());
+  std::vector<std::vector<std::string>> v2, v3;
+  expected_views(v2, v3);
   auto got2 = db.rows("SELECT * FROM \"V2\" ORDER BY 1, 2, 3");
   for (auto& r : got2)
     for (auto& f : r) f = f == "NULL" ? "" : f;
   EXPECT_EQ(got2, v2);
   EXPECT_EQ(got2.size(), 3u);
-  // V3: KUNDE, order and ITEMS joined on CID and ID; PRICE exists and not
-  // the city contains "york" (letters compared without case).
-  std::vector<std::vector<std::string>> v3;
-  for (size_t k = 1; k < kunde.size(); ++k)
-    for (size_t o = 1; o < orders.size(); ++o)
-      for (size_t i = 1; i < items.size(); ++i) {
-        if (kunde[k][0] != orders[o][2] || orders[o][1] != items[i][0]) continue;
-        std::string city = kunde[k][2];
-        std::transform(city.begin(), city.end(), city.begin(), ::toupper);
-        if (items[i][2].empty() || city.find("YORK") != std::string::npos) continue;
-        v3.push_back({kunde[k][2], kunde[k][0], orders[o][0], orders[o][1], items[i][2]});
-      }
-  std::sort(v3.begin(), v3.end());
   auto got3 = db.rows("SELECT * FROM \"V3\" ORDER BY 1, 2, 3, 4, 5");
   for (auto& r : got3) {
     for (auto& f : r) f = f == "NULL" ? "" : f;
@@ -221,34 +200,9 @@ TEST_F(ExportSqliteTest, ViewsReturnTheRowsTheirDefinitionSelects) {
 TEST_F(ExportSqliteTest, EachEnforcedRuleRefusesABreakingRowWithItsMessageAndTakesAKeepingOne) {
   ASSERT_EQ(export_to(out()).status, 0);
   Db db(out());
-  const std::string items = "INSERT INTO \"ITEMS\" (\"ID\", \"NAME\", \"PRICE\", \"QTY\", \"DAY\", \"COST\", \"W\") VALUES ";
-  struct Case {
-    const char* what;
-    std::string sql;
-    const char* message;  // "" = accepted
-  };
-  const std::vector<Case> cases = {
-      {"keeps every rule", items + "(20, 'apple', 1, 5, '2001-01-01', 100, 1)", ""},
-      {"rule 1, first line", items + "(21, 'apple', 0, 5, '2001-01-01', 100, 1)", "price must be positive"},
-      {"rule 1, second line", items + "(22, 'apple', 1, 101, '2001-01-01', 100, 1)", "price must be positive"},
-      {"rule 1 on a change", "UPDATE \"ITEMS\" SET \"PRICE\" = -1 WHERE \"ID\" = 1", "price must be positive"},
-      {"rule 3 on ITEMS", items + "(23, 'apple', 1, -1, '2001-01-01', -100, 1)", "quantity below zero"},
-      {"rule 3 on order", "INSERT INTO \"order\" VALUES (200, 1, 7, -2)", "quantity below zero"},
-      {"rule 2 looks the item up", "INSERT INTO \"order\" VALUES (201, 99, 7, 1)", "no such item"},
-      {"rule 2 kept", "INSERT INTO \"order\" VALUES (202, 2, 7, 1)", ""},
-      {"rule 6: contains folds case", items + "(24, 'Apple', 1, 5, '2001-01-01', 100, 1)", ""},
-      {"rule 6: or, both false", items + "(25, 'pear', 1, 5, '2001-01-01', 100, 1)", "an apple, or old"},
-      {"rule 6: or, second true", items + "(26, 'pear', 1, 5, '1999-12-31', 100, 1)", ""},
-      {"rule 7: and not", items + "(27, 'apple', 1, 5, '2001-01-01', 105, 1)", "a weight, not at 1.05"},
-      {"rule 7: a null breaks <>", items + "(28, 'apple', 1, 5, '2001-01-01', 100, NULL)", "a weight, not at 1.05"},
-      {"rule 8: same-row column", items + "(29, 'apple', 1, 0, '2001-01-01', 100, 1)", "a total above the cost"},
-      {"rule 4: or not", "INSERT INTO \"KUNDE\" VALUES (5, NULL, NULL)", "a name or a high number"},
-      {"rule 4: or not, kept", "INSERT INTO \"KUNDE\" VALUES (10, NULL, NULL)", ""},
-      {"rule 4: exists", "INSERT INTO \"KUNDE\" VALUES (6, 'Jones', NULL)", ""},
-  };
-  for (const Case& c : cases) {
+  for (const RuleCase& c : rule_cases(true)) {
     std::string got = db.exec(c.sql);
-    if (*c.message == '\0') EXPECT_EQ(got, "") << c.what;
+    if (c.message.empty()) EXPECT_EQ(got, "") << c.what;
     else EXPECT_NE(got.find(c.message), std::string::npos) << c.what << ": " << got;
   }
   // Rule 5 has an operator without meaning: a comment with its text.
