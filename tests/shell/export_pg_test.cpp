@@ -181,7 +181,7 @@ TEST_F(ExportPgTest, EachEnforcedRuleRefusesABreakingRowWithItsMessageAndTakesAK
             std::string::npos);
 }
 
-TEST_F(ExportPgTest, RefusalsAreTheSqliteExportsAndNothingIsLeftBehind) {
+TEST_F(ExportPgTest, RefusalsAreTheSqliteExportsAndTheProgramExportsFromItsCommandLine) {
   qdtest::write_file(script(), "keep me");
   qdtest::CompanionRun r = qdtest::run_companion("export", {"postgres", "SALES", script()});
   EXPECT_EQ(r.status, 1);
@@ -189,6 +189,15 @@ TEST_F(ExportPgTest, RefusalsAreTheSqliteExportsAndNothingIsLeftBehind) {
   r = qdtest::run_companion("export", {"postgres", "SALES", dir_.file("missing/x.sql")});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.rfind("qddefine: cannot write " + dir_.file("missing/x.sql") + ": ", 0), 0u) << r.err;
+  // The program itself, from its command line.
+  qdtest::RunOptions o;
+  o.args = {"--export", "postgres", "SALES", "SALES.SQL"};
+  o.cwd = dir_.path();
+  qdtest::RunResult run = qdtest::run_qd(o);
+  EXPECT_EQ(run.exit_status, 0) << run.stderr_text;
+  std::string out;
+  EXPECT_EQ(server_->load(db_, dir_.file("SALES.SQL"), out), 0) << out;
+  EXPECT_EQ(server_->query(db_, "SELECT count(*) FROM \"order\""), "4\n");
 }
 
 }  // namespace
