@@ -124,6 +124,11 @@ int load_rows(const std::string& name, const std::string& table, int t, const st
     std::string col, bad;
     std::string shown = stripped(fields[k]);
     if (!cp437_text(shown, col, bad)) col.clear();  // matches no name
+    if (shown.empty()) {
+      std::fprintf(err, "%s:%ld: field %zu of the header names no column; nothing added\n", file.c_str(), line,
+                   k + 1);
+      return kCmpRefused;
+    }
     int j = find_column(t, col);
     if (j < 0) {
       std::fprintf(err, "%s:%ld: %s: the table %s has no such column; nothing added\n", file.c_str(), line,

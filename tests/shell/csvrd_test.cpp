@@ -94,16 +94,21 @@ TEST(CsvText, Utf8TextsBecomeCodePage437) {
       {"Stra\xC3\x9F" "e", "Stra\xE1" "e", ""},           // ß is 225
       {"\xE2\x96\x91", "\xB0", ""},                         // ░ is 176
       {"\xE2\x99\xA5", "\x03", ""},                         // ♥, the picture of 3
+      {"\xE2\x8C\x82", "\x7F", ""},                         // ⌂, the picture of 127
       {"tab\there", "tab\there", ""},                       // control codes as themselves
       {"\xE2\x82\xAC", "", "U+20AC"},                       // € has no byte
       {"\xF0\x9F\x98\x80", "", "U+1F600"},
       {"\xC3", "", "a byte that is not UTF-8"},             // cut short
       {"\xC0\xAF", "", "a byte that is not UTF-8"},         // overlong
       {"\xED\xA0\x80", "", "a byte that is not UTF-8"},     // a surrogate
+      {"\xED\xBF\xBF", "", "a byte that is not UTF-8"},     // the last surrogate
+      {"\xE0\x9F\xBF", "", "a byte that is not UTF-8"},     // U+07FF in three bytes
+      {"\xE0\xA0\x80", "", "U+0800"},                       // the first of three bytes
       {"\xFF", "", "a byte that is not UTF-8"},
   };
+  std::string bad = "left from before";
   for (const Case& c : cases) {
-    std::string out, bad;
+    std::string out;
     bool ok = shell::cp437_text(c.utf8, out, bad);
     EXPECT_EQ(ok, std::string(c.bad).empty()) << c.utf8;
     EXPECT_EQ(bad, c.bad) << c.utf8;

@@ -92,10 +92,9 @@ TEST_F(LoadInterruptTest, FailingCallsLeaveOldOrNewWhole) {
       SCOPED_TRACE(std::string(kind.what) + " from call " + std::to_string(k));
       std::string st = state();
       EXPECT_TRUE(st == "old" || st == "new") << st;
-      // A load that says it was refused added nothing.
-      if (status != 0) {
-        EXPECT_EQ(st, "old") << "status " << status;
-      }
+      // A load that says it was refused added nothing; one that says it
+      // was done added every row.
+      EXPECT_EQ(st, status == 0 ? "new" : "old") << "status " << status;
       if (k == n[kind.call]) {
         EXPECT_EQ(st, "new");
       }

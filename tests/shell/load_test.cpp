@@ -10,6 +10,7 @@
 
 #include "core/le.h"
 #include "host/dos.h"
+#include "host/faultdos.h"
 #include "core/text.h"
 #include "define/rules.h"
 #include "storage/systab.h"
@@ -152,6 +153,8 @@ TEST_F(LoadTest, RefusedLinesAddNothingAndSayWhy) {
       {"PEOPLE", "PID,NAME\r\n1,\xE2\x82\xAC\r\n", "F.CSV:2: NAME: a character the program cannot hold (U+20AC)\n"},
       {"PEOPLE", "PID,WHO\r\n1,A\r\n", "F.CSV:1: WHO: the table PEOPLE has no such column; nothing added\n"},
       {"PEOPLE", "PID,pid\r\n1,2\r\n", "F.CSV:1: pid: the column is named twice; nothing added\n"},
+      {"PEOPLE", "PID,,NAME\r\n1,,A\r\n", "F.CSV:1: field 2 of the header names no column; nothing added\n"},
+      {"PEOPLE", "P\"ID\",NAME\r\n1,A\r\n", "F.CSV:1: a quote inside a field that does not start with one\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -229,6 +232,33 @@ TEST_F(LoadTest, AComputedColumnIsRefusedUnderStrict) {
   EXPECT_EQ(r.status, 0) << r.err;
   std::string out = dump("COPY", "ITEMS");
   EXPECT_NE(out.find("$ 21.00"), std::string::npos) << out;
+}
+
+// The table whose columns are the last of the column catalog (as a changed
+// table is) loads like any other.
+TEST_F(LoadTest, TheTableWithTheLastColumnsLoads) {
+  ASSERT_EQ(storage::dbmake("ONE", 3), 0);
+  qdtest::add_catalog_table("LAST", {{"A", 1}, {"B", 3}});
+  storage::dbclos();
+  CompanionRun r = load("ONE", "LAST", csv("O.CSV", "B,A\r\nx,1\r\n"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dump("ONE", "LAST"), "A,B\r\n1,x\r\n");
+  expect_clean("ONE");
+}
+
+// The files cannot be committed: nothing is added, and the load says so.
+TEST_F(LoadTest, ACommitThatFailsAddsNothingAndSaysSo) {
+  std::string before = dump("COPY", "PEOPLE");
+  host::FaultDos faults(host::real_dos());
+  faults.fail(host::DosCall::Commit, host::kErrWriteFault, 0, -1);
+  host::set_dos(&faults);
+  CompanionRun r = load("COPY", "PEOPLE", csv("C.CSV", "PID\r\n1\r\n"));
+  host::set_dos(nullptr);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "qddefine: cannot load into COPY PEOPLE: the files cannot be written; nothing added\n");
+  EXPECT_EQ(r.out, "COPY PEOPLE: 0 rows added, 0 refused\n");
+  EXPECT_EQ(dump("COPY", "PEOPLE"), before);
+  expect_clean("COPY");
 }
 
 TEST_F(LoadTest, CommandLineAndOpeningRefusals) {

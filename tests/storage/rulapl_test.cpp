@@ -239,6 +239,7 @@ TEST_F(RuleApply, DatesCompareByDayAndTakeIsoValues) {
 TEST_F(RuleApply, UnusableLinesAreLeftOutWithOneNotePerRule) {
   RuleSet set = prepare({line(0, "QTY", "ORDERS", 10, "1"),         // operator 10
                          line(0, "QTY", "ORDERS", 11, "1"),         // no such code
+                         line(0, "QTY", "ORDERS", 19, "1"),         // nor this one
                          line(4, "QTY", "ORDERS", 3, "1"),          // connector 4
                          line(0, "QTY", "ORDERS", 3, "abc"),        // value not an INTEGER
                          line(0, "QTY", "ORDERS", 9, "1"),          // contains on a number
@@ -247,7 +248,7 @@ TEST_F(RuleApply, UnusableLinesAreLeftOutWithOneNotePerRule) {
                          line(0, "QTY", "ORDERS", 5, "0")});
   ASSERT_EQ(set.notes.size(), 1u);
   EXPECT_EQ(set.notes[0],
-            "rule 1: lines 1, 2, 3, 4, 5, 6, 7 are not applied (an operator, connector, column or value that "
+            "rule 1: lines 1, 2, 3, 4, 5, 6, 7, 8 are not applied (an operator, connector, column or value that "
             "cannot be used)");
   ASSERT_EQ(set.rules.size(), 1u);
   ASSERT_EQ(set.rules[0].lines.size(), 1u);
@@ -256,6 +257,15 @@ TEST_F(RuleApply, UnusableLinesAreLeftOutWithOneNotePerRule) {
   EXPECT_TRUE(one.rules.empty());
   ASSERT_EQ(one.notes.size(), 1u);
   EXPECT_EQ(one.notes[0].substr(0, 24), "rule 1: line 1 is not ap");
+}
+
+// A value that lies outside a short row is null (never read past it).
+TEST_F(RuleApply, AValueOutsideTheRowIsNull) {
+  auto row = order("abc", 5);
+  EXPECT_FALSE(storage::rowcel(row.data(), 10, 1).null);  // CUST takes words 1-10
+  EXPECT_TRUE(storage::rowcel(row.data(), 9, 1).null);
+  EXPECT_FALSE(storage::rowcel(row.data(), 12, 2).null);  // QTY words 11-12
+  EXPECT_TRUE(storage::rowcel(row.data(), 11, 2).null);
 }
 
 TEST_F(RuleApply, TheFirstBrokenRuleIsReported) {
