@@ -45,6 +45,32 @@ int message_at(int row, int number) {
   return n;
 }
 
+// The new owner password typed again, under the first entry; true when
+// both agree.  Esc there, or another entry, keeps the stored password.
+bool confirmed(const char entry[8]) {
+  const ui::KeyCod& kc = ui::KEYCOD;
+  for (;;) {
+    int col = message_at(16, 391) + 1;
+    ui::setcur(16, std::min(col, 73));
+    char again[8];
+    values::blank(again, 8);
+    int len = 0, key = 0;
+    ui::readpw(again, 8, len, key, reverse());
+    ui::apxclr(16, 16);
+    if (key == kc.f[10]) {
+      ui::apxhlp("164", 0, 0, 0);
+      continue;
+    }
+    // Compared as the password is compared when the database is opened.
+    bool same = key == 0 && len > 0 && ui::streq(again, entry, 8);
+    std::memset(again, 0, sizeof again);
+    if (key == 0 && !same) ui::errmsg(392);
+    return same;
+  }
+}
+
+// A new owner password is typed twice; when both agree it is saved at
+// once, so that what a later Ctrl-C keeps is the password just confirmed.
 void owner_entry() {
   storage::DbState& s = storage::DBSTATE;
   const ui::KeyCod& kc = ui::KEYCOD;
@@ -53,20 +79,31 @@ void owner_entry() {
     ui::bottom();
     int col = message_at(14, 252) + 1;
     ui::setcur(14, std::min(col, 73));
+    char entry[8];
+    std::memcpy(entry, s.owner_pw, 8);
     int len = 0, key = 0;
-    ui::readpw(s.owner_pw, 8, len, key, reverse());
+    ui::readpw(entry, 8, len, key, reverse());
     if (key == kc.esc) break;
     if (key == kc.f[10]) {
       ui::apxhlp("164", 0, 0, 0);
     } else if (key == kc.f[3]) {
       F3LIST();
+    } else if (key == 0 && len == 0) {
+      break;  // nothing typed: the password stays
     } else if (key == 0) {
-      std::memcpy(s.proven_pw, s.owner_pw, 8);
-      s.changed = 1;
-      break;
+      bool same = confirmed(entry);
+      if (same) {
+        std::memcpy(s.owner_pw, entry, 8);
+        std::memcpy(s.proven_pw, entry, 8);
+        s.changed = 1;
+        storage::dbflsh(0);
+      }
+      std::memset(entry, 0, sizeof entry);
+      if (same) break;
     } else {
       ui::beep();
     }
+    std::memset(entry, 0, sizeof entry);
   }
   ui::apxclr(14, 18);
 }

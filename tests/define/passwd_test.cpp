@@ -2,6 +2,7 @@
 // text only on Enter, moves between the table fields do not mark a change,
 // hidden tables are not offered, and leaving flushes the changes.
 #include "define_env.h"
+#include "support/keytext.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST_F(Passwd, TheMenuOffersTheVisibleTablesThenTheOwner) {
 }
 
 TEST_F(Passwd, TypingOverTheOwnerPasswordStoresTheNewOneOnEnter) {
-  keys(kEnd + "\r" + "ABC\r" + "\x1b");
+  keys(kEnd + "\r" + "ABC\r" + "ABC\r" + "\x1b");
   define::passwd();
   EXPECT_EQ(std::string(DBSTATE.owner_pw, 8), "ABC     ");
   EXPECT_EQ(std::string(DBSTATE.proven_pw, 8), "ABC     ");
@@ -65,6 +66,65 @@ TEST_F(Passwd, TypingOverTheOwnerPasswordStoresTheNewOneOnEnter) {
   // The stored form is scrambled, never the text itself.
   EXPECT_EQ(file("SALES1.QDF").find("ABC     "), std::string::npos);
   for (const auto& s : screens()) EXPECT_FALSE(s.contains("SECRETXY") || s.contains("ABC"));
+}
+
+// A new owner password is typed twice: only two equal entries replace the
+// stored one; otherwise message 392 says the old one stays.
+TEST_F(Passwd, ANewOwnerPasswordIsTypedTwice) {
+  const struct {
+    const char* what;
+    std::string keys;  // in the owner entry; then Esc leaves the editor
+    const char* owner;
+    bool differ;       // message 392
+  } cases[] = {
+      {"the same twice", "ABC\r" "ABC\r", "ABC     ", false},
+      // Compared as the password is when the database is opened.
+      {"the same in another case", "ABC\r" "abc\r", "ABC     ", false},
+      {"one character more", "ABC\r" "ABCD\r" "\r" "\x1b", "SECRETXY", true},
+      {"nothing typed the second time", "ABC\r" "\r" "\r" "\x1b", "SECRETXY", true},
+      {"Esc the second time", "ABC\r" "\x1b" "\x1b", "SECRETXY", false},
+      {"differ, then the same", "ABC\r" "ABD\r" "\r" "XYZ\r" "XYZ\r", "XYZ     ", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::memcpy(DBSTATE.owner_pw, "SECRETXY", 8);
+    DBSTATE.changed = 1;
+    storage::dbflsh(1);
+    (void)screens();
+    keys(kEnd + "\r" + c.keys + "\x1b");
+    define::passwd();
+    EXPECT_EQ(std::string(DBSTATE.owner_pw, 8), c.owner);
+    EXPECT_EQ(stored_owner(), c.owner);
+    auto shots = screens();
+    EXPECT_EQ(shown(shots, 392), c.differ);
+    bool asked_again = false;
+    for (const auto& sh : shots) asked_again = asked_again || sh.contains(text(391));
+    EXPECT_TRUE(asked_again);
+  }
+}
+
+// A confirmed owner password is in the file at once: a Ctrl-C (here the
+// keys running out) after it keeps it, one before the second entry keeps
+// the old password.
+TEST_F(Passwd, AConfirmedPasswordIsSavedAtOnce) {
+  const struct {
+    const char* what;
+    std::string keys;
+    const char* owner;
+  } cases[] = {
+      {"confirmed", "ABC\r" "ABC\r", "ABC     "},
+      {"typed once", "ABC\r", "SECRETXY"},
+      {"typed once and half again", "ABC\r" "AB", "SECRETXY"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::memcpy(DBSTATE.owner_pw, "SECRETXY", 8);
+    DBSTATE.changed = 1;
+    storage::dbflsh(1);
+    DBSTATE.changed = 0;
+    EXPECT_FALSE(qdtest::run_keys(kEnd + "\r" + c.keys, [] { define::passwd(); }));
+    EXPECT_EQ(stored_owner(), c.owner);
+  }
 }
 
 TEST_F(Passwd, EscInTheOwnerFieldKeepsTheStoredPassword) {

@@ -57,7 +57,7 @@ class DefineE2E : public ::testing::Test {
   // on the table name) with owner password `pw`, and leaves.
   RunResult create_sales(const std::string& pw) {
     std::string keys = "\rSALES\r" + kEsc;
-    if (!pw.empty()) keys += "3\r" + kEnd + "\r" + pw + "\r" + kEsc;
+    if (!pw.empty()) keys += "3\r" + kEnd + "\r" + pw + "\r" + pw + "\r" + kEsc;  // typed twice
     keys += "7\r";
     return run(keys);
   }
@@ -87,8 +87,9 @@ class DefineE2E : public ::testing::Test {
 
 TEST_F(DefineE2E, CreateSetTheOwnerPasswordAndReopen) {
   // Create, Esc on the new table's name, definition menu, passwords, owner
-  // "Secret", leave; then choice 2 reopens it from the list with no prompt.
-  RunResult r = run("\rSALES\r" + kEsc + "3\r" + kEnd + "\r" "Secret\r" + kEsc + "7\r" "2\r\r" "7\r");
+  // "Secret" (twice), leave; then choice 2 reopens it from the list with no
+  // prompt.
+  RunResult r = run("\rSALES\r" + kEsc + "3\r" + kEnd + "\r" "Secret\r" "Secret\r" + kEsc + "7\r" "2\r\r" "7\r");
   EXPECT_EQ(r.exit_status, 2);
   EXPECT_TRUE(r.any_contains(e2e::msg_prefix(207)));
   EXPECT_TRUE(r.any_contains(e2e::msg(232)));  // the new database gets a table first
@@ -141,6 +142,19 @@ TEST_F(DefineE2E, EscInTheOwnerFieldKeepsTheOldPassword) {
   r = run("2\r\rSecret\r7\r");
   EXPECT_NE(r.first_with(e2e::msg(217)), nullptr);
   EXPECT_EQ(count_row1(r, e2e::msg(10)), 0);
+}
+
+// A new owner password is typed twice: two entries that differ keep the
+// old password (message 392); two that agree replace it.
+TEST_F(DefineE2E, ANewOwnerPasswordMustBeTypedTheSameTwice) {
+  ASSERT_EQ(create_sales("Secret").exit_status, 2);
+  RunResult r = run("2\r\rSecret\r" "3\r" + kEnd + "\rNEW1\rNEW2\r" "\r" + kEsc + kEsc + "7\r");
+  EXPECT_EQ(r.exit_status, 2);
+  EXPECT_GT(count_row1(r, e2e::msg(392)), 0);
+  EXPECT_EQ(stored_owner(), "Secret  ");
+  r = run("2\r\rSecret\r" "3\r" + kEnd + "\rNEW1\rNEW1\r" + kEsc + "7\r");
+  EXPECT_EQ(count_row1(r, e2e::msg(392)), 0);
+  EXPECT_EQ(stored_owner(), "NEW1    ");
 }
 
 TEST_F(DefineE2E, CreatingOverATakenNameShows5AndChangesNothing) {

@@ -48,6 +48,12 @@ TEST(TmuxDefine, CreatePromptMaskedPasswordAndTheList) {
   ASSERT_TRUE(t.wait_for(e2e::msg_prefix(252) + "******")) << t.capture();
   EXPECT_EQ(t.capture().find("Secret"), std::string::npos) << t.capture();
   t.send_keys({"Enter"});
+  // Typed again, as masks too.
+  ASSERT_TRUE(t.wait_for(e2e::msg_head(391))) << t.capture();
+  t.send_keys({"Secret"});
+  ASSERT_TRUE(t.wait_for(e2e::msg_prefix(391) + "******")) << t.capture();
+  EXPECT_EQ(t.capture().find("Secret"), std::string::npos) << t.capture();
+  t.send_keys({"Enter"});
   ASSERT_TRUE(t.wait_gone(e2e::msg_head(252))) << t.capture();
   t.send_keys({"Escape"});
   ASSERT_TRUE(t.wait_for(e2e::msg(217))) << t.capture();
