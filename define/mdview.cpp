@@ -49,6 +49,15 @@ bool links(int t) {
   return false;
 }
 
+// Whether table t has a column the view could still take from it.
+bool has_free_column(int t) {
+  const storage::RelTab& r = storage::RELTAB;
+  const storage::AttTab& a = storage::ATTTAB;
+  for (int c = r.first_col[t]; c < r.first_col[t] + r.col_count[t] && c <= a.count; ++c)
+    if (c >= 1 && !rlhide(a.name[c], 1) && !in_view(a.name[c])) return true;
+  return false;
+}
+
 // The limits checked before each column is added; 0 or the message.
 int column_limit(int c) {
   if (in_view(storage::ATTTAB.name[c])) return 0;
@@ -124,14 +133,20 @@ bool tbview(int& table) {
   rlmenu(258, kMenuRow, 24);
   int16_t listed[storage::kMaxTables + 1];
   int n = 0;
-  if (VIEWST.tableCount < kViewTables)
-    for (int t = 1; t <= r.count && t <= storage::kMaxTables; ++t) {
-      if (vwtable(r.name[t]) != t || in_tables(t)) continue;
-      if (VIEWST.tableCount > 0 && !links(t)) continue;
-      if (!rlroom(8, 0)) break;
-      listed[n++] = static_cast<int16_t>(t);
-      ui::ldmenu(r.name[t], 8, ui::MNUDEF.count + 1);
+  // A table already in the view is offered again while it has columns the
+  // view has not taken; a new one while the view has room for a table and
+  // (unless the view is empty) shares a column with it.
+  for (int t = 1; t <= r.count && t <= storage::kMaxTables; ++t) {
+    if (vwtable(r.name[t]) != t) continue;
+    if (in_tables(t)) {
+      if (!has_free_column(t)) continue;
+    } else if (VIEWST.tableCount >= kViewTables || (VIEWST.tableCount > 0 && !links(t))) {
+      continue;
     }
+    if (!rlroom(8, 0)) break;
+    listed[n++] = static_cast<int16_t>(t);
+    ui::ldmenu(r.name[t], 8, ui::MNUDEF.count + 1);
+  }
   if (n == 0) {
     clear_menu();
     ui::errmsg(307);

@@ -196,6 +196,41 @@ TEST_F(ViewsE2E, AViewOverThreeTablesStoresItsColumnsTablesAndCondition) {
     EXPECT_NE(s.stdout_text.find(line), std::string::npos) << line << s.stdout_text;
 }
 
+// A table already in the view is offered again while it has columns the
+// view has not taken (its column menu lists only those, as for any table);
+// a table whose every column is taken is not offered.
+TEST_F(ViewsE2E, ATableInTheViewIsOfferedAgainForItsOtherColumns) {
+  // CV: CUSTNO of CUSTOMER (Enter on the first column, then Esc); Enter in
+  // the grid asks for a table again: CUSTOMER (its letter), NAME (the only
+  // column offered), Esc; Enter again: CUSTOMER is no more offered, Esc;
+  // Esc leaves the editor, Esc ends the conditions.
+  RunResult r = run(kToViews + "1" + kEnter + "CV" + kEnter + "C" + kEnter + kEnter + kEsc + kEnter + "C" + kEnter +
+                    kEnter + kEsc + kEnter + kEsc + kEsc + kEsc + kLeave);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_FALSE(r.any_contains(text(307)));
+  std::vector<std::string> menus;
+  for (const auto& s : r.screens) {
+    int row = s.find_row(text(258));
+    if (row == 0) continue;
+    std::string items = s.rows[row];
+    if (menus.empty() || menus.back() != items) menus.push_back(items);
+  }
+  ASSERT_EQ(menus.size(), 3u);
+  EXPECT_NE(menus[1].find("ORDERS"), std::string::npos) << menus[1];  // shares CUSTNO
+  EXPECT_NE(menus[1].find("CUSTOMER"), std::string::npos) << menus[1];
+  EXPECT_EQ(menus[1].find("PARTS"), std::string::npos) << menus[1];
+  EXPECT_EQ(menus[2].find("CUSTOMER"), std::string::npos) << menus[2];
+  std::vector<Def> defs;
+  std::vector<Cond> conds;
+  Entry e;
+  stored("CV", defs, conds, e);
+  EXPECT_EQ(defs, (std::vector<Def>{{"CV", "CUSTNO", "CUSTOMER"}, {"CV", "NAME", "CUSTOMER"}}));
+  EXPECT_EQ(e.columns, (std::vector<std::string>{"CUSTNO", "NAME"}));
+  RunResult c = check();
+  EXPECT_EQ(c.exit_status, 0) << c.stdout_text << c.stderr_text;
+}
+
 TEST_F(ViewsE2E, ChangingWithEscKeepsTheViewAndItsPasswordsThenRemovingLeavesNothing) {
   ASSERT_EQ(run(kToViews + kAddCustord + kLeave).exit_status, 0);
   // Passwords given to the view are kept through a change.
