@@ -199,7 +199,6 @@ Step expression(int pos, int& type, int& text_len) {
   int len = values::lenb(t.exprText, kExprTextLen);
   for (;;) {
     ui::bld24(31);
-    ui::bottom();
     ui::setcur(18, 1);
     show_field(t.exprText, kExprTextLen);
     int key = 0;
@@ -249,7 +248,6 @@ Step expression(int pos, int& type, int& text_len) {
       int previous = t.colType[pos] < 0 ? -t.colType[pos] : 0;
       int highlight = previous != 0 && (previous == 3 || allowed(natural, previous)) ? previous : natural;
       ui::bld24(12);
-      ui::bottom();
       result = pick_type(314, 20, codes, n, highlight);
       ui::apxclr(20, 23);
       if (result < 0) return Step::Reset;
@@ -272,7 +270,7 @@ Step length(int pos, const char name[8], int type, bool computed, int text_len) 
   if (type == 3) {
     int old = std::abs(t.colType[pos]);
     int proposal = t.colLength[pos] == 0 ? 8 : (old == 3 ? t.colLength[pos] : text_width(old));
-    if (computed && text_len > 0) proposal = text_len;
+    if (text_len > 0) proposal = text_len;  // a computed column's
     ui::bld24(31);
     ui::bottom();
     char field[4];

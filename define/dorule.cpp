@@ -13,7 +13,6 @@
 namespace define {
 
 void dorule() {
-  dbstatus();
   rultab();
   if (RULST.rulesTableNo == 0) return;
   // A rules table created just now is kept at once.

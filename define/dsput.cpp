@@ -74,7 +74,6 @@ void dsput(int pos, int& status) {
   if (values::lenb(t.colName[pos], 8) == 0) return;
   if (r.count >= r.capacity) {
     ui::bld24(34);
-    ui::bottom();
     ui::setcur(21, 1);
     ui::msgshw(249);
     for (;;) {
@@ -125,7 +124,6 @@ void dsmenu(int pos, int& result) {
   int choice = 1;
   int key = 0;
   ui::bld24(40);  // a menu whose Shift-F5 undoes every change
-  ui::bottom();
   for (;;) {
     build_box(1);
     char text[80];

@@ -152,7 +152,6 @@ int draw_loss(bool deleted) {
 // 262/263 (and 381): whether to go on although data is lost (starts on No).
 bool confirm_loss(bool deleted) {
   ui::bld24(32);
-  ui::bottom();
   for (;;) {
     int row = draw_loss(deleted);
     ui::setcur(row, 1);

@@ -180,7 +180,6 @@ void passwd() {
   int choice = 1;
   for (;;) {
     ui::apxclr(1, 23);
-    dbstatus();
     int owner = build(numbers);
     ui::bld24(10);
     ui::bottom();

@@ -13,7 +13,6 @@ void rmrule() {
   gtrule();
   if (RULST.ruleNo == 0) return;
   ui::bld24(32);
-  ui::bottom();
   for (;;) {
     ui::apxclr(19, 19);
     ui::setcur(19, 1);

@@ -67,7 +67,6 @@ Leave rlpick(int& choice, const char* const* helps, int count) {
 Leave rlask(int prompt, int row, char* buf, int width, const char* help, int keys) {
   uint8_t attr = ui::revatt(static_cast<uint8_t>(shell::COLORS.attr));
   ui::bld24(keys);
-  ui::bottom();
   ui::apxclr(row, row);
   ui::setcur(row, 1);
   ui::msgshw(prompt);

@@ -146,6 +146,8 @@ const Screen kScreens[] = {
      "Table ITEMS"},
     {"lines of a changed rule", kRuleMade + "2" + kEnter + kEnter + kEnter + kEnter,
      {195, 196, 186, 184, 181, 182, 187, 183, 185, 191, 192}, "Table ITEMS"},
+    {"rules menu after a change", kRuleMade + "2" + kEnter + kEnter + kEnter + kEsc, {190, 187, 183, 191},
+     "Database: SALES"},
     {"removal of a rule", kRuleMade + "3" + kEnter + kEnter + kEnter, {403, 189, 188, 183, 185, 191},
      "Table ITEMS"},
     {"passwords menu", "3" + kEnter, {190, 187, 183, 191}, "Database: SALES"},
@@ -255,6 +257,31 @@ TEST_F(KeyLines, OwnerPasswordPrompt) {
   for (const char* f : {"SALES1.QDF", "SALES2.QDF", "SALES3.QDF"})
     std::filesystem::copy_file(host_file(f), saved_.file(f), std::filesystem::copy_options::overwrite_existing);
   check({"owner password at opening", "SECRET", {189, 188, 185, 191}, ""});
+}
+
+// A typed name a rule line cannot use is told with what it is not: a
+// column of the rule's table, a comparison table, a column of that table.
+TEST_F(KeyLines, TypedNamesARuleLineCannotUseAreToldApart) {
+  const std::string line = kRules + "1" + kEnter + "Msg" + kEnter + kEnter;  // ITEMS, its first line
+  const struct {
+    const char* what;
+    std::string keys;
+    const char* told;
+  } cases[] = {
+      {"column", line + kEnd + kEnter + "NOPE" + kEnter, "NOPE is not a column of the table ITEMS."},
+      // The last test compares with a column: the table, then its column.
+      {"comparison table", line + kEnter + kEnd + kEnter + kEnd + kEnter + "NOTAB" + kEnter,
+       "There is no table NOTAB to compare with."},
+      {"comparison column", line + kEnter + kEnd + kEnter + kEnter + kEnd + kEnter + "NOPE" + kEnter,
+       "NOPE is not a column of the table ITEMS."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    session(c.keys);
+    bool told = false;
+    for (const auto& s : all_screens()) told = told || s.rows[0] == c.told;
+    EXPECT_TRUE(told);
+  }
 }
 
 // The view chooser stands on a cleared screen, not over the Views menu.

@@ -1,6 +1,7 @@
 // Raw key reader: keystroke playback (end of file, typed keys ending it,
 // the "~" pause), recording (the "~" marker, write failures), Ctrl-Break and
 // the end of input; and cnspin.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "macros/macro.h"
 #include "shell/define.h"
 #include "ui/keyboard.h"
+#include "ui/message.h"
 #include "ui/screen.h"
 
 namespace {
@@ -193,6 +195,35 @@ TEST_F(Keyget, NoRecordFlagKeepsKeysOutOfTheFile) {
   EXPECT_EQ(ui::keyget(), 'e');
   stop_recording();
   EXPECT_EQ(read_file("REC.KEY"), (std::vector<uint8_t>{'e', 26}));
+}
+
+// While recording, the status line ends with the sign that says so; a
+// recording that fails takes the sign away with it.
+TEST_F(Keyget, TheStatusLineShowsWhileKeysAreRecorded) {
+  int st = 1;
+  ui::msgprg_load(st, 0);
+  ASSERT_EQ(st, 0);
+  char sign[80];
+  const int n = ui::msgtxt(sign, ui::kRecordingSign, 80);
+  ASSERT_GT(n, 0);
+  const std::string want(sign, static_cast<size_t>(n));
+  std::memcpy(ui::SCRTXT.status, "STATUS", 6);
+  ui::show25();
+  EXPECT_EQ(row_text(25, 1, 6), "STATUS");
+  EXPECT_EQ(row_text(25, 81 - n, 80), std::string(static_cast<size_t>(n), ' '));
+  record();
+  ui::show25();
+  EXPECT_EQ(row_text(25, 1, 6), "STATUS");
+  EXPECT_EQ(row_text(25, 81 - n, 80), want);
+  // The write of the second key fails: recording is off, and so is the sign.
+  macros::MACCTL.fcb.size = 1;
+  (void)storage::dclose(macros::MACCTL.fcb.handle);
+  keys({'a', 'b', ' ', 'c'});
+  EXPECT_EQ(ui::keyget(), 'a');
+  EXPECT_EQ(ui::keyget(), 'c');
+  EXPECT_EQ(macros::MACCTL.recording & 1, 0);
+  EXPECT_EQ(row_text(25, 81 - n, 80), std::string(static_cast<size_t>(n), ' '));
+  EXPECT_EQ(row_text(25, 1, 6), "STATUS");
 }
 
 TEST_F(Keyget, RecordingWriteFailureStopsRecordingAndDropsTheKey) {

@@ -71,6 +71,7 @@ const Case kCases[] = {
     {"replace_name_undone", "CUSTOMER", 8, 8, {bytes("X"), {24}, {13}}, ui::kReplaceName, "CUSTOMER", 8, 0, 0},
     {"replace_name_keeps_a_field_left_at_once", "CUSTOMER", 8, 8, {{13}}, ui::kReplaceName, "CUSTOMER", 8, 0, 0},
     {"replace_name_not_when_continuing", "AB", -2, 7, {bytes("C"), {13}}, ui::kReplaceName, "ABC", 3, 0, 0},
+    {"replace_name_with_a_blank_first", "CUSTOMER", 8, 8, {bytes(" X"), {13}}, ui::kReplaceName, " X", 2, 0, 0},
     {"overtype_without_replace", "CUSTOMER", 8, 8, {bytes("CLIENTS"), {13}}, 0, "CLIENTSR", 8, 0, 0},
     {"overtype_from_start", "ABC", 3, 7, {bytes("X"), {13}}, 0, "XBC", 3, 0, 0},
     {"typing_past_field_beeps", "", 0, 3, {bytes("ABCD"), {13}}, 0, "ABC", 3, 0, 1},

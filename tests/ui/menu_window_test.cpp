@@ -128,12 +128,18 @@ TEST_F(Scrolling, MovingDownScrollsOneRow) {
   EXPECT_EQ(at(8, 44), name(18));
   EXPECT_EQ(ch_at(8, 1), 186);  // the frame is not scrolled away
   EXPECT_EQ(ch_at(8, 79), 186);
+  // Rows are hidden above and below: both lines of the frame say so.
+  EXPECT_EQ(ch_at(3, 76), 0x1E);
+  EXPECT_EQ(ch_at(9, 76), 0x1F);
 }
 
 TEST_F(Scrolling, StartingChoiceBelowTheWindowIsBroughtIntoView) {
   keys({13});
   EXPECT_EQ(pick(30), 30);
   EXPECT_EQ(ui::MNUDEF.first_visible, 6);
+  // The last row is in view: only rows above are hidden.
+  EXPECT_EQ(ch_at(3, 76), 0x1E);
+  EXPECT_EQ(ch_at(9, 76), 0xCD);
   EXPECT_EQ(at(4, 4), name(16));
   EXPECT_EQ(at(8, 4), name(28));
   EXPECT_EQ(at(8, 24), name(29));

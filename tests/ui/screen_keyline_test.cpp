@@ -128,6 +128,17 @@ TEST_F(KeyLine, BottomDrawsTheLineOnShowAndTheStatus) {
   EXPECT_EQ(attr_at(25, 40), 0x71);
 }
 
+// The first and the last screen code of the table are built like any.
+TEST_F(KeyLine, FirstAndLastCodesAreBuilt) {
+  load_both(library_spec(), key_messages(8));
+  ui::bld24(1);  // 190, 187, 191
+  EXPECT_EQ(trim(line(1)), "K190....   K187....   K191....");
+  ui::bld24(44);  // 189, 188, 183, 185, 191
+  EXPECT_EQ(trim(line(1)), "K189....   K188....   K183....   K185....   K191....");
+  ui::bld24(45);
+  EXPECT_EQ(trim(line(1)), "");
+}
+
 TEST_F(KeyLine, UnknownCodeBuildsBlankLines) {
   load_both(library_spec(), key_messages(8));
   ui::bld24(19);
