@@ -58,7 +58,8 @@ const std::string kTwoColumns = "A" + kEnter + "I" + kEnter + kEnter + "B" + kEn
 // condition.
 const std::string kViews = "2" + kEnter;
 const std::string kOneTable = kViews + "1" + kEnter + "V1" + kEnter + kEnter + kEnter + kEnter + kEnd + kEnter;
-const std::string kViewGrid = kOneTable + kEnter + kEnter + kEnter + kEnd + kEnter;
+// A second table, PEOPLE (by its letter: ITEMS is offered again as well).
+const std::string kViewGrid = kOneTable + kEnter + "P" + kEnter + kEnter + kEnd + kEnter;
 const std::string kCondition = kEnter + kEnter + "5" + kEnter + kEnd + kEnter;
 const std::string kViewMade = kViewGrid + kEsc + kCondition;
 // The rule "Msg" on ITEMS: ID = 5.

@@ -580,7 +580,7 @@ TEST_F(Views, AColumnThatWouldMakeTheRowReach2048WordsIsRefused) {
   EXPECT_TRUE(shown(301));
 }
 
-TEST_F(Views, TheTableMenuOffersOnlyLinkedRealTablesNotYetInTheViewAndNoSixth) {
+TEST_F(Views, TheTableMenuOffersLinkedRealTablesAndViewTablesWithColumnsLeftAndNoSixth) {
   for (int i = 1; i <= 5; ++i) add_table("T" + std::to_string(i), {{"CUSTNO", values::kInteger, 1}});
   add_table("LONELY", {{"OTHER", values::kInteger, 1}});
   define::viewtb();
@@ -595,15 +595,24 @@ TEST_F(Views, TheTableMenuOffersOnlyLinkedRealTablesNotYetInTheViewAndNoSixth) {
   for (const char* name : {"CUSTOMER", "ORDERS", "T5", "LONELY"}) EXPECT_NE(menu.find(name), std::string::npos) << name;
   EXPECT_EQ(menu.find("FIRSTV"), std::string::npos) << menu;
   EXPECT_EQ(menu.find("SYS"), std::string::npos) << menu;
-  // With CUSTOMER in the view: the linked tables not in it.
+  // With CUSTNO of CUSTOMER in the view: the linked tables not in it, and
+  // CUSTOMER again for NAME.
   build("V", {{"CUSTOMER", "CUSTNO"}});
   ASSERT_TRUE(run(kEsc, [&] { EXPECT_FALSE(define::tbview(t)); }));
   menu = menu_row();
-  EXPECT_EQ(menu.find("CUSTOMER"), std::string::npos) << menu;
+  EXPECT_NE(menu.find("CUSTOMER"), std::string::npos) << menu;
   EXPECT_EQ(menu.find("LONELY"), std::string::npos) << menu;
   EXPECT_NE(menu.find("ORDERS"), std::string::npos) << menu;
-  // Five tables: nothing more to offer.
+  // Five tables: no sixth, only CUSTOMER for the column not yet taken.
   build("V", {{"CUSTOMER", "CUSTNO"}, {"T1", "CUSTNO"}, {"T2", "CUSTNO"}, {"T3", "CUSTNO"}, {"T4", "CUSTNO"}});
+  ASSERT_EQ(VIEWST.tableCount, 5);
+  ASSERT_TRUE(run(kEsc, [&] { EXPECT_FALSE(define::tbview(t)); }));
+  menu = menu_row();
+  EXPECT_NE(menu.find("CUSTOMER"), std::string::npos) << menu;
+  for (const char* name : {"ORDERS", "T5", "T1", "LONELY"}) EXPECT_EQ(menu.find(name), std::string::npos) << name;
+  // And with every column of those five taken: nothing to offer.
+  build("V", {{"CUSTOMER", "CUSTNO"}, {"CUSTOMER", "NAME"}, {"T1", "CUSTNO"}, {"T2", "CUSTNO"}, {"T3", "CUSTNO"},
+              {"T4", "CUSTNO"}});
   ASSERT_EQ(VIEWST.tableCount, 5);
   messages();
   ASSERT_TRUE(run(kEnter, [&] { EXPECT_FALSE(define::tbview(t)); }));
