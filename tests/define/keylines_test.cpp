@@ -172,6 +172,7 @@ class KeyLines : public DefEnv {
   int session(const std::string& keys, int choice = 2) {
     storage::dbclos();
     host::close_screen_log();
+    std::filesystem::remove(screen_log());  // the log tells of this run only
     EXPECT_TRUE(start({.msgprg = true, .settings = true}));
     // Only SALES as it was saved: whatever a run made goes.
     for (const auto& e : std::filesystem::directory_iterator(dir_.path())) std::filesystem::remove_all(e.path());
@@ -273,14 +274,14 @@ TEST_F(KeyLines, TypedNamesARuleLineCannotUseAreToldApart) {
       // The last test compares with a column: the table, then its column.
       {"comparison table", line + kEnter + kEnd + kEnter + kEnd + kEnter + "NOTAB" + kEnter,
        "There is no table NOTAB to compare with."},
-      {"comparison column", line + kEnter + kEnd + kEnter + kEnter + kEnd + kEnter + "NOPE" + kEnter,
-       "NOPE is not a column of the table ITEMS."},
+      {"comparison column", line + kEnter + kEnd + kEnter + "P" + kEnter + kEnd + kEnter + "NOPE" + kEnter,
+       "NOPE is not a column of the table PEOPLE."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     session(c.keys);
     bool told = false;
-    for (const auto& s : all_screens()) told = told || s.rows[0] == c.told;
+    for (const auto& s : new_screens()) told = told || s.rows[0] == c.told;
     EXPECT_TRUE(told);
   }
 }
