@@ -51,23 +51,23 @@ std::string sqldecl(Dialect d, int type, int length) {
   return buf;
 }
 
-std::string sqlid(const std::string& name) {
-  std::string q = "\"";
-  for (char ch : name) {
-    if (ch == '"') q += '"';
-    q += ch;
+namespace {
+
+// `text` between two `q` characters, each `q` in it doubled.
+std::string enclosed(const std::string& text, char q) {
+  std::string r(1, q);
+  for (char ch : text) {
+    if (ch == q) r += q;
+    r += ch;
   }
-  return q + "\"";
+  return r + q;
 }
 
-std::string sqlstr(const std::string& text) {
-  std::string q = "'";
-  for (char ch : text) {
-    if (ch == '\'') q += '\'';
-    q += ch;
-  }
-  return q + "'";
-}
+}  // namespace
+
+std::string sqlid(const std::string& name) { return enclosed(name, '"'); }
+
+std::string sqlstr(const std::string& text) { return enclosed(text, '\''); }
 
 std::string sqllit(const XVal& v) {
   char buf[40];

@@ -15,6 +15,7 @@
 // View conditions are such lines over the view's columns; the view joins its
 // tables on the columns they share.
 #include <algorithm>
+#include <map>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -239,30 +240,18 @@ bool rule_sql(int d, const storage::RuleDef& def, int t, const std::string& row,
   return any;
 }
 
-std::string rule_text(const storage::RuleDef& def) {
-  std::string text;
-  for (size_t i = 0; i < def.lines.size(); ++i) {
-    const storage::RuleRow& l = def.lines[i];
-    storage::RulImg x;
-    x.number = l.number;
-    x.connector = l.connector;
-    x.op = l.op;
-    std::memcpy(x.column, l.column, 8);
-    std::memcpy(x.table, l.table, 8);
-    std::memcpy(x.cmp_column, l.cmp_column, 8);
-    std::memcpy(x.cmp_table, l.cmp_table, 8);
-    std::memcpy(x.value, l.value, 40);
-    text += (i ? "; " : "") + utf8(rulline(x, i == 0));
-  }
-  return text;
-}
-
 }  // namespace
 
 void exrule(XModel& m) {
   if (storage::rultno() == 0) return;
   std::vector<storage::RuleRow> rows;
+  // Each rule's lines as --schema lists them, for its comment.
+  std::map<int32_t, std::string> texts;
   for (const storage::RulImg& x : storage::rulimg(m.img, m.chk)) {
+    if (x.connector >= 0) {
+      auto [at, first] = texts.try_emplace(x.number);
+      at->second += (first ? "" : "; ") + utf8(rulline(x, first));
+    }
     storage::RuleRow r;
     r.number = x.number;
     r.connector = x.connector;
@@ -280,7 +269,7 @@ void exrule(XModel& m) {
       XRule r;
       r.number = def.number;
       r.message = utf8(def.message);
-      r.text = rule_text(def);
+      r.text = texts[def.number];
       r.table = t.name;
       std::vector<int> left_out;
       bool applies = false;
