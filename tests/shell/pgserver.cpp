@@ -15,6 +15,8 @@
 #include <sstream>
 #include <vector>
 
+#include "support/qdrun.h"
+
 namespace exptest {
 
 namespace {
@@ -39,15 +41,6 @@ int run(const std::string& command, std::string& output) {
   while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
   int st = pclose(p);
   return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char ch : s) {
-    if (ch == '\'') q += "'\\''";
-    else q += ch;
-  }
-  return q + "'";
 }
 
 // The directory of the newest installed server's programs.
@@ -97,7 +90,7 @@ PgServer::PgServer() {
     as_ = "runuser -u postgres -- ";
   }
   std::string out;
-  if (run(as_ + quote(bin_ + "initdb") + " -D " + quote(dir_ + "/data") +
+  if (run(as_ + qdtest::shell_quote(bin_ + "initdb") + " -D " + qdtest::shell_quote(dir_ + "/data") +
               " -U qd -A trust -E UTF8 --locale=C --no-sync",
           out) != 0) {
     why_ = "initdb failed: " + out;
@@ -110,8 +103,8 @@ PgServer::PgServer() {
     hooked = true;
   }
   running_ = true;
-  if (run(as_ + quote(bin_ + "pg_ctl") + " -D " + quote(dir_ + "/data") + " -l " + quote(dir_ + "/server.log") +
-              " -w -t 60 -o " + quote("-c listen_addresses='' -c unix_socket_directories='" + dir_ + "' -c fsync=off") +
+  if (run(as_ + qdtest::shell_quote(bin_ + "pg_ctl") + " -D " + qdtest::shell_quote(dir_ + "/data") + " -l " + qdtest::shell_quote(dir_ + "/server.log") +
+              " -w -t 60 -o " + qdtest::shell_quote("-c listen_addresses='' -c unix_socket_directories='" + dir_ + "' -c fsync=off") +
               " start",
           out) != 0) {
     std::ifstream log(dir_ + "/server.log");
@@ -122,10 +115,10 @@ PgServer::PgServer() {
   }
   // A watcher stops the server and removes its directory when this
   // process ends in any way, a crash or a kill included.
-  const std::string stop_cmd = as_ + quote(bin_ + "pg_ctl") + " -D " + quote(dir_ + "/data") + " -m immediate -w stop";
+  const std::string stop_cmd = as_ + qdtest::shell_quote(bin_ + "pg_ctl") + " -D " + qdtest::shell_quote(dir_ + "/data") + " -m immediate -w stop";
   run("nohup sh -c " +
-          quote("while kill -0 " + std::to_string(getpid()) + " 2>/dev/null; do sleep 1; done; " + stop_cmd +
-                "; rm -rf " + quote(dir_)) +
+          qdtest::shell_quote("while kill -0 " + std::to_string(getpid()) + " 2>/dev/null; do sleep 1; done; " + stop_cmd +
+                "; rm -rf " + qdtest::shell_quote(dir_)) +
           " >/dev/null 2>&1 < /dev/null &",
       out);
   ok_ = true;
@@ -136,33 +129,33 @@ PgServer::~PgServer() { stop(); }
 void PgServer::stop() {
   std::string out;
   if (running_) {
-    run(as_ + quote(bin_ + "pg_ctl") + " -D " + quote(dir_ + "/data") + " -m immediate -w stop", out);
+    run(as_ + qdtest::shell_quote(bin_ + "pg_ctl") + " -D " + qdtest::shell_quote(dir_ + "/data") + " -m immediate -w stop", out);
     running_ = false;
   }
   running().erase(this);
   if (!dir_.empty()) {
-    run("rm -rf " + quote(dir_), out);
+    run("rm -rf " + qdtest::shell_quote(dir_), out);
     dir_.clear();
   }
   ok_ = false;
 }
 
 int PgServer::psql(const std::string& db, const std::string& args, std::string& output) {
-  return run(quote(bin_ + "psql") + " -X -q -h " + quote(dir_) + " -U qd -d " + quote(db) + " " + args, output);
+  return run(qdtest::shell_quote(bin_ + "psql") + " -X -q -h " + qdtest::shell_quote(dir_) + " -U qd -d " + qdtest::shell_quote(db) + " " + args, output);
 }
 
 bool PgServer::create_db(const std::string& name) {
   std::string out;
-  return psql("postgres", "-c " + quote("CREATE DATABASE \"" + name + "\""), out) == 0;
+  return psql("postgres", "-c " + qdtest::shell_quote("CREATE DATABASE \"" + name + "\""), out) == 0;
 }
 
 int PgServer::load(const std::string& db, const std::string& file, std::string& output) {
-  return psql(db, "-v ON_ERROR_STOP=1 -f " + quote(file), output);
+  return psql(db, "-v ON_ERROR_STOP=1 -f " + qdtest::shell_quote(file), output);
 }
 
 std::string PgServer::query(const std::string& db, const std::string& sql, bool& ok) {
   std::string out;
-  ok = psql(db, "-v ON_ERROR_STOP=1 -A -t -F '|' -P null=NULL -c " + quote(sql), out) == 0;
+  ok = psql(db, "-v ON_ERROR_STOP=1 -A -t -F '|' -P null=NULL -c " + qdtest::shell_quote(sql), out) == 0;
   return out;
 }
 
