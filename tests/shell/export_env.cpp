@@ -69,6 +69,8 @@ qdtest::TableSpec orders() {
           {Row{"100", "1", "7", "2"}, Row{"101", "2", "7", "5"}, Row{"102", "1", "8", "1"}, Row{"103", "4", "9", "3"}}};
 }
 
+qdtest::TableSpec leer() { return {"LEER", {{"CID", kInteger}, {"X", kText, 6}}, {}}; }
+
 qdtest::TableSpec kunde() {
   return {"KUNDE",
           {{"CID", kInteger, 0, true}, {"NAME", kText, 10}, {kStadt, kText, 10}},
@@ -106,6 +108,7 @@ qdtest::TableSpec rules() {
               rule(4, 3, "CID", "KUNDE", 7, "", "", "8"),
               message(4, "KUNDE", "a name or a high number"),
               rule(5, 0, "NAME", "KUNDE", 10),
+              rule(5, 0, "CID", "KUNDE", 9, "", "", "1"),  // contains on a number
               message(5, "KUNDE", "an operator without meaning"),
               rule(6, 0, "NAME", "ITEMS", 9, "", "", "PP"),
               rule(6, 1, "DAY", "ITEMS", 7, "", "", "01/01/2000"),
@@ -124,7 +127,9 @@ qdtest::TableSpec view_defs() {
           {{"VWNAME", kText, 8}, {"VWCOLUMN", kText, 8}, {"VWTABLE", kText, 8}},
           {Row{"V2", "ID", "ITEMS"}, Row{"V2", "ID", "order"}, Row{"V2", "NAME", "ITEMS"}, Row{"V2", "OID", "order"},
            Row{"V3", kStadt, "KUNDE"}, Row{"V3", "CID", "KUNDE"}, Row{"V3", "CID", "order"}, Row{"V3", "OID", "order"},
-           Row{"V3", "ID", "order"}, Row{"V3", "ID", "ITEMS"}, Row{"V3", "PRICE", "ITEMS"}}};
+           Row{"V3", "ID", "order"}, Row{"V3", "ID", "ITEMS"}, Row{"V3", "PRICE", "ITEMS"},
+           // V4 joins KUNDE with a table that has no rows.
+           Row{"V4", "CID", "KUNDE"}, Row{"V4", "CID", "LEER"}, Row{"V4", "X", "LEER"}}};
 }
 
 qdtest::TableSpec view_conds() {
@@ -143,6 +148,7 @@ const std::vector<std::pair<std::string, std::vector<ColType>>> kTables = {
       {"LABEL", kText}, {"NEXT", kDate}, {"LATER", kTime}, {"TWICE", kDouble}, {"SQ", kReal}, {"WRONG", kInteger}}},
     {"order", {{"OID", kInteger}, {"ID", kInteger}, {"CID", kInteger}, {"QTY", kInteger}}},
     {"KUNDE", {{"CID", kInteger}, {"NAME", kText}, {"ST\u00c4DT", kText}}},
+    {"LEER", {{"CID", kInteger}, {"X", kText}}},
 };
 
 // Appends view `name` to the catalog: its columns take the type of the
@@ -175,11 +181,12 @@ void ExportTest::add_view(const char* name, const std::vector<std::pair<const ch
 }
 
 void ExportTest::SetUp() {
-  make_sales({items(), orders(), kunde(), rules(), view_defs(), view_conds()});
+  make_sales({items(), orders(), kunde(), leer(), rules(), view_defs(), view_conds()});
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(open_sales());
   add_view("V2", {{"ID", "ITEMS"}, {"NAME", "ITEMS"}, {"OID", "order"}});
   add_view("V3", {{kStadt, "KUNDE"}, {"CID", "KUNDE"}, {"OID", "order"}, {"ID", "order"}, {"PRICE", "ITEMS"}});
+  add_view("V4", {{"CID", "KUNDE"}, {"X", "LEER"}});
   storage::DBSTATE.changed = 1;
   storage::dbflsh(0);
   close_sales();

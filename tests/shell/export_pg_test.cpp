@@ -81,7 +81,7 @@ PgServer* ExportPgTest::server_ = nullptr;
 TEST_F(ExportPgTest, EveryRowEqualsDumpValueByValue) {
   ASSERT_NO_FATAL_FAILURE(export_and_load());
   EXPECT_EQ(summary_, "SALES \u2192 " + script() +
-                          ": 3 tables, 11 rows, 6 indexes, 8 computed (6 generated), 2 views, 8 rules (7 enforced)\n");
+                          ": 4 tables, 11 rows, 6 indexes, 8 computed (6 generated), 3 views, 8 rules (7 enforced)\n");
   for (const auto& [table, cols] : kTables) {
     std::vector<std::vector<std::string>> csv = dump(table);
     ASSERT_FALSE(csv.empty());
@@ -161,6 +161,7 @@ TEST_F(ExportPgTest, IndexesGeneratedColumnsAndViews) {
   };
   EXPECT_EQ(null_free(rows("SELECT * FROM \"V2\" ORDER BY 1, 2, 3")), v2);
   EXPECT_EQ(null_free(rows("SELECT * FROM \"V3\" ORDER BY 1 NULLS FIRST, 2, 3, 4, 5")), v3);
+  EXPECT_EQ(rows("SELECT count(*) FROM \"V4\" JOIN \"LEER\" USING (\"CID\")"), (std::vector<std::vector<std::string>>{{"0"}}));
 }
 
 TEST_F(ExportPgTest, EachEnforcedRuleRefusesABreakingRowWithItsMessageAndTakesAKeepingOne) {
@@ -177,7 +178,7 @@ TEST_F(ExportPgTest, EachEnforcedRuleRefusesABreakingRowWithItsMessageAndTakesAK
   }
   // Rule 5, whose only line cannot be applied, is a comment of the script.
   std::string text = qdtest::read_file(script());
-  EXPECT_NE(text.find("-- rule 5 \"an operator without meaning\": NAME in KUNDE MATCHES (not enforced:"),
+  EXPECT_NE(text.find("-- rule 5 \"an operator without meaning\": NAME in KUNDE MATCHES; and CID in KUNDE CONTAINS \"1\" (not enforced:"),
             std::string::npos);
 }
 

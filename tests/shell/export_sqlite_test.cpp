@@ -132,7 +132,7 @@ TEST_F(ExportSqliteTest, SummaryCountsWhatWasExported) {
   qdtest::CompanionRun r = export_to(out());
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "SALES \u2192 " + out() +
-                       ": 3 tables, 11 rows, 6 indexes, 8 computed (6 generated), 2 views, 8 rules (7 enforced)\n");
+                       ": 4 tables, 11 rows, 6 indexes, 8 computed (6 generated), 3 views, 8 rules (7 enforced)\n");
   // What is not enforced or kept as stored values is said.
   EXPECT_NE(r.err.find("rule 5 on KUNDE is exported as a comment"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("row of ITEMS break rule 1"), std::string::npos) << r.err;
@@ -195,6 +195,12 @@ TEST_F(ExportSqliteTest, ViewsReturnTheRowsTheirDefinitionSelects) {
   }
   EXPECT_EQ(got3, v3);
   EXPECT_EQ(got3.size(), 3u);
+  // A view over a table without rows is there, and selects nothing.
+  EXPECT_EQ(db.rows("SELECT sql FROM sqlite_master WHERE name = 'V4'"),
+            (std::vector<std::vector<std::string>>{{"CREATE VIEW \"V4\" AS SELECT \"KUNDE\".\"CID\" AS \"CID\", "
+                                                     "\"LEER\".\"X\" AS \"X\" FROM \"KUNDE\", \"LEER\" WHERE "
+                                                     "\"KUNDE\".\"CID\" = \"LEER\".\"CID\""}}));
+  EXPECT_EQ(db.rows("SELECT count(*) FROM \"V4\"")[0][0], "0");
 }
 
 TEST_F(ExportSqliteTest, EachEnforcedRuleRefusesABreakingRowWithItsMessageAndTakesAKeepingOne) {
@@ -207,7 +213,7 @@ TEST_F(ExportSqliteTest, EachEnforcedRuleRefusesABreakingRowWithItsMessageAndTak
   }
   // Rule 5 has an operator without meaning: a comment with its text.
   std::string kunde = db.rows("SELECT sql FROM sqlite_master WHERE name = 'KUNDE'")[0][0];
-  EXPECT_NE(kunde.find("/* rule 5 \"an operator without meaning\": NAME in KUNDE MATCHES (not enforced: none of its lines can be applied"),
+  EXPECT_NE(kunde.find("/* rule 5 \"an operator without meaning\": NAME in KUNDE MATCHES; and CID in KUNDE CONTAINS \"1\" (not enforced: none of its lines can be applied"),
             std::string::npos)
       << kunde;
 }
@@ -457,7 +463,7 @@ TEST_F(ExportSqliteTest, TheProgramExportsFromTheCommandLine) {
   o.cwd = dir_.path();
   qdtest::RunResult r = qdtest::run_qd(o);
   EXPECT_EQ(r.exit_status, 0) << r.stderr_text;
-  EXPECT_EQ(r.stdout_text.rfind("SALES \u2192 OUT.DB: 3 tables, 11 rows", 0), 0u) << r.stdout_text;
+  EXPECT_EQ(r.stdout_text.rfind("SALES \u2192 OUT.DB: 4 tables, 11 rows", 0), 0u) << r.stdout_text;
   Db db(dir_.file("OUT.DB"));
   EXPECT_EQ(db.rows("SELECT count(*) FROM \"ITEMS\"")[0][0], "4");
   // A wrong engine and a missing word are wrong command lines.
