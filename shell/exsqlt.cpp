@@ -18,6 +18,7 @@
 
 #include "shell/companion.h"
 #include "shell/export.h"
+#include "shell/progress.h"
 #include "shell/wrcomp.h"
 #include "storage/dbchk.h"
 #include "values/types.h"
@@ -158,7 +159,10 @@ bool load_table(Lite& db, const XModel& m, const XTable& t) {
   if (ins == nullptr) return db.fail("cannot prepare the rows of " + t.name);
   bool ok = true;
   std::vector<XVal> vals(static_cast<size_t>(n));
+  Progress progress(db.err_, m.db + " " + t.name, "rows written", 20000);
+  long done = 0;
   for (const storage::LiveRow& lr : *t.rows) {
+    progress.at(++done);
     std::vector<int16_t> row = storage::rowdat(m.img, lr);
     int i = 0;
     for (const XColumn& c : t.cols) {

@@ -17,6 +17,7 @@
 #include "core/text.h"
 #include "define/ldtabl.h"
 #include "shell/companion.h"
+#include "shell/progress.h"
 #include "shell/csvrd.h"
 #include "shell/wrcomp.h"
 #include "storage/catalog.h"
@@ -77,26 +78,6 @@ int find_column(int t, const std::string& name) {
   return -1;
 }
 
-class Progress {
- public:
-  Progress(std::FILE* err, const std::string& what) : err_(err), what_(what), on_(isatty(fileno(err)) != 0) {}
-  void at(long lines) {
-    if (!on_ || lines % kProgressEvery != 0) return;
-    std::fprintf(err_, "\r%s: %ld lines read", what_.c_str(), lines);
-    std::fflush(err_);
-    shown_ = true;
-  }
-  void done() {
-    if (shown_) std::fprintf(err_, "\r%*s\r", static_cast<int>(what_.size()) + 30, "");
-    shown_ = false;
-  }
-
- private:
-  std::FILE* err_;
-  std::string what_;
-  bool on_;
-  bool shown_ = false;
-};
 
 // The load once the database is open and the password granted: 0, 1 or 2.
 int load_rows(const std::string& name, const std::string& table, int t, const std::string& file,
@@ -169,7 +150,7 @@ int load_rows(const std::string& name, const std::string& table, int t, const st
   }
   const int32_t before = define::ldcount();
   Refusals refused{file, err};
-  Progress progress(err, what);
+  Progress progress(err, what, "lines read", kProgressEvery);
   std::vector<storage::Cell> values(static_cast<size_t>(ncols));
   std::vector<int16_t> row;
   long records = 0;
