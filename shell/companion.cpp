@@ -9,6 +9,7 @@
 #include "define/define.h"
 #include "expr/chkexp.h"
 #include "expr/fold.h"
+#include "expr/gvar.h"
 #include "host/cp437.h"
 #include "host/dos.h"
 #include "shell/define.h"
@@ -55,6 +56,12 @@ bool companion_start(std::string& why) {
       return false;
     }
     expr::expset();
+    // The predefined variables (TODAY, NOW, PI) exist here as in the
+    // program, so a stored expression that names one loads.
+    if (expr::gvstart() != 0) {
+      why = "not enough memory for the expression variables";
+      return false;
+    }
   } catch (const AbortToMainMenu&) {
     why = "a system file cannot be found or read";
     return false;

@@ -263,6 +263,27 @@ TEST_F(TablesRefusalE2E, ComputedColumnsPastTheLimitsAreRefusedInAChange) {
   }
 }
 
+// Computed columns over the three predefined variables, typed on the
+// screen: the companions load their expressions as the program does (the
+// variables exist for them too), so --schema lists them and --check finds
+// the database sound.
+TEST_F(TablesRefusalE2E, TheCompanionsLoadExpressionsThatNameTodayNowAndPi) {
+  make_sales({calc(0)});
+  RunResult r = run(kChangeCalc + kEnd + computed("D", "TODAY") + computed("N", "NOW") + computed("P", "PI") + kEsc +
+                    kLeave);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_status, 0);
+  ASSERT_EQ(stored("CALC").columns.size(), 4u);
+  const std::string s = schema();
+  for (const char* line : {"  D         DATE          computed: .TODAY\n", "  N         TIME          computed: .NOW\n",
+                           "  P         REAL          computed: .PI\n"})
+    EXPECT_NE(s.find(line), std::string::npos) << line << s;
+  EXPECT_EQ(s.find("cannot be loaded"), std::string::npos) << s;
+  RunResult c = check();
+  EXPECT_EQ(c.exit_status, 0) << c.stdout_text << c.stderr_text;
+  EXPECT_NE(c.stdout_text.find(", 0 problems"), std::string::npos) << c.stdout_text;
+}
+
 // With 21 computed columns the type menu of a new column has no computed
 // entry: End picks its last entry, VARTEXT, and the column is stored so.
 TEST_F(TablesRefusalE2E, TheTypeMenuOffersNoTwentySecondComputedColumn) {
