@@ -342,6 +342,15 @@ struct Evaluator {
         if (f.family == Family::kNumeric) funcma(fn, v, types, n, r, rt);
         else if (f.family == Family::kDateTime) funcdt(fn, v, types, n, r, rt);
         else funcfi(fn, v, types, n, r, rt);
+        // A result the function cannot give for arguments of fitting types
+        // (an overflow, a value outside its domain) is what an operator
+        // cannot give: null, or 0 with null-as-zero.
+        if (rt == 0) {
+          if (const int ft = funres(fn, types, n); ft >= 1 && ft <= 7) {
+            out = nothing(ft);
+            return true;
+          }
+        }
         break;
       }
     }

@@ -164,6 +164,12 @@ TEST_F(ExpVal, NullOperandsAndNullAsZero) {
       {"0 ^ 0", kNull, 0},
       {"(-8) ^ (1/3)", kNull, 0},
       {"1e308 * 10", kNull, 0},
+      // A function result that cannot be given, as an operator's (F3 is
+      // EXP, F4 LN).
+      {"F3(1000)", kNull, 0},
+      {"F3(709) * 0 + 1", 1, 1},  // the largest that can be given
+      {"F4(0)", kNull, 0},
+      {"F4(-1)", kNull, 0},
       {"QTY", kNull, kNull},  // nothing applied to it
       {"5 - QTY", kNull, 5},
   };
