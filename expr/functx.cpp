@@ -173,7 +173,8 @@ bool evaluate(int fn, const Args& a, int cap, std::string& out) {
     case 43: {
       const int w = rnd16(a.num(1));
       if (w <= 0) return true;
-      if (w > cap) return false;
+      // The width and the text together must fit the work area.
+      if (w + l1 > cap) return false;
       out = field(fn, t1, l1, w);
       return true;
     }

@@ -157,8 +157,15 @@ TEST_F(Functx, Table) {
       {41, {txt("AB"), num(0)}, ""},
       {42, {txt("AB"), num(-1)}, ""},
       {43, {txt("AB"), null(I)}, ""},
-      {43, {txt("AB"), num(500)}, std::string(498, ' ') + "AB"},
-      {43, {txt("AB"), num(501)}, kNoFit},
+      // The width and the text's length together fit the 500 characters
+      // of the work area, or the call does not fit.
+      {43, {txt("AB"), num(498)}, std::string(496, ' ') + "AB"},
+      {43, {txt("AB"), num(499)}, kNoFit},
+      {41, {txt("AB"), num(498)}, std::string(247, ' ') + "AB" + std::string(249, ' ')},  // from 498 / 2 - 1
+      {41, {txt("AB"), num(499)}, kNoFit},
+      {42, {txt("AB"), num(498)}, "AB" + std::string(496, ' ')},
+      {42, {txt("AB"), num(499)}, kNoFit},
+      {42, {null(T), num(500)}, std::string(500, ' ')},  // a null text has length 0
       // 44, 45: weekday and month names.
       {44, {num(2191090, D)}, "Saturday"},
       {44, {num(2154566, D)}, "Monday"},
