@@ -54,6 +54,23 @@ void errmsg(int number) {
   restore(s);
 }
 
+void errmsg_below(int number) {
+  SCRTXT.msg_used = 1;
+  if (storage::DBSTATE.msg_switch == 0) return;
+  shell::Colors& k = shell::COLORS;
+  const uint8_t a1 = msgclr(1);
+  Saved s;
+  s.attr = k.attr;
+  getcur(s.row, s.col);
+  show_on_row1(number, a1);
+  apxclr(2, 2);
+  msgshw(2010);
+  k.attr = s.attr;
+  beep();
+  spchin();
+  setcur(s.row, s.col);
+}
+
 void errmsg2(int first, int second) {
   SCRTXT.msg_used = 1;
   if (storage::DBSTATE.msg_switch == 0) return;

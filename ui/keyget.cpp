@@ -38,7 +38,7 @@ void recording_failed() {
   savscr(saved);
   int row = 1, col = 1;
   getcur(row, col);
-  errmsg(2009);  // 2010, "press a key", on the key-prompt line
+  errmsg_below(2009);  // 2010, "press a key", on the line below it
   resscr(saved);
   show25();  // recording is off now
   setcur(row, col);

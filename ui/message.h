@@ -30,6 +30,9 @@ const uint8_t* msgexp_attrs();
 void msgshw(int number);
 int msgtxt(char* buf, int number, int maxlen);
 void errmsg(int number);
+// The message on row 1 and "press a key" (2010) on the row below it, a
+// beep and a wait for a key; the caller puts the screen back.
+void errmsg_below(int number);
 // As errmsg, but row 1 shows message `first` followed by message `second`
 // and the key-prompt line is left alone (start-up failures).
 void errmsg2(int first, int second);

@@ -249,7 +249,19 @@ TEST_F(Keyget, RecordingWriteFailureStopsRecordingAndDropsTheKey) {
   // Shown on the message line while it waited ...
   std::vector<uint8_t> bytes = read_file("screen.log");
   std::string logged(bytes.begin(), bytes.end());
-  EXPECT_NE(logged.find("\n" + message(2009)), std::string::npos) << logged;
+  const size_t at = logged.find("\n" + message(2009));
+  ASSERT_NE(at, std::string::npos) << logged;
+  // ... with "press a key" on the line below it, not on the key-prompt line.
+  std::vector<std::string> lines;
+  for (size_t from = at + 1; lines.size() < 25;) {
+    size_t end = logged.find('\n', from);
+    lines.push_back(logged.substr(from, end == std::string::npos ? std::string::npos : end - from));
+    if (end == std::string::npos) break;
+    from = end + 1;
+  }
+  ASSERT_EQ(lines.size(), 25u) << logged;
+  EXPECT_EQ(lines[1].rfind(message(2010), 0), 0u) << lines[1];
+  EXPECT_EQ(lines[23].find(message(2010)), std::string::npos) << lines[23];
   // ... and gone afterwards: the screen and the cursor are as they were.
   std::string shown;
   for (int r = 1; r <= 25; ++r) shown += row_text(r) + "\n";
