@@ -230,6 +230,7 @@ TEST_F(ComputedLength, TextResultProposesWhatTheExpressionGives) {
       {"'NAME' + \"!\"", 21},
       {"SUBSTR('NAME', 5, 1)", 5},
       {"'QTY' * 2", 10},  // an INTEGER as a text
+      {"CHR('QTY')", 1},  // the shortest offer
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expr);
