@@ -64,3 +64,20 @@ TEST(NewFile, ADirectoryThatIsNotThereGivesTheReason) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NewFile, WholeWritesOfOneByteAndAFullDevice) {
+  qdtest::TempDir d;
+  std::string why;
+  ASSERT_TRUE(host::write_whole(d.file("one"), "x", why)) << why;
+  EXPECT_EQ(qdtest::read_file(d.file("one")), "x");
+  ASSERT_TRUE(host::write_whole(d.file("one"), "", why)) << why;  // emptied
+  EXPECT_EQ(qdtest::read_file(d.file("one")), "");
+  if (host::path_exists("/dev/full")) {
+    EXPECT_FALSE(host::write_whole("/dev/full", "a full disk", why));
+    EXPECT_EQ(why, "No space left on device");
+  }
+}
+
+}  // namespace
