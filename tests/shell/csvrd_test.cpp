@@ -91,6 +91,8 @@ TEST(CsvText, Utf8TextsBecomeCodePage437) {
     const char* bad;
   } cases[] = {
       {"plain", "plain", ""},
+      {"\x7F", "\x7F", ""},                                   // the last ASCII code
+      {"\xCE\xA9", "\xEA", ""},                               // Ω, two bytes led by CE
       {"Stra\xC3\x9F" "e", "Stra\xE1" "e", ""},           // ß is 225
       {"\xE2\x96\x91", "\xB0", ""},                         // ░ is 176
       {"\xE2\x99\xA5", "\x03", ""},                         // ♥, the picture of 3
@@ -99,6 +101,8 @@ TEST(CsvText, Utf8TextsBecomeCodePage437) {
       {"\xE2\x82\xAC", "", "U+20AC"},                       // € has no byte
       {"\xF0\x9F\x98\x80", "", "U+1F600"},
       {"\xC3", "", "a byte that is not UTF-8"},             // cut short
+      {"\xC3\x41", "", "a byte that is not UTF-8"},         // no continuation byte
+      {"\xF4\x8F\xBF\xBF", "", "U+10FFFF"},                 // the last code point
       {"\xC0\xAF", "", "a byte that is not UTF-8"},         // overlong
       {"\xED\xA0\x80", "", "a byte that is not UTF-8"},     // a surrogate
       {"\xED\xBF\xBF", "", "a byte that is not UTF-8"},     // the last surrogate

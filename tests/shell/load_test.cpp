@@ -19,6 +19,8 @@
 #include "storage/dbcomt.h"
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
+#include "core/pool.h"
+#include "core/dbstat.h"
 #include "storage/rowstore.h"
 #include "support/companion_run.h"
 #include "support/qdrun.h"
@@ -238,12 +240,41 @@ TEST_F(LoadTest, AComputedColumnIsRefusedUnderStrict) {
 // table is) loads like any other.
 TEST_F(LoadTest, TheTableWithTheLastColumnsLoads) {
   ASSERT_EQ(storage::dbmake("ONE", 3), 0);
-  qdtest::add_catalog_table("LAST", {{"A", 1}, {"B", 3}});
+  qdtest::add_catalog_table("LAST", {{"A", 1}, {"LONGNAME", 3}});  // a name of 8 characters
   storage::dbclos();
-  CompanionRun r = load("ONE", "LAST", csv("O.CSV", "B,A\r\nx,1\r\n"));
+  CompanionRun r = load("ONE", "LAST", csv("O.CSV", "longname,A\r\nx,1\r\n"));
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(dump("ONE", "LAST"), "A,B\r\n1,x\r\n");
+  EXPECT_EQ(dump("ONE", "LAST"), "A,LONGNAME\r\n1,x\r\n");
   expect_clean("ONE");
+}
+
+// A loaded row as other programs read it: the TEXT place blank-padded, a
+// null VARTEXT as its numeric marker behind the fixed places.
+TEST_F(LoadTest, ALoadedRowHasTheStoredLayout) {
+  ASSERT_EQ(load("COPY", "PEOPLE", csv("R.CSV", "PID,NAME\r\n258,AB\r\n")).status, 0);
+  ASSERT_EQ(storage::dbopen("COPY", 4), 0);
+  int t = 0;
+  storage::ifind(storage::RELTAB.name + 1, storage::RELTAB.count, "PEOPLE  ", 8, t);
+  ASSERT_NE(t, 0);
+  int32_t a = storage::RELTAB.first_row[t];
+  int pos = 0, words = 0;
+  storage::getrow(1, a, pos, words);
+  ASSERT_EQ(storage::DBSTAT, 0);
+  // PID words 1-2, NAME 3-6, NOTE's place and length 7-8, its text 9-10.
+  const std::string expected("\x02\x01\x00\x00" "AB      " "\x09\x00\x04\x00" "\xFF\xFF\xFF\x7F", 20);
+  ASSERT_EQ(words, 10);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(storage::POOL + pos), 20), expected);
+  storage::dbclos();
+}
+
+// No progress line when standard error is no terminal, however long the load.
+TEST_F(LoadTest, NoProgressLineWithoutATerminal) {
+  std::string text = "PID\r\n";
+  for (int i = 0; i < 20000; ++i) text += std::to_string(i) + "\r\n";
+  CompanionRun r = load("COPY", "PEOPLE", csv("B.CSV", text));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "COPY PEOPLE: 20000 rows added, 0 refused\n");
 }
 
 // The files cannot be committed: nothing is added, and the load says so.

@@ -228,6 +228,13 @@ TEST_F(RuleApply, ATableThatCannotBeReadRefusesThePreparation) {
   EXPECT_FALSE(storage::rulprp(1, {d}, [](int, const storage::RowVisitor&) { return false; }, set));
 }
 
+TEST_F(RuleApply, OnlyADateTakesTheIsoForm) {
+  EXPECT_FALSE(storage::txtcel("2024-03-01", 10, values::kDate).null);
+  EXPECT_TRUE(storage::txtcel("2024-03-01", 10, values::kInteger).null);
+  EXPECT_TRUE(storage::txtcel("2024-13-01", 10, values::kDate).null);
+  EXPECT_TRUE(storage::txtcel("2024/03/01", 10, values::kDate).null);
+}
+
 TEST_F(RuleApply, DatesCompareByDayAndTakeIsoValues) {
   int32_t day = values::ymdday(2024, 3, 1);
   EXPECT_TRUE(holds({line(0, "DAY", "ORDERS", 3, "2024-03-01")}, order("x", 1, day)));
