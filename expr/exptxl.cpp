@@ -30,7 +30,7 @@ struct Part {
 int longest_name(int at, int count) {
   int n = 0;
   for (int k = 0; k < count; ++k) n = std::max(n, values::lenb(values::DATVOC + at + 10 * k, 10));
-  return n > 0 ? n : 10;
+  return n;
 }
 
 // A count or width argument: its value when constant, else unbounded.
@@ -65,12 +65,6 @@ int function_length(int fn, const Part* a, int n) {
   }
 }
 
-// The type of a function's result as far as its text width goes.
-int result_type(int fn) {
-  if (fn == 27 || fn == 29 || fn == 30 || (fn >= 33 && fn <= 45)) return values::kText;
-  return fn == 28 || fn == 31 || fn == 32 ? values::kInteger : values::kDouble;
-}
-
 }  // namespace
 
 int exptxl() {
@@ -97,15 +91,16 @@ int exptxl() {
         p = stack[depth];
         if (args == 2) p.len += stack[depth + 1].len + (k.value == '&' ? 1 : 0);
         p.type = values::kText;
-        p.known = false;
         break;
       }
       case kTokFunction: {
         const int args = k.aux;
         if (args < 0 || depth < args) return kTextUnbounded;
         depth -= args;
+        // A function's result is never an argument of another (the
+        // arguments of a text function are single values).
         p.len = function_length(k.value, stack + depth, args);
-        p.type = result_type(k.value);
+        p.type = values::kText;
         break;
       }
       default:
