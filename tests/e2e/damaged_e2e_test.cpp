@@ -26,6 +26,7 @@
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
 #include "storage/rowstore.h"
+#include "support/keytext.h"
 #include "support/salese2e.h"
 #include "support/sweep.h"
 #include "values/types.h"
@@ -38,7 +39,7 @@ using values::kInteger;
 using values::kText;
 using values::kDouble;
 
-const std::string kEsc = "\x1b", kEnter = "\r", kTab = "\t";
+using namespace qdtest::keyname;
 const std::string kDel = ext_key(83);
 // Main menu "change a database", the only database, the tables menu.
 const std::string kToTables = "2" + kEnter + kEnter + "1" + kEnter;
@@ -240,7 +241,6 @@ TEST_F(DamagedE2E, ADamagedDatabaseIsStillReadThroughTheListAndTheCompanions) {
   Files f = sound_;
   put32(f[0], table_field(kOrders, kLastRow), 0);
   put(f);
-  const std::string kF3 = ext_key(61);
   RunResult r = run("2" + kEnter + kEnter + " " + kF3 + " " + "1" + kEnter + " " + "2" + kEnter + " " + "3" +
                     kEnter + " " + "4" + kEnter + " " + kLeave.substr(1));
   EXPECT_EQ(r.exit_status, 0);
@@ -319,7 +319,7 @@ TEST_F(DamagedE2E, ATableWhoseRowsWereAllDeletedIsNoDamage) {
   ASSERT_EQ(check().exit_status, 0) << check().stdout_text;
   // NOTE indexed (the rows stay where they are), then NOTE removed (no row
   // holds a value to lose: no question); both are taken.
-  const std::string drop_note = "2" + kEnter + "O" + kEnter + kEnter + kTab + kTab + ext_key(60) + kEsc;
+  const std::string drop_note = "2" + kEnter + "O" + kEnter + kEnter + kTab + kTab + kF2 + kEsc;
   for (const std::string* change : {&kIndexNote, &drop_note}) {
     SCOPED_TRACE(change == &kIndexNote ? "NOTE indexed" : "NOTE removed");
     RunResult r = run(kToTables + *change + kLeave);

@@ -16,14 +16,8 @@ namespace {
 
 using namespace storage;
 
-// A row image: next, previous, length, data bytes.
-std::string row(int32_t next, int32_t prev, int16_t len, const std::string& data) {
-  std::string s(10, '\0');
-  values::put32(reinterpret_cast<uint8_t*>(&s[0]), next);
-  values::put32(reinterpret_cast<uint8_t*>(&s[4]), prev);
-  values::put16(reinterpret_cast<uint8_t*>(&s[8]), len);
-  return s + data;
-}
+using rowtest::row_image;
+const auto& row = row_image;
 
 struct RowCase {
   const char* name;
@@ -56,18 +50,7 @@ TEST_F(DamagedRows, EveryDamagedChainEndsCleanly) {
   };
   for (const RowCase& c : cases) {
     SCOPED_TRACE(c.name);
-    (void)storage::dclose(F2CTL.handle);
-    qdtest::write_file(dir_.file("T2.QDF"), c.file);
-    for (int w = 1; w <= kWindows; ++w) {
-      F2CTL.start[w] = 0;
-      F2CTL.length[w] = 0;
-      F2CTL.dirty_start[w] = 0;
-      F2CTL.dirty_length[w] = 0;
-    }
-    int h = storage::dopen("C:\\T2.QDF", kDbMode);
-    ASSERT_GE(h, 0);
-    F2CTL.handle = static_cast<int16_t>(h);
-    F2CTL.end = c.end;
+    ASSERT_NO_FATAL_FAILURE(use_row_file(c.file, c.end));
     RELTAB.first_row[rowtest::kParts] = c.first;
     DBSTAT = 0;
     std::vector<Got> got = walk_rows(rowtest::kParts, 1, 1000);

@@ -51,6 +51,15 @@ inline std::vector<int16_t> notes_row(int32_t id, const std::string& text) {
   return w;
 }
 
+// A row image as the row file holds it: next, previous, length, data bytes.
+inline std::string row_image(int32_t next, int32_t prev, int16_t len, const std::string& data) {
+  std::string s(10, '\0');
+  values::put32(reinterpret_cast<uint8_t*>(&s[0]), next);
+  values::put32(reinterpret_cast<uint8_t*>(&s[4]), prev);
+  values::put16(reinterpret_cast<uint8_t*>(&s[8]), len);
+  return s + data;
+}
+
 class RowTest : public bttest::BtTest {
  protected:
   void SetUp() override {
@@ -88,6 +97,23 @@ class RowTest : public bttest::BtTest {
     if (storage::F2CTL.handle >= 0) (void)storage::dclose(storage::F2CTL.handle);
     storage::F2CTL.handle = -1;
     BtTest::TearDown();
+  }
+  // The row file replaced by `bytes`, every window empty, the catalog's
+  // end address `end`.
+  void use_row_file(const std::string& bytes, int32_t end) {
+    using namespace storage;
+    (void)dclose(F2CTL.handle);
+    qdtest::write_file(dir_.file("T2.QDF"), bytes);
+    for (int w = 1; w <= kWindows; ++w) {
+      F2CTL.start[w] = 0;
+      F2CTL.length[w] = 0;
+      F2CTL.dirty_start[w] = 0;
+      F2CTL.dirty_length[w] = 0;
+    }
+    int h = dopen("C:\\T2.QDF", kDbMode);
+    ASSERT_GE(h, 0);
+    F2CTL.handle = static_cast<int16_t>(h);
+    F2CTL.end = end;
   }
   static void column(int c, const char* name, int wp, int type, int len) {
     using namespace storage;
