@@ -299,18 +299,17 @@ void EXPMOD(int table, NewChain& chain, int& rebuilt, int& status) {
     chain = NewChain{};
     return;
   }
-  ui::apxclr(1, 23);
-  ui::setcur(2, 1);
-  ui::msgshw(264);
-  host::present();  // no key is read while the rows are rewritten
   // The chain is walked whole before a row is appended: one that is not
   // what the catalog says (or a row file cut short meanwhile) is given up
   // with every file as it was.
   if (!sound_chain(table)) {
-    ui::apxclr(1, 23);
     status = 1;
     return;
   }
+  ui::apxclr(1, 23);
+  ui::setcur(2, 1);
+  ui::msgshw(264);
+  host::present();  // no key is read while the rows are rewritten
 
   static int16_t old_row[kRowWords];
   static int16_t new_row[kRowWords];

@@ -13,6 +13,7 @@
 #include "shell/companion.h"
 #include "storage/catalog.h"
 #include "storage/dbchk.h"
+#include "storage/dbdamg.h"
 #include "storage/dbfile.h"
 #include "storage/dbfiles.h"
 #include "storage/dbstate.h"
@@ -44,6 +45,10 @@ std::string why_not_opened() {
 
 bool is_none(const char pw[8]) { return ui::streq(pw, keyword(53), 8); }
 
+std::string damaged_reason(const std::string& name) {
+  return "it is damaged (qddefine --check " + name + " lists the problems)";
+}
+
 }  // namespace
 
 int wropen(const std::string& name, std::FILE* err) {
@@ -52,7 +57,14 @@ int wropen(const std::string& name, std::FILE* err) {
     cannot_open(name, "\"" + name + "\" is not a database name (up to 7 characters, no extension)", err);
     return kCmpUnusable;
   }
-  if (storage::dbopen(name.data(), len) == 0) return kCmpDone;
+  if (storage::dbopen(name.data(), len) == 0) {
+    // A database that fails the open's check is read only: no companion
+    // changes it.
+    if (storage::DBDAMG.damaged == 0) return kCmpDone;
+    storage::dbclos();
+    cannot_open(name, damaged_reason(name), err);
+    return kCmpRefused;
+  }
   // dbopen forgot the name with the rest of the database.
   if (storage::dbfnam(name.data(), len) != 0) return kCmpUnusable;
   std::string why = why_not_opened();
@@ -61,7 +73,7 @@ int wropen(const std::string& name, std::FILE* err) {
     cannot_open(name, why, err);
     return kCmpUnusable;
   }
-  cannot_open(name, "it is damaged (qddefine --check " + name + " lists the problems)", err);
+  cannot_open(name, damaged_reason(name), err);
   return kCmpRefused;
 }
 

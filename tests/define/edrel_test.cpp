@@ -538,13 +538,42 @@ TEST_F(ChangeTest, ARowFileCutShortWhileOpenGivesUpTheChangeAndKeepsEveryFile) {
   EXPECT_NE(commit(), 0);
   EXPECT_TRUE(shown(350));
   EXPECT_FALSE(shown(341));
+  EXPECT_FALSE(shown(268));  // damage, not a failing read
   EXPECT_EQ(storage::DBDAMG.damaged, 1);
+  // The rewrite's notice is gone while 350 waits for its key.
+  for (const auto& sn : all_screens()) {
+    if (!sn.rows.empty() && sn.rows[0].find(msg_head(350)) != std::string::npos) {
+      EXPECT_EQ(sn.rows[1].find(msg_head(264)), std::string::npos) << sn.rows[1];
+    }
+  }
   // Read only from now on: nothing reaches the files, the close included.
   storage::DBSTATE.changed = 1;
   storage::dbclos();
   EXPECT_TRUE(bytes("SAMPLE1.QDF") == catalog);
   EXPECT_TRUE(bytes("SAMPLE2.QDF") == cut_rows);
   EXPECT_TRUE(bytes("SAMPLE3.QDF") == index);
+}
+
+TEST_F(ChangeTest, ARowThatCannotBeReadGivesUpTheChangeWithoutCallingTheDatabaseDamaged) {
+  const std::string rows_before = bytes("SAMPLE2.QDF"), catalog = bytes("SAMPLE1.QDF");
+  load("ITEMS");
+  TableWork.colType[1] = 3;  // ID INTEGER -> TEXT 6: every row rewritten
+  TableWork.colLength[1] = 6;
+  define::coltxt(1);
+  define::sctabl();
+  // The first read is of the expression rows; the second, the first of the
+  // walk of ITEMS' rows before the rewrite, fails.
+  host::FaultDos fd(host::real_dos());
+  host::set_dos(&fd);
+  fd.fail(host::DosCall::Read, host::kErrReadFault, 1, 1);
+  EXPECT_NE(commit(), 0);
+  host::set_dos(nullptr);
+  EXPECT_TRUE(shown(268));
+  EXPECT_FALSE(shown(350));
+  EXPECT_EQ(storage::DBDAMG.damaged, 0);
+  storage::dbclos();
+  EXPECT_TRUE(bytes("SAMPLE1.QDF") == catalog);
+  EXPECT_TRUE(bytes("SAMPLE2.QDF") == rows_before);
 }
 
 // Reads of the row file, each noting whether the index message was on the

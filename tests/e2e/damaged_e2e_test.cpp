@@ -193,6 +193,14 @@ TEST_F(DamagedE2E, EveryDamageIsRefusedAndChangesNothing) {
       {"ORDERS' last row is its first", field(kOrders, kLastRow, orders_first), Shown::kDamaged},
       {"ORDERS' last row is its first, an index added", field(kOrders, kLastRow, orders_first), Shown::kDamaged,
        &kIndexNote},
+      // The rows an interrupted change appended past the row-file end stay:
+      // a change given up on damage cuts nothing back.
+      {"ORDERS' last row is its first, a tail left behind",
+       [&](Files& f) {
+         put32(f[0], table_field(kOrders, kLastRow), orders_first);
+         f[1] += std::string(40, 'T');
+       },
+       Shown::kDamaged},
       {"ORDERS counts 0 rows, its chain holds 3", field(kOrders, kRowCount, 0), Shown::kDamaged},
       {"ORDERS counts 2 rows, its chain holds 3", field(kOrders, kRowCount, 2), Shown::kDamaged},
       {"ORDERS counts 3 rows without a first row",

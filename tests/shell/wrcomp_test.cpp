@@ -148,6 +148,20 @@ TEST_F(WrcompTest, AReadOnlyDriveAndADamagedCatalogAreRefused) {
   EXPECT_EQ(bad.text(),
             "qddefine: cannot open the database SAMPLE: it is damaged (qddefine --check SAMPLE lists the problems)\n");
   EXPECT_EQ(qdtest::read_file(dir_.file("SAMPLE1.QDF")), cat);
+
+  // Files that open and read, but whose catalog fails the open's check
+  // (ITEMS' last row 0): refused the same way, nothing written.
+  qdtest::write_file(dir_.file("SAMPLE2.QDF"), rows);
+  std::string damaged = cat;
+  std::memset(&damaged[1217 + 36], 0, 4);
+  qdtest::write_file(dir_.file("SAMPLE1.QDF"), damaged);
+  Err check;
+  EXPECT_EQ(shell::wropen("SAMPLE", check.f), shell::kCmpRefused);
+  EXPECT_EQ(check.text(),
+            "qddefine: cannot open the database SAMPLE: it is damaged (qddefine --check SAMPLE lists the problems)\n");
+  EXPECT_EQ(storage::DBSTATE.open_flag & 1, 0);
+  EXPECT_TRUE(qdtest::read_file(dir_.file("SAMPLE1.QDF")) == damaged);
+  EXPECT_TRUE(qdtest::read_file(dir_.file("SAMPLE2.QDF")) == rows);
 }
 
 TEST_F(WrcompTest, TheNeededPasswordIsTheOwnersElseTheTablesModifyPassword) {

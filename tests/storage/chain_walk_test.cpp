@@ -96,6 +96,8 @@ TEST_F(ChainWalk, EveryDisagreementWithTheCatalogEndsTheWalk) {
       {"a sound VARTEXT row", N, row(0, 0, 12, notes(5, 3, "abc ")), 22, 1, 1, 1, 1, 0},
       {"an empty VARTEXT text", N, row(0, 0, 8, notes(0, 0, "")), 18, 1, 1, 1, 1, 0},
       {"a VARTEXT text past the row", N, row(0, 0, 12, notes(5, 5, "abc ")), 22, 1, 1, 1, 0, -1},
+      {"a row ending at its VARTEXT place, which names a text", N, row(0, 0, 8, notes(5, 2, "")), 18, 1, 1, 1, 0,
+       -1},
       {"a VARTEXT text at word 0", N, row(0, 0, 12, notes(0, 2, "abc ")), 22, 1, 1, 1, 0, -1},
       {"a negative VARTEXT length", N, row(0, 0, 12, notes(5, -1, "abc ")), 22, 1, 1, 1, 0, -1},
   };

@@ -10,6 +10,7 @@
 #include "core/expflg.h"
 #include "core/dbstat.h"
 #include "host/faultdos.h"
+#include "storage/dbcomt.h"
 #include "storage/dbdamg.h"
 
 namespace {
@@ -182,6 +183,10 @@ TEST_F(DbOpen, NoTablesMeansNoColumnsAreRead) {
   DBSTATE.changed = 1;
   storage::dbflsh(1);
   EXPECT_EQ(file("C:\\EMPTY1.QDF"), before);
+  // Nor is a change of it committed.
+  EXPECT_EQ(storage::dbcomt(), -1);
+  EXPECT_EQ(file("C:\\EMPTY1.QDF"), before);
+  EXPECT_FALSE(storage::change_pending());
 }
 
 struct OpenFault {
@@ -206,6 +211,9 @@ TEST_F(DbOpen, EveryFailureLeavesNothingOpenAndNothingChanged) {
       {host::DosCall::Seek, 0, "SALES2", "row file size"},
       {host::DosCall::Open, 0, "SALES3", "index open (the file exists)"},
       {host::DosCall::Create, 0, "SALES3", "index create"},
+      // The consistency check reads the catalog whole after the four
+      // sections.
+      {host::DosCall::Read, 4, "SALES1", "the check's read of the catalog"},
   };
   CatalogImage s = two_tables();
   for (const OpenFault& f : faults) {

@@ -201,6 +201,33 @@ TEST_F(DbChkTest, EachDamageGivesItsOwnProblemLine) {
   }
 }
 
+TEST_F(DbChkTest, RowsCountedWithoutAFirstRowAreOneProblemOfTheCatalog) {
+  DbImage d = healthy_;
+  set32(d.file[1], table_rec(1) + 32, 0);  // ITEMS: no first and no last row,
+  set32(d.file[1], table_rec(1) + 36, 0);  // 3,000 rows counted
+  ChkRpt r = check(d);
+  EXPECT_TRUE(has(r, "table ITEMS: the catalog counts 3000 rows but names no first row")) << all(r);
+  // The walk finds no row, but the count is told once, by the catalog.
+  EXPECT_FALSE(has(r, "live rows found")) << all(r);
+}
+
+TEST_F(DbChkTest, ACatalogWithTheShortSettingsRecordChecksClean) {
+  // The 102-byte settings record of older databases: the catalogs follow
+  // it 18 bytes earlier, and the header says so.
+  DbImage d = healthy_;
+  std::vector<uint8_t>& f = d.file[1];
+  f.erase(f.begin() + 1097 + 102, f.begin() + 1097 + 120);
+  set16(f, 18 + 2 * 2, 102);                    // section 2's length
+  set16(f, 2 + 2 * 6, get16(f, 2 + 2 * 6) - 18);  // the table catalog's start
+  set16(f, 2 + 2 * 7, get16(f, 2 + 2 * 7) - 18);  // the column catalog's start
+  ChkRpt r = check(d);
+  EXPECT_EQ(r.problem_count, 0) << all(r);
+  EXPECT_EQ(r.tables, 4);
+  // 18 bytes more after the column catalog are told.
+  f.insert(f.end(), 18, 0);
+  EXPECT_TRUE(has(check(d), "catalog: 18 bytes follow the column catalog"));
+}
+
 TEST_F(DbChkTest, ExactLimitsAreAccepted) {
   // 4,096 bytes is the longest row: accepted where the file holds it.
   // 80 tables is the most the header may give.
