@@ -18,9 +18,10 @@ struct StartResult {
   bool exit_now = false;  // --help or --version was handled, or a bad option
   int exit_code = 0;
   std::string tail;       // DOS command tail (words re-joined with blanks)
-  // A companion command (--check, --schema, --dump: "check", "schema",
-  // "dump"; "" = none) with --all and the words after the options.  It runs
-  // without a terminal and without reading standard input.
+  // A companion command (--check, --schema, --dump, --compact: "check",
+  // "schema", "dump", "compact"; "" = none) with --all and the words after
+  // the options.  It runs without a terminal and without reading standard
+  // input (--compact may ask for a password on the controlling terminal).
   std::string command;
   bool all = false;
   bool strict = false;    // --strict (with --load)

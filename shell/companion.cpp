@@ -93,6 +93,7 @@ int companion(const std::string& command, bool all, const std::vector<std::strin
     else if (command == "schema") code = schema(words[0], all, out, err);
     else if (command == "load") code = load(words[0], words[1], words[2], load_flags, out, err);
     else if (command == "export") code = exportdb(words[0], words[1], words[2], out, err);
+    else if (command == "compact") code = compact(words[0], out, err);
     else code = dump(words[0], words[1], out, err);
   } catch (const AbortToMainMenu&) {
     std::fprintf(err, "qddefine: the work was broken off\n");

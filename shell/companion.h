@@ -1,6 +1,8 @@
 // The command-line companions: --check (examine a database), --schema (print
-// its definition) and --dump (print one table's rows as CSV).  They read the
-// three database files without changing a byte and print to standard output.
+// its definition) and --dump (print one table's rows as CSV) read the three
+// database files without changing a byte; --load (add rows) and --compact
+// (give back dead space) change them (see shell/wrcomp.h).  They print to
+// standard output.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +22,9 @@ struct LoadFlags {
   bool skip_bad = false;
 };
 
-// Runs companion `command` ("check", "schema", "dump" or "load") on the
-// words that follow it; returns the exit status.  Output goes to `out`,
-// reasons for a failure to `err`.
+// Runs companion `command` ("check", "schema", "dump", "load" or
+// "compact") on the words that follow it; returns the exit status.  Output
+// goes to `out`, reasons for a failure to `err`.
 [[nodiscard]] int companion(const std::string& command, bool all, const std::vector<std::string>& words,
               std::FILE* out = stdout, std::FILE* err = stderr, const LoadFlags& load_flags = {});
 

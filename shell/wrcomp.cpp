@@ -12,6 +12,7 @@
 #include "host/secret.h"
 #include "shell/companion.h"
 #include "storage/catalog.h"
+#include "storage/cmpswp.h"
 #include "storage/dbchk.h"
 #include "storage/dbdamg.h"
 #include "storage/dbfile.h"
@@ -58,12 +59,18 @@ int wropen(const std::string& name, std::FILE* err) {
     return kCmpUnusable;
   }
   if (storage::dbopen(name.data(), len) == 0) {
+    if (storage::cmpfinished())
+      std::fprintf(err, "qddefine: an interrupted compaction of %s was finished first\n", name.c_str());
     // A database that fails the open's check is read only: no companion
     // changes it.
     if (storage::DBDAMG.damaged == 0) return kCmpDone;
     storage::dbclos();
     cannot_open(name, damaged_reason(name), err);
     return kCmpRefused;
+  }
+  if (!storage::cmpwhy().empty()) {
+    cannot_open(name, "an interrupted compaction cannot be finished: " + storage::cmpwhy(), err);
+    return kCmpUnusable;
   }
   // dbopen forgot the name with the rest of the database.
   if (storage::dbfnam(name.data(), len) != 0) return kCmpUnusable;

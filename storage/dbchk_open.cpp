@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/dos.h"
+#include "storage/cmpswp.h"
 #include "storage/dbchk.h"
 #include "storage/dbfile.h"
 #include "storage/dbfiles.h"
@@ -79,6 +80,15 @@ bool dbchk_open(const char* name, int length, DbImage& img, std::string& why) {
       return false;
     }
     *handles[d] = static_cast<int16_t>(h);
+    // Under the hold on the catalog: the files of a compaction that has
+    // committed but not finished its swap are never read.
+    CmpMarker m;
+    if (d == 1 && cmpseen(m) != CmpSeen::kNone) {
+      why = "an interrupted compaction is not finished (run qddefine --compact " +
+            std::string(name, static_cast<size_t>(length)) + " again or open the database in the program)";
+      dbchk_close();
+      return false;
+    }
     if (!chkred(h, img.file[d])) {
       why = what + " cannot be read";
       dbchk_close();

@@ -86,6 +86,27 @@ void step(int n) {
 
 }  // namespace
 
+int catnew(const char* name) {
+  int t = dcreat(name, 0);
+  if (t < 0) return -1;
+  bool ok = copy_catalog(t);
+  if (ok) {
+    int16_t own = F1CTL.handle;
+    F1CTL.handle = static_cast<int16_t>(t);
+    ok = f1all(1) == 0;
+    F1CTL.handle = own;
+  }
+  ok = ok && dcommt(t) == 0;
+  step(4);
+  if (dclose(t) != 0) ok = false;
+  if (!ok) {
+    (void)ddelet(name);
+    DBSTAT = 2000;
+    return -1;
+  }
+  return 0;
+}
+
 void set_commit_hook(CommitHook hook) { g_hook = hook; }
 
 int dbcomt() {
@@ -107,23 +128,7 @@ int dbcomt() {
   char catalog[81], temp[81];
   names(catalog, temp);
   (void)ddelet(temp);  // one a crash left behind
-  int t = dcreat(temp, 0);
-  if (t < 0) return -1;
-  bool ok = copy_catalog(t);
-  if (ok) {
-    int16_t own = F1CTL.handle;
-    F1CTL.handle = static_cast<int16_t>(t);
-    ok = f1all(1) == 0;
-    F1CTL.handle = own;
-  }
-  ok = ok && dcommt(t) == 0;
-  step(4);
-  if (dclose(t) != 0) ok = false;
-  if (!ok) {
-    (void)ddelet(temp);
-    DBSTAT = 2000;
-    return -1;
-  }
+  if (catnew(temp) != 0) return -1;
   step(5);
 
   // 3. The one step that makes the new state current, then the hold on the

@@ -17,6 +17,13 @@ namespace storage {
 using CommitHook = void (*)(int step);
 void set_commit_hook(CommitHook hook);
 
+// Writes the whole catalog into the new file `name` (DOS name): every byte
+// of the open catalog file, so what the catalog writer never touches stays
+// as it was, then the header, settings and both catalogs from memory;
+// committed and closed.  0; -1 with the file removed (DBSTAT 2000).  The
+// commit hook sees step 4 when it has been committed.
+int catnew(const char* name);
+
 }  // namespace storage
 
 namespace storage {

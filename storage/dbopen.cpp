@@ -12,6 +12,7 @@
 #include "core/pool.h"
 #include "host/dos.h"
 #include "storage/catalog.h"
+#include "storage/cmpswp.h"
 #include "storage/dbdamg.h"
 #include "storage/dbfile.h"
 #include "storage/dbfiles.h"
@@ -80,6 +81,14 @@ int dbopen(const char* name, int length) {
 
   // Another program holding the catalog or the row file: say so.
   if (!open_file('1', F1CTL.handle)) return in_use_or_failed();
+  // Under the hold on the catalog: a compaction that committed and was
+  // interrupted before its swap was whole is finished first.
+  int finished = cmpopn();
+  if (finished < 0) {
+    core::errmsg(441);
+    return failed();
+  }
+  if (finished > 0) core::errmsg(440);
   if (!read_catalog()) return failed();
   if (!open_file('2', F2CTL.handle)) return in_use_or_failed();
   if (!row_file_holds_end()) return failed();

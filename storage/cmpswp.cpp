@@ -1,0 +1,248 @@
+// cmpswp: the marker of a compaction, the swap it commits and its finishing
+// by whoever opens the database next (see cmpswp.h for why the order is
+// safe).
+#include "storage/cmpswp.h"
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "core/dbstat.h"
+#include "core/doslayer.h"
+#include "core/recfield.h"
+#include "host/dos.h"
+#include "storage/dbchk.h"
+#include "storage/dbfiles.h"
+#include "storage/dbstate.h"
+#include "storage/fctl.h"
+
+namespace storage {
+
+namespace {
+
+template <class Io>
+constexpr void marker_fields(Io& io, char magic[8], CmpMarker& m, int32_t& check) {
+  io.text(0, magic, 8);
+  for (int d = 1; d <= 3; ++d) {
+    io.i32(8 * d, m.size[d]);
+    io.custom(
+        8 * d + 4, 4, [&m, d](uint8_t* p) { values::put32(p, static_cast<int32_t>(m.crc[d])); },
+        [&m, d](const uint8_t* p) { m.crc[d] = static_cast<uint32_t>(values::get32(p)); });
+  }
+  io.i32(32, check);
+}
+static_assert(core::packed_to(core::record_layout<kCmpMarkerBytes>([](auto& io) {
+                                char magic[8] = {};
+                                CmpMarker m;
+                                int32_t check = 0;
+                                marker_fields(io, magic, m, check);
+                              }),
+                              kCmpMarkerBytes));
+
+constexpr int kChunk = 32768;  // a DOS transfer moves less than 64 KiB
+
+std::array<uint32_t, 256> crc_table() {
+  std::array<uint32_t, 256> t{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t c = i;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    t[i] = c;
+  }
+  return t;
+}
+
+// Size (and with `crc` the checksum) of the file `name`: 0, 1 when it does
+// not exist, -1 when it cannot be read.
+int measure(const std::string& name, int32_t& size, uint32_t* crc) {
+  int h = dopen(name.c_str(), host::kAccessRead | host::kShareDenyNone);
+  if (h < 0) return -h == host::kErrFileNotFound ? 1 : -1;
+  int rc = 0;
+  size = dseek(h, 0, 2);
+  if (size < 0 || dseek(h, 0, 0) != 0) rc = -1;
+  if (rc == 0 && crc != nullptr) {
+    std::vector<uint8_t> buf(kChunk);
+    uint32_t c = 0;
+    for (int32_t done = 0; done < size;) {
+      int want = size - done < kChunk ? size - done : kChunk;
+      int got = dread(h, buf.data(), want);
+      if (got <= 0) {
+        rc = -1;
+        break;
+      }
+      c = crc32(buf.data(), static_cast<size_t>(got), c);
+      done += got;
+    }
+    *crc = c;
+  }
+  dclose(h);
+  return rc;
+}
+
+// Whether file `d` (the old name `name`) is what the marker says.
+bool matches(const CmpMarker& m, int d, const std::string& name, bool verify) {
+  int32_t size = -1;
+  uint32_t crc = 0;
+  if (measure(name, size, verify ? &crc : nullptr) != 0) return false;
+  return size == m.size[d] && (!verify || crc == m.crc[d]);
+}
+
+int failed(std::string& why, const std::string& what) {
+  why = what;
+  DBSTAT = kDbFileFailed;
+  return -1;
+}
+
+}  // namespace
+
+int cmpsum(const std::string& name, int32_t& size, uint32_t& crc) { return measure(name, size, &crc); }
+
+uint32_t crc32(const uint8_t* p, size_t n, uint32_t crc) {
+  static const std::array<uint32_t, 256> table = crc_table();
+  crc = ~crc;
+  for (size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
+void encode_cmp_marker(const CmpMarker& m, std::span<uint8_t, kCmpMarkerBytes> image) {
+  char magic[8];
+  std::memcpy(magic, kCmpMagic, 8);
+  CmpMarker fields = m;
+  int32_t check = 0;
+  {
+    core::RecordWriter<kCmpMarkerBytes> w(image);
+    marker_fields(w, magic, fields, check);
+  }
+  values::put32(image.data() + 32, static_cast<int32_t>(crc32(image.data(), 32)));
+}
+
+bool decode_cmp_marker(std::span<const uint8_t, kCmpMarkerBytes> image, CmpMarker& m) {
+  char magic[8];
+  int32_t check = 0;
+  CmpMarker read;
+  core::RecordReader<kCmpMarkerBytes> r(image);
+  marker_fields(r, magic, read, check);
+  if (std::memcmp(magic, kCmpMagic, 8) != 0) return false;
+  if (static_cast<uint32_t>(check) != crc32(image.data(), 32)) return false;
+  for (int d = 1; d <= 3; ++d)
+    if (read.size[d] < 0) return false;
+  m = read;
+  return true;
+}
+
+std::string cmpnew(int digit) { return dbfile(static_cast<char>('0' + digit), "QDN"); }
+std::string cmpmark() { return dbfile('0', "QDN"); }
+std::string cmpmtmp() { return dbfile('0', "QD$"); }
+
+CmpSeen cmpseen(CmpMarker& m) {
+  const std::string name = cmpmark();
+  int h = dopen(name.c_str(), host::kAccessRead | host::kShareDenyNone);
+  if (h < 0) return -h == host::kErrFileNotFound ? CmpSeen::kNone : CmpSeen::kBroken;
+  uint8_t image[kCmpMarkerBytes + 1];
+  int got = dread(h, image, static_cast<int>(sizeof image));
+  dclose(h);
+  if (got != kCmpMarkerBytes) return CmpSeen::kBroken;
+  return decode_cmp_marker(std::span<const uint8_t, kCmpMarkerBytes>(image, kCmpMarkerBytes), m)
+             ? CmpSeen::kPending
+             : CmpSeen::kBroken;
+}
+
+int cmpfin(const CmpMarker& m, int16_t& catalog, bool verify, std::string& why) {
+  DBSTAT = 0;
+  for (int d : {2, 3, 1}) {
+    const std::string fresh = cmpnew(d), old = dbfile(static_cast<char>('0' + d));
+    const std::string what = std::string("the ") + kDbFileWhat[d] + " " + old;
+    // The catalog goes last: the hold on the old one ends just before.
+    if (d == 1) close_handle(catalog);
+    int32_t size = -1;
+    int there = measure(fresh, size, nullptr);
+    if (there < 0) return failed(why, "the new " + std::string(kDbFileWhat[d]) + " " + fresh + " cannot be read");
+    if (there == 1) {
+      // Swapped before: the file in place must be the new one.
+      if (!matches(m, d, old, verify))
+        return failed(why, what + " is neither the old nor the compacted one");
+      continue;
+    }
+    if (!matches(m, d, fresh, verify))
+      return failed(why, "the new " + std::string(kDbFileWhat[d]) + " " + fresh + " is not the one written");
+    if (drepla(fresh.c_str(), old.c_str()) != 0) {
+      int32_t ignored = 0;
+      // Another opener finishing the same swap may have moved it.
+      if (measure(fresh, ignored, nullptr) == 1 && matches(m, d, old, false)) continue;
+      return failed(why, dbwhy(DOSERR.extended, what, true));
+    }
+  }
+  // The swap is whole; a marker left by a failed delete finds nothing
+  // more to do next time.
+  ddelet(cmpmark().c_str());
+  return 0;
+}
+
+namespace {
+std::string g_why;
+bool g_finished = false;
+}  // namespace
+
+const std::string& cmpwhy() { return g_why; }
+bool cmpfinished() { return g_finished; }
+
+int cmpopn() {
+  g_why.clear();
+  g_finished = false;
+  std::string& why = g_why;
+  CmpMarker m;
+  switch (cmpseen(m)) {
+    case CmpSeen::kNone:
+      return 0;
+    case CmpSeen::kBroken:
+      close_handle(F1CTL.handle);
+      why = "the marker " + cmpmark() + " of an interrupted compaction cannot be read";
+      DBSTAT = kDbFileFailed;
+      return -1;
+    case CmpSeen::kPending:
+      break;
+  }
+  if (cmpfin(m, F1CTL.handle, true, why) != 0) {
+    close_handle(F1CTL.handle);
+    return -1;
+  }
+  set_digit('1');
+  int h = -1, status = 0;
+  hdlopn(DBPATH.path, h, kDbMode, status);
+  if (status != 0) {
+    why = dbwhy(DOSERR.extended, "the catalog file " + dbfile('1'), true);
+    DBSTAT = kDbFileFailed;
+    return -1;
+  }
+  F1CTL.handle = static_cast<int16_t>(h);
+  g_finished = true;
+  return 1;
+}
+
+int cmpmrk(const CmpMarker& m) {
+  uint8_t image[kCmpMarkerBytes];
+  encode_cmp_marker(m, std::span<uint8_t, kCmpMarkerBytes>(image, kCmpMarkerBytes));
+  const std::string temp = cmpmtmp(), mark = cmpmark();
+  int h = dcreat(temp.c_str(), 0);
+  if (h < 0) return -1;
+  bool ok = dwrite(h, image, kCmpMarkerBytes) == kCmpMarkerBytes && dcommt(h) == 0;
+  if (dclose(h) != 0) ok = false;
+  if (ok && drepla(temp.c_str(), mark.c_str()) == 0) return 0;
+  // A replace can fail after the marker took its name (the directory not
+  // made durable): then this marker is there and the compaction committed
+  // (the swap's own durable steps carry the marker's name with them).
+  CmpMarker there;
+  if (ok && cmpseen(there) == CmpSeen::kPending && std::memcmp(&there, &m, sizeof m) == 0) {
+    ddelet(temp.c_str());
+    return 0;
+  }
+  ddelet(temp.c_str());
+  return -1;
+}
+
+void cmpclr() {
+  for (int d = 1; d <= 3; ++d) ddelet(cmpnew(d).c_str());
+  ddelet(cmpmtmp().c_str());
+  ddelet(cmpmark().c_str());
+}
+
+}  // namespace storage
