@@ -236,7 +236,10 @@ int dbcmpt(const DbImage& img, const ChkRpt& r, CmpProgress progress, CmpMarker&
   step(1);
   if (f2flsf(0, 1) != 1 || !at_least_one_byte(run.rows, F2CTL.end))
     return give_up(run, why, "the new row file " + cmpnew(2) + " cannot be written");
-  if (!at_least_one_byte(run.index, F3CTL.size))
+  // An index of no rows is made in the node cache (btinit).
+  int unwritten = 0;
+  btflsh(unwritten);
+  if (unwritten != 0 || !at_least_one_byte(run.index, F3CTL.size))
     return give_up(run, why, "the new index file " + cmpnew(3) + " cannot be written");
   step(2);
   if (dcommt(run.rows) != 0 || dcommt(run.index) != 0)

@@ -4,12 +4,17 @@
 // second compaction changing no byte, and the refusals.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/globals.h"
+#include "core/msgsink.h"
 #include "core/text.h"
 #include "host/dos.h"
 #include "host/forwarddos.h"
@@ -17,7 +22,10 @@
 #include "shell/wrcomp.h"
 #include "storage/catalog.h"
 #include "storage/cmpswp.h"
+#include "storage/btree.h"
+#include "storage/dbcmpt.h"
 #include "storage/dbfile.h"
+#include "host/faultdos.h"
 #include "storage/dbstate.h"
 #include "support/companion_run.h"
 #include "support/qdrun.h"
@@ -96,6 +104,235 @@ TEST_F(CompactTest, KeepsEveryRowAndDefinitionAndGivesBackTheDeadSpace) {
   EXPECT_TRUE(bytes(0) == cat1);
   EXPECT_TRUE(bytes(1) == rows1);
   EXPECT_TRUE(bytes(2) == index1);
+}
+
+
+// A database of no tables, and one whose tables have no rows (one of them
+// indexed): both compact, check clean, and compact again to the same bytes.
+TEST_F(CompactTest, EmptyDatabasesAndTablesWithoutRows) {
+  ASSERT_EQ(storage::dbmake("EMPTY", 5), 0);
+  storage::DBSTATE.changed = 1;
+  storage::dbclos();
+  ASSERT_EQ(storage::dbmake("NOROWS", 6), 0);
+  qdtest::add_catalog_table("FIRST", {{"A", 1}, {"B", 3}});
+  qdtest::add_catalog_table("SECOND", {{"C", 2}});
+  storage::btinit(storage::ATTTAB.root[1]);
+  storage::DBSTATE.changed = 1;
+  storage::dbclos();
+  for (const char* db : {"EMPTY", "NOROWS"}) {
+    SCOPED_TRACE(db);
+    expect_clean(db);
+    const Content before = content(db);
+    qdtest::CompanionRun r = qdtest::run_companion("compact", {db});
+    ASSERT_EQ(r.status, 0) << r.err;
+    expect_clean(db);
+    EXPECT_EQ(content(db).schema, before.schema);
+    std::string files[3];
+    for (int d = 0; d < 3; ++d) files[d] = qdtest::read_file(dir_.file(std::string(db) + std::to_string(d + 1) + ".QDF"));
+    // A file of no rows or nodes holds the one zero byte of a new database.
+    EXPECT_EQ(files[1], std::string(1, '\0'));
+    if (std::string(db) == "EMPTY") {
+      EXPECT_EQ(files[2], std::string(1, '\0'));
+    }
+    ASSERT_EQ(qdtest::run_companion("compact", {db}).status, 0);
+    for (int d = 0; d < 3; ++d)
+      EXPECT_TRUE(qdtest::read_file(dir_.file(std::string(db) + std::to_string(d + 1) + ".QDF")) == files[d]) << d;
+  }
+}
+
+// Reports a drive with `free` bytes free.
+class SmallDisk : public host::ForwardDos {
+ public:
+  SmallDisk(host::Dos& inner, int64_t free) : ForwardDos(inner), free_(free) {}
+  int disk_free(int drive, host::DiskFree* out) override {
+    int rc = ForwardDos::disk_free(drive, out);
+    out->bytes_per_sector = 512;
+    out->sectors_per_cluster = 1;
+    out->free_clusters = static_cast<uint16_t>(free_ / 512);
+    return rc;
+  }
+
+ private:
+  int64_t free_;
+};
+
+// Each refusal says why, has its status, and changes nothing: the three
+// files are as they were and nothing is left beside them.
+TEST_F(CompactTest, RefusalsSayWhyAndChangeNothing) {
+  const std::string cat0 = bytes(0);
+  std::string damaged = cat0;
+  damaged[1217 + 28] = static_cast<char>(damaged[1217 + 28] + 1);  // ITEMS's row count
+  struct Case {
+    const char* what;
+    int status;
+    std::string reason;
+  } cases[] = {
+      {"held", 2, "qddefine: cannot open the database SAMPLE: the catalog file C:\\SAMPLE1.QDF is held by another program\n"},
+      {"damaged", 1, "qddefine: the database SAMPLE has problems and is not compacted (qddefine --check SAMPLE lists them); nothing changed\n"},
+      {"wrong password", 1, "qddefine: wrong password (the owner password of SAMPLE); nothing changed\n"},
+      {"no room", 1, "qddefine: not enough free disk space to compact SAMPLE: the new files need up to "},
+      {"write fails", 1, "qddefine: cannot compact SAMPLE: the new row file C:\\SAMPLE2.QDN cannot be written; nothing changed\n"},
+      {"index write fails", 1, "qddefine: cannot compact SAMPLE: the index of column ID of table ITEMS cannot be written to the new index file C:\\SAMPLE3.QDN; nothing changed\n"},
+      {"commit fails", 1, "qddefine: cannot compact SAMPLE: the new files cannot be made durable; nothing changed\n"},
+      {"marker fails", 1, "qddefine: cannot compact SAMPLE: the marker C:\\SAMPLE0.QDN cannot be written; nothing changed\n"},
+      {"usage", 2, "qddefine: --compact wants one database name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string what = c.what;
+    std::string want[3] = {what == "damaged" ? damaged : cat0, bytes(1), bytes(2)};
+    qdtest::write_file(dir_.file(kFiles[0]), want[0]);
+    int held = -1;
+    host::FaultDos faults(host::real_dos());
+    SmallDisk small(host::real_dos(), 100000);
+    if (what == "held") held = host::dos().open("C:\\SAMPLE1.QDF", host::kAccessRead | host::kShareDenyNone);
+    if (what == "wrong password") {
+      ASSERT_EQ(storage::dbopen("SAMPLE", 6), 0);
+      values::setfield(storage::DBSTATE.owner_pw, 8, "OWNER");
+      storage::DBSTATE.changed = 1;
+      storage::dbclos();
+      for (int i = 0; i < 3; ++i) want[i] = bytes(i);
+      ::setenv(shell::kPasswordVariable, "OTHER", 1);
+    }
+    if (what == "no room") host::set_dos(&small);
+    if (what == "write fails") faults.fail(host::DosCall::Write, host::kErrWriteFault, 0, -1, "SAMPLE2.QDN");
+    if (what == "index write fails") faults.fail(host::DosCall::Write, host::kErrWriteFault, 0, -1, "SAMPLE3.QDN");
+    if (what == "commit fails") faults.fail(host::DosCall::Commit, host::kErrWriteFault, 0, -1, ".QDN");
+    if (what == "marker fails") faults.fail(host::DosCall::Replace, host::kErrAccessDenied, 0, -1, "SAMPLE0.QD$");
+    if (what.find("fails") != std::string::npos) host::set_dos(&faults);
+    qdtest::CompanionRun r = qdtest::run_companion("compact", what == "usage" ? std::vector<std::string>{}
+                                                                              : std::vector<std::string>{"SAMPLE"});
+    host::set_dos(nullptr);
+    if (held >= 0) host::dos().close(held);
+    ::unsetenv(shell::kPasswordVariable);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err.substr(0, c.reason.size()), c.reason);
+    EXPECT_EQ(r.out, "");
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(bytes(i) == want[i]) << kFiles[i] << " changed";
+    for (const char* f : {"SAMPLE0.QDN", "SAMPLE1.QDN", "SAMPLE2.QDN", "SAMPLE3.QDN", "SAMPLE0.QD$"})
+      EXPECT_FALSE(qdtest::file_exists(dir_.file(f))) << f << " left behind";
+  }
+}
+
+TEST_F(CompactTest, TheOwnerPasswordGrantsIt) {
+  ASSERT_EQ(storage::dbopen("SAMPLE", 6), 0);
+  values::setfield(storage::DBSTATE.owner_pw, 8, "OWNER");
+  storage::DBSTATE.changed = 1;
+  storage::dbclos();
+  ::setenv(shell::kPasswordVariable, "owner", 1);
+  qdtest::CompanionRun r = qdtest::run_companion("compact", {"SAMPLE"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("owner"), std::string::npos) << "the password was printed";
+  expect_clean("SAMPLE");
+}
+
+// Kills a compaction in a child process when it reaches step `at`.
+int g_kill_at = 0;
+void kill_at(int step) {
+  if (step == g_kill_at) ::kill(::getpid(), SIGKILL);
+}
+void killed_compaction(int at) {
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    g_kill_at = at;
+    storage::set_compact_hook(kill_at);
+    qdtest::run_companion("compact", {"SAMPLE"});
+    ::_exit(3);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+// Killed after its commit: the read-only companions refuse (status 2,
+// saying how to finish it); the interactive open finishes it and says so.
+TEST_F(CompactTest, AnInterruptedCompactionIsFinishedByTheNextOpen) {
+  const Content before = content("SAMPLE");
+  killed_compaction(4);
+  ASSERT_TRUE(qdtest::file_exists(dir_.file("SAMPLE0.QDN")));
+  for (const char* cmd : {"check", "schema", "dump"}) {
+    qdtest::CompanionRun r = qdtest::run_companion(cmd, std::string(cmd) == "dump" ? std::vector<std::string>{"SAMPLE", "ITEMS"}
+                                                                                    : std::vector<std::string>{"SAMPLE"});
+    EXPECT_EQ(r.status, 2) << cmd;
+    EXPECT_EQ(r.err,
+              "qddefine: cannot open the database SAMPLE: an interrupted compaction is not finished (run qddefine "
+              "--compact SAMPLE again or open the database in the program)\n")
+        << cmd;
+  }
+  std::vector<int> shown;
+  core::MessageSink sink;
+  static std::vector<int>* g_shown = nullptr;
+  g_shown = &shown;
+  sink.errmsg = [](int n) { g_shown->push_back(n); };
+  core::set_message_sink(sink);
+  ASSERT_EQ(storage::dbopen("SAMPLE", 6), 0);
+  storage::dbclos();
+  core::set_message_sink(core::MessageSink{});
+  EXPECT_EQ(shown, std::vector<int>{440});
+  EXPECT_FALSE(qdtest::file_exists(dir_.file("SAMPLE0.QDN")));
+  expect_clean("SAMPLE");
+  const Content after = content("SAMPLE");
+  EXPECT_EQ(after.schema, before.schema);
+  EXPECT_EQ(after.dumps, before.dumps);
+}
+
+// Killed before its commit: the database is the old one and reads as
+// ever; the next compaction clears what was left and does the work.
+TEST_F(CompactTest, ACompactionKilledBeforeItsCommitLeavesTheOldDatabase) {
+  std::string old[3];
+  for (int i = 0; i < 3; ++i) old[i] = bytes(i);
+  killed_compaction(3);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(bytes(i) == old[i]);
+  EXPECT_FALSE(qdtest::file_exists(dir_.file("SAMPLE0.QDN")));
+  expect_clean("SAMPLE");
+  qdtest::CompanionRun r = qdtest::run_companion("compact", {"SAMPLE"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* f : {"SAMPLE1.QDN", "SAMPLE2.QDN", "SAMPLE3.QDN"})
+    EXPECT_FALSE(qdtest::file_exists(dir_.file(f))) << f;
+  expect_clean("SAMPLE");
+}
+
+// A marker that is no marker (damaged): nothing is guessed, the open is
+// refused and every file stays as it is.
+TEST_F(CompactTest, ADamagedMarkerRefusesTheOpen) {
+  qdtest::write_file(dir_.file("SAMPLE0.QDN"), std::string(36, 'x'));
+  qdtest::CompanionRun r = qdtest::run_companion("compact", {"SAMPLE"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "qddefine: cannot open the database SAMPLE: an interrupted compaction cannot be finished: the marker "
+            "C:\\SAMPLE0.QDN of an interrupted compaction cannot be read\n");
+  EXPECT_TRUE(qdtest::file_exists(dir_.file("SAMPLE0.QDN")));
+  EXPECT_EQ(qdtest::run_companion("check", {"SAMPLE"}).status, 2);
+}
+
+// The marker's bytes, against a hand-built image.
+TEST(CompactMarker, LayoutAndChecksum) {
+  storage::CmpMarker m;
+  m.size[1] = 0x01020304;
+  m.crc[1] = 0xA1B2C3D4u;
+  m.size[2] = 5;
+  m.crc[2] = 6;
+  m.size[3] = 7;
+  m.crc[3] = 0xFFFFFFFFu;
+  uint8_t image[storage::kCmpMarkerBytes];
+  storage::encode_cmp_marker(m, std::span<uint8_t, storage::kCmpMarkerBytes>(image, storage::kCmpMarkerBytes));
+  const uint8_t want[32] = {'Q', 'D', 'C', 'O', 'M', 'P', 'A', 'C', 4, 3, 2, 1, 0xD4, 0xC3, 0xB2, 0xA1,
+                            5,   0,   0,   0,   6,   0,   0,   0,   7, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+  EXPECT_EQ(std::memcmp(image, want, 32), 0);
+  // CRC-32 of "123456789" is CBF43926.
+  EXPECT_EQ(storage::crc32(reinterpret_cast<const uint8_t*>("123456789"), 9), 0xCBF43926u);
+  const uint32_t sum = storage::crc32(want, 32);
+  EXPECT_EQ(image[32] | image[33] << 8 | image[34] << 16 | static_cast<uint32_t>(image[35]) << 24, sum);
+  storage::CmpMarker back;
+  ASSERT_TRUE(storage::decode_cmp_marker(std::span<const uint8_t, storage::kCmpMarkerBytes>(image, storage::kCmpMarkerBytes), back));
+  EXPECT_EQ(std::memcmp(&back, &m, sizeof m), 0);
+  for (int at : {0, 9, 35}) {
+    uint8_t bad[storage::kCmpMarkerBytes];
+    std::memcpy(bad, image, sizeof bad);
+    bad[at] ^= 1;
+    EXPECT_FALSE(storage::decode_cmp_marker(std::span<const uint8_t, storage::kCmpMarkerBytes>(bad, storage::kCmpMarkerBytes), back)) << at;
+  }
 }
 
 }  // namespace
