@@ -24,21 +24,23 @@ test:
 	cmake --build build-test -j $(JOBS)
 	ctest --test-dir build-test --output-on-failure -j $(JOBS)
 
-# Interrupts a table change and a load at every write, commit and replace
-# call (a failing disk, a killed process and a power loss that drops or half
-# keeps what was not yet committed), and damages a database one byte at a
-# time before a table change, where `make test` tries a sample of each;
+# Interrupts a table change, a load and a compaction at every write, commit
+# and replace call (a failing disk, a killed process and a power loss that
+# drops or half keeps what was not yet committed), and damages a database one
+# byte at a time before a table change, where `make test` tries a sample of each;
 # CRASH_SHARDS test processes (default 4) share the points and run side by side.
 CRASH_SHARDS ?= 4
 crash-sweep:
 	@bash tools/deps.sh test
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DQD_SANITIZE=ON -DQD_TESTS=ON
 	cmake --build build-test -j $(JOBS) --target qdtests_define qdtests_shell qdtests_e2e
-	bash tools/crash_sweep.sh build-test/tests/qdtests_define $(CRASH_SHARDS)
+	bash tools/crash_sweep.sh build-test/tests/qdtests_define $(CRASH_SHARDS); a=$$?; \
 	bash tools/crash_sweep.sh build-test/tests/qdtests_shell $(CRASH_SHARDS) build-test/crash-sweep-load \
-	  'LoadInterruptTest.*'
+	  'LoadInterruptTest.*'; b=$$?; \
+	bash tools/crash_sweep.sh build-test/tests/qdtests_shell $(CRASH_SHARDS) build-test/crash-sweep-compact \
+	  'CompactInterruptTest.*'; c=$$?; \
 	bash tools/crash_sweep.sh build-test/tests/qdtests_e2e $(CRASH_SHARDS) build-test/crash-sweep-damage \
-	  'DamagedE2E.Random*'
+	  'DamagedE2E.Random*'; d=$$?; exit $$((a | b | c | d))
 
 bench:
 	@bash tools/deps.sh bench

@@ -46,6 +46,9 @@ struct LoadFlags {
 // database, table or file that cannot be opened or read.
 [[nodiscard]] int load(const std::string& name, const std::string& table, const std::string& file, const LoadFlags& flags,
          std::FILE* out, std::FILE* err);
+// --compact NAME: rewrites the database with only its live rows and fresh
+// indexes (shell/wrcomp.h gives the statuses).
+int compact(const std::string& name, std::FILE* out, std::FILE* err);
 
 // Opens database `name` for reading (see dbchk_open); false, with the
 // reason printed to `err`, when it cannot be opened.

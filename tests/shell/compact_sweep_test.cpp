@@ -1,0 +1,245 @@
+// A compaction interrupted at every call that changes a file: each kind of
+// failing call from its k-th call on, a real SIGKILL before the k-th
+// changing call, a kill inside a write (torn), and a power loss at the k-th
+// (what was not durable dropped, or half kept).  Opened afterwards, the
+// database is byte for byte the old one or the compacted one, and checks
+// clean.  `make test` tries a sample of the points; `make crash-sweep`
+// every one.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/msgsink.h"
+#include "host/dos.h"
+#include "host/faultdos.h"
+#include "shell/companion.h"
+#include "storage/dbfile.h"
+#include "support/companion_run.h"
+#include "support/dirloss.h"
+#include "support/qdrun.h"
+#include "support/sampledb.h"
+#include "support/session.h"
+#include "support/sweep.h"
+
+namespace {
+
+const char* const kFiles[3] = {"SAMPLE1.QDF", "SAMPLE2.QDF", "SAMPLE3.QDF"};
+const char* const kLeft[5] = {"SAMPLE0.QDN", "SAMPLE1.QDN", "SAMPLE2.QDN", "SAMPLE3.QDN", "SAMPLE0.QD$"};
+
+constexpr int kCalls = static_cast<int>(host::DosCall::Replace) + 1;
+
+class CompactInterruptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(qdtest::start_session(dir_.path(), {.settings = true}));
+    qdtest::SampleDb s;
+    ASSERT_TRUE(qdtest::build_sample_db("SAMPLE", s));
+    host::flush_files();
+    for (int i = 0; i < 3; ++i) old_[i] = bytes(i);
+    // The clean compaction, counted.
+    host::FaultDos counter(host::real_dos());
+    host::set_dos(&counter);
+    qdtest::CompanionRun r = qdtest::run_companion("compact", {"SAMPLE"});
+    host::set_dos(nullptr);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (int c = 0; c < kCalls; ++c) calls_[c] = counter.calls(static_cast<host::DosCall>(c));
+    for (int i = 0; i < 3; ++i) new_[i] = bytes(i);
+    ASSERT_NE(new_[1], old_[1]);
+  }
+
+  std::string bytes(int i) const { return qdtest::read_file(dir_.file(kFiles[i])); }
+  int calls(host::DosCall c) const { return calls_[static_cast<int>(c)]; }
+
+  // The database as built, nothing beside it.
+  void restore() {
+    for (int i = 0; i < 3; ++i) qdtest::write_file(dir_.file(kFiles[i]), old_[i]);
+    for (const char* f : kLeft) std::remove(dir_.file(f).c_str());
+  }
+
+  // Opened as the program opens it (which finishes an interrupted swap),
+  // the database is wholly old or wholly new and checks clean; "old" or
+  // "new", or what is wrong.
+  std::string state() {
+    static std::vector<int>* shown = nullptr;
+    std::vector<int> messages;
+    shown = &messages;
+    core::MessageSink sink;
+    sink.errmsg = [](int n) { shown->push_back(n); };
+    core::set_message_sink(sink);
+    int rc = storage::dbopen("SAMPLE", 6);
+    storage::dbclos();
+    core::set_message_sink(core::MessageSink{});
+    if (rc != 0) return "cannot open";
+    std::string s;
+    bool is_old = true, is_new = true;
+    for (int i = 0; i < 3; ++i) {
+      const std::string b = bytes(i);
+      is_old = is_old && b == old_[i];
+      is_new = is_new && b == new_[i];
+    }
+    if (is_old == is_new) return "neither old nor new";
+    qdtest::CompanionRun check = qdtest::run_companion("check", {"SAMPLE"});
+    if (check.status != 0) return "check: " + check.out + check.err;
+    if (qdtest::file_exists(dir_.file("SAMPLE0.QDN"))) return "the marker stayed";
+    return is_old ? "old" : "new";
+  }
+
+  qdtest::TempDir dir_;
+  std::string old_[3], new_[3];
+  int calls_[kCalls] = {};
+};
+
+TEST_F(CompactInterruptTest, FailingCallsLeaveOldOrNewWhole) {
+  struct Kind {
+    const char* what;
+    host::DosCall call;
+    int error;  // 0: a transfer of no bytes without an error
+  } kinds[] = {
+      {"disk full at write", host::DosCall::Write, host::kErrWriteFault},
+      {"short write", host::DosCall::Write, 0},
+      {"read error", host::DosCall::Read, host::kErrReadFault},
+      {"short read", host::DosCall::Read, 0},
+      {"seek error", host::DosCall::Seek, host::kErrSeek},
+      {"commit error", host::DosCall::Commit, host::kErrWriteFault},
+      {"replace error", host::DosCall::Replace, host::kErrAccessDenied},
+      {"create error", host::DosCall::Create, host::kErrAccessDenied},
+      {"open error", host::DosCall::Open, host::kErrAccessDenied},
+      {"close error", host::DosCall::Close, host::kErrInvalidHandle},
+      {"delete error", host::DosCall::Unlink, host::kErrAccessDenied},
+  };
+  for (const Kind& kind : kinds) {
+    for (int k : qdtest::sweep_points(calls(kind.call), kind.what)) {
+      SCOPED_TRACE(std::string(kind.what) + " from call " + std::to_string(k));
+      restore();
+      host::FaultDos faults(host::real_dos());
+      if (kind.error == 0)
+        faults.short_transfer(kind.call, 0, k, -1);
+      else
+        faults.fail(kind.call, kind.error, k, -1);
+      host::set_dos(&faults);
+      qdtest::CompanionRun r = qdtest::run_companion("compact", {"SAMPLE"});
+      host::set_dos(nullptr);
+      const std::string st = state();
+      // Done means new; refused before the commit means old; a swap left
+      // unfinished was finished by the open.
+      if (r.status == 0) {
+        EXPECT_EQ(st, "new") << r.err;
+      } else if (r.err.find("nothing changed") != std::string::npos) {
+        EXPECT_EQ(st, "old") << r.err;
+      } else {
+        EXPECT_TRUE(st == "old" || st == "new") << st << "\n" << r.err;
+      }
+    }
+  }
+}
+
+// What a crash left: wholly old or new.  Both show up over the points.
+struct Seen {
+  bool old_state = false, new_state = false;
+  void add(const std::string& st) {
+    EXPECT_TRUE(st == "old" || st == "new") << st;
+    old_state = old_state || st == "old";
+    new_state = new_state || st == "new";
+  }
+};
+
+TEST_F(CompactInterruptTest, KilledOrTornLeavesOldOrNewWhole) {
+  restore();
+  host::FaultDos counter(host::real_dos());
+  counter.watch_power();
+  host::set_dos(&counter);
+  ASSERT_EQ(qdtest::run_companion("compact", {"SAMPLE"}).status, 0);
+  host::set_dos(nullptr);
+  const int n = counter.changing_calls();
+  ASSERT_GT(n, 20);
+  for (bool torn : {false, true}) {
+    Seen seen;
+    for (int k : qdtest::sweep_points(n, torn ? "compaction killed inside a write" : "compaction killed before a call")) {
+      SCOPED_TRACE(std::string(torn ? "killed inside call " : "killed at call ") + std::to_string(k));
+      restore();
+      const int status = qdtest::in_child([&] {
+        qdtest::KillDos killer(host::real_dos(), k, torn);
+        host::set_dos(&killer);
+        qdtest::run_companion("compact", {"SAMPLE"});
+        ::_exit(k < n ? 3 : 0);  // reaching here before the k-th call is a miscount
+      });
+      if (k < n) {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+      }
+      seen.add(state());
+    }
+    EXPECT_TRUE(seen.old_state && seen.new_state);
+  }
+}
+
+TEST_F(CompactInterruptTest, PowerLossLeavesOldOrNewWhole) {
+  restore();
+  host::FaultDos counter(host::real_dos());
+  counter.watch_power();
+  host::set_dos(&counter);
+  ASSERT_EQ(qdtest::run_companion("compact", {"SAMPLE"}).status, 0);
+  host::set_dos(nullptr);
+  const int n = counter.changing_calls();
+  struct Mode {
+    host::PowerLoss loss;
+    const char* what;
+  } modes[] = {
+      {host::PowerLoss::Lost, "compaction, power loss, uncommitted writes lost"},
+      {host::PowerLoss::HalfKept, "compaction, power loss, uncommitted writes half kept"},
+  };
+  for (const Mode& mode : modes) {
+    Seen seen;
+    for (int k : qdtest::sweep_points(n, mode.what)) {
+      SCOPED_TRACE(std::string(mode.what) + " at call " + std::to_string(k));
+      restore();
+      const int status = qdtest::in_child([&] {
+        host::FaultDos power(host::real_dos());
+        power.power_loss_at(k, mode.loss);
+        host::set_dos(&power);
+        qdtest::run_companion("compact", {"SAMPLE"});
+        if (k < n) ::_exit(3);  // reaching here before the k-th call is a miscount
+        power.lose_power(mode.loss);
+        ::kill(::getpid(), SIGKILL);
+      });
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+      seen.add(state());
+    }
+    EXPECT_TRUE(seen.old_state && seen.new_state);
+  }
+}
+
+// The power loss that also undoes the directory entries not yet made
+// durable (new files gone, deleted ones back): the marker's own replace
+// must carry the new files' names, and each swap its own.
+TEST_F(CompactInterruptTest, PowerLossWithTheDirectoryLeavesOldOrNewWhole) {
+  restore();
+  qdtest::DirLossDos counter(host::real_dos(), -1);
+  host::set_dos(&counter);
+  ASSERT_EQ(qdtest::run_companion("compact", {"SAMPLE"}).status, 0);
+  host::set_dos(nullptr);
+  const int n = counter.watched_calls();
+  Seen seen;
+  for (int k : qdtest::sweep_points(n, "compaction, power loss with the directory")) {
+    SCOPED_TRACE("power loss at call " + std::to_string(k));
+    restore();
+    const int status = qdtest::in_child([&] {
+      qdtest::DirLossDos power(host::real_dos(), k);
+      host::set_dos(&power);
+      qdtest::run_companion("compact", {"SAMPLE"});
+      ::_exit(k < n ? 3 : 0);
+    });
+    if (k < n) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    }
+    seen.add(state());
+  }
+  EXPECT_TRUE(seen.old_state && seen.new_state);
+}
+
+}  // namespace
