@@ -48,7 +48,7 @@ struct LoadFlags {
          std::FILE* out, std::FILE* err);
 // --compact NAME: rewrites the database with only its live rows and fresh
 // indexes (shell/wrcomp.h gives the statuses).
-int compact(const std::string& name, std::FILE* out, std::FILE* err);
+[[nodiscard]] int compact(const std::string& name, std::FILE* out, std::FILE* err);
 
 // Opens database `name` for reading (see dbchk_open); false, with the
 // reason printed to `err`, when it cannot be opened.

@@ -74,7 +74,7 @@ int measure(const std::string& name, int32_t& size, uint32_t* crc) {
     }
     *crc = c;
   }
-  dclose(h);
+  (void)dclose(h);
   return rc;
 }
 
@@ -139,7 +139,7 @@ CmpSeen cmpseen(CmpMarker& m) {
   if (h < 0) return -h == host::kErrFileNotFound ? CmpSeen::kNone : CmpSeen::kBroken;
   uint8_t image[kCmpMarkerBytes + 1];
   int got = dread(h, image, static_cast<int>(sizeof image));
-  dclose(h);
+  (void)dclose(h);
   if (got != kCmpMarkerBytes) return CmpSeen::kBroken;
   return decode_cmp_marker(std::span<const uint8_t, kCmpMarkerBytes>(image, kCmpMarkerBytes), m)
              ? CmpSeen::kPending
@@ -152,7 +152,7 @@ int cmpfin(const CmpMarker& m, int16_t& catalog, bool verify, std::string& why) 
     const std::string fresh = cmpnew(d), old = dbfile(static_cast<char>('0' + d));
     const std::string what = std::string("the ") + kDbFileWhat[d] + " " + old;
     // The catalog goes last: the hold on the old one ends just before.
-    if (d == 1) close_handle(catalog);
+    if (d == 1) (void)close_handle(catalog);
     int32_t size = -1;
     int there = measure(fresh, size, nullptr);
     if (there < 0) return failed(why, "the new " + std::string(kDbFileWhat[d]) + " " + fresh + " cannot be read");
@@ -173,7 +173,7 @@ int cmpfin(const CmpMarker& m, int16_t& catalog, bool verify, std::string& why) 
   }
   // The swap is whole; a marker left by a failed delete finds nothing
   // more to do next time.
-  ddelet(cmpmark().c_str());
+  (void)ddelet(cmpmark().c_str());
   return 0;
 }
 
@@ -194,7 +194,7 @@ int cmpopn() {
     case CmpSeen::kNone:
       return 0;
     case CmpSeen::kBroken:
-      close_handle(F1CTL.handle);
+      (void)close_handle(F1CTL.handle);
       why = "the marker " + cmpmark() + " of an interrupted compaction cannot be read";
       DBSTAT = kDbFileFailed;
       return -1;
@@ -202,7 +202,7 @@ int cmpopn() {
       break;
   }
   if (cmpfin(m, F1CTL.handle, true, why) != 0) {
-    close_handle(F1CTL.handle);
+    (void)close_handle(F1CTL.handle);
     return -1;
   }
   set_digit('1');
@@ -232,17 +232,17 @@ int cmpmrk(const CmpMarker& m) {
   // (the swap's own durable steps carry the marker's name with them).
   CmpMarker there;
   if (ok && cmpseen(there) == CmpSeen::kPending && std::memcmp(&there, &m, sizeof m) == 0) {
-    ddelet(temp.c_str());
+    (void)ddelet(temp.c_str());
     return 0;
   }
-  ddelet(temp.c_str());
+  (void)ddelet(temp.c_str());
   return -1;
 }
 
 void cmpclr() {
-  for (int d = 1; d <= 3; ++d) ddelet(cmpnew(d).c_str());
-  ddelet(cmpmtmp().c_str());
-  ddelet(cmpmark().c_str());
+  for (int d = 1; d <= 3; ++d) (void)ddelet(cmpnew(d).c_str());
+  (void)ddelet(cmpmtmp().c_str());
+  (void)ddelet(cmpmark().c_str());
 }
 
 }  // namespace storage

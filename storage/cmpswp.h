@@ -35,7 +35,7 @@ inline constexpr int kCmpMarkerBytes = 36;
 inline constexpr char kCmpMagic[8] = {'Q', 'D', 'C', 'O', 'M', 'P', 'A', 'C'};
 void encode_cmp_marker(const CmpMarker& m, std::span<uint8_t, kCmpMarkerBytes> image);
 // False when the image is not a marker (another magic, a wrong checksum).
-bool decode_cmp_marker(std::span<const uint8_t, kCmpMarkerBytes> image, CmpMarker& m);
+[[nodiscard]] bool decode_cmp_marker(std::span<const uint8_t, kCmpMarkerBytes> image, CmpMarker& m);
 
 // The names, from DBPATH (after dbfnam): the new file of digit 1..3, the
 // marker and the marker while it is written.
@@ -49,7 +49,7 @@ uint32_t crc32(const uint8_t* p, size_t n, uint32_t crc = 0);
 
 // The size and checksum of the file `name`: 0; 1 when it does not exist;
 // -1 when it cannot be read.
-int cmpsum(const std::string& name, int32_t& size, uint32_t& crc);
+[[nodiscard]] int cmpsum(const std::string& name, int32_t& size, uint32_t& crc);
 
 enum class CmpSeen {
   kNone,     // no marker: no compaction has committed and not finished
@@ -57,7 +57,7 @@ enum class CmpSeen {
   kBroken,   // a marker that cannot be read or is no marker
 };
 // Looks for the marker of the database DBPATH names.
-CmpSeen cmpseen(CmpMarker& m);
+[[nodiscard]] CmpSeen cmpseen(CmpMarker& m);
 
 // Finishes the swap the marker `m` describes: the row and index files
 // first, then `catalog` (the caller's hold on the old catalog, -1 for none)
@@ -68,13 +68,13 @@ CmpSeen cmpseen(CmpMarker& m);
 // that match neither the marker nor the old state), DBSTAT 2000, with
 // `why` saying what; what was swapped stays swapped and the marker stays,
 // so the next opener carries on.
-int cmpfin(const CmpMarker& m, int16_t& catalog, bool verify, std::string& why);
+[[nodiscard]] int cmpfin(const CmpMarker& m, int16_t& catalog, bool verify, std::string& why);
 
 // What the open of a database does with a marker, under its hold on the
 // catalog (F1CTL.handle): nothing without one (0); with one, the swap
 // finished and the catalog held again (1); -1 when it cannot be finished
 // (the catalog let go, cmpwhy says what).
-int cmpopn();
+[[nodiscard]] int cmpopn();
 // Why the last cmpopn could not finish a swap ("" when it could).
 const std::string& cmpwhy();
 // Whether the last cmpopn finished a swap.
@@ -83,7 +83,7 @@ bool cmpfinished();
 // Writes the marker under its temporary name, commits it and gives it its
 // name in one durable step: the commit of the compaction.  0, or -1 with
 // nothing committed (the temporary marker removed).
-int cmpmrk(const CmpMarker& m);
+[[nodiscard]] int cmpmrk(const CmpMarker& m);
 
 // Removes the new files and markers a compaction that never committed left
 // behind (a crash before its commit, or its own failure).  Only for a

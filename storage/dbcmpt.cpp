@@ -101,14 +101,14 @@ struct Run {
 // the database is closed.
 int give_up(Run& run, std::string& why, const std::string& what) {
   why = what;
-  close_handle(run.rows);
-  close_handle(run.index);
+  (void)close_handle(run.rows);
+  (void)close_handle(run.index);
   F2CTL = F2Ctl{};
   F3CTL = F3Ctl{};
   cmpclr();
-  close_handle(run.old_rows);
-  close_handle(run.old_index);
-  close_handle(F1CTL.handle);
+  (void)close_handle(run.old_rows);
+  (void)close_handle(run.old_index);
+  (void)close_handle(F1CTL.handle);
   DBSTATE.open_flag = 0;
   DBSTAT = kDbFileFailed;
   return -1;
@@ -262,12 +262,12 @@ int dbcmpt(const DbImage& img, const ChkRpt& r, CmpProgress progress, CmpMarker&
   step(4);
 
   // 3. The swap, under the hold on the old catalog until its own turn.
-  close_handle(run.old_rows);
-  close_handle(run.old_index);
+  (void)close_handle(run.old_rows);
+  (void)close_handle(run.old_index);
   F2CTL = F2Ctl{};
   F3CTL = F3Ctl{};
   int rc = cmpfin(m, F1CTL.handle, false, why) == 0 ? 0 : 1;
-  close_handle(F1CTL.handle);
+  (void)close_handle(F1CTL.handle);
   DBSTATE.open_flag = 0;
   if (rc == 0) step(5);
   return rc;

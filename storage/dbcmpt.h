@@ -12,7 +12,7 @@ namespace storage {
 
 // Reads the three files of the open database whole through its own hold
 // (F1CTL, F2CTL and F3CTL), for the check; false when a file cannot be read.
-bool dbimage(DbImage& img);
+[[nodiscard]] bool dbimage(DbImage& img);
 
 // Called as rows are copied: the table, the rows copied of it so far and
 // the rows it has.
@@ -39,7 +39,7 @@ int64_t cmpneed(const DbImage& img, const ChkRpt& r);
 //       the next open of the database finishes it.
 // The database is closed afterwards in every case.
 // `made` gets the new files' sizes and checksums.
-int dbcmpt(const DbImage& img, const ChkRpt& r, CmpProgress progress, CmpMarker& made, std::string& why);
+[[nodiscard]] int dbcmpt(const DbImage& img, const ChkRpt& r, CmpProgress progress, CmpMarker& made, std::string& why);
 
 // Called with the number of each step a compaction reaches (1 the rows
 // written, 2 the indexes built, 3 the new files durable, 4 the marker

@@ -22,7 +22,7 @@ void set_commit_hook(CommitHook hook);
 // as it was, then the header, settings and both catalogs from memory;
 // committed and closed.  0; -1 with the file removed (DBSTAT 2000).  The
 // commit hook sees step 4 when it has been committed.
-int catnew(const char* name);
+[[nodiscard]] int catnew(const char* name);
 
 }  // namespace storage
 
