@@ -31,28 +31,11 @@ namespace {
 
 constexpr int kWindow = 1;
 constexpr int64_t kProgressRows = 4096;
-constexpr int kChunk = 32768;
 
 CompactHook g_hook = nullptr;
 
 void step(int n) {
   if (g_hook != nullptr) g_hook(n);
-}
-
-bool read_whole(int16_t handle, std::vector<uint8_t>& out) {
-  out.clear();
-  if (handle < 0) return true;  // an index file not there reads as empty
-  int32_t size = dseek(handle, 0, 2);
-  if (size < 0 || dseek(handle, 0, 0) != 0) return false;
-  out.assign(static_cast<size_t>(size), 0);
-  for (size_t done = 0; done < out.size();) {
-    size_t left = out.size() - done;
-    int want = left < static_cast<size_t>(kChunk) ? static_cast<int>(left) : kChunk;
-    int got = dread(handle, out.data() + done, want);
-    if (got <= 0) return false;
-    done += static_cast<size_t>(got);
-  }
-  return true;
 }
 
 // A live row's data words out of the image into `row` (zero past them);
@@ -163,7 +146,8 @@ bool dbimage(DbImage& img) {
   const int16_t handles[4] = {-1, F1CTL.handle, F2CTL.handle, F3CTL.handle};
   for (int d = 1; d <= 3; ++d) {
     img.path[d] = dbfile(static_cast<char>('0' + d));
-    if (!read_whole(handles[d], img.file[d])) return false;
+    // An index file not there reads as empty.
+    if (handles[d] >= 0 && !chkred(handles[d], img.file[d])) return false;
     img.present[d] = handles[d] >= 0;
   }
   return true;
