@@ -44,9 +44,16 @@
 //      consistency check of the open (opnchk: the catalog as --check reads
 //      it, the three file lengths, each table's last row) alone, with its
 //      DOS calls.
+//   9. Compact: the restructured database (the dead rows and indexes of the
+//      table change still in its files) compacted by --compact (in
+//      process): the live rows copied, the three indexes built anew, the
+//      new files made durable and swapped in.  SQLite runs VACUUM on its
+//      copy of the same data after its own rebuild, with its default
+//      journal and synchronous settings.  The sizes before and after are
+//      printed, and the compacted database is checked (outside the timing).
 // Prints a table, "storage ratios: load L scan S lookup K",
-// "expression ratio: R", "restructure ratio: R", "csv-load ratio: R" and,
-// last, "export ratio: R".
+// "expression ratio: R", "restructure ratio: R", "csv-load ratio: R",
+// "export ratio: R" and, last, "compact ratio: R".
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -811,6 +818,45 @@ bool run_export(const std::filesystem::path& dir, ExportResult& out) {
   return true;
 }
 
+// ---- Compact ---------------------------------------------------------------------
+
+struct CompactResult {
+  double ours = 0.0, sqlite = 0.0;
+  uintmax_t before[3] = {}, after[3] = {};
+  uintmax_t lite_before = 0, lite_after = 0;
+};
+
+bool run_compact(const std::filesystem::path& dir, CompactResult& out) {
+  // The database was made before the settings file was read: its owner
+  // password gets the no-password keyword the settings give (outside the
+  // timing), as a database the program made has it.
+  std::string why;
+  if (!shell::companion_start(why)) return fail("companion start");
+  if (storage::dbopen("BENCH", 5) != 0) return fail("compact open");
+  std::memcpy(storage::DBSTATE.owner_pw, shell::keyword(53), 8);
+  storage::DBSTATE.changed = 1;
+  storage::dbclos();
+  const char* names[3] = {"BENCH1.QDF", "BENCH2.QDF", "BENCH3.QDF"};
+  for (int i = 0; i < 3; ++i) out.before[i] = size_of(dir / names[i]);
+  std::FILE* sink = std::fopen((dir / "compact.out").string().c_str(), "w");
+  double t0 = now();
+  int st = shell::companion("compact", false, {"BENCH"}, sink, stderr);
+  out.ours = now() - t0;
+  std::fclose(sink);
+  if (st != 0) return fail("compact");
+  for (int i = 0; i < 3; ++i) out.after[i] = size_of(dir / names[i]);
+  const std::string lite = (dir / "bench.sqlite").string();
+  out.lite_before = size_of(lite);
+  sqlite3* db = nullptr;
+  if (sqlite3_open(lite.c_str(), &db) != SQLITE_OK) return fail("sqlite open");
+  t0 = now();
+  bool ok = exec(db, "VACUUM");
+  out.sqlite = now() - t0;
+  sqlite3_close(db);
+  out.lite_after = size_of(lite);
+  return ok;
+}
+
 int main() {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "qdbench";
   std::filesystem::remove_all(dir);
@@ -845,6 +891,10 @@ int main() {
   if (!run_restructure_sqlite((dir / "bench.sqlite").string(), rs_lite)) return 1;
   ExportResult ex;
   if (!run_export(dir, ex)) return 1;
+  CompactResult cp;
+  if (!run_compact(dir, cp)) return 1;
+  int64_t cp_entries = 0;
+  if (!check_restructured(cp_entries)) return 1;
   shell::reset_all();
   host::start_for_tests(dir.string());
   storage::bfinit();
@@ -920,6 +970,11 @@ int main() {
   std::printf("export of %d rows to SQLite: ours %.3f s (%ju bytes), sqlite3 .import of the --dump CSV %.3f s\n", kRows,
               ex.ours, ex.bytes, ex.sqlite);
   std::printf("export ratio: %.2f\n", ex.ours / ex.sqlite);
+  std::printf("compact of %d rows after one table change: ours %.3f s, files before %ju/%ju/%ju after %ju/%ju/%ju "
+              "bytes (check clean, %lld index entries); sqlite VACUUM %.3f s, %ju -> %ju bytes\n",
+              kRows, cp.ours, cp.before[0], cp.before[1], cp.before[2], cp.after[0], cp.after[1], cp.after[2],
+              static_cast<long long>(cp_entries), cp.sqlite, cp.lite_before, cp.lite_after);
+  std::printf("compact ratio: %.2f\n", cp.ours / cp.sqlite);
   std::filesystem::remove_all(dir);
   return 0;
 }

@@ -41,13 +41,18 @@ static_assert(core::packed_to(core::record_layout<kCmpMarkerBytes>([](auto& io) 
 
 constexpr int kChunk = 32768;  // a DOS transfer moves less than 64 KiB
 
-std::array<uint32_t, 256> crc_table() {
-  std::array<uint32_t, 256> t{};
+// The table of the common CRC-32, and the seven more of the slice-by-8
+// form (eight bytes a step).
+using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
+CrcTables crc_tables() {
+  CrcTables t{};
   for (uint32_t i = 0; i < 256; ++i) {
     uint32_t c = i;
     for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    t[i] = c;
+    t[0][i] = c;
   }
+  for (uint32_t i = 0; i < 256; ++i)
+    for (size_t k = 1; k < 8; ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
   return t;
 }
 
@@ -97,9 +102,14 @@ int failed(std::string& why, const std::string& what) {
 int cmpsum(const std::string& name, int32_t& size, uint32_t& crc) { return measure(name, size, &crc); }
 
 uint32_t crc32(const uint8_t* p, size_t n, uint32_t crc) {
-  static const std::array<uint32_t, 256> table = crc_table();
+  static const CrcTables t = crc_tables();
   crc = ~crc;
-  for (size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+  for (; n >= 8; n -= 8, p += 8) {
+    const uint32_t lo = crc ^ (p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
+    crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][p[4]] ^
+          t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+  }
+  for (; n > 0; --n, ++p) crc = t[0][(crc ^ *p) & 0xFF] ^ (crc >> 8);
   return ~crc;
 }
 

@@ -38,13 +38,20 @@ void step(int n) {
   if (g_hook != nullptr) g_hook(n);
 }
 
-// A live row's data words out of the image into `row` (zero past them);
-// how many there are.
-int load_row(const DbImage& img, const LiveRow& lr, int16_t (&row)[kMaxRowDataWords]) {
-  const int words = std::min<int>(lr.words, kMaxRowDataWords);
-  std::memset(row, 0, sizeof row);
+// A row buffer: the data words of one live row, zero past them.  Only the
+// words the row before left behind are cleared.
+struct RowBuf {
+  int16_t w[kMaxRowDataWords] = {};
+  int dirty = 0;  // words from the start that may be non-zero
+};
+
+// A live row's data words out of the image into `row`; how many there are.
+int load_row(const DbImage& img, const LiveRow& lr, RowBuf& row) {
+  const int words = std::clamp<int>(lr.words, 0, kMaxRowDataWords);
   const uint8_t* d = img.file[2].data() + lr.data;
-  for (int w = 0; w < words; ++w) row[w] = values::get16(d + 2 * w);
+  for (int w = 0; w < words; ++w) row.w[w] = values::get16(d + 2 * w);
+  if (row.dirty > words) std::memset(row.w + words, 0, sizeof(int16_t) * static_cast<size_t>(row.dirty - words));
+  row.dirty = words;
   return words;
 }
 
@@ -100,8 +107,9 @@ int give_up(Run& run, std::string& why, const std::string& what) {
 // Copies table t's live rows into the new row file and builds its indexes.
 // "" when done, else what failed.
 std::string copy_table(const DbImage& img, const ChkRpt& r, int t, CmpProgress progress) {
-  static int16_t row[kMaxRowDataWords];
+  static RowBuf buf;
   static uint8_t value[2 * kMaxRowDataWords];
+  int16_t* const row = buf.w;
   const std::vector<LiveRow>& live = r.live[static_cast<size_t>(t)];
   const std::vector<int> cols = indexed(t);
   std::vector<std::vector<BtRow>> keys(cols.size());
@@ -110,7 +118,7 @@ std::string copy_table(const DbImage& img, const ChkRpt& r, int t, CmpProgress p
   const int64_t total = static_cast<int64_t>(live.size());
   for (int64_t i = 0; i < total; ++i) {
     const LiveRow& lr = live[static_cast<size_t>(i)];
-    const int words = load_row(img, lr, row);
+    const int words = load_row(img, lr, buf);
     const int n = cmpwords(t, row, words);
     addrow(kWindow, last, row, n);
     if (DBSTAT != 0) return "the new row file " + cmpnew(2) + " cannot be written";
@@ -172,13 +180,13 @@ int cmpwords(int t, const int16_t* row, int words) {
 }
 
 int64_t cmpneed(const DbImage& img, const ChkRpt& r) {
-  static int16_t row[kMaxRowDataWords];
+  static RowBuf buf;
   int64_t bytes = static_cast<int64_t>(img.file[1].size()) + 2;
   for (int t = 1; t <= RELTAB.count && static_cast<size_t>(t) < r.live.size(); ++t) {
     const auto& live = r.live[static_cast<size_t>(t)];
     for (const LiveRow& lr : live) {
-      const int words = load_row(img, lr, row);
-      bytes += kRowHeaderBytes + 2 * cmpwords(t, row, words);
+      const int words = load_row(img, lr, buf);
+      bytes += kRowHeaderBytes + 2 * cmpwords(t, buf.w, words);
     }
     bytes += static_cast<int64_t>(indexed(t).size()) * index_nodes(static_cast<int64_t>(live.size())) * kBtNodeBytes;
   }
