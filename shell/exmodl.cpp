@@ -162,11 +162,17 @@ std::string pgvalue(int type, const XVal& v) {
       if (type != values::kCurrency) return std::to_string(v.i);
       const int d = values::curdec();
       const int64_t p = values::pow10i(d);
-      const uint64_t a = v.i < 0 ? static_cast<uint64_t>(-v.i) : static_cast<uint64_t>(v.i);
-      std::string s = (v.i < 0 ? "-" : "") + std::to_string(a / static_cast<uint64_t>(p));
+      // The magnitude taken in unsigned arithmetic, so the most negative
+      // value has one too.
+      const uint64_t a = v.i < 0 ? 0 - static_cast<uint64_t>(v.i) : static_cast<uint64_t>(v.i);
+      std::string s;
+      if (v.i < 0) s += '-';
+      s += std::to_string(a / static_cast<uint64_t>(p));
       if (d > 0) {
-        std::string frac = std::to_string(a % static_cast<uint64_t>(p));
-        s += "." + std::string(static_cast<size_t>(d) - frac.size(), '0') + frac;
+        const std::string frac = std::to_string(a % static_cast<uint64_t>(p));
+        s += '.';
+        s.append(static_cast<size_t>(d) - frac.size(), '0');
+        s += frac;
       }
       return s;
     }

@@ -5,7 +5,6 @@
 // every data-entry rule that applies to the table is checked.  All or
 // nothing: one refused line adds nothing (with --skip-bad the good lines
 // are added).  The rows are committed as a table change is (ldtabl).
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>

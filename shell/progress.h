@@ -3,17 +3,17 @@
 // `every` items, cleared when the work is done.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
+
+#include "host/isterm.h"
 
 namespace shell {
 
 class Progress {
  public:
   Progress(std::FILE* err, const std::string& what, const char* unit, long every)
-      : err_(err), what_(what), unit_(unit), every_(every), on_(isatty(fileno(err)) != 0) {}
+      : err_(err), what_(what), unit_(unit), every_(every), on_(host::is_terminal(err)) {}
   ~Progress() { done(); }
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
