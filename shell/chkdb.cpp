@@ -8,6 +8,16 @@
 
 namespace shell {
 
+void chkprt(const std::string& name, const storage::ChkRpt& r, std::FILE* out) {
+  for (const std::string& line : r.problems) std::fprintf(out, "%s\n", utf8(line).c_str());
+  int64_t more = r.problem_count - static_cast<int64_t>(r.problems.size());
+  if (more > 0)
+    std::fprintf(out, "... and %lld more problem%s\n", static_cast<long long>(more), more == 1 ? "" : "s");
+  std::fprintf(out, "%s: %d tables, %lld rows, %lld index entries, %lld problems\n", name.c_str(), r.tables,
+               static_cast<long long>(r.rows), static_cast<long long>(r.entries),
+               static_cast<long long>(r.problem_count));
+}
+
 int chkdb(const std::string& name, std::FILE* out, std::FILE* err) {
   storage::DbImage img;
   if (!cmpopen(name, img, err)) return 2;
@@ -19,12 +29,7 @@ int chkdb(const std::string& name, std::FILE* out, std::FILE* err) {
     std::fprintf(err, "qddefine: cannot open the database %s: %s\n", name.c_str(), utf8(why).c_str());
     return 2;
   }
-  for (const std::string& line : r.problems) std::fprintf(out, "%s\n", utf8(line).c_str());
-  int64_t more = r.problem_count - static_cast<int64_t>(r.problems.size());
-  if (more > 0) std::fprintf(out, "... and %lld more problems\n", static_cast<long long>(more));
-  std::fprintf(out, "%s: %d tables, %lld rows, %lld index entries, %lld problems\n", name.c_str(), r.tables,
-               static_cast<long long>(r.rows), static_cast<long long>(r.entries),
-               static_cast<long long>(r.problem_count));
+  chkprt(name, r, out);
   return r.problem_count == 0 ? 0 : 1;
 }
 

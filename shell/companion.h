@@ -36,6 +36,9 @@ struct LoadFlags {
 // --check NAME: problem lines and the summary; 0 clean, 1 problems, 2 the
 // database cannot be opened.
 [[nodiscard]] int chkdb(const std::string& name, std::FILE* out, std::FILE* err);
+// The report of --check: the listed problem lines, "... and N more
+// problem(s)" for those past the listing, and the summary line.
+void chkprt(const std::string& name, const storage::ChkRpt& r, std::FILE* out);
 // --schema NAME: the definition as text; 0, or 2 when it cannot be read.
 [[nodiscard]] int schema(const std::string& name, bool all, std::FILE* out, std::FILE* err);
 // --dump NAME TABLE: the live rows as CSV; 0, or 2.

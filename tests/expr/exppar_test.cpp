@@ -317,6 +317,20 @@ TEST_F(ExpPar, NullConstantIsIntegerWithNullAsZero) {
   EXPECT_EQ(dump(), "'QTY' I:NULL +");
 }
 
+// The text-null marker of the database, when it has four visible
+// characters: that token is the null constant; another text of four is a
+// text constant.
+TEST_F(ExpPar, AMarkerOfFourVisibleCharactersIsTheNullConstant) {
+  char saved[4];
+  std::memcpy(saved, values::NULVAL.text, 4);
+  std::memcpy(values::NULVAL.text, "NADA", 4);
+  EXPECT_GT(parse("NAME & \"NADA\""), 0);
+  EXPECT_EQ(dump(), "'NAME' NULL &");
+  EXPECT_GT(parse("NAME & \"NADB\""), 0);
+  EXPECT_EQ(dump().find("NULL"), std::string::npos) << dump();
+  std::memcpy(values::NULVAL.text, saved, 4);
+}
+
 TEST_F(ExpPar, EveryParseForgetsTheLoadedHandle) {
   EXPWRK.handle = 3;
   parse("1+1");

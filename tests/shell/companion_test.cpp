@@ -132,6 +132,34 @@ TEST_F(CompanionTest, DumpWritesNaNAndInfinitiesAsWords) {
   EXPECT_FALSE(values::nonfinite_read("Inf", 3, v));
 }
 
+// Past the listing limit the report counts what it did not list: none at
+// exactly the limit, "1 more problem" for one more, "2 more problems" for two.
+TEST_F(CompanionTest, CheckCountsTheProblemsPastTheListing) {
+  const struct {
+    int extra;
+    const char* more;  // the line before the summary, or "" for none
+  } cases[] = {{0, ""}, {1, "... and 1 more problem\n"}, {2, "... and 2 more problems\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.extra);
+    storage::ChkRpt r;
+    r.tables = 1;
+    for (int i = 0; i < storage::kMaxListed + c.extra; ++i) r.add("p");
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* f = open_memstream(&text, &size);
+    ASSERT_NE(f, nullptr);
+    shell::chkprt("DB", r, f);
+    std::fclose(f);
+    std::string out(text, size);
+    std::free(text);
+    const std::string summary =
+        "DB: 1 tables, 0 rows, 0 index entries, " + std::to_string(storage::kMaxListed + c.extra) + " problems\n";
+    std::string listed;
+    for (int i = 0; i < storage::kMaxListed; ++i) listed += "p\n";
+    EXPECT_TRUE(out == listed + c.more + summary) << out.substr(listed.size() < out.size() ? listed.size() : 0);
+  }
+}
+
 TEST_F(CompanionTest, CheckPrintsSummaryAndStatus) {
   qdtest::CompanionRun r = qdtest::run_companion("check", {"SAMPLE"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;

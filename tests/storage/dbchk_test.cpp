@@ -114,9 +114,26 @@ TEST_F(DbChkTest, EachDamageGivesItsOwnProblemLine) {
   const int32_t leaf = leftmost_leaf(healthy_.file[3], k.id_root);
   const int32_t first_id_row = get32(healthy_.file[3], node_at(leaf) + 4);
   const int32_t name_leaf = leftmost_leaf(healthy_.file[3], k.name_root);
+  // The list-allocation position: the list field of the NAME root's end
+  // entry, the next free list item (node x 256 + item).
+  size_t alloc_at = 0;
+  for (size_t i = 0; i < 42 && alloc_at == 0; ++i)
+    if (get32(healthy_.file[3], node_at(k.name_root) + 12 * i) == storage::kBtSentinel)
+      alloc_at = node_at(k.name_root) + 12 * i + 8;
+  ASSERT_NE(alloc_at, 0u);
+  const int32_t alloc = get32(healthy_.file[3], alloc_at);
+  ASSERT_GT(alloc & 255, 1) << "the last item handed out is in the same list node";
   const std::vector<Case> cases = {
       {"cut chain", [&](DbImage& d) { set32(d.file[2], row_at(r10), 0); },
        "table ITEMS: the chain ends at row " + n(r10) + " but the catalog's last row is " + n(k.last_items)},
+      {"row linked to itself", [&](DbImage& d) { set32(d.file[2], row_at(r10), r10); },
+       "table ITEMS: the chain goes back from row " + n(r10) + " to row " + n(r10) + " (a loop)"},
+      {"two equal keys side by side",
+       [&](DbImage& d) { set32(d.file[3], node_at(leaf) + 12, get32(d.file[3], node_at(leaf))); },
+       "index ITEMS.ID: keys out of order in node " + n(leaf) + " at entry 2"},
+      {"a list item at exactly the allocation position",
+       [&](DbImage& d) { set32(d.file[3], alloc_at, alloc - 1); },
+       ", past the allocation position"},
       {"loop", [&](DbImage& d) { set32(d.file[2], row_at(r10), r2); },
        "table ITEMS: the chain goes back from row " + n(r10) + " to row " + n(r2) + " (a loop)"},
       {"wrong row count", [&](DbImage& d) { set32(d.file[1], table_rec(1) + 28, 3001); },
@@ -226,6 +243,32 @@ TEST_F(DbChkTest, ACatalogWithTheShortSettingsRecordChecksClean) {
   // 18 bytes more after the column catalog are told.
   f.insert(f.end(), 18, 0);
   EXPECT_TRUE(has(check(d), "catalog: 18 bytes follow the column catalog"));
+}
+
+// A row whose next link names itself is one loop, told once.
+TEST_F(DbChkTest, ARowLinkedToItselfIsOneLoopProblem) {
+  ChkRpt base = check(healthy_);
+  ASSERT_GT(base.live[1].size(), 10u);
+  const int32_t r = base.live[1][10].address;
+  DbImage d = healthy_;
+  set32(d.file[2], row_at(r), r);
+  ChkRpt got = check(d);
+  int loops = 0;
+  for (const std::string& p : got.problems)
+    if (p.find("(a loop)") != std::string::npos) ++loops;
+  EXPECT_EQ(loops, 1) << all(got);
+}
+
+// The report keeps the first kMaxListed lines and counts the rest.
+TEST_F(DbChkTest, TheReportListsUpToItsLimitAndCountsTheRest) {
+  for (int extra : {0, 1}) {
+    SCOPED_TRACE(extra);
+    ChkRpt r;
+    for (int i = 0; i < storage::kMaxListed + extra; ++i) r.add("problem " + std::to_string(i));
+    EXPECT_EQ(r.problems.size(), static_cast<size_t>(storage::kMaxListed));
+    EXPECT_EQ(r.problem_count, storage::kMaxListed + extra);
+    EXPECT_EQ(r.problems.back(), "problem " + std::to_string(storage::kMaxListed - 1));
+  }
 }
 
 TEST_F(DbChkTest, ExactLimitsAreAccepted) {
