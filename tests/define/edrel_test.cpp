@@ -874,6 +874,16 @@ class InterruptTest : public ChangeTest {
   }
   static int in_child(const std::function<void()>& work) { return qdtest::in_child(work); }
   static std::vector<int> sample(int n, const std::string& what) { return qdtest::sweep_points(n, what); }
+  // After a child's interrupted change: the database checks clean and is
+  // the old state or the new one whole (the new one when the change was done).
+  void expect_whole(bool done) {
+    EXPECT_EQ(check(), "");
+    const std::string st = state_of_sample();
+    if (done)
+      EXPECT_EQ(st, "new");
+    else
+      EXPECT_TRUE(st == "old" || st == "new") << st;
+  }
 };
 
 int g_break_row = -1;
@@ -1048,12 +1058,7 @@ TEST_F(InterruptTest, KilledProcessLeavesOldOrNewWhole) {
       } else {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
       }
-      EXPECT_EQ(check(), "");
-      std::string st = state_of_sample();
-      if (k == n)
-        EXPECT_EQ(st, "new");
-      else
-        EXPECT_TRUE(st == "old" || st == "new") << st;
+      expect_whole(k == n);
     }
   }
 }
@@ -1090,12 +1095,7 @@ TEST_F(InterruptTest, PowerLossLeavesOldOrNewWhole) {
       });
       SCOPED_TRACE(std::string(mode.what) + " at call " + std::to_string(k));
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-      EXPECT_EQ(check(), "");
-      std::string st = state_of_sample();
-      if (k == n)
-        EXPECT_EQ(st, "new");
-      else
-        EXPECT_TRUE(st == "old" || st == "new") << st;
+      expect_whole(k == n);
     }
   }
 }

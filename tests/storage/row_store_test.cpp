@@ -92,6 +92,26 @@ TEST_F(RowStore, DeletedRowsAreSkippedAndADoubleDeleteCountsOnce) {
   EXPECT_EQ(btscn(key_of(1, parts_row(3, "C", 3)), 1), c);
 }
 
+// A moved row (length 0, its data naming the copy) is not deleted again:
+// the table keeps its count and the index still names the copy.
+TEST_F(RowStore, DeletingAMovedRowChangesNothing) {
+  std::vector<int16_t> w = parts_row(4, "MOVE", 4);
+  int32_t a = add(kParts, w);
+  add(kParts, parts_row(5, "STAY", 5));
+  std::vector<int16_t> longer = w;
+  longer.push_back(0);
+  ASSERT_EQ(putrow(kParts, hold(a), longer.data(), static_cast<int>(longer.size())), 1);
+  const int32_t copy = RELTAB.last_row[kParts];
+  const int count = RELTAB.row_count[kParts];
+  const int off = locrow(3, a, 0);
+  ASSERT_EQ(DBSTAT, 0);
+  ROWWRK.current = a;
+  delrow(kParts, BUFTAB.entry[3].first + off + kRowHeaderBytes / 2);
+  EXPECT_EQ(DBSTAT, 0);
+  EXPECT_EQ(RELTAB.row_count[kParts], count);
+  EXPECT_EQ(btscn(key_of(1, w), 1), copy);
+}
+
 TEST_F(RowStore, ATableWhoseRowsAreAllDeletedReadsAsEmpty) {
   std::vector<int32_t> at;
   for (int k = 0; k < 5; ++k) at.push_back(add(kParts, parts_row(k, "D", 0)));
