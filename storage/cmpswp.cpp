@@ -195,9 +195,13 @@ bool g_finished = false;
 const std::string& cmpwhy() { return g_why; }
 bool cmpfinished() { return g_finished; }
 
-int cmpopn() {
+void cmprst() {
   g_why.clear();
   g_finished = false;
+}
+
+int cmpopn() {
+  cmprst();
   std::string& why = g_why;
   CmpMarker m;
   switch (cmpseen(m)) {

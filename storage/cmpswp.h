@@ -79,6 +79,9 @@ enum class CmpSeen {
 const std::string& cmpwhy();
 // Whether the last cmpopn finished a swap.
 bool cmpfinished();
+// Forgets both: an open that fails before it looks for a marker must not
+// give the reason of an earlier one (dbopen calls it first).
+void cmprst();
 
 // Writes the marker under its temporary name, commits it and gives it its
 // name in one durable step: the commit of the compaction.  0, or -1 with

@@ -75,6 +75,7 @@ int dbopen(const char* name, int length) {
   if (DBSTATE.open_flag & 1) dbclos();
   DBSTAT = 0;
   dbinit();
+  cmprst();
   if (dbfnam(name, length) != 0) return 2;
   g_blank_rel = RELTAB;
   g_blank_att = ATTTAB;

@@ -54,6 +54,17 @@ class CompactInterruptTest : public ::testing::Test {
   }
 
   std::string bytes(int i) const { return qdtest::read_file(dir_.file(kFiles[i])); }
+  // The calls that change a file in a clean compaction (from the database
+  // as built), as the power-loss double counts them.
+  int changing_calls() {
+    restore();
+    host::FaultDos counter(host::real_dos());
+    counter.watch_power();
+    host::set_dos(&counter);
+    EXPECT_EQ(qdtest::run_companion("compact", {"SAMPLE"}).status, 0);
+    host::set_dos(nullptr);
+    return counter.changing_calls();
+  }
   int calls(host::DosCall c) const { return calls_[static_cast<int>(c)]; }
 
   // The database as built, nothing beside it.
@@ -96,32 +107,16 @@ class CompactInterruptTest : public ::testing::Test {
 };
 
 TEST_F(CompactInterruptTest, FailingCallsLeaveOldOrNewWhole) {
-  struct Kind {
-    const char* what;
-    host::DosCall call;
-    int error;  // 0: a transfer of no bytes without an error
-  } kinds[] = {
-      {"disk full at write", host::DosCall::Write, host::kErrWriteFault},
-      {"short write", host::DosCall::Write, 0},
-      {"read error", host::DosCall::Read, host::kErrReadFault},
-      {"short read", host::DosCall::Read, 0},
-      {"seek error", host::DosCall::Seek, host::kErrSeek},
-      {"commit error", host::DosCall::Commit, host::kErrWriteFault},
-      {"replace error", host::DosCall::Replace, host::kErrAccessDenied},
-      {"create error", host::DosCall::Create, host::kErrAccessDenied},
-      {"open error", host::DosCall::Open, host::kErrAccessDenied},
-      {"close error", host::DosCall::Close, host::kErrInvalidHandle},
-      {"delete error", host::DosCall::Unlink, host::kErrAccessDenied},
-  };
-  for (const Kind& kind : kinds) {
+  // The shared kinds, and a failing delete (of what an earlier compaction
+  // left, of the marker once the swap is whole).
+  std::vector<qdtest::FailKind> kinds = qdtest::fail_kinds();
+  kinds.push_back({"delete error", host::DosCall::Unlink, host::kErrAccessDenied});
+  for (const qdtest::FailKind& kind : kinds) {
     for (int k : qdtest::sweep_points(calls(kind.call), kind.what)) {
       SCOPED_TRACE(std::string(kind.what) + " from call " + std::to_string(k));
       restore();
       host::FaultDos faults(host::real_dos());
-      if (kind.error == 0)
-        faults.short_transfer(kind.call, 0, k, -1);
-      else
-        faults.fail(kind.call, kind.error, k, -1);
+      qdtest::arm(faults, kind, k);
       host::set_dos(&faults);
       qdtest::CompanionRun r = qdtest::run_companion("compact", {"SAMPLE"});
       host::set_dos(nullptr);
@@ -150,13 +145,7 @@ struct Seen {
 };
 
 TEST_F(CompactInterruptTest, KilledOrTornLeavesOldOrNewWhole) {
-  restore();
-  host::FaultDos counter(host::real_dos());
-  counter.watch_power();
-  host::set_dos(&counter);
-  ASSERT_EQ(qdtest::run_companion("compact", {"SAMPLE"}).status, 0);
-  host::set_dos(nullptr);
-  const int n = counter.changing_calls();
+  const int n = changing_calls();
   ASSERT_GT(n, 20);
   for (bool torn : {false, true}) {
     Seen seen;
@@ -179,13 +168,7 @@ TEST_F(CompactInterruptTest, KilledOrTornLeavesOldOrNewWhole) {
 }
 
 TEST_F(CompactInterruptTest, PowerLossLeavesOldOrNewWhole) {
-  restore();
-  host::FaultDos counter(host::real_dos());
-  counter.watch_power();
-  host::set_dos(&counter);
-  ASSERT_EQ(qdtest::run_companion("compact", {"SAMPLE"}).status, 0);
-  host::set_dos(nullptr);
-  const int n = counter.changing_calls();
+  const int n = changing_calls();
   struct Mode {
     host::PowerLoss loss;
     const char* what;

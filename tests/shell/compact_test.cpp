@@ -277,6 +277,18 @@ TEST_F(CompactTest, AnInterruptedCompactionIsFinishedByTheNextOpen) {
   EXPECT_EQ(after.dumps, before.dumps);
 }
 
+// Killed after its commit, then compacted again: the command finishes the
+// swap first and says so, then compacts the (already compacted) database
+// to the same bytes.
+TEST_F(CompactTest, CompactAgainFinishesAnInterruptedSwapFirst) {
+  killed_compaction(4);
+  qdtest::CompanionRun r = qdtest::run_companion("compact", {"SAMPLE"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "qddefine: an interrupted compaction of SAMPLE was finished first\n");
+  EXPECT_FALSE(qdtest::file_exists(dir_.file("SAMPLE0.QDN")));
+  expect_clean("SAMPLE");
+}
+
 // Killed before its commit: the database is the old one and reads as
 // ever; the next compaction clears what was left and does the work.
 TEST_F(CompactTest, ACompactionKilledBeforeItsCommitLeavesTheOldDatabase) {
@@ -304,6 +316,20 @@ TEST_F(CompactTest, ADamagedMarkerRefusesTheOpen) {
             "C:\\SAMPLE0.QDN of an interrupted compaction cannot be read\n");
   EXPECT_TRUE(qdtest::file_exists(dir_.file("SAMPLE0.QDN")));
   EXPECT_EQ(qdtest::run_companion("check", {"SAMPLE"}).status, 2);
+}
+
+// The reason an open could not finish a swap is that open's only: the
+// next open that fails for another reason says that one.
+TEST_F(CompactTest, TheReasonOfAnUnfinishedSwapIsNotKeptForTheNextOpen) {
+  qdtest::write_file(dir_.file("SAMPLE0.QDN"), std::string(36, 'x'));
+  EXPECT_EQ(qdtest::run_companion("compact", {"SAMPLE"}).status, 2);
+  std::remove(dir_.file("SAMPLE0.QDN").c_str());
+  int held = host::dos().open("C:\\SAMPLE1.QDF", host::kAccessRead | host::kShareDenyNone);
+  ASSERT_GE(held, 0);
+  qdtest::CompanionRun r = qdtest::run_companion("compact", {"SAMPLE"});
+  (void)host::dos().close(held);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "qddefine: cannot open the database SAMPLE: the catalog file C:\\SAMPLE1.QDF is held by another program\n");
 }
 
 // The marker's bytes, against a hand-built image.
