@@ -58,36 +58,40 @@ CrcTables crc_tables() {
 
 // Size (and with `crc` the checksum) of the file `name`: 0, 1 when it does
 // not exist, -1 when it cannot be read.
+// Size (and with `crc` the checksum) of the open file `h`: 0, or -1 when
+// it cannot be read.
+int measure_open(int h, int32_t& size, uint32_t* crc) {
+  size = dseek(h, 0, 2);
+  if (size < 0 || dseek(h, 0, 0) != 0) return -1;
+  if (crc == nullptr) return 0;
+  std::vector<uint8_t> buf(kChunk);
+  uint32_t c = 0;
+  for (int32_t done = 0; done < size;) {
+    int want = size - done < kChunk ? size - done : kChunk;
+    int got = dread(h, buf.data(), want);
+    if (got <= 0) return -1;
+    c = crc32(buf.data(), static_cast<size_t>(got), c);
+    done += got;
+  }
+  *crc = c;
+  return 0;
+}
+
 int measure(const std::string& name, int32_t& size, uint32_t* crc) {
   int h = dopen(name.c_str(), host::kAccessRead | host::kShareDenyNone);
   if (h < 0) return -h == host::kErrFileNotFound ? 1 : -1;
-  int rc = 0;
-  size = dseek(h, 0, 2);
-  if (size < 0 || dseek(h, 0, 0) != 0) rc = -1;
-  if (rc == 0 && crc != nullptr) {
-    std::vector<uint8_t> buf(kChunk);
-    uint32_t c = 0;
-    for (int32_t done = 0; done < size;) {
-      int want = size - done < kChunk ? size - done : kChunk;
-      int got = dread(h, buf.data(), want);
-      if (got <= 0) {
-        rc = -1;
-        break;
-      }
-      c = crc32(buf.data(), static_cast<size_t>(got), c);
-      done += got;
-    }
-    *crc = c;
-  }
+  int rc = measure_open(h, size, crc);
   (void)dclose(h);
   return rc;
 }
 
-// Whether file `d` (the old name `name`) is what the marker says.
-bool matches(const CmpMarker& m, int d, const std::string& name, bool verify) {
+// Whether file `d` (the file `name`, or the open `held` when it is one)
+// is what the marker says.
+bool matches(const CmpMarker& m, int d, const std::string& name, bool verify, int held = -1) {
   int32_t size = -1;
   uint32_t crc = 0;
-  if (measure(name, size, verify ? &crc : nullptr) != 0) return false;
+  uint32_t* sum = verify ? &crc : nullptr;
+  if ((held >= 0 ? measure_open(held, size, sum) : measure(name, size, sum)) != 0) return false;
   return size == m.size[d] && (!verify || crc == m.crc[d]);
 }
 
@@ -158,27 +162,34 @@ CmpSeen cmpseen(CmpMarker& m) {
 
 int cmpfin(const CmpMarker& m, int16_t& catalog, bool verify, std::string& why) {
   DBSTAT = 0;
-  for (int d : {2, 3, 1}) {
+  // First every file is looked at, so that a swap that does not match the
+  // marker changes nothing at all.
+  constexpr int kOrder[3] = {2, 3, 1};  // the catalog last
+  bool to_swap[4] = {};
+  for (int d : kOrder) {
     const std::string fresh = cmpnew(d), old = dbfile(static_cast<char>('0' + d));
-    const std::string what = std::string("the ") + kDbFileWhat[d] + " " + old;
-    // The catalog goes last: the hold on the old one ends just before.
-    if (d == 1) (void)close_handle(catalog);
+    const std::string what = std::string(kDbFileWhat[d]) + " " + old;
     int32_t size = -1;
     int there = measure(fresh, size, nullptr);
     if (there < 0) return failed(why, "the new " + std::string(kDbFileWhat[d]) + " " + fresh + " cannot be read");
-    if (there == 1) {
-      // Swapped before: the file in place must be the new one.
-      if (!matches(m, d, old, verify))
-        return failed(why, what + " is neither the old nor the compacted one");
-      continue;
-    }
-    if (!matches(m, d, fresh, verify))
+    to_swap[d] = there == 0;
+    // Swapped before: the file in place must be the new one.
+    // (The old catalog is read through the caller's hold on it.)
+    if (!to_swap[d] && !matches(m, d, old, verify, d == 1 ? catalog : -1))
+      return failed(why, "the " + what + " is neither the old nor the compacted one");
+    if (to_swap[d] && !matches(m, d, fresh, verify))
       return failed(why, "the new " + std::string(kDbFileWhat[d]) + " " + fresh + " is not the one written");
+  }
+  for (int d : kOrder) {
+    // The hold on the old catalog ends just before its own turn.
+    if (d == 1) (void)close_handle(catalog);
+    if (!to_swap[d]) continue;
+    const std::string fresh = cmpnew(d), old = dbfile(static_cast<char>('0' + d));
     if (drepla(fresh.c_str(), old.c_str()) != 0) {
       int32_t ignored = 0;
       // Another opener finishing the same swap may have moved it.
       if (measure(fresh, ignored, nullptr) == 1 && matches(m, d, old, false)) continue;
-      return failed(why, dbwhy(DOSERR.extended, what, true));
+      return failed(why, dbwhy(DOSERR.extended, std::string("the ") + kDbFileWhat[d] + " " + old, true));
     }
   }
   // The swap is whole; a marker left by a failed delete finds nothing

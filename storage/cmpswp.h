@@ -64,10 +64,10 @@ enum class CmpSeen {
 // is let go and the catalog swapped; then the marker is removed.  With
 // `verify` each new file's size and checksum are checked first (an opener
 // finishing someone else's swap); otherwise its size alone.  0 done; -1
-// not done (a file held by another program, a failed replace, or files
-// that match neither the marker nor the old state), DBSTAT 2000, with
-// `why` saying what; what was swapped stays swapped and the marker stays,
-// so the next opener carries on.
+// not done, DBSTAT 2000, with `why` saying what: files that match neither
+// the marker nor a swap done (then nothing is changed), or a replace that
+// failed (a file held by another program; what was swapped stays swapped).
+// The marker stays, so the next opener carries on.
 [[nodiscard]] int cmpfin(const CmpMarker& m, int16_t& catalog, bool verify, std::string& why);
 
 // What the open of a database does with a marker, under its hold on the

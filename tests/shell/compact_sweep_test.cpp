@@ -19,6 +19,7 @@
 #include "host/dos.h"
 #include "host/faultdos.h"
 #include "shell/companion.h"
+#include "storage/cmpswp.h"
 #include "storage/dbfile.h"
 #include "support/companion_run.h"
 #include "support/dirloss.h"
@@ -86,7 +87,7 @@ class CompactInterruptTest : public ::testing::Test {
     int rc = storage::dbopen("SAMPLE", 6);
     storage::dbclos();
     core::set_message_sink(core::MessageSink{});
-    if (rc != 0) return "cannot open";
+    if (rc != 0) return "cannot open: " + storage::cmpwhy();
     std::string s;
     bool is_old = true, is_new = true;
     for (int i = 0; i < 3; ++i) {

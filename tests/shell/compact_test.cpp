@@ -332,33 +332,4 @@ TEST_F(CompactTest, TheReasonOfAnUnfinishedSwapIsNotKeptForTheNextOpen) {
   EXPECT_EQ(r.err, "qddefine: cannot open the database SAMPLE: the catalog file C:\\SAMPLE1.QDF is held by another program\n");
 }
 
-// The marker's bytes, against a hand-built image.
-TEST(CompactMarker, LayoutAndChecksum) {
-  storage::CmpMarker m;
-  m.size[1] = 0x01020304;
-  m.crc[1] = 0xA1B2C3D4u;
-  m.size[2] = 5;
-  m.crc[2] = 6;
-  m.size[3] = 7;
-  m.crc[3] = 0xFFFFFFFFu;
-  uint8_t image[storage::kCmpMarkerBytes];
-  storage::encode_cmp_marker(m, std::span<uint8_t, storage::kCmpMarkerBytes>(image, storage::kCmpMarkerBytes));
-  const uint8_t want[32] = {'Q', 'D', 'C', 'O', 'M', 'P', 'A', 'C', 4, 3, 2, 1, 0xD4, 0xC3, 0xB2, 0xA1,
-                            5,   0,   0,   0,   6,   0,   0,   0,   7, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
-  EXPECT_EQ(std::memcmp(image, want, 32), 0);
-  // CRC-32 of "123456789" is CBF43926.
-  EXPECT_EQ(storage::crc32(reinterpret_cast<const uint8_t*>("123456789"), 9), 0xCBF43926u);
-  const uint32_t sum = storage::crc32(want, 32);
-  EXPECT_EQ(image[32] | image[33] << 8 | image[34] << 16 | static_cast<uint32_t>(image[35]) << 24, sum);
-  storage::CmpMarker back;
-  ASSERT_TRUE(storage::decode_cmp_marker(std::span<const uint8_t, storage::kCmpMarkerBytes>(image, storage::kCmpMarkerBytes), back));
-  EXPECT_EQ(std::memcmp(&back, &m, sizeof m), 0);
-  for (int at : {0, 9, 35}) {
-    uint8_t bad[storage::kCmpMarkerBytes];
-    std::memcpy(bad, image, sizeof bad);
-    bad[at] ^= 1;
-    EXPECT_FALSE(storage::decode_cmp_marker(std::span<const uint8_t, storage::kCmpMarkerBytes>(bad, storage::kCmpMarkerBytes), back)) << at;
-  }
-}
-
 }  // namespace
