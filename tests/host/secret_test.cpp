@@ -112,6 +112,21 @@ TEST(SecretTest, NotATerminalIsSaid) {
   ::close(fds[1]);
 }
 
+// Progress lines go to a terminal only.
+TEST(SecretTest, OnlyATerminalIsATerminal) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  std::FILE* tty = ::fdopen(slave, "w");
+  ASSERT_NE(tty, nullptr);
+  EXPECT_TRUE(host::is_terminal(tty));
+  std::FILE* file = std::tmpfile();
+  EXPECT_FALSE(host::is_terminal(file));
+  EXPECT_FALSE(host::is_terminal(nullptr));
+  std::fclose(file);
+  std::fclose(tty);
+  ::close(master);
+}
+
 TEST(SecretTest, TheVariableTakesThePlaceOfTheTerminal) {
   ::setenv("QD_TEST_SECRET", "caf\xC3\xA9", 1);
   std::string out;

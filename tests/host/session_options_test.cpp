@@ -56,6 +56,19 @@ TEST(SessionOptions, Table) {
   }
 }
 
+// Each companion is its own command; two of them are one too many.
+TEST(SessionOptions, CompanionCommands) {
+  for (const char* name : {"check", "schema", "dump", "load", "export", "compact"}) {
+    host::HostOptions o = host::parse_host_options({std::string("--") + name, "SALES"});
+    EXPECT_EQ(o.command, name);
+    EXPECT_EQ(o.error, "") << name;
+    EXPECT_EQ(o.words, std::vector<std::string>{"SALES"}) << name;
+  }
+  EXPECT_EQ(host::parse_host_options({"--compact=SALES"}).command, "");
+  EXPECT_EQ(host::parse_host_options({"--check", "--compact", "SALES"}).error,
+            "only one of --check, --schema, --dump, --load, --export and --compact may be given");
+}
+
 TEST(SessionOptions, HelpAndVersion) {
   EXPECT_TRUE(host::parse_host_options({"--help"}).help);
   EXPECT_TRUE(host::parse_host_options({"-R", "--version"}).version);
