@@ -83,6 +83,18 @@ class ViewsE2E : public qdtest::SalesE2E {
                 {"CUSTOMER", {{"CUSTNO", values::kInteger}, {"NAME", values::kText}}}});
   }
 
+  // The item rows of the table menus a run showed, one for each change.
+  static std::vector<std::string> table_menus(const RunResult& r) {
+    std::vector<std::string> menus;
+    for (const auto& s : r.screens) {
+      int row = s.find_row(text(258));
+      if (row == 0) continue;
+      std::string items = s.rows[row];
+      if (menus.empty() || menus.back() != items) menus.push_back(items);
+    }
+    return menus;
+  }
+
   static int find(int keyword) {
     int t = 0;
     storage::ifind(&storage::RELTAB.name[1], storage::RELTAB.count, shell::keyword(keyword), 8, t);
@@ -165,13 +177,7 @@ TEST_F(ViewsE2E, AViewOverThreeTablesStoresItsColumnsTablesAndCondition) {
   EXPECT_TRUE(r.any_contains(text(297)));
   // The first table menu offers all three tables; the one after CUSTOMER
   // only ORDERS (PARTS shares no column with the view yet); the next PARTS.
-  std::vector<std::string> menus;
-  for (const auto& s : r.screens) {
-    int row = s.find_row(text(258));
-    if (row == 0) continue;
-    std::string items = s.rows[row];
-    if (menus.empty() || menus.back() != items) menus.push_back(items);
-  }
+  std::vector<std::string> menus = table_menus(r);
   ASSERT_EQ(menus.size(), 3u);
   EXPECT_NE(menus[0].find("PARTS     ORDERS    CUSTOMER"), std::string::npos) << menus[0];
   EXPECT_NE(menus[1].find("ORDERS"), std::string::npos) << menus[1];
@@ -209,13 +215,7 @@ TEST_F(ViewsE2E, ATableInTheViewIsOfferedAgainForItsOtherColumns) {
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_FALSE(r.any_contains(text(307)));
-  std::vector<std::string> menus;
-  for (const auto& s : r.screens) {
-    int row = s.find_row(text(258));
-    if (row == 0) continue;
-    std::string items = s.rows[row];
-    if (menus.empty() || menus.back() != items) menus.push_back(items);
-  }
+  std::vector<std::string> menus = table_menus(r);
   ASSERT_EQ(menus.size(), 3u);
   EXPECT_NE(menus[1].find("ORDERS"), std::string::npos) << menus[1];  // shares CUSTNO
   EXPECT_NE(menus[1].find("CUSTOMER"), std::string::npos) << menus[1];
