@@ -93,6 +93,19 @@ TEST_F(AdrelTest, TwoVartextColumnsGiveRowLength2050) {
   EXPECT_EQ(RELTAB.row_len[1], 2050);
 }
 
+// The list of removed columns belongs to the table on the screen: a new
+// table starts with none (Enter on its empty position beeps), whatever the
+// table before left in it.
+TEST_F(AdrelTest, ANewTableStartsWithAnEmptyRemovedList) {
+  // T1: A and B, then B removed (Left to it, F2); Esc saves A.
+  ASSERT_TRUE(adrel("T1" + kEnter + plain("A", "I") + plain("B", "I") + kLeft + kF2 + kEsc));
+  ASSERT_EQ(RELTAB.count, 1);
+  int beeps = host::beep_count();
+  ASSERT_TRUE(adrel("T2" + kEnter + kEnter + kEsc));
+  EXPECT_EQ(host::beep_count() - beeps, 1);
+  EXPECT_EQ(RELTAB.count, 1);  // T2 got no column
+}
+
 TEST_F(AdrelTest, EscOnTheTableNameAppendsNothing) {
   ASSERT_TRUE(adrel(kEsc));
   EXPECT_EQ(counts(), (Counts{0, 0}));

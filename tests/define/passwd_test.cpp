@@ -76,8 +76,11 @@ TEST_F(Passwd, ANewOwnerPasswordIsTypedTwice) {
     std::string keys;  // in the owner entry; then Esc leaves the editor
     const char* owner;
     bool differ;       // message 392
+    bool asked = true;  // the second entry (391) asked for
   } cases[] = {
       {"the same twice", "ABC\r" "ABC\r", "ABC     ", false},
+      {"one character twice", "A\r" "A\r", "A       ", false},
+      {"nothing typed: no second entry", "\r", "SECRETXY", false, false},
       // Compared as the password is when the database is opened.
       {"the same in another case", "ABC\r" "abc\r", "ABC     ", false},
       {"one character more", "ABC\r" "ABCD\r" "\r" "\x1b", "SECRETXY", true},
@@ -99,7 +102,7 @@ TEST_F(Passwd, ANewOwnerPasswordIsTypedTwice) {
     EXPECT_EQ(shown(shots, 392), c.differ);
     bool asked_again = false;
     for (const auto& sh : shots) asked_again = asked_again || sh.contains(text(391));
-    EXPECT_TRUE(asked_again);
+    EXPECT_EQ(asked_again, c.asked);
   }
 }
 

@@ -169,6 +169,7 @@ TEST_F(Readpw, PlaybackWaitsAtTheFieldAndGoesOnAfterIt) {
       {"marked Enter", {'~', 13, 'Q', 26}},
       {"marked extended key", {'~', 0, 80, 'Q', 26}},
       {"no mark", {'Q', 26}},
+      {"no mark, an extended key next", {0, 80, 'Q', 26}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -178,11 +179,20 @@ TEST_F(Readpw, PlaybackWaitsAtTheFieldAndGoesOnAfterIt) {
     keys({13});
     char field[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     int len = 0, key = -1;
+    // The message line, where the wait is noted, comes back as it was.
+    const std::string line1 = "A message line that ends in column eighty" + std::string(38, '.') + "!";
+    ui::setcur(1, 1);
+    ui::wrtext(line1.data(), 80);
     ui::setcur(5, 10);
     ui::readpw(field, 8, len, key, 0x07);
+    EXPECT_EQ(row_text(1), line1);
     EXPECT_EQ(std::string(field, 6), "SECRET");
     EXPECT_EQ(key, 0);
     EXPECT_EQ(macros::MACCTL.playback & 1, 1);
+    if (c.file[0] == 0) {
+      EXPECT_EQ(ui::keyget(), 0);
+      EXPECT_EQ(ui::keyget(), 80);
+    }
     EXPECT_EQ(ui::keyget(), 'Q');  // from the file, which then ends
     EXPECT_THROW(ui::keyget(), shell::AbortToMainMenu);  // and no key is typed
     EXPECT_EQ(macros::MACCTL.playback & 1, 0);
