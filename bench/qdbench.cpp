@@ -1,9 +1,14 @@
-// qdbench: the storage engine against SQLite on the same seeded data.
+// qdbench: the storage engine against SQLite on the same seeded data, in a
+// temporary directory of its own, with the row count from QDBENCH_ROWS or
+// the first argument (200,000 when neither is given).  SQLite's page cache
+// is the bound of our host cache (64 MiB) on every connection and in every
+// run of the sqlite3 tool.  Each step's peak memory is shown for both sides.
 //   1. Load: a fresh database with one table of 200,000 rows (INTEGER
 //      distinct in random order, TEXT 20 with about 10,000 distinct values,
 //      DATE, CURRENCY, DOUBLE), the INTEGER and TEXT columns indexed; rows
 //      appended through the row store and the indexes, then flush and close.
-//   2. Scan: reopen and walk the whole chain, summing a column.
+//   2. Scan: reopen and walk the whole chain, summing a column (SQLite
+//      reads the table NOT INDEXED, every column).
 //   3. Lookup: 20,000 random INTEGER keys found through the index and their
 //      rows read.
 // SQLite does the same with the same schema, both indexes created before
@@ -51,9 +56,17 @@
 //      copy of the same data after its own rebuild, with its default
 //      journal and synchronous settings.  The sizes before and after are
 //      printed, and the compacted database is checked (outside the timing).
-// Prints a table, "storage ratios: load L scan S lookup K",
-// "expression ratio: R", "restructure ratio: R", "csv-load ratio: R",
-// "export ratio: R" and, last, "compact ratio: R".
+//  10. The companions, each in a process of its own with its peak memory:
+//      --check of the loaded database against the sqlite3 tool's PRAGMA
+//      integrity_check, --dump against the tool's query that writes the
+//      same bytes (dates and amounts formatted alike), and start-up to exit
+//      (--headless without keys) against sqlite3 :memory: .quit.
+//  11. Index build: one more index added by a table change, against CREATE
+//      INDEX.
+// Prints tables that say what each side does, then one line per figure:
+// "NAME ratio: R" (load, scan, lookup, expression, restructure, check, dump,
+// start-up, index-build, csv-load, export, compact) and "peak memory NAME: A MB ours,
+// B MB SQLite, at N rows" (restructure, check, dump, index build).
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -67,6 +80,13 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "core/dbstat.h"
 #include "core/le.h"
 #include "core/globals.h"
@@ -76,7 +96,6 @@
 #include "define/chgtab.h"
 #include "define/exprlink.h"
 #include "define/tablework.h"
-#include "expr/exppar.h"
 #include "expr/exppar.h"
 #include "expr/expval.h"
 #include "expr/expwrk.h"
@@ -100,7 +119,9 @@
 
 namespace {
 
-constexpr int kRows = 200000;
+// The number of rows: QDBENCH_ROWS or the first argument (200,000 when
+// neither is given).
+int g_rows = 200000;
 constexpr int kLookups = 20000;
 constexpr int kDistinctNames = 10000;
 constexpr int kRowWords = 22;  // INTEGER 2, TEXT 20 10, DATE 2, CURRENCY 4, DOUBLE 4
@@ -115,11 +136,11 @@ struct Row {
 
 std::vector<Row> make_rows() {
   std::mt19937_64 rng(20260314);
-  std::vector<int32_t> ids(kRows);
-  for (int i = 0; i < kRows; ++i) ids[i] = i + 1;
+  std::vector<int32_t> ids(g_rows);
+  for (int i = 0; i < g_rows; ++i) ids[i] = i + 1;
   std::shuffle(ids.begin(), ids.end(), rng);
-  std::vector<Row> rows(kRows);
-  for (int i = 0; i < kRows; ++i) {
+  std::vector<Row> rows(g_rows);
+  for (int i = 0; i < g_rows; ++i) {
     Row& r = rows[i];
     r.id = ids[i];
     char buf[32];
@@ -136,7 +157,7 @@ std::vector<Row> make_rows() {
 std::vector<int32_t> make_lookups() {
   std::mt19937 rng(99);
   std::vector<int32_t> keys(kLookups);
-  for (int32_t& k : keys) k = static_cast<int32_t>(rng() % kRows) + 1;
+  for (int32_t& k : keys) k = static_cast<int32_t>(rng() % g_rows) + 1;
   return keys;
 }
 
@@ -145,18 +166,35 @@ double now() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Peak resident memory (kB) since the last reset.
-long peak_kb() {
+// A figure of this process's /proc status (kB), 0 when it cannot be read.
+long status_kb(const char* key) {
   std::ifstream f("/proc/self/status");
   std::string line;
+  const size_t n = std::strlen(key);
   while (std::getline(f, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    if (line.compare(0, n, key) == 0) return std::strtol(line.c_str() + n, nullptr, 10);
   return 0;
 }
+// Resident memory when the step started: what a step adds is measured
+// above it, so the seeded rows held for both sides count for neither.
+long g_peak_base = 0;
+// Peak resident memory (kB) the step added above its start.
+long peak_kb() { return std::max(0L, status_kb("VmHWM:") - g_peak_base); }
 void reset_peak() {
-  std::ofstream f("/proc/self/clear_refs");
-  f << "5";
+  // Free memory of earlier steps goes back to the system first, so that a
+  // step reusing it still shows what it needs.
+  malloc_trim(0);
+  {
+    std::ofstream f("/proc/self/clear_refs");
+    f << "5";
+  }
+  g_peak_base = status_kb("VmRSS:");
 }
+
+// SQLite's page cache: the bound of our host cache (64 MiB), in KiB, set
+// on every connection and in every run of the sqlite3 tool.
+constexpr const char* kLiteCache = "PRAGMA cache_size=-65536";
+constexpr int kCacheMiB = 64;
 
 struct Step {
   double seconds = 0;
@@ -319,6 +357,11 @@ bool exec(sqlite3* db, const char* sql) {
   return true;
 }
 
+// Opens the SQLite database at `path` with the page cache of our host.
+bool open_lite(const std::string& path, sqlite3*& db) {
+  return sqlite3_open(path.c_str(), &db) == SQLITE_OK && exec(db, kLiteCache);
+}
+
 bool run_sqlite(const std::string& path, const std::vector<Row>& rows, const std::vector<int32_t>& keys,
                 Result& out) {
   std::filesystem::remove(path);
@@ -326,7 +369,7 @@ bool run_sqlite(const std::string& path, const std::vector<Row>& rows, const std
   reset_peak();
   double t0 = now();
   int64_t s0 = io_syscalls();
-  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
+  if (!open_lite(path, db)) return false;
   if (!exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;") ||
       !exec(db, "CREATE TABLE customer(id INTEGER, name TEXT, since INTEGER, balance INTEGER, score REAL);"
                 "CREATE INDEX customer_id ON customer(id); CREATE INDEX customer_name ON customer(name);") ||
@@ -351,9 +394,11 @@ bool run_sqlite(const std::string& path, const std::vector<Row>& rows, const std
   reset_peak();
   t0 = now();
   s0 = io_syscalls();
-  sqlite3_open(path.c_str(), &db);
+  if (!open_lite(path, db)) return false;
+  // The table itself, every column, as our scan reads whole rows (the id
+  // alone would be read from its covering index).
   sqlite3_stmt* scan = nullptr;
-  sqlite3_prepare_v2(db, "SELECT id FROM customer", -1, &scan, nullptr);
+  sqlite3_prepare_v2(db, "SELECT id, name, since, balance, score FROM customer NOT INDEXED", -1, &scan, nullptr);
   int64_t sum = 0;
   while (sqlite3_step(scan) == SQLITE_ROW) sum += sqlite3_column_int(scan, 0);
   sqlite3_finalize(scan);
@@ -393,7 +438,7 @@ bool run_check(Step& out, int64_t& entries) {
   storage::dbchk_close();
   out = {now() - t0, 0, peak_kb(), since(s0)};
   entries = r.entries;
-  if (!ok || r.problem_count != 0 || r.rows != kRows) {
+  if (!ok || r.problem_count != 0 || r.rows != g_rows) {
     std::fprintf(stderr, "qdbench: check failed (%s, %lld problems)\n", why.c_str(),
                  static_cast<long long>(r.problem_count));
     return false;
@@ -427,6 +472,168 @@ bool run_open(OpenCost& out) {
   host::set_dos(nullptr);
   dbclos();
   return sound || fail("open check");
+}
+
+// ---- The companions against the sqlite3 tool, each in a process of its own ----
+
+// One run of a program: wall time and the peak resident memory of its
+// process (kB), from the kernel's accounting of the child.
+struct Run {
+  double seconds = 0;
+  long peak = 0;
+  int status = -1;
+};
+
+// Runs `argv` in `dir` with standard input from /dev/null and standard
+// output to `out` (/dev/null when empty).
+Run run_child(const std::filesystem::path& dir, const std::vector<std::string>& argv, const std::string& out) {
+  Run r;
+  // The program runs under a fresh, small copy of this benchmark that
+  // reports its peak: the kernel counts a child's memory from before its
+  // exec, which for a child of this process includes the seeded rows.
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string peak_file = (std::filesystem::absolute(dir) / "child.peak").string();
+  std::vector<std::string> full = {self, "--child-peak", peak_file};
+  full.insert(full.end(), argv.begin(), argv.end());
+  std::vector<char*> args;
+  for (const std::string& a : full) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, out.empty() ? "/dev/null" : out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
+  std::fflush(nullptr);
+  double t0 = now();
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return r;
+  int status = 0;
+  struct rusage use {};
+  if (wait4(pid, &status, 0, &use) != pid) return r;
+  r.seconds = now() - t0;
+  std::ifstream pf(peak_file);
+  if (!(pf >> r.peak)) return r;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+// --child-peak FILE PROGRAM ARGS...: runs the program and writes its peak
+// resident memory (kB) to FILE; the program's exit status.
+int child_peak(int argc, char** argv) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    execvp(argv[3], argv + 3);
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage use {};
+  if (pid < 0 || wait4(pid, &status, 0, &use) != pid) return 127;
+  std::ofstream(argv[2]) << use.ru_maxrss << "\n";
+  (void)argc;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 127;
+}
+
+// The median time (and the largest peak) of `times` runs.
+Run median_run(const std::filesystem::path& dir, const std::vector<std::string>& argv, const std::string& out,
+               int times) {
+  std::vector<double> t;
+  Run m;
+  for (int i = 0; i < times; ++i) {
+    Run r = run_child(dir, argv, out);
+    if (i == 0) m.status = r.status;
+    if (r.status != m.status) m.status = -1;
+    t.push_back(r.seconds);
+    m.peak = std::max(m.peak, r.peak);
+  }
+  std::sort(t.begin(), t.end());
+  m.seconds = t[t.size() / 2];
+  return m;
+}
+
+// The program beside this benchmark (build-bench/qddefine), or QDBENCH_PROGRAM.
+std::string program_path() {
+  if (const char* p = std::getenv("QDBENCH_PROGRAM"); p != nullptr && *p != '\0') return p;
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return (self.parent_path().parent_path() / "qddefine").string();
+}
+
+struct Pair {
+  Run ours, lite;
+  bool same = false;  // the two outputs are the same bytes (the dump)
+  int64_t lines = 0, differ = 0;
+};
+
+bool file_bytes(const std::filesystem::path& p, std::string& out) {
+  std::ifstream f(p, std::ios::binary);
+  if (!f) return false;
+  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return true;
+}
+
+// --check of the loaded database against PRAGMA integrity_check of
+// SQLite's (the same rows, the same two indexes), both with a 64 MiB cache.
+bool run_check_pair(const std::filesystem::path& dir, Pair& out) {
+  const std::string prog = program_path();
+  out.ours = median_run(dir, {prog, "--check", "BENCH"}, (dir / "check.out").string(), 3);
+  out.lite = median_run(dir, {"sqlite3", "-cmd", kLiteCache, "bench.sqlite", "PRAGMA integrity_check"},
+                        (dir / "lite-check.out").string(), 3);
+  std::string ok;
+  if (out.ours.status != 0) return fail("--check");
+  if (out.lite.status != 0 || !file_bytes(dir / "lite-check.out", ok) || ok != "ok\n")
+    return fail("PRAGMA integrity_check");
+  return true;
+}
+
+// --dump of the loaded table against the sqlite3 tool's CSV of a query that
+// shows the same values as the dump does: the date by the database's date
+// picture, the amount with its symbol and thousands separators.
+bool run_dump_pair(const std::filesystem::path& dir, const std::string& query, Pair& out) {
+  const std::string prog = program_path();
+  out.ours = median_run(dir, {prog, "--dump", "BENCH", "CUSTOMER"}, (dir / "dump.csv").string(), 3);
+  out.lite = median_run(dir, {"sqlite3", "-list", "-separator", ",", "-newline", "\r\n", "-header", "-cmd", kLiteCache,
+                         "bench.sqlite", query},
+                        (dir / "lite-dump.csv").string(), 3);
+  if (out.ours.status != 0) return fail("--dump");
+  if (out.lite.status != 0) return fail("sqlite3 -csv");
+  std::string a, b;
+  out.same = file_bytes(dir / "dump.csv", a) && file_bytes(dir / "lite-dump.csv", b) && a == b;
+  std::ifstream fa(dir / "dump.csv"), fb(dir / "lite-dump.csv");
+  std::string la, lb;
+  while (std::getline(fa, la) && std::getline(fb, lb)) {
+    ++out.lines;
+    if (la != lb) ++out.differ;
+  }
+  return true;
+}
+
+// The query that writes what --dump writes, to the byte: the date by the
+// picture of the settings file (MM/DD/YYYY), the amount with its symbol, sign
+// and thousands separators, the DOUBLE with 14 significant digits, and a
+// field holding a comma quoted.
+std::string dump_query() {
+  const int dec = values::curdec();
+  const std::string scale = std::to_string(values::pow10i(dec));
+  return "SELECT ID, NAME, SINCE, CASE WHEN instr(BALANCE, ',') > 0 THEN '\"' || BALANCE || '\"' ELSE BALANCE END "
+         "AS BALANCE, SCORE FROM (SELECT id AS ID, rtrim(name) AS NAME, "
+         "strftime('%m/%d/%Y', since + 260454.5) AS SINCE, "
+         "'$' || CASE WHEN balance < 0 THEN '-' ELSE ' ' END || printf('%,d.%0" +
+         std::to_string(dec) + "d', abs(balance) / " + scale + ", abs(balance) % " + scale +
+         ") AS BALANCE, printf('%.14g', score) AS SCORE FROM customer)";
+}
+
+// The program started headless and left at once (its input ends), against
+// sqlite3 :memory: .quit; the median of 11 runs each.
+bool run_startup_pair(const std::filesystem::path& dir, Pair& out) {
+  out.ours = median_run(dir, {program_path(), "--headless"}, "", 11);
+  out.lite = median_run(dir, {"sqlite3", ":memory:", ".quit"}, "", 11);
+  // Headless input that runs out ends the program with status 2.
+  if (out.ours.status != 2) return fail("headless start-up");
+  if (out.lite.status != 0) return fail("sqlite3 :memory: .quit");
+  return true;
 }
 
 // ---- Expressions ---------------------------------------------------------------
@@ -543,7 +750,7 @@ bool run_expr_ours(ExprResult& out) {
 
 bool run_expr_sqlite(const std::string& path, ExprResult& out) {
   sqlite3* db = nullptr;
-  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
+  if (!open_lite(path, db)) return false;
   // The amount in currency units, times 3/7, plus the id, back into
   // smallest units rounded; the year of the date; the
   // name without trailing blanks in lower case, a blank and "ltd".
@@ -572,6 +779,7 @@ struct Restructure {
   int64_t calls = 0;                      // DOS calls of the change
   uintmax_t before[3] = {}, after[3] = {};  // file sizes
   int64_t rows = 0;
+  long peak = 0;                          // kB added
 };
 
 uintmax_t size_of(const std::filesystem::path& p) {
@@ -608,6 +816,7 @@ bool run_restructure_ours(const std::filesystem::path& dir, Restructure& out) {
   DBSTATE.msg_switch = 0;
   expr::set_screen_columns(define::scrcol);
   if (dbopen("BENCH", 5) != 0) return fail("restructure open");
+  reset_peak();
   double t0 = now();
   int64_t c0 = counter.calls;
   define::TableWorkArea& t = define::TableWork;
@@ -619,6 +828,7 @@ bool run_restructure_ours(const std::filesystem::path& dir, Restructure& out) {
   if (!add_computed("TRIPLE")) return false;
   if (define::edrel_commit() != 0) return fail("restructure");
   out.seconds = now() - t0;
+  out.peak = peak_kb();
   out.calls = counter.calls - c0;
   out.rows = RELTAB.row_count[RELTAB.count];
   dbclos();
@@ -637,7 +847,7 @@ bool check_restructured(int64_t& entries) {
   bool ok = storage::dbchk_open("BENCH", 5, img, why) && storage::dbchk(img, r, why);
   storage::dbchk_close();
   entries = r.entries;
-  if (!ok || r.problem_count != 0 || r.entries != 3 * kRows) {
+  if (!ok || r.problem_count != 0 || r.entries != 3 * g_rows) {
     std::fprintf(stderr, "qdbench: check after the restructure failed (%s, %lld problems, %lld entries)\n",
                  why.c_str(), static_cast<long long>(r.problem_count), static_cast<long long>(r.entries));
     for (const std::string& p : r.problems) std::fprintf(stderr, "  %s\n", p.c_str());
@@ -648,7 +858,8 @@ bool check_restructured(int64_t& entries) {
 
 bool run_restructure_sqlite(const std::string& path, Restructure& out) {
   sqlite3* db = nullptr;
-  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
+  if (!open_lite(path, db)) return false;
+  reset_peak();
   double t0 = now();
   bool ok = exec(db, "BEGIN") &&
             exec(db,
@@ -662,6 +873,51 @@ bool run_restructure_sqlite(const std::string& path, Restructure& out) {
             exec(db, "CREATE INDEX customer_name ON customer(name)") &&
             exec(db, "CREATE INDEX customer_since ON customer(since)") && exec(db, "COMMIT");
   out.seconds = now() - t0;
+  out.peak = peak_kb();
+  sqlite3_close(db);
+  return ok;
+}
+
+// The index build: one more index (on BALANCE) added by a table change
+// that changes nothing else, as the table-change screen commits it, against
+// SQLite's CREATE INDEX with its default journal and synchronous setting.
+struct IndexBuild {
+  double seconds = 0;
+  long peak = 0;
+};
+
+bool run_index_ours(IndexBuild& out) {
+  using namespace storage;
+  DBSTATE.msg_switch = 0;
+  expr::set_screen_columns(define::scrcol);
+  if (dbopen("BENCH", 5) != 0) return fail("index build open");
+  reset_peak();
+  double t0 = now();
+  define::TableWorkArea& t = define::TableWork;
+  // The restructure put CUSTOMER at the catalog's end, after the table of
+  // computed columns.
+  t.tableNo = 0;
+  for (int k = 1; k <= RELTAB.count; ++k)
+    if (std::memcmp(RELTAB.name[k], "CUSTOMER", 8) == 0) t.tableNo = static_cast<int16_t>(k);
+  if (define::ldrel() != 0) return fail("ldrel");
+  if (std::memcmp(t.colName[4], "BALANCE ", 8) != 0) return fail("index build: no column BALANCE");
+  t.colIndex[4] = -1;  // BALANCE indexed
+  if (define::edrel_commit() != 0) return fail("index build");
+  out.seconds = now() - t0;
+  out.peak = peak_kb();
+  dbclos();
+  expr::set_screen_columns(nullptr);
+  return true;
+}
+
+bool run_index_sqlite(const std::string& path, IndexBuild& out) {
+  sqlite3* db = nullptr;
+  if (!open_lite(path, db)) return false;
+  reset_peak();
+  double t0 = now();
+  bool ok = exec(db, "CREATE INDEX customer_balance ON customer(balance)");
+  out.seconds = now() - t0;
+  out.peak = peak_kb();
   sqlite3_close(db);
   return ok;
 }
@@ -723,7 +979,7 @@ bool run_load_ours(const std::filesystem::path& dir, double& seconds) {
   std::string why;
   bool ok = storage::dbchk_open("LOADB", 5, img, why) && storage::dbchk(img, r, why);
   storage::dbchk_close();
-  if (!ok || r.problem_count != 0 || r.entries != 3 * kRows) {
+  if (!ok || r.problem_count != 0 || r.entries != 3 * g_rows) {
     std::fprintf(stderr, "qdbench: check after the load failed (%s, %lld problems, %lld entries)\n", why.c_str(),
                  static_cast<long long>(r.problem_count), static_cast<long long>(r.entries));
     return false;
@@ -770,8 +1026,8 @@ bool run_load_sqlite(const std::filesystem::path& dir, bool generated, double& s
   sqlite3_stmt* q = nullptr;
   sqlite3_prepare_v2(h, generated ? "SELECT count(*), sum(total = balance * 3) FROM customer"
                                   : "SELECT count(*), count(*) FROM customer", -1, &q, nullptr);
-  bool ok = q != nullptr && sqlite3_step(q) == SQLITE_ROW && sqlite3_column_int(q, 0) == kRows &&
-            sqlite3_column_int(q, 1) == kRows;
+  bool ok = q != nullptr && sqlite3_step(q) == SQLITE_ROW && sqlite3_column_int(q, 0) == g_rows &&
+            sqlite3_column_int(q, 1) == g_rows;
   sqlite3_finalize(q);
   sqlite3_close(h);
   if (!ok) std::fprintf(stderr, "qdbench: sqlite3 .import did not load every row\n");
@@ -848,7 +1104,7 @@ bool run_compact(const std::filesystem::path& dir, CompactResult& out) {
   const std::string lite = (dir / "bench.sqlite").string();
   out.lite_before = size_of(lite);
   sqlite3* db = nullptr;
-  if (sqlite3_open(lite.c_str(), &db) != SQLITE_OK) return fail("sqlite open");
+  if (!open_lite(lite, db)) return fail("sqlite open");
   t0 = now();
   bool ok = exec(db, "VACUUM");
   out.sqlite = now() - t0;
@@ -857,16 +1113,20 @@ bool run_compact(const std::filesystem::path& dir, CompactResult& out) {
   return ok;
 }
 
-int main() {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "qdbench";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+int bench_in(const std::filesystem::path& dir) {
   std::vector<Row> rows = make_rows();
   std::vector<int32_t> keys = make_lookups();
 
   shell::reset_all();
   host::start_for_tests(dir.string());
-  storage::bfinit();
+  // The system files and the settings file, as the program reads them at
+  // start-up: the new database's settings record holds their date picture,
+  // currency format and the rest (without them its dates show empty).
+  std::string why;
+  if (!shell::companion_start(why)) {
+    std::fprintf(stderr, "qdbench: %s\n", why.c_str());
+    return 1;
+  }
   Result ours, lite, cached;
   if (!run_ours<bench::CountDos>(rows, keys, ours)) return 1;
   Step check;
@@ -881,6 +1141,10 @@ int main() {
       std::filesystem::copy_file(dir / f, std::filesystem::path(keep) / f,
                                  std::filesystem::copy_options::overwrite_existing);
   if (!run_sqlite((dir / "bench.sqlite").string(), rows, keys, lite)) return 1;
+  Pair check_pair, dump_pair, start_pair;
+  if (!run_check_pair(dir, check_pair) || !run_dump_pair(dir, dump_query(), dump_pair) ||
+      !run_startup_pair(dir, start_pair))
+    return 1;
   ExprResult expr_ours, expr_lite;
   if (!run_expr_ours(expr_ours)) return 1;
   if (!run_expr_sqlite((dir / "bench.sqlite").string(), expr_lite)) return 1;
@@ -895,9 +1159,14 @@ int main() {
   if (!run_compact(dir, cp)) return 1;
   int64_t cp_entries = 0;
   if (!check_restructured(cp_entries)) return 1;
+  IndexBuild ix_ours, ix_lite;
+  if (!run_index_ours(ix_ours) || !run_index_sqlite((dir / "bench.sqlite").string(), ix_lite)) return 1;
   shell::reset_all();
   host::start_for_tests(dir.string());
-  storage::bfinit();
+  if (!shell::companion_start(why)) {
+    std::fprintf(stderr, "qdbench: %s\n", why.c_str());
+    return 1;
+  }
   if (!(expr_ours.sums == expr_lite.sums)) {
     std::fprintf(stderr,
                  "qdbench: expression results differ (units %lld/%lld, years %lld/%lld, text %lld/%lld bytes)\n",
@@ -915,66 +1184,155 @@ int main() {
     return 1;
   }
 
-  std::printf("%-7s %10s %10s %7s %12s %12s %10s %14s %11s\n", "step", "ours s", "sqlite s", "ratio",
-              "ours rows/s", "sqlite rows/s", "DOS/row", "syscalls/row o/s", "peak kB o/s");
+  const double mb = 1024.0;
+  std::printf("qdbench: %d rows in %s; SQLite's page cache %d MiB (%s), the bound of our host cache; "
+              "peaks are the resident memory a step adds (in process) or its process's peak (companions)\n",
+              g_rows, dir.c_str(), kCacheMiB, kLiteCache);
+  std::printf("%-7s %8s %8s %6s %11s %11s %8s %13s %13s  %s\n", "step", "ours s", "sqlite s", "ratio", "ours rows/s",
+              "sqlite rows/s", "DOS/row", "syscalls/row", "peak MB o/s", "what each side does");
   struct Line {
     const char* name;
     const Step& o;
     const Step& s;
     int rows;
-  } lines[] = {{"load", ours.load, lite.load, kRows},
-               {"scan", ours.scan, lite.scan, kRows},
-               {"lookup", ours.lookup, lite.lookup, kLookups}};
+    const char* what;
+  } lines[] = {{"load", ours.load, lite.load, g_rows,
+                "ours: rows and both indexes through the host cache, flushed and closed, no sync; SQLite: one "
+                "transaction, journal_mode=OFF, synchronous=OFF, both indexes made before the rows"},
+               {"scan", ours.scan, lite.scan, g_rows,
+                "ours: open, the row chain, every row read whole; SQLite: open, the table NOT INDEXED, every column"},
+               {"lookup", ours.lookup, lite.lookup, kLookups,
+                "random ids: ours the INTEGER index, then the row; SQLite its index on id, then the row"}};
   double ratio[3];
   for (int i = 0; i < 3; ++i) {
     const Line& l = lines[i];
     ratio[i] = l.o.seconds / l.s.seconds;
-    std::printf("%-7s %10.3f %10.3f %7.2f %12.0f %12.0f %10.2f %7.2f/%-6.2f %5ld/%ld\n", l.name, l.o.seconds,
+    std::printf("%-7s %8.3f %8.3f %6.2f %11.0f %11.0f %8.2f %6.2f/%-6.2f %6.1f/%-6.1f  %s\n", l.name, l.o.seconds,
                 l.s.seconds, ratio[i], l.rows / l.o.seconds, l.rows / l.s.seconds,
                 static_cast<double>(l.o.calls) / l.rows, static_cast<double>(l.o.sys) / l.rows,
-                static_cast<double>(l.s.sys) / l.rows, l.o.peak, l.s.peak);
+                static_cast<double>(l.s.sys) / l.rows, l.o.peak / mb, l.s.peak / mb, l.what);
   }
   std::printf("what-if, files held in memory below the DOS interface (not the program's host):\n");
   const Step* c[3] = {&cached.load, &cached.scan, &cached.lookup};
   for (int i = 0; i < 3; ++i)
-    std::printf("%-7s %10.3f %10.3f %7.2f %12.0f %12s %11.2f\n", lines[i].name, c[i]->seconds, lines[i].s.seconds,
+    std::printf("%-7s %8.3f %8.3f %6.2f %11.0f %11s %8.2f\n", lines[i].name, c[i]->seconds, lines[i].s.seconds,
                 c[i]->seconds / lines[i].s.seconds, lines[i].rows / c[i]->seconds, "",
                 static_cast<double>(c[i]->calls) / lines[i].rows);
-  std::printf("check   %10.3f s for %d rows and %lld index entries, %.2f syscalls/row, peak %ld kB\n",
-              check.seconds, kRows, static_cast<long long>(check_entries),
-              static_cast<double>(check.sys) / kRows, check.peak);
+  std::printf("check in process (the routines of --check, no output): %.3f s for %d rows and %lld index entries, "
+              "%.2f syscalls/row, peak %.1f MB\n",
+              check.seconds, g_rows, static_cast<long long>(check_entries), static_cast<double>(check.sys) / g_rows,
+              check.peak / mb);
   std::printf("open    %.3f ms per open of %d rows; its consistency check %.3f ms, %lld DOS calls\n",
-              1000 * open_cost.open, kRows, 1000 * open_cost.check, static_cast<long long>(open_cost.check_calls));
-  std::printf("expressions over %d rows: ours %.3f s, sqlite %.3f s; of ours: scan %.3f s, each expression alone",
-              kRows, expr_ours.seconds, expr_lite.seconds, expr_ours.scan);
+              1000 * open_cost.open, g_rows, 1000 * open_cost.check, static_cast<long long>(open_cost.check_calls));
+  std::printf("expressions, of ours: scan %.3f s, each expression alone", expr_ours.scan);
   for (int k = 0; k < 3; ++k) std::printf(" %.3f", expr_ours.each[k]);
   std::printf(" s\n");
-  std::printf("storage ratios: load %.2f scan %.2f lookup %.2f\n", ratio[0], ratio[1], ratio[2]);
-  std::printf("expression ratio: %.2f\n", expr_ours.seconds / expr_lite.seconds);
-  std::printf("restructure of %lld rows: ours %.3f s (%.2f DOS calls/row), sqlite %.3f s; files before %ju/%ju/%ju "
-              "after %ju/%ju/%ju bytes\n",
-              static_cast<long long>(rs_ours.rows), rs_ours.seconds,
-              static_cast<double>(rs_ours.calls) / kRows, rs_lite.seconds, rs_ours.before[0], rs_ours.before[1],
-              rs_ours.before[2], rs_ours.after[0], rs_ours.after[1], rs_ours.after[2]);
-  std::printf("restructure check: clean, %lld index entries\n", static_cast<long long>(rs_entries));
-  std::printf("restructure ratio: %.2f\n", rs_ours.seconds / rs_lite.seconds);
+  std::printf("restructure of %lld rows: %.2f DOS calls/row; files before %ju/%ju/%ju after %ju/%ju/%ju bytes; "
+              "checked clean after, %lld index entries\n",
+              static_cast<long long>(rs_ours.rows), static_cast<double>(rs_ours.calls) / g_rows, rs_ours.before[0],
+              rs_ours.before[1], rs_ours.before[2], rs_ours.after[0], rs_ours.after[1], rs_ours.after[2],
+              static_cast<long long>(rs_entries));
 
   if (!write_csv(dir / kCsvFile, rows)) return 1;
   double load_ours = 0, load_lite = 0, load_plain = 0;
   if (!run_load_ours(dir, load_ours)) return 1;
   if (!run_load_sqlite(dir, true, load_lite) || !run_load_sqlite(dir, false, load_plain)) return 1;
-  std::printf("csv load of %d rows (3 indexes, a computed column): ours %.3f s, sqlite3 .import %.3f s "
-              "(into a plain table without the generated column %.3f s)\n",
-              kRows, load_ours, load_lite, load_plain);
+
+  // Every further step: ours, SQLite, the ratio, the peaks, what each does.
+  auto row = [&](const char* name, double o, double l, double po, double pl, const std::string& what) {
+    if (po < 0)
+      std::printf("%-11s %8.3f %8.3f %6.2f %15s  %s\n", name, o, l, o / l, "", what.c_str());
+    else
+      std::printf("%-11s %8.3f %8.3f %6.2f %7.1f/%-7.1f  %s\n", name, o, l, o / l, po, pl, what.c_str());
+  };
+  std::printf("%-11s %8s %8s %6s %15s  %s\n", "step", "ours s", "sqlite s", "ratio", "peak MB o/s",
+              "what each side does");
+  row("expression", expr_ours.seconds, expr_lite.seconds, -1, -1,
+      "three expressions (CURRENCY arithmetic, GETYEAR, LCASE and a join) on every row: ours the row chain and "
+      "the stored expressions; SQLite one SELECT of the three over the table");
+  row("restructure", rs_ours.seconds, rs_lite.seconds, rs_ours.peak / mb, rs_lite.peak / mb,
+      "a column's type, a computed column and an index: ours the table change's commit (every row rewritten, "
+      "durable before the catalog takes it); SQLite the table rebuild in one transaction, rollback journal, "
+      "synchronous=FULL");
+  row("index", ix_ours.seconds, ix_lite.seconds, ix_ours.peak / mb, ix_lite.peak / mb,
+      "one index (on BALANCE) added: ours a table change with nothing else, committed durably; SQLite CREATE "
+      "INDEX, rollback journal, synchronous=FULL");
+  row("check", check_pair.ours.seconds, check_pair.lite.seconds, check_pair.ours.peak / mb,
+      check_pair.lite.peak / mb,
+      "the loaded rows and their two indexes, median of 3 processes: ours qddefine --check; SQLite sqlite3 with "
+      "PRAGMA integrity_check");
+  row("dump", dump_pair.ours.seconds, dump_pair.lite.seconds, dump_pair.ours.peak / mb, dump_pair.lite.peak / mb,
+      std::string("the table as CSV to a file, median of 3 processes: ours qddefine --dump; SQLite sqlite3 with a "
+                  "query formatting the dates and amounts as the dump does (outputs ") +
+          (dump_pair.same ? std::string("identical)")
+                          : "differ in " + std::to_string(dump_pair.differ) + " of " +
+                                std::to_string(dump_pair.lines) + " lines, DOUBLEs below 1 shown to 13 digits)"));
+  row("start-up", start_pair.ours.seconds, start_pair.lite.seconds, start_pair.ours.peak / mb,
+      start_pair.lite.peak / mb,
+      "start to exit, median of 11: ours qddefine --headless with no keys; SQLite sqlite3 :memory: .quit");
+  row("csv-load", load_ours, load_lite, -1, -1,
+      "the rows as CSV into a table with three indexes and a computed column: ours --load (durable commit); "
+      "sqlite3 .import, default journal and synchronous (a plain table: " +
+          std::to_string(load_plain).substr(0, 5) + " s)");
+  row("export", ex.ours, ex.sqlite, -1, -1,
+      "the restructured table to SQLite (" + std::to_string(ex.bytes) +
+          " bytes): ours --export sqlite; sqlite3 .import of the --dump CSV into the same schema");
+
+  // The figures, one a line, for scripts.
+  std::printf("storage ratios: load %.2f scan %.2f lookup %.2f\n", ratio[0], ratio[1], ratio[2]);
+  std::printf("load ratio: %.2f\n", ratio[0]);
+  std::printf("scan ratio: %.2f\n", ratio[1]);
+  std::printf("lookup ratio: %.2f\n", ratio[2]);
+  std::printf("expression ratio: %.2f\n", expr_ours.seconds / expr_lite.seconds);
+  std::printf("restructure ratio: %.2f\n", rs_ours.seconds / rs_lite.seconds);
+  std::printf("check ratio: %.2f\n", check_pair.ours.seconds / check_pair.lite.seconds);
+  std::printf("dump ratio: %.2f\n", dump_pair.ours.seconds / dump_pair.lite.seconds);
+  std::printf("start-up ratio: %.2f\n", start_pair.ours.seconds / start_pair.lite.seconds);
+  std::printf("index-build ratio: %.2f\n", ix_ours.seconds / ix_lite.seconds);
   std::printf("csv-load ratio: %.2f\n", load_ours / load_lite);
-  std::printf("export of %d rows to SQLite: ours %.3f s (%ju bytes), sqlite3 .import of the --dump CSV %.3f s\n", kRows,
-              ex.ours, ex.bytes, ex.sqlite);
   std::printf("export ratio: %.2f\n", ex.ours / ex.sqlite);
   std::printf("compact of %d rows after one table change: ours %.3f s, files before %ju/%ju/%ju after %ju/%ju/%ju "
               "bytes (check clean, %lld index entries); sqlite VACUUM %.3f s, %ju -> %ju bytes\n",
-              kRows, cp.ours, cp.before[0], cp.before[1], cp.before[2], cp.after[0], cp.after[1], cp.after[2],
+              g_rows, cp.ours, cp.before[0], cp.before[1], cp.before[2], cp.after[0], cp.after[1], cp.after[2],
               static_cast<long long>(cp_entries), cp.sqlite, cp.lite_before, cp.lite_after);
   std::printf("compact ratio: %.2f\n", cp.ours / cp.sqlite);
-  std::filesystem::remove_all(dir);
+  auto peak = [&](const char* name, double o, double l) {
+    std::printf("peak memory %s: %.1f MB ours, %.1f MB SQLite, at %d rows\n", name, o / mb, l / mb, g_rows);
+  };
+  peak("restructure", static_cast<double>(rs_ours.peak), static_cast<double>(rs_lite.peak));
+  peak("check", static_cast<double>(check_pair.ours.peak), static_cast<double>(check_pair.lite.peak));
+  peak("dump", static_cast<double>(dump_pair.ours.peak), static_cast<double>(dump_pair.lite.peak));
+  peak("index build", static_cast<double>(ix_ours.peak), static_cast<double>(ix_lite.peak));
   return 0;
+}
+
+// The row count: QDBENCH_ROWS, else the first argument, else 200,000.
+bool row_setting(int argc, char** argv) {
+  const char* v = std::getenv("QDBENCH_ROWS");
+  if ((v == nullptr || *v == '\0') && argc > 1) v = argv[1];
+  if (v == nullptr || *v == '\0') return true;
+  char* end = nullptr;
+  long n = std::strtol(v, &end, 10);
+  if (*end != '\0' || n < kLookups || n > 2000000) {
+    std::fprintf(stderr, "qdbench: the row count %s is not a number from %d to 2000000\n", v, kLookups);
+    return false;
+  }
+  g_rows = static_cast<int>(n);
+  return true;
+}
+
+int main(int argc, char** argv) {
+  if (argc > 3 && std::strcmp(argv[1], "--child-peak") == 0) return child_peak(argc, argv);
+  if (!row_setting(argc, argv)) return 2;
+  // A directory of this run's own, so two runs at once do not meet.
+  std::string tmpl = (std::filesystem::temp_directory_path() / "qdbench.XXXXXX").string();
+  if (mkdtemp(tmpl.data()) == nullptr) {
+    std::perror("qdbench: mkdtemp");
+    return 1;
+  }
+  std::filesystem::path dir = tmpl;
+  int code = bench_in(dir);
+  if (std::getenv("QDBENCH_KEEP_DIR") == nullptr) std::filesystem::remove_all(dir);
+  else std::fprintf(stderr, "qdbench: files kept in %s\n", dir.c_str());
+  return code;
 }
