@@ -1277,6 +1277,9 @@ int bench_in(const std::filesystem::path& dir) {
   row("export", ex.ours, ex.sqlite, -1, -1,
       "the restructured table to SQLite (" + std::to_string(ex.bytes) +
           " bytes): ours --export sqlite; sqlite3 .import of the --dump CSV into the same schema");
+  row("compact", cp.ours, cp.sqlite, -1, -1,
+      "the restructured database: ours --compact (live rows copied, indexes built anew, durable swap); SQLite "
+      "VACUUM, default journal and synchronous");
 
   // The figures, one a line, for scripts.
   std::printf("storage ratios: load %.2f scan %.2f lookup %.2f\n", ratio[0], ratio[1], ratio[2]);
