@@ -780,6 +780,8 @@ struct Restructure {
   uintmax_t before[3] = {}, after[3] = {};  // file sizes
   int64_t rows = 0;
   long peak = 0;                          // kB added
+  bool done = true;                       // false: the change was refused
+  int refused = 0;                        // its status then
 };
 
 uintmax_t size_of(const std::filesystem::path& p) {
@@ -826,7 +828,16 @@ bool run_restructure_ours(const std::filesystem::path& dir, Restructure& out) {
   define::coltxt(5);
   t.colIndex[3] = -1;            // SINCE indexed
   if (!add_computed("TRIPLE")) return false;
-  if (define::edrel_commit() != 0) return fail("restructure");
+  if (define::edrel_commit() != 0) {
+    // Refused (a change too large for the index files until compacted, for
+    // one): reported, and the steps that need it are left out.
+    out.done = false;
+    out.refused = DBSTAT;
+    dbclos();
+    expr::set_screen_columns(nullptr);
+    host::set_dos(nullptr);
+    return true;
+  }
   out.seconds = now() - t0;
   out.peak = peak_kb();
   out.calls = counter.calls - c0;
@@ -840,14 +851,14 @@ bool run_restructure_ours(const std::filesystem::path& dir, Restructure& out) {
 
 // The changed database checked as --check does (outside the timing): no
 // problem, and each of the three indexes lists every row once.
-bool check_restructured(int64_t& entries) {
+bool check_restructured(int64_t& entries, int indexes) {
   storage::DbImage img;
   storage::ChkRpt r;
   std::string why;
   bool ok = storage::dbchk_open("BENCH", 5, img, why) && storage::dbchk(img, r, why);
   storage::dbchk_close();
   entries = r.entries;
-  if (!ok || r.problem_count != 0 || r.entries != 3 * g_rows) {
+  if (!ok || r.problem_count != 0 || r.entries != static_cast<int64_t>(indexes) * g_rows) {
     std::fprintf(stderr, "qdbench: check after the restructure failed (%s, %lld problems, %lld entries)\n",
                  why.c_str(), static_cast<long long>(r.problem_count), static_cast<long long>(r.entries));
     for (const std::string& p : r.problems) std::fprintf(stderr, "  %s\n", p.c_str());
@@ -884,6 +895,8 @@ bool run_restructure_sqlite(const std::string& path, Restructure& out) {
 struct IndexBuild {
   double seconds = 0;
   long peak = 0;
+  bool done = true;  // false: the change was refused
+  int refused = 0;
 };
 
 bool run_index_ours(IndexBuild& out) {
@@ -902,7 +915,13 @@ bool run_index_ours(IndexBuild& out) {
   if (define::ldrel() != 0) return fail("ldrel");
   if (std::memcmp(t.colName[4], "BALANCE ", 8) != 0) return fail("index build: no column BALANCE");
   t.colIndex[4] = -1;  // BALANCE indexed
-  if (define::edrel_commit() != 0) return fail("index build");
+  if (define::edrel_commit() != 0) {
+    out.done = false;
+    out.refused = DBSTAT;
+    dbclos();
+    expr::set_screen_columns(nullptr);
+    return true;
+  }
   out.seconds = now() - t0;
   out.peak = peak_kb();
   dbclos();
@@ -1151,16 +1170,18 @@ int bench_in(const std::filesystem::path& dir) {
   Restructure rs_ours, rs_lite;
   if (!run_restructure_ours(dir, rs_ours)) return 1;
   int64_t rs_entries = 0;
-  if (!check_restructured(rs_entries)) return 1;
-  if (!run_restructure_sqlite((dir / "bench.sqlite").string(), rs_lite)) return 1;
+  const int indexes = rs_ours.done ? 3 : 2;
+  if (rs_ours.done && !check_restructured(rs_entries, indexes)) return 1;
+  if (rs_ours.done && !run_restructure_sqlite((dir / "bench.sqlite").string(), rs_lite)) return 1;
   ExportResult ex;
   if (!run_export(dir, ex)) return 1;
   CompactResult cp;
   if (!run_compact(dir, cp)) return 1;
   int64_t cp_entries = 0;
-  if (!check_restructured(cp_entries)) return 1;
+  if (!check_restructured(cp_entries, indexes)) return 1;
   IndexBuild ix_ours, ix_lite;
-  if (!run_index_ours(ix_ours) || !run_index_sqlite((dir / "bench.sqlite").string(), ix_lite)) return 1;
+  if (!run_index_ours(ix_ours)) return 1;
+  if (ix_ours.done && !run_index_sqlite((dir / "bench.sqlite").string(), ix_lite)) return 1;
   shell::reset_all();
   host::start_for_tests(dir.string());
   if (!shell::companion_start(why)) {
@@ -1227,7 +1248,12 @@ int bench_in(const std::filesystem::path& dir) {
   std::printf("expressions, of ours: scan %.3f s, each expression alone", expr_ours.scan);
   for (int k = 0; k < 3; ++k) std::printf(" %.3f", expr_ours.each[k]);
   std::printf(" s\n");
-  std::printf("restructure of %lld rows: %.2f DOS calls/row; files before %ju/%ju/%ju after %ju/%ju/%ju bytes; "
+  if (!rs_ours.done)
+    std::printf("restructure of %d rows: refused by the table change (status %d), not measured; the export and "
+                "the compaction work on the loaded table\n",
+                g_rows, rs_ours.refused);
+  else
+    std::printf("restructure of %lld rows: %.2f DOS calls/row; files before %ju/%ju/%ju after %ju/%ju/%ju bytes; "
               "checked clean after, %lld index entries\n",
               static_cast<long long>(rs_ours.rows), static_cast<double>(rs_ours.calls) / g_rows, rs_ours.before[0],
               rs_ours.before[1], rs_ours.before[2], rs_ours.after[0], rs_ours.after[1], rs_ours.after[2],
@@ -1250,11 +1276,16 @@ int bench_in(const std::filesystem::path& dir) {
   row("expression", expr_ours.seconds, expr_lite.seconds, -1, -1,
       "three expressions (CURRENCY arithmetic, GETYEAR, LCASE and a join) on every row: ours the row chain and "
       "the stored expressions; SQLite one SELECT of the three over the table");
-  row("restructure", rs_ours.seconds, rs_lite.seconds, rs_ours.peak / mb, rs_lite.peak / mb,
+  if (rs_ours.done)
+    row("restructure", rs_ours.seconds, rs_lite.seconds, rs_ours.peak / mb, rs_lite.peak / mb,
       "a column's type, a computed column and an index: ours the table change's commit (every row rewritten, "
       "durable before the catalog takes it); SQLite the table rebuild in one transaction, rollback journal, "
       "synchronous=FULL");
-  row("index", ix_ours.seconds, ix_lite.seconds, ix_ours.peak / mb, ix_lite.peak / mb,
+  if (!ix_ours.done)
+    std::printf("index       refused by the table change at %d rows (status %d), not measured\n", g_rows,
+                ix_ours.refused);
+  else
+    row("index", ix_ours.seconds, ix_lite.seconds, ix_ours.peak / mb, ix_lite.peak / mb,
       "one index (on BALANCE) added: ours a table change with nothing else, committed durably; SQLite CREATE "
       "INDEX, rollback journal, synchronous=FULL");
   row("check", check_pair.ours.seconds, check_pair.lite.seconds, check_pair.ours.peak / mb,
@@ -1287,11 +1318,11 @@ int bench_in(const std::filesystem::path& dir) {
   std::printf("scan ratio: %.2f\n", ratio[1]);
   std::printf("lookup ratio: %.2f\n", ratio[2]);
   std::printf("expression ratio: %.2f\n", expr_ours.seconds / expr_lite.seconds);
-  std::printf("restructure ratio: %.2f\n", rs_ours.seconds / rs_lite.seconds);
+  if (rs_ours.done) std::printf("restructure ratio: %.2f\n", rs_ours.seconds / rs_lite.seconds);
   std::printf("check ratio: %.2f\n", check_pair.ours.seconds / check_pair.lite.seconds);
   std::printf("dump ratio: %.2f\n", dump_pair.ours.seconds / dump_pair.lite.seconds);
   std::printf("start-up ratio: %.2f\n", start_pair.ours.seconds / start_pair.lite.seconds);
-  std::printf("index-build ratio: %.2f\n", ix_ours.seconds / ix_lite.seconds);
+  if (ix_ours.done) std::printf("index-build ratio: %.2f\n", ix_ours.seconds / ix_lite.seconds);
   std::printf("csv-load ratio: %.2f\n", load_ours / load_lite);
   std::printf("export ratio: %.2f\n", ex.ours / ex.sqlite);
   std::printf("compact of %d rows after one table change: ours %.3f s, files before %ju/%ju/%ju after %ju/%ju/%ju "
@@ -1302,10 +1333,10 @@ int bench_in(const std::filesystem::path& dir) {
   auto peak = [&](const char* name, double o, double l) {
     std::printf("peak memory %s: %.1f MB ours, %.1f MB SQLite, at %d rows\n", name, o / mb, l / mb, g_rows);
   };
-  peak("restructure", static_cast<double>(rs_ours.peak), static_cast<double>(rs_lite.peak));
+  if (rs_ours.done) peak("restructure", static_cast<double>(rs_ours.peak), static_cast<double>(rs_lite.peak));
   peak("check", static_cast<double>(check_pair.ours.peak), static_cast<double>(check_pair.lite.peak));
   peak("dump", static_cast<double>(dump_pair.ours.peak), static_cast<double>(dump_pair.lite.peak));
-  peak("index build", static_cast<double>(ix_ours.peak), static_cast<double>(ix_lite.peak));
+  if (ix_ours.done) peak("index build", static_cast<double>(ix_ours.peak), static_cast<double>(ix_lite.peak));
   return 0;
 }
 
