@@ -34,6 +34,7 @@ TEST_F(ColScreenTest, NameOfAnotherTablesColumnBringsItsDefinition) {
 }
 
 TEST_F(ColScreenTest, ViewColumnsAreNotSearchedForDefinitions) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   // A view (row count -1) whose column X is TEXT 30: a new column X is
   // asked for its type.
   int t = ++RELTAB.count;

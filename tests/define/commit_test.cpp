@@ -102,6 +102,7 @@ TEST_F(CommitTest, ComputedColumnOfAnotherTableIsBroughtAndCheckedAgain) {
 }
 
 TEST_F(CommitTest, TableLimitCountsTheExpressionTableToBeMade) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   // 78 tables: the new one and COMPCOLS make 80.
   fake_tables(78, 1);
   ASSERT_TRUE(adrel("T" + kEnter + integer("A") + computed("B", "'A'+1") + kEsc));
@@ -110,6 +111,7 @@ TEST_F(CommitTest, TableLimitCountsTheExpressionTableToBeMade) {
 }
 
 TEST_F(CommitTest, TableLimitRefusesWhenTheExpressionTableWouldBeThe81st) {
+  dir_.damaged_on_purpose();  // damaged on purpose
   fake_tables(79, 1);
   ASSERT_TRUE(adrel("T" + kEnter + integer("A") + computed("B", "'A'+1") + kEsc + kAck));
   EXPECT_FALSE(keys_left());
@@ -123,6 +125,7 @@ TEST_F(CommitTest, TableLimitRefusesWhenTheExpressionTableWouldBeThe81st) {
 }
 
 TEST_F(CommitTest, ColumnLimitCountsTheSixColumnsOfTheExpressionTable) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   // 792 + 2 + 6 = 800 is taken; 793 + 2 + 6 is not.
   fake_tables(1, 792);
   ASSERT_TRUE(adrel("T" + kEnter + integer("A") + computed("B", "'A'+1") + kEsc));
@@ -141,6 +144,7 @@ TEST_F(CommitTest, ColumnLimitRefusesOneMore) {
 }
 
 TEST_F(CommitTest, AnExistingExpressionTableIsNotCountedAgain) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   ASSERT_TRUE(adrel("T" + kEnter + integer("A") + computed("B", "'A'+1") + kEsc));
   ASSERT_EQ(RELTAB.count, 2);
   fake_tables(77, 1);  // 79 tables
@@ -181,6 +185,7 @@ TEST_F(CommitTest, NameOfAnotherTypeRefusedForAColumnAComputedColumnUses) {
 }
 
 TEST_F(CommitTest, NothingIsAppendedWhenTheExpressionTableCannotBeHad) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   // A table named COMPCOLS with another layout: expressions cannot be kept.
   fake_tables(1, 2);
   values::setfield(RELTAB.name[1], 8, "COMPCOLS");

@@ -48,6 +48,7 @@ TEST_F(Dbscrn, CreateMakesTheDatabaseWithNoPasswordsAndLeavesItOpen) {
 }
 
 TEST_F(Dbscrn, CreateRefusesANameThatIsTakenInAnyFormAndTouchesNothing) {
+  dir_.damaged_on_purpose();  // files named as a database's that are not one
   struct Case {
     const char* what;
     const char* files[3];  // contents of SALES1..3 (nullptr = absent)

@@ -524,6 +524,7 @@ TEST_F(ChangeTest, TypeChangeRewritesRowsAndRebuildsIndexes) {
 
 
 TEST_F(ChangeTest, ARowFileCutShortWhileOpenGivesUpTheChangeAndKeepsEveryFile) {
+  dir_.damaged_on_purpose();  // damaged on purpose
   // Another program cuts the row file to a third while the database is
   // open; the change reads rows that are no longer there.
   const std::string path = host::host_path("SAMPLE2.QDF");
@@ -765,6 +766,7 @@ TEST_F(ChangeTest, RenamedTableTakesItsExpressionsAlong) {
 }
 
 TEST_F(ChangeTest, RenameReachesTheViewRowsThroughANewChain) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   define::viewtb();
   int vt = define::VIEWST.defTableNo;
   ASSERT_NE(vt, 0);

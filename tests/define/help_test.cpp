@@ -175,6 +175,7 @@ TEST_F(ExpressionHelp, ListsEveryFunctionWithItsArgumentsByFamily) {
 // over a table of those columns, and a word that names no column is the
 // text the screen says it is.
 TEST_F(ExpressionHelp, TheNameExamplesAreValidExpressions) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   auto screens = chain();
   ASSERT_GE(screens.size(), 2u);
   const std::string& body = screens[1].body;

@@ -44,6 +44,7 @@ class Passwd : public DefEnv {
 };
 
 TEST_F(Passwd, TheMenuOffersTheVisibleTablesThenTheOwner) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   keys("\x1b");
   define::passwd();
   auto shots = screens();
@@ -57,6 +58,7 @@ TEST_F(Passwd, TheMenuOffersTheVisibleTablesThenTheOwner) {
 }
 
 TEST_F(Passwd, TypingOverTheOwnerPasswordStoresTheNewOneOnEnter) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   keys(kEnd + "\r" + "ABC\r" + "ABC\r" + "\x1b");
   define::passwd();
   EXPECT_EQ(std::string(DBSTATE.owner_pw, 8), "ABC     ");
@@ -71,6 +73,7 @@ TEST_F(Passwd, TypingOverTheOwnerPasswordStoresTheNewOneOnEnter) {
 // A new owner password is typed twice: only two equal entries replace the
 // stored one; otherwise message 392 says the old one stays.
 TEST_F(Passwd, ANewOwnerPasswordIsTypedTwice) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   const struct {
     const char* what;
     std::string keys;  // in the owner entry; then Esc leaves the editor
@@ -110,6 +113,7 @@ TEST_F(Passwd, ANewOwnerPasswordIsTypedTwice) {
 // keys running out) after it keeps it, one before the second entry keeps
 // the old password.
 TEST_F(Passwd, AConfirmedPasswordIsSavedAtOnce) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   const struct {
     const char* what;
     std::string keys;
@@ -131,6 +135,7 @@ TEST_F(Passwd, AConfirmedPasswordIsSavedAtOnce) {
 }
 
 TEST_F(Passwd, EscInTheOwnerFieldKeepsTheStoredPassword) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   keys(kEnd + "\r" + "NEW" + "\x1b" + "\x1b");
   define::passwd();
   EXPECT_EQ(std::string(DBSTATE.owner_pw, 8), "SECRETXY");
@@ -139,6 +144,7 @@ TEST_F(Passwd, EscInTheOwnerFieldKeepsTheStoredPassword) {
 }
 
 TEST_F(Passwd, OtherKeysInTheOwnerFieldBeepAndKeepIt) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   keys(kEnd + "\r" + "NEW" + kDown + "\x1b" + "\x1b");
   int beeps = host::beep_count();
   define::passwd();
@@ -155,6 +161,7 @@ struct FieldCase {
 };
 
 TEST_F(Passwd, TableFieldsTakeTextOnEnterAndMovesMarkNoChange) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   const FieldCase cases[] = {
       {"enter in both", "R1\r" "M1\r" "\x1b", "R1      ", "M1      ", true},
       {"esc in read keeps", "R1\x1b", "READOLD ", "MODOLD  ", false},
@@ -184,6 +191,7 @@ TEST_F(Passwd, TableFieldsTakeTextOnEnterAndMovesMarkNoChange) {
 }
 
 TEST_F(Passwd, TablePasswordsReachTheCatalogFileScrambled) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   keys(std::string{'\0', 77} + "\r" + "TOPSEC\r" + "\x1b\x1b");
   define::passwd();
   storage::dbclos();
@@ -194,6 +202,7 @@ TEST_F(Passwd, TablePasswordsReachTheCatalogFileScrambled) {
 }
 
 TEST_F(Passwd, StoredPasswordsShowAsMasksAndNoneAsItIs) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   // ORDERS has passwords, CUSTOMER none; F10 in the read field shows help
   // and the field is read again.
   keys(std::string{'\0', 77} + "\r" + kF10 + "\x1b" + "\x1b" + "\x1b");

@@ -95,6 +95,7 @@ TEST_F(RuleCheck, SoundRulesCheckCleanAndAreListed) {
 
 // Each damage, one problem line that names it.
 TEST_F(RuleCheck, DamagedRulesGiveTheirOwnProblemLines) {
+  dir_.damaged_on_purpose();  // damaged on purpose
   struct Case {
     const char* what;
     void (*build)();
@@ -163,6 +164,7 @@ TEST_F(RuleCheck, DamagedRulesGiveTheirOwnProblemLines) {
 }
 
 TEST_F(RuleCheck, ALayoutThatDiffersIsOneProblem) {
+  dir_.damaged_on_purpose();  // damaged on purpose
   sound_rules();
   const int t = RULST.rulesTableNo;
   storage::ATTTAB.length[storage::RELTAB.first_col[t] + 7] = 30;

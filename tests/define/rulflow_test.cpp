@@ -138,6 +138,7 @@ TEST_F(RuleFlow, EveryTableRuleWritesAMessageRowPerTable) {
 // table menu, and an every-table rule writes no message row for it even
 // when it shows the rule's column.
 TEST_F(RuleFlow, ViewsAreNotOfferedAndGetNoMessageRow) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   const int v = add_table("VIEWONE", {{"CUSTNO", values::kInteger, 1}});
   RELTAB.row_count[v] = -1;
   ASSERT_TRUE(run(add("No zero", kEnd, line("", ">", "0")) + kEsc + kEsc, define::dorule));
@@ -241,6 +242,7 @@ TEST_F(RuleLimits, FullCatalogMenusKeepTheirLastEntries) {
 
 // The operator menu judges a computed column by its result type.
 TEST_F(RuleLimits, ContainsIsOfferedForAComputedTextColumn) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   add_table("LABELS", {{"CODE", values::kInteger, 1}, {"TAG", -values::kText, 10}});
   // LABELS is the third table; TAG its second column.
   std::string k = "1" + kEnter + "Tagged" + kEnter + "L" + kEnter + "T" + kEnter + "C" + kEnter + "X" +

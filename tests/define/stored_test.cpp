@@ -128,6 +128,7 @@ TEST_F(StoredTest, RenamingToAColumnOfATypeTheRowsCannotTakeIsRefused) {
 }
 
 TEST_F(StoredTest, ColumnUsedByAViewCannotBeRenamedRemovedOrChanged) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   int t = stored("T", {{"A", 1, 1, 0}, {"B", 1, 1, 0}}, 0);
   // The view V1 uses column A of T (view name, column, table).
   static const storage::SysColumn cols[] = {{"VWNAME", 3, 8, 1}, {"VWCOLUMN", 3, 8, 5}, {"VWTABLE", 3, 8, 9}};

@@ -490,6 +490,7 @@ TEST_F(Views, EscAtTheFirstColumnEndsAndEscAtTheOperatorGoesBack) {
 }
 
 TEST_F(Views, TheCheckFindsViewRowsThatNameWhatIsNotThere) {
+  dir_.damaged_on_purpose();  // damaged on purpose
   struct Case {
     const char* what;
     int table;  // 0 definition, 1 condition

@@ -134,6 +134,7 @@ TEST_F(CopyTest, CopyToADeviceWritesWithoutCreatingAFile) {
 }
 
 TEST_F(CopyTest, FilesOfTheOpenDatabaseAreNotOverwritten) {
+  dir_.damaged_on_purpose();  // files named as a database's that are not one
   open_database();
   write("NEW.QDF", "new");
   ASSERT_TRUE(copy({"NEW.QDF", "SALES2.QDF"}));
@@ -150,6 +151,7 @@ TEST_F(CopyTest, FilesOfTheOpenDatabaseAreNotOverwritten) {
 }
 
 TEST_F(CopyTest, NoDatabaseOpenNoRefusal) {
+  dir_.damaged_on_purpose();  // files named as a database's that are not one
   write("SALES1.QDF", "old");
   write("NEW.QDF", "new");
   ASSERT_TRUE(copy({"NEW.QDF", "SALES1.QDF"}));

@@ -173,6 +173,7 @@ TEST_F(ReadhTest, BytesPastTheWidthAreDropped) {
 class EqvdbnTest : public DosEnv {};
 
 TEST_F(EqvdbnTest, AllThreeFilesAndOnlyThose) {
+  dir_.damaged_on_purpose();  // files named as a database's that are not one
   std::string n1 = "C:\\SALES1.QDF";
   EXPECT_FALSE(doscmd::eqvdbn(n1.data(), static_cast<int>(n1.size())));  // nothing open
   open_database();
@@ -185,6 +186,7 @@ TEST_F(EqvdbnTest, AllThreeFilesAndOnlyThose) {
 }
 
 TEST_F(EqvdbnTest, OtherSpellingsAndLinksAreTheSameFile) {
+  dir_.damaged_on_purpose();  // files named as a database's that are not one
   open_database();
   mkdir("SUB");
   std::filesystem::create_hard_link(path("SALES3.QDF"), path("SUB/HARD.QDF"));

@@ -47,6 +47,7 @@ class OpenDbTest : public dostest::DosEnv {
 };
 
 TEST_F(OpenDbTest, CopyOverAFileOfTheOpenDatabaseIs2089) {
+  dir_.damaged_on_purpose();  // files named as a database's that are not one
   make_sales();
   write("NEW.QDF", "new bytes");
   mkdir("SUB");

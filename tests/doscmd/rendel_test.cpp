@@ -82,6 +82,7 @@ TEST_F(RenameTest, MissingSourceAndCounts) {
 }
 
 TEST_F(RenameTest, FilesOfTheOpenDatabaseStay) {
+  dir_.damaged_on_purpose();  // files named as a database's that are not one
   open_database();
   ASSERT_TRUE(rename({"SALES2.QDF", "X.QDF"}));
   EXPECT_TRUE(shown(2083));
@@ -146,6 +147,7 @@ TEST_F(DeleteTest, AReadOnlyFileStaysAndIsReported) {
 }
 
 TEST_F(DeleteTest, RefusalsAndOperandErrors) {
+  dir_.damaged_on_purpose();  // files named as a database's that are not one
   ASSERT_TRUE(del("NONE.TXT"));
   EXPECT_TRUE(shown(2077));
   write("LETTER10.DOC", "keep");

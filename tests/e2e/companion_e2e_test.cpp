@@ -85,6 +85,7 @@ TEST_F(CompanionE2e, ADosNameWithDriveAndDirectory) {
 }
 
 TEST_F(CompanionE2e, ProblemsGiveStatusOneAndNoDatabaseStatusTwo) {
+  dir_.damaged_on_purpose();  // damaged on purpose
   std::string cat = qdtest::read_file(db(1));
   cat[1217 + 28] = static_cast<char>(cat[1217 + 28] + 2);  // ITEMS counts 3002 rows
   qdtest::write_file(db(1), cat);

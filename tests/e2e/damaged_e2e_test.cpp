@@ -85,6 +85,7 @@ const char* shown_name(Shown s) {
 class DamagedE2E : public qdtest::SalesE2E {
  protected:
   void SetUp() override {
+    dir_.damaged_on_purpose();
     make_sales({{"PARTS",
                  {{"PARTNO", kInteger, 0, true}, {"DESCR", kText, 10}, {"TWICE", kDouble, 0, false, "'PARTNO' * 2"}},
                  {{"10", "bolt", "20"}, {"11", "nut", "22"}, {"12", "washer", "24"}}},

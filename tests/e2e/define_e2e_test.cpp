@@ -158,6 +158,7 @@ TEST_F(DefineE2E, ANewOwnerPasswordMustBeTypedTheSameTwice) {
 }
 
 TEST_F(DefineE2E, CreatingOverATakenNameShows5AndChangesNothing) {
+  work.damaged_on_purpose();  // files named as a database's that are not one
   ASSERT_EQ(create_sales("").exit_status, 2);
   const std::string healthy = all_files();
   struct Case {
@@ -372,6 +373,7 @@ bool build_seventeen() {
 }
 
 TEST_F(DefineE2E, TheDefinitionListOverSeventeenTablesAndTheScreenComesBack) {
+  work.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   ASSERT_TRUE(in_child(work.path(), build_seventeen));
   RunResult r = run("2\r\r" + kF3 + " " + "7\r");
   const Snapshot* list = r.first_with(e2e::msg(310));

@@ -118,6 +118,7 @@ class CompCols : public exprtest::ExprTest {
 };
 
 TEST_F(CompCols, WindowZeroCreatesTheCatalogEntryOnly) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   const int before = ATTTAB.count;
   ASSERT_EQ(put("X", "ITEMS", 0), 0);
   const int t = compcols();
@@ -153,6 +154,7 @@ TEST_F(CompCols, WindowZeroCreatesTheCatalogEntryOnly) {
 }
 
 TEST_F(CompCols, ThePasswordIsASetting) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   const char other[8] = {'Z', 'Z', 'Z', 'Z', ' ', ' ', ' ', ' '};
   set_exppwd(other);
   ASSERT_EQ(put("X", "ITEMS", 0), 0);
@@ -161,6 +163,7 @@ TEST_F(CompCols, ThePasswordIsASetting) {
 }
 
 TEST_F(CompCols, CatalogLimitsAtTheBoundary) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   // 79 tables leave room for the 80th; 80 do not.
   RELTAB.count = 79;
   EXPECT_EQ(put("X", "ITEMS", 0), 0);
@@ -189,6 +192,7 @@ TEST_F(CompCols, ATableOfThatNameWithAnotherLayoutIsLeftAlone) {
 }
 
 TEST_F(CompCols, RowMatchesTheHandBuiltImage) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   ASSERT_TRUE(build("'PRICE' * 1.5 + TAX"));
   ASSERT_EQ(put("TOTAL", "ITEMS"), 0);
   const auto r = rows();
@@ -205,6 +209,7 @@ TEST_F(CompCols, RowMatchesTheHandBuiltImage) {
 }
 
 TEST_F(CompCols, WrittenAndReadBackThenEvaluated) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   ASSERT_TRUE(build("'PRICE' * 1.5 + TAX"));
   const ExpWrk built = EXPWRK;
   ASSERT_EQ(put("TOTAL", "ITEMS"), 0);
@@ -226,6 +231,7 @@ TEST_F(CompCols, WrittenAndReadBackThenEvaluated) {
 }
 
 TEST_F(CompCols, TheSameColumnIsReplacedOthersAppended) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   ASSERT_TRUE(build("QTY + 1"));
   ASSERT_EQ(put("A", "ITEMS"), 0);
   ASSERT_TRUE(build("QTY + 2"));
@@ -242,6 +248,7 @@ TEST_F(CompCols, TheSameColumnIsReplacedOthersAppended) {
 }
 
 TEST_F(CompCols, ARowNoTableOwnsServesAndIsClaimed) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   ASSERT_TRUE(build("QTY + 1", 0) || true);
   ASSERT_TRUE(build("QTY + 1"));
   ASSERT_EQ(put("A", ""), 0);   // a row with a blank table name
@@ -258,6 +265,7 @@ TEST_F(CompCols, ARowNoTableOwnsServesAndIsClaimed) {
 }
 
 TEST_F(CompCols, DeletingATablesRows) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   ASSERT_TRUE(build("QTY + 1"));
   ASSERT_EQ(put("A", "ITEMS"), 0);
   ASSERT_EQ(put("B", "ITEMS"), 0);
@@ -269,6 +277,7 @@ TEST_F(CompCols, DeletingATablesRows) {
 }
 
 TEST_F(CompCols, ReferencesAreFoundAgainByName) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   ASSERT_TRUE(build("'PRICE' * 2 + .PI"));
   ASSERT_EQ(put("TOTAL", "ITEMS"), 0);
   ATTTAB.word_pos[2] = 40;  // PRICE moved in the row
@@ -286,6 +295,7 @@ TEST_F(CompCols, ReferencesAreFoundAgainByName) {
 }
 
 TEST_F(CompCols, MissingTableOrRow) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   EXPECT_EQ(get("TOTAL", "ITEMS"), -2140);  // no COMPCOLS yet
   ASSERT_EQ(put("X", "ITEMS", 0), 0);
   EXPECT_EQ(get("TOTAL", "ITEMS"), -2140);  // no rows
@@ -295,6 +305,7 @@ TEST_F(CompCols, MissingTableOrRow) {
 }
 
 TEST_F(CompCols, ARowThatCannotBeWrittenGives2036AndLeavesTheTableAsItWas) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   // COMPCOLS holds A on the file, followed by more rows of another table
   // than a row-file window holds. A failed read stops the search for the
   // row to replace; a failed write stops the append (the window with A's
@@ -454,6 +465,7 @@ TEST_F(CompCols, DamagedRowsFailCleanly) {
 }
 
 TEST_F(CompCols, ADamagedStoredRowGives2141) {
+  dir_.damaged_on_purpose();  // damaged on purpose
   ASSERT_TRUE(build("'PRICE' * 1.5 + TAX"));
   ASSERT_EQ(put("TOTAL", "ITEMS"), 0);
   // Damage the stored row where it lies in the row-file window.

@@ -59,6 +59,7 @@ const Case kCases[] = {
 };
 
 TEST_F(DosShare, BetweenHandlesOfOneProcess) {
+  tmp_.damaged_on_purpose();  // files named as a database's that are not one
   for (const Case& c : kCases) {
     int a = d().open("DB1.QDF", c.first);
     ASSERT_GE(a, 5) << std::hex << c.first;
@@ -76,6 +77,7 @@ TEST_F(DosShare, BetweenHandlesOfOneProcess) {
 }
 
 TEST_F(DosShare, BetweenProcesses) {
+  tmp_.damaged_on_purpose();  // files named as a database's that are not one
   for (const Case& c : kCases) {
     int a = d().open("DB1.QDF", c.first);
     ASSERT_GE(a, 5);
@@ -90,6 +92,7 @@ TEST_F(DosShare, BetweenProcesses) {
 }
 
 TEST_F(DosShare, ClosingEndsTheDenial) {
+  tmp_.damaged_on_purpose();  // files named as a database's that are not one
   int a = d().open("DB1.QDF", 0x12);
   ASSERT_GE(a, 5);
   EXPECT_EQ(open_in_child(0x40), -host::kErrSharingViolation);
@@ -105,6 +108,7 @@ TEST_F(DosShare, ClosingEndsTheDenial) {
 }
 
 TEST_F(DosShare, TheFileNotTheNameIsLocked) {
+  tmp_.damaged_on_purpose();  // files named as a database's that are not one
   ::link(path("DB1.QDF").c_str(), path("OTHER.QDF").c_str());
   int a = d().open("DB1.QDF", 0x12);
   ASSERT_GE(a, 5);
@@ -124,6 +128,7 @@ TEST_F(DosShare, CreateDeleteAndRenameRespectAnOpenDenial) {
 }
 
 TEST_F(DosShare, AWriteOnlyOpenerIsSeen) {
+  tmp_.damaged_on_purpose();  // files named as a database's that are not one
   int a = d().open("DB1.QDF", 0x21);  // write, deny write
   ASSERT_GE(a, 5);
   EXPECT_EQ(open_in_child(0x20), -host::kErrSharingViolation);

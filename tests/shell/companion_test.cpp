@@ -161,6 +161,7 @@ TEST_F(CompanionTest, CheckCountsTheProblemsPastTheListing) {
 }
 
 TEST_F(CompanionTest, CheckPrintsSummaryAndStatus) {
+  dir_.damaged_on_purpose();  // damaged on purpose
   qdtest::CompanionRun r = qdtest::run_companion("check", {"SAMPLE"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.out, "SAMPLE: 4 tables, 3042 rows, 12070 index entries, 0 problems\n");
@@ -180,6 +181,7 @@ TEST_F(CompanionTest, CheckPrintsSummaryAndStatus) {
 // The stored expression of ITEMS.TOTAL ('COST' * 2 + 1), damaged in its
 // COMPCOLS row or left behind by a change of the catalog.
 TEST_F(CompanionTest, CheckLoadsAndTypeChecksStoredExpressions) {
+  dir_.damaged_on_purpose();  // damaged on purpose
   const std::string catp = dir_.file("SAMPLE1.QDF"), rowp = dir_.file("SAMPLE2.QDF");
   const std::string cat0 = qdtest::read_file(catp), row0 = qdtest::read_file(rowp);
   auto get32 = [](const std::string& b, size_t at) { return values::get32(reinterpret_cast<const uint8_t*>(b.data() + at)); };
@@ -214,6 +216,7 @@ TEST_F(CompanionTest, CheckLoadsAndTypeChecksStoredExpressions) {
 }
 
 TEST_F(CompanionTest, RefusalsGiveStatusTwoWithTheReason) {
+  dir_.damaged_on_purpose();  // files named as a database's that are not one
   struct Case {
     const char* cmd;
     std::vector<std::string> words;

@@ -426,6 +426,7 @@ TEST_F(ExportSqliteTest, AnExistingFileIsNeverReplaced) {
 }
 
 TEST_F(ExportSqliteTest, ADamagedDatabaseIsRefusedAndNothingIsWritten) {
+  dir_.damaged_on_purpose();  // damaged on purpose
   std::string path = dir_.file("SALES1.QDF");
   std::string cat = qdtest::read_file(path);
   cat[1217 + 28] = static_cast<char>(cat[1217 + 28] + 1);  // a wrong row count

@@ -129,6 +129,7 @@ TEST_F(WrcompTest, AnOpenThatFailsSaysWhyWithItsStatus) {
 }
 
 TEST_F(WrcompTest, AReadOnlyDriveAndADamagedCatalogAreRefused) {
+  dir_.damaged_on_purpose();  // damaged on purpose
   qdtest::TempDir d;
   for (const char* f : {"SAMPLE1.QDF", "SAMPLE2.QDF", "SAMPLE3.QDF"})
     qdtest::write_file(d.file(f), qdtest::read_file(dir_.file(f)));

@@ -172,6 +172,7 @@ TEST_F(ViewChecks, TablesAndColumnsUsedByViews) {
 }
 
 TEST_F(ViewChecks, RenameRewritesTheRowsInPlace) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   int32_t end = storage::F2CTL.end;
   storage::rvtab(n8("CUSTOMER").c_str(), n8("CLIENT").c_str());
   EXPECT_EQ(storage::F2CTL.end, end);

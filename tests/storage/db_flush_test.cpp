@@ -179,6 +179,7 @@ TEST_F(DbFlush, IndexWriteFailureNamesTheIndexFile) {
 }
 
 TEST_F(DbFlush, CatalogShrinksOnWrite) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   for (int t = 1; t <= 3; ++t) {
     values::setfield(storage::RELTAB.name[t], 8, "T");
     storage::RELTAB.col_count[t] = 1;

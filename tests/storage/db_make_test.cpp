@@ -88,6 +88,7 @@ TEST_F(DbMake, NewDatabaseHasTheExactBytes) {
 }
 
 TEST_F(DbMake, ScrambledPasswordFollowsTheKeySetting) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   const uint8_t key[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   storage::set_scrkey(key);
   ASSERT_EQ(make("KEYED"), 0);
@@ -243,6 +244,7 @@ TEST_F(DbMake, DeepestCurrentDirectoryWorks) {
 }
 
 TEST_F(DbMake, ExistingFilesAreNeverEmptied) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   // A damaged catalog (no format mark), and a stray row file.
   write("OLD1.QDF", "not a catalog");
   EXPECT_EQ(open("OLD"), 1);

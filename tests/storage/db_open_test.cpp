@@ -30,6 +30,7 @@ class DbOpen : public DbTest {
 };
 
 TEST_F(DbOpen, ReadsEveryFieldOfAHandBuiltCatalog) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   write_db("SALES", two_tables(), Bytes(100, '\0'));
   ASSERT_EQ(open("SALES"), 0);
   EXPECT_EQ(DBSTATE.open_flag, 1);
@@ -66,6 +67,7 @@ TEST_F(DbOpen, ReadsEveryFieldOfAHandBuiltCatalog) {
 // The edges that are still sound: a value ending at word 2048, the longest
 // text, a VARTEXT table's row length of 2048 + its columns, computed types.
 TEST_F(DbOpen, CatalogAtItsEdgesOpens) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   CatalogImage s = two_tables();
   s.tables[0].row_len = 2048;
   s.tables[1].row_len = 2048 + 1;
@@ -86,6 +88,7 @@ TEST_F(DbOpen, MissingIndexFileIsCreatedEmpty) {
 }
 
 TEST_F(DbOpen, MissingRowFileFails) {
+  dir_.damaged_on_purpose();  // files named as a database's that are not one
   write("SALES1.QDF", catalog_image(CatalogImage{}));
   EXPECT_EQ(open("SALES"), 1);
   EXPECT_TRUE(all_closed());
@@ -99,6 +102,7 @@ struct Unsound {
 };
 
 TEST_F(DbOpen, UnsoundCatalogsAreRefused) {
+  dir_.damaged_on_purpose();  // damaged on purpose
   const Unsound cases[] = {
       {"format mark", [](CatalogImage& s) { s.mark = 0x1234; }},
       {"81 tables", [](CatalogImage& s) { s.header_tables = 81; }},
@@ -168,6 +172,7 @@ TEST_F(DbOpen, ShortSettingsReadThenRewrittenInFull) {
 }
 
 TEST_F(DbOpen, NoTablesMeansNoColumnsAreRead) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   CatalogImage s;
   s.columns = {{"GHOST", 1, 1, 1, 0}};
   write_db("EMPTY", s);
@@ -197,6 +202,7 @@ struct OpenFault {
 };
 
 TEST_F(DbOpen, EveryFailureLeavesNothingOpenAndNothingChanged) {
+  dir_.damaged_on_purpose();  // damaged on purpose
   const OpenFault faults[] = {
       {host::DosCall::Open, 0, "SALES1", "catalog open"},
       {host::DosCall::Seek, 0, "SALES1", "header seek"},
@@ -262,6 +268,7 @@ TEST_F(DbOpen, EveryFailureLeavesNothingOpenAndNothingChanged) {
 }
 
 TEST_F(DbOpen, TooManyOpenFilesIsShown) {
+  dir_.damaged_on_purpose();  // damaged on purpose
   write_db("SALES", two_tables(), Bytes(100, '\0'));
   host::FaultDos fd(host::real_dos());
   host::set_dos(&fd);
@@ -276,6 +283,7 @@ TEST_F(DbOpen, TooManyOpenFilesIsShown) {
 // A header without the format mark gives result 2 after reading the 56
 // header bytes and nothing else; no count of it is taken.
 TEST_F(DbOpen, NoFormatMarkIsRefusedBeforeAnythingElseIsRead) {
+  dir_.damaged_on_purpose();  // files named as a database's that are not one
   CatalogImage s = two_tables();
   s.mark = 0x0102;
   write_db("ALIEN", s, Bytes(100, '\0'));
@@ -298,6 +306,7 @@ TEST_F(DbOpen, NoFormatMarkIsRefusedBeforeAnythingElseIsRead) {
 
 // A settings length of 0 reads nothing: the program's settings stay.
 TEST_F(DbOpen, EmptySettingsSectionReadsNothing) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   CatalogImage s;
   s.settings_len = 0;
   s.settings = Bytes(120, '\x7F');

@@ -149,6 +149,7 @@ TEST_F(DbState, DirectoryFillingItsFieldExactlyIsTheLimit) {
 // held open by the engine records, and a database made next holds none of
 // its tables or passwords.
 TEST_F(DbState, DbinitForgetsTheOpenDatabase) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   write("SALES1.QDF", catalog_image(two_tables()));
   write("SALES2.QDF", Bytes(100, '\0'));
   write("SALES3.QDF", Bytes(1, '\0'));

@@ -341,6 +341,7 @@ TEST_F(DbChkTest, OpenReadsWithoutChangingAndDeniesWriters) {
 }
 
 TEST_F(DbChkTest, OpenReasons) {
+  dir_.damaged_on_purpose();  // damaged on purpose
   DbImage img;
   std::string why;
   EXPECT_FALSE(storage::dbchk_open("NOSUCH", 6, img, why));

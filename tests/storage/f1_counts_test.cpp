@@ -20,6 +20,7 @@ class Counts : public DbTest,
                public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 TEST_P(Counts, RoundTrip) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   auto [t, c] = GetParam();
   ASSERT_EQ(make("CNT"), 0);
   CatalogImage image;
@@ -80,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Batches, Counts,
 // Header, settings record and batches of the table section read through a
 // small buffer: one record per batch.
 TEST_F(DbTest, SmallBuffersReadAndWriteRecordByRecord) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   ASSERT_EQ(make("SMALL"), 0);
   for (int i = 1; i <= 3; ++i) {
     values::setfield(RELTAB.name[i], 8, ("S" + std::to_string(i)).c_str());
@@ -134,6 +136,7 @@ void fill_catalog(int t, int c, CatalogImage& image) {
 // 97 and 98 tables cannot occur; the table batch edge is shown with a
 // buffer of 40 records instead.
 TEST_F(DbTest, OneTransferPerBatch) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   struct Case {
     int buffer, tables, columns, table_batches, column_batches;
   } cases[] = {
@@ -194,6 +197,7 @@ TEST_F(DbTest, OneTransferPerBatch) {
 
 // More than 80 tables or 800 columns is never written; the file stays.
 TEST_F(DbTest, LimitsOfTheCatalogAreKeptOnWrite) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   ASSERT_EQ(make("LIMIT"), 0);
   Bytes before = file("C:\\LIMIT1.QDF");
   uint8_t buf[storage::kTransferBytes];

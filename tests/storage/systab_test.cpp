@@ -162,6 +162,7 @@ struct Damage {
 };
 
 TEST_F(SysTab, ATableOfAnotherLayoutIsRefusedAndLeftAsItIs) {
+  dir_.damaged_on_purpose();  // damaged on purpose
   const Damage cases[] = {
       {"column type", [] { ATTTAB.type[2] = 4; }, false},
       {"TEXT length", [] { ATTTAB.length[1] = 9; }, false},
@@ -204,6 +205,7 @@ TEST_F(SysTab, ATableOfAnotherLayoutIsRefusedAndLeftAsItIs) {
 }
 
 TEST_F(SysTab, ANamesakeColumnOfAnotherTypeOrLengthPreventsCreating) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   struct Case {
     int type, length;
     bool created;
@@ -226,6 +228,7 @@ TEST_F(SysTab, ANamesakeColumnOfAnotherTypeOrLengthPreventsCreating) {
 }
 
 TEST_F(SysTab, CreatingStopsExactlyAtTheCatalogLimits) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   struct Case {
     int tables, columns, tables_needed, columns_needed;
     bool created;

@@ -1,5 +1,6 @@
-// The shared test helpers: temporary directories, system-file copies, the
-// headless runner and the tmux driver.
+// The shared test helpers: temporary directories (each database left in one
+// checked as it goes), system-file copies, the headless runner and the tmux
+// driver.
 #include "support/qdrun.h"
 
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,11 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include <gtest/gtest.h>
+
+#include "host/dos.h"
+#include "host/dos_real.h"
 
 namespace fs = std::filesystem;
 
@@ -55,8 +62,81 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+  if (path_.empty()) return;
+  if (check_) check_databases(path_);
   std::error_code ec;
-  if (!path_.empty()) fs::remove_all(path_, ec);
+  fs::remove_all(path_, ec);
+}
+
+namespace {
+
+// A database's name from its catalog file's name (SALES1.QDF: SALES), ""
+// for any other file.
+std::string database_of(const std::string& file) {
+  if (file.size() < 6 || file.size() > 13) return "";
+  std::string tail = file.substr(file.size() - 5);
+  for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (tail != "1.QDF") return "";
+  return file.substr(0, file.size() - 5);
+}
+
+// Runs QD_BINARY --check NAME in `dir`: its exit status (-1 when it did not
+// end by itself) and its output and reasons.
+int run_check(const std::string& dir, const std::string& name, std::string& said) {
+  TempDir scratch;  // the output only
+  std::string out = scratch.file("check.txt");
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int nul = open("/dev/null", O_RDONLY);
+    if (fd < 0 || nul < 0 || chdir(dir.c_str()) != 0) _exit(126);
+    dup2(nul, 0);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    execl(QD_BINARY, QD_BINARY, "--check", name.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (pid < 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  said = read_file(out);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What the test's end leaves of the files under `dir`, as the program's end
+// would leave them: held writes reach the files, and the handles this
+// process still has on them are closed (they would stop the check).
+void let_go_of(const std::string& dir) {
+  host::flush_files();
+  const std::string under = fs::weakly_canonical(dir).string() + "/";
+  for (int slot = 0; slot < host::dosimpl::kMaxHandles; ++slot) {
+    const host::dosimpl::Handle& h = host::dosimpl::g_handles[slot];
+    if (!h.used || h.fd < 0) continue;
+    std::error_code ec;
+    std::string target = fs::read_symlink("/proc/self/fd/" + std::to_string(h.fd), ec).string();
+    if (!ec && target.compare(0, under.size(), under) == 0) (void)host::real_dos().close(slot);
+  }
+}
+
+}  // namespace
+
+int check_databases(const std::string& dir) {
+  std::error_code ec;
+  let_go_of(dir);
+  std::vector<std::pair<std::string, std::string>> found;  // directory, name
+  for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    std::string name = database_of(it->path().filename().string());
+    if (!name.empty()) found.emplace_back(it->path().parent_path().string(), name);
+  }
+  for (const auto& [where, name] : found) {
+    std::string said;
+    int status = run_check(where, name, said);
+    if (status != 0)
+      ADD_FAILURE() << "the database " << name << " the test left in " << where
+                    << " does not check clean (status " << status << "):\n" << said;
+  }
+  return static_cast<int>(found.size());
 }
 
 std::string read_file(const std::string& path) {

@@ -11,7 +11,10 @@
 namespace qdtest {
 
 // A fresh directory under QD_TEST_TMP (or /tmp), removed with its contents
-// when the object goes.
+// when the object goes.  Before that, every database left in it (or in a
+// directory below it) is checked by the built program's --check, and a
+// problem found fails the test; a test that damages a database on purpose
+// says so with damaged_on_purpose() and is left alone.
 class TempDir {
  public:
   TempDir();
@@ -20,10 +23,18 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
   const std::string& path() const { return path_; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
+  // The databases here are damaged on purpose: not checked when it goes.
+  void damaged_on_purpose() { check_ = false; }
 
  private:
   std::string path_;
+  bool check_ = true;
 };
+
+// Runs the built program's --check on every database under `dir`; one
+// failure of the running test per database that has problems or cannot be
+// read, with what the check said.  The number of databases checked.
+int check_databases(const std::string& dir);
 
 // File helpers.
 std::string read_file(const std::string& path);

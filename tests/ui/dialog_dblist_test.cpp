@@ -28,6 +28,7 @@ class DbList : public qdtest::MacroEnv {
 };
 
 TEST_F(DbList, OnlyCatalogFilesWithANameCount) {
+  tmp_.damaged_on_purpose();  // files named as a database's that are not one
   for (const char* f : {"SALES1.QDF", "SALES2.QDF", "SALES3.QDF", "1.QDF", "NOTES1.TXT",
                         "PRICES.QDF", "A11.QDF"})
     touch(f);
@@ -38,6 +39,7 @@ TEST_F(DbList, OnlyCatalogFilesWithANameCount) {
 }
 
 TEST_F(DbList, OneDatabaseSales) {
+  tmp_.damaged_on_purpose();  // files named as a database's that are not one
   for (const char* f : {"SALES1.QDF", "SALES2.QDF", "SALES3.QDF", "1.QDF"}) touch(f);
   Out o = run({13});
   EXPECT_EQ(o.status, 0);
@@ -46,6 +48,7 @@ TEST_F(DbList, OneDatabaseSales) {
 }
 
 TEST_F(DbList, ChoosingTheSecond) {
+  tmp_.damaged_on_purpose();  // files named as a database's that are not one
   touch("ALPHA1.QDF");
   touch("BETA1.QDF");
   Out o = run({0, 77, 13});
@@ -54,11 +57,13 @@ TEST_F(DbList, ChoosingTheSecond) {
 }
 
 TEST_F(DbList, EscGivesStatusOne) {
+  tmp_.damaged_on_purpose();  // files named as a database's that are not one
   touch("SALES1.QDF");
   EXPECT_EQ(run({27}).status, 1);
 }
 
 TEST_F(DbList, F10ShowsHelpAndOtherKeysBeep) {
+  tmp_.damaged_on_purpose();  // files named as a database's that are not one
   touch("SALES1.QDF");
   // F10, a key to leave the help screen; F2 beeps; then Enter.
   Out o = run({0, 68, 'k', 0, 60, 13});
@@ -77,6 +82,7 @@ TEST_F(DbList, EmptyDirectoryShows2068) {
 }
 
 TEST_F(DbList, AtMostEightyItems) {
+  tmp_.damaged_on_purpose();  // files named as a database's that are not one
   for (int i = 0; i < 85; ++i) {
     char n[16];
     std::snprintf(n, sizeof n, "DB%02d1.QDF", i);
