@@ -308,6 +308,7 @@ TEST_F(CompactTest, ACompactionKilledBeforeItsCommitLeavesTheOldDatabase) {
 // A marker that is no marker (damaged): nothing is guessed, the open is
 // refused and every file stays as it is.
 TEST_F(CompactTest, ADamagedMarkerRefusesTheOpen) {
+  dir_.damaged_on_purpose();  // damaged on purpose
   qdtest::write_file(dir_.file("SAMPLE0.QDN"), std::string(36, 'x'));
   qdtest::CompanionRun r = qdtest::run_companion("compact", {"SAMPLE"});
   EXPECT_EQ(r.status, 2);

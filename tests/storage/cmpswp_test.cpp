@@ -141,6 +141,7 @@ TEST_F(CmpSwpTest, AHalfDoneSwapIsFinished) {
 // of a swapped one: nothing is guessed, the open is refused (441), and
 // every file stays as it is for the user to look at.
 TEST_F(CmpSwpTest, ASwapThatDoesNotMatchTheMarkerIsLeftAlone) {
+  dir_.damaged_on_purpose();  // damaged on purpose
   struct Case {
     const char* what;
     const char* file;  // changed after the kill
