@@ -66,6 +66,7 @@ class RuleRename : public RulesTest {
 };
 
 TEST_F(RuleRename, TableAndColumnRenamesReachEveryRowThatNamesThem) {
+  dir_.damaged_on_purpose();  // rows built by hand: comparisons with a blank compared table
   const Line lines[] = {
       {0, "NAME", "CUSTOMER", 5, "", ""},      // this table's column
       {1, "NAME", "", 5, "", ""},              // every table: only CUSTOMER has NAME
