@@ -209,6 +209,31 @@ TEST_F(TablesChangeE2E, TheQuestionNamesEveryColumnThatLosesValues) {
   expect_clean();
 }
 
+// More losing columns than the screen has lines: the last line says how
+// many more there are (rows 5 to 20 hold 15 columns and that line).
+TEST_F(TablesChangeE2E, ColumnsBeyondTheLinesOfTheQuestionAreCounted) {
+  remove_sales();
+  static std::vector<std::string> names;
+  if (names.empty())
+    for (int k = 1; k <= 18; ++k) names.push_back("W" + std::to_string(k));
+  qdtest::TableSpec wide{"WIDE", {}, {{}}};
+  for (const std::string& n : names) {
+    wide.columns.push_back({n.c_str(), kText, 8});
+    wide.rows[0].push_back("abcdefgh");
+  }
+  make_sales({wide});
+  // Every column: its name kept, TEXT kept, length 1 over the proposed 8,
+  // no index; the screen goes on to the next.
+  std::string keys = kToTables + "2" + kEnter + "W" + kEnter + kEnter;
+  for (size_t k = 0; k < names.size(); ++k) keys += kEnter + kEnter + "1" + kDel + kEnter + kEnter;
+  RunResult r = run(keys + kEsc);
+  const qdtest::Snapshot* asked = r.first_with(e2e::msg(386));
+  ASSERT_NE(asked, nullptr);
+  EXPECT_TRUE(asked->contains("W15: 1 text will be cut")) << asked->joined();
+  EXPECT_FALSE(asked->contains("W16:")) << asked->joined();
+  EXPECT_TRUE(asked->contains(e2e::msg_prefix(385) + "3")) << asked->joined();
+}
+
 TEST_F(TablesChangeE2E, DecliningTheLossOfADeletedColumnLeavesEveryFileAsItWas) {
   std::vector<std::string> before = files();
   // F2 on QTY, Esc to write; the loss question starts on No: Enter, N, or
