@@ -100,6 +100,7 @@
 #include "expr/expval.h"
 #include "expr/expwrk.h"
 #include "expr/fold.h"
+#include "host/testing.h"
 #include "host/dos.h"
 #include "host/session.h"
 #include "memdos.h"

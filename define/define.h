@@ -47,8 +47,6 @@ void EDREL();
 void RMREL();
 void doview();
 void dorule();
-// The notice those entry points show.
-void notyet();
 
 // The expression work area of the tables menu (the expression store):
 // status 0, or -1 when it cannot be had (the caller shows message 333).

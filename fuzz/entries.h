@@ -17,6 +17,7 @@
 #include "core/dbstat.h"
 #include "core/le.h"
 #include "core/pool.h"
+#include "host/testing.h"
 #include "host/dos.h"
 #include "host/keyboard.h"
 #include "host/session.h"

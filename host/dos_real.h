@@ -175,14 +175,13 @@ void cache_truncated(FileCache* f, int64_t size);
 [[nodiscard]] int cache_direct_open(int fd);
 // For tests: the memory bound of all cached pages (0 = the default), the
 // memory in use, the number of files with a cache, the memory of dirty
-// pages, the number of write-back calls made so far, and a hook that makes
-// the next `count` write-back calls fail with `err`.
+// pages, the number of write-back calls made so far (the failing
+// write-backs are in host/testing.h).
 void set_cache_limit(size_t bytes);
 size_t cache_bytes();
 size_t cache_files();
 size_t cache_dirty_bytes();
 size_t cache_writeback_calls();
-void fail_next_writebacks(int count, int err);
 
 // ---- sharing (dos_share.cpp) ----
 // Takes the sharing markers for an open of `fd` (a descriptor open for

@@ -63,11 +63,4 @@ void install_break_handler();
 void restore_break_handler();
 [[nodiscard]] bool break_handler_installed();
 
-// Test support: put the host into headless mode with an in-memory screen
-// and no screen log, drives reset to `c_dir`.  The keyboard reads only what
-// kb_push() queued (kb_read() on an empty queue returns kKeyEnd at once);
-// the screen is cleared.  The system-file directory is mounted on Z: and
-// the DOS PATH set to it, as at a real start.
-void start_for_tests(const std::string& c_dir);
-
 }  // namespace host

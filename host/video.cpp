@@ -8,6 +8,7 @@
 
 #include "host/screenlog.h"
 #include "host/terminal.h"
+#include "host/testing.h"
 
 namespace host {
 namespace {

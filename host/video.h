@@ -42,9 +42,9 @@ void scroll_down(int lines, int top, int left, int bottom, int right, uint8_t at
 // moves left, 13 and 10 move the cursor, others are written in the attribute
 // of the cell under the cursor.
 void tty_out(uint8_t ch);
-// The terminal bell.  Headless nothing is printed; the rings are counted.
+// The terminal bell.  Headless nothing is printed; the rings are counted
+// (host/testing.h).
 void beep();
-[[nodiscard]] int beep_count();
 
 // Shows the buffer: redraws changed cells on the terminal, or appends a
 // snapshot to the screen log when headless.

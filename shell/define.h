@@ -14,8 +14,13 @@ inline constexpr int kExitSystemFile = 5;
 // database and the expression work files and releases every pool block.
 void abort_cleanup();
 
-// Hooks the later subsystems fill in (database close at abort, expression
-// work files, global variables, the definition driver, DOS functions).
+// The routines the main menu and the abort path call in the layers below
+// (the global variables, the database close at an abort, the expression
+// work files, the definition driver, the DOS functions).  Not an upward
+// hook: shell sits above them all and could call them directly; they are
+// reached through this table so that the shell's own tests can run the
+// menu and the abort with stand-ins.  Null (reset_all) calls nothing;
+// install_hooks puts the program's own routines in.
 struct Hooks {
   void (*gvinit)() = nullptr;
   void (*dbclos)() = nullptr;
@@ -24,5 +29,9 @@ struct Hooks {
   void (*dosfnc)() = nullptr;
 };
 extern Hooks HOOKS;
+// Installs the program's own routines: HOOKS, the hand-back of the
+// definition menu and the expression store's screen width.  The program
+// calls it before the main menu, and so do tests that run the real paths.
+void install_hooks();
 
 }  // namespace shell

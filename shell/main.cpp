@@ -3,18 +3,11 @@
 #include <cstdio>
 #include <exception>
 
-#include "define/define.h"
-#include "define/tablework.h"
-#include "doscmd/doscmd.h"
-#include "expr/exppar.h"
-#include "expr/expwrk.h"
-#include "expr/gvar.h"
 #include "host/keyboard.h"
 #include "host/session.h"
 #include "shell/companion.h"
 #include "shell/define.h"
 #include "shell/globals.h"
-#include "storage/dbfile.h"
 
 int main(int argc, char** argv) {
   int code = 0;
@@ -30,14 +23,7 @@ int main(int argc, char** argv) {
       host::finish();
       return code;
     }
-    // The subsystems that start-up and the abort call into.
-    shell::HOOKS.gvinit = expr::gvinit;
-    shell::HOOKS.dosfnc = doscmd::dosfnc;
-    shell::HOOKS.dbclos = storage::dbclos;
-    shell::HOOKS.expclo = expr::expclo;
-    shell::HOOKS.datbas = define::datbas;
-    define::HANDBK = shell::hand_back;
-    expr::set_screen_columns(define::scrcol);
+    shell::install_hooks();
     code = shell::define(start.tail.c_str());
   } catch (const shell::ProgramExit& e) {
     code = e.code;

@@ -2,6 +2,7 @@
 // entry and its columns, indexes, the row length, refusals that leave the
 // catalog as it was, and the commit-time limits.
 #include "table_env.h"
+#include "host/testing.h"
 
 #include "storage/btree.h"
 

@@ -3,6 +3,7 @@
 // removed-column list, reset, the table-name field, and what the screen
 // shows.
 #include "table_env.h"
+#include "host/testing.h"
 
 #include "define/attfil.h"
 #include "ui/keyboard.h"

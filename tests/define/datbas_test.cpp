@@ -2,6 +2,7 @@
 // database the calling program named, the dump key at a high diagnostics
 // level, and the expression work area of the tables menu.
 #include "define_env.h"
+#include "host/testing.h"
 #include "expr/expwrk.h"
 
 #include <fstream>

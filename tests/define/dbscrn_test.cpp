@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "define_env.h"
+#include "host/testing.h"
 
 namespace {
 

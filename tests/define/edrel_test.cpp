@@ -895,7 +895,7 @@ void break_at(int32_t rows) {
 
 TEST_F(InterruptTest, CtrlBreakAtChosenRowsLeavesTheOldTable) {
   // The abort closes the database, as in the program.
-  shell::HOOKS.dbclos = storage::dbclos;
+  shell::install_hooks();
   for (int row : {0, 1, 1499, 2999}) {
     rebuild();
     g_break_row = row;
@@ -1173,7 +1173,7 @@ TEST_F(ChangeTest, AChangeThatMeetsAFileCeilingLeavesTheDatabaseOld) {
 // session writes exactly the files a change of the database as built
 // writes: the abandoned appends are not left in front of it.
 TEST_F(InterruptTest, TheNextChangeReusesTheSpaceOfAnAbandonedOne) {
-  shell::HOOKS.dbclos = storage::dbclos;  // the abort closes the database, as in the program
+  shell::install_hooks();  // the abort closes the database, as in the program
   reopen_as_built();
   std::string built[3];
   for (int i = 0; i < 3; ++i) built[i] = bytes(kFiles[i]);
@@ -1239,7 +1239,7 @@ TEST_F(InterruptTest, TheNextChangeReusesTheSpaceOfAnAbandonedOne) {
 // new one with its indexes pending: closing the database on the way to the
 // main menu abandons the change instead of writing that catalog.
 TEST_F(InterruptTest, AnAbortAtAMessageOfTheIndexBuildWritesNoHalfChange) {
-  shell::HOOKS.dbclos = storage::dbclos;
+  shell::install_hooks();
   reopen_as_built();
   std::string before[3];
   for (int i = 0; i < 3; ++i) before[i] = bytes(kFiles[i]);

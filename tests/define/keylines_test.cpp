@@ -7,6 +7,7 @@
 #include <set>
 
 #include "expr/exppar.h"
+#include "host/testing.h"
 #include "host/cp437.h"
 #include "expr/gvar.h"
 #include "define/tablework.h"

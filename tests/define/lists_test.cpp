@@ -2,6 +2,7 @@
 // each mode lists, the list's layout and pages, an exact restore of the
 // screen, and the system tables kept out unless diagnostics are on.
 #include "define_env.h"
+#include "host/testing.h"
 
 namespace {
 

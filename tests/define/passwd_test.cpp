@@ -2,6 +2,7 @@
 // text only on Enter, moves between the table fields do not mark a change,
 // hidden tables are not offered, and leaving flushes the changes.
 #include "define_env.h"
+#include "host/testing.h"
 #include "support/keytext.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "e2e_util.h"
+#include "host/testing.h"
 #include "host/dos.h"
 #include "host/session.h"
 #include "core/globals.h"

@@ -2,6 +2,7 @@
 // through the program's own message layer.
 #include "e2e_util.h"
 
+#include "host/testing.h"
 #include "host/session.h"
 #include "shell/reset.h"
 #include "support/qdrun.h"

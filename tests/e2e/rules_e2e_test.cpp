@@ -17,6 +17,7 @@
 #include "core/text.h"
 #include "define/rules.h"
 #include "define/rulrow.h"
+#include "host/testing.h"
 #include "host/session.h"
 #include "shell/globals.h"
 #include "shell/reset.h"

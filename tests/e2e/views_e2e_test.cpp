@@ -20,6 +20,7 @@
 #include "core/text.h"
 #include "define/views.h"
 #include "define/vwrows.h"
+#include "host/testing.h"
 #include "host/session.h"
 #include "shell/globals.h"
 #include "shell/reset.h"

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "dos_cache_fixture.h"
+#include "host/testing.h"
 
 namespace {
 

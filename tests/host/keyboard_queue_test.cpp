@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "host/testing.h"
 #include "host/keyboard.h"
 #include "host/session.h"
 #include "host/signals.h"

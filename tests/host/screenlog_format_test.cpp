@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/testing.h"
 #include "host/keyboard.h"
 #include "host/screenlog.h"
 #include "host/session.h"

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "host/testing.h"
 #include "host/dos.h"
 #include "host/keyboard.h"
 #include "host/session.h"

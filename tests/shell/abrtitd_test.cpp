@@ -3,6 +3,7 @@
 
 #include "core/dbstat.h"
 #include "core/pool.h"
+#include "host/testing.h"
 #include "host/keyboard.h"
 #include "host/session.h"
 #include "macros/macro.h"

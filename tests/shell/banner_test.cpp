@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/testing.h"
 #include "host/session.h"
 #include "host/video.h"
 #include "shell/banner.h"

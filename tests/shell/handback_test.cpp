@@ -12,6 +12,7 @@
 #include "core/abort.h"
 #include "core/globals.h"
 #include "core/text.h"
+#include "host/testing.h"
 #include "host/faultdos.h"
 #include "host/screenlog.h"
 #include "host/session.h"

@@ -7,6 +7,7 @@
 
 #include "core/dbstat.h"
 #include "define/define.h"
+#include "host/testing.h"
 #include "host/session.h"
 #include "macros/macro.h"
 #include "shell/globals.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "host/testing.h"
 #include "host/dos.h"
 #include "host/keyboard.h"
 #include "host/session.h"

@@ -15,6 +15,7 @@
 #include "core/doslayer.h"
 #include "core/le.h"
 #include "core/pool.h"
+#include "host/testing.h"
 #include "host/dos.h"
 #include "host/session.h"
 #include "shell/reset.h"

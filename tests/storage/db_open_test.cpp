@@ -9,6 +9,7 @@
 #include "catalog_image.h"
 #include "core/expflg.h"
 #include "core/dbstat.h"
+#include "host/testing.h"
 #include "host/faultdos.h"
 #include "storage/dbcomt.h"
 #include "storage/dbdamg.h"

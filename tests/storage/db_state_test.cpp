@@ -6,6 +6,7 @@
 #include "core/dbstat.h"
 #include "catalog_image.h"
 #include "db_fixture.h"
+#include "host/testing.h"
 #include "host/video.h"
 #include "storage/dbfiles.h"
 #include "ui/screen.h"

@@ -7,6 +7,7 @@
 
 #include "core/doslayer.h"
 #include "core/text.h"
+#include "host/testing.h"
 #include "host/dos.h"
 #include "host/faultdos.h"
 #include "host/keyboard.h"

@@ -7,6 +7,7 @@
 #include "core/dbstat.h"
 #include "core/pool.h"
 #include "core/pool_memory.h"
+#include "host/testing.h"
 #include "host/keyboard.h"
 #include "host/session.h"
 #include "shell/define.h"

@@ -11,6 +11,7 @@
 #include "core/text.h"
 #include "expr/compcols.h"
 #include "expr/exppar.h"
+#include "host/testing.h"
 #include "host/session.h"
 #include "shell/globals.h"
 #include "shell/reset.h"

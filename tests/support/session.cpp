@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/pool.h"
 #include "core/text.h"
+#include "host/testing.h"
 #include "host/dos.h"
 #include "host/keyboard.h"
 #include "host/screenlog.h"

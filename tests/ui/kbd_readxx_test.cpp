@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kbd_env.h"
+#include "host/testing.h"
 #include "macros/bfile.h"
 #include "macros/macro.h"
 #include "ui/keyboard.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kbd_env.h"
+#include "host/testing.h"
 #include "shell/globals.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/dbstat.h"
+#include "host/testing.h"
 #include "msg_fixture.h"
 #include "shell/globals.h"
 #include "storage/dbstate.h"

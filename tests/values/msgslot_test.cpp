@@ -11,6 +11,7 @@
 #include "core/pool.h"
 #include "core/pool_memory.h"
 #include "expr/gvar.h"
+#include "host/testing.h"
 #include "host/dos.h"
 #include "host/session.h"
 #include "shell/globals.h"
