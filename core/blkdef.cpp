@@ -1,6 +1,7 @@
 // blkdef, blkchg, blkclr: define, resize and release pool blocks.  The
 // defined blocks always lie one after another from word 1, so a resize moves
 // every later block by the change in size.
+#include <cassert>
 #include <cstring>
 
 #include "core/dbstat.h"
@@ -38,6 +39,8 @@ void blkdef(int block, int items, int size) {
   BUFTAB.top = static_cast<int16_t>(BUFTAB.top + words);
   if (BUFTAB.top > BUFTAB.peak) BUFTAB.peak = BUFTAB.top;
   if (block > BUFTAB.highest) BUFTAB.highest = static_cast<int16_t>(block);
+  // The defined blocks lie one after another inside the pool.
+  assert(e.first >= 1 && BUFTAB.top <= BUFTAB.capacity);
 }
 
 void blkchg(int block, int items, int size) {
@@ -83,6 +86,7 @@ void blkchg(int block, int items, int size) {
   }
   BUFTAB.top = static_cast<int16_t>(BUFTAB.top + delta);
   if (BUFTAB.top > BUFTAB.peak) BUFTAB.peak = BUFTAB.top;
+  assert(e.first >= 1 && e.first + new_words <= BUFTAB.top && BUFTAB.top <= BUFTAB.capacity);
 }
 
 void blkclr(int block) {

@@ -103,6 +103,7 @@ int btget(int32_t node, int& first, int kind) {
 
 void btput(int32_t node) {
   F3Ctl& f = F3CTL;
+  assert(f.slots_used >= 0 && f.slots_used <= kNodeSlots);
   for (int k = 1; k <= f.slots_used; ++k) {
     if (f.slot[k].node == node && node != 0) {
       f.slot[k].dirty = 1;
@@ -114,6 +115,7 @@ void btput(int32_t node) {
 
 void btflsh(int& failed) {
   F3Ctl& f = F3CTL;
+  assert(f.slots_used >= 0 && f.slots_used <= kNodeSlots);
   failed = 0;
   for (int k = 1; k <= f.slots_used; ++k) {
     NodeSlot& s = f.slot[k];
