@@ -188,6 +188,18 @@ TEST_F(WrcompTest, TheNeededPasswordIsTheOwnersElseTheTablesModifyPassword) {
   }
 }
 
+// The last table of the catalog (the exact end of the range) has its
+// modify password asked for too.
+TEST_F(WrcompTest, TheLastTablesModifyPasswordIsNeeded) {
+  protect("", 4, "MOD");
+  Err err;
+  ASSERT_EQ(shell::wropen("SAMPLE", err.f), shell::kCmpDone);
+  ASSERT_EQ(storage::RELTAB.count, 4);
+  EXPECT_EQ(shell::pwneed(4), shell::PwNeed::kModify);
+  EXPECT_EQ(shell::pwneed(5), shell::PwNeed::kNone);
+  shell::wrclose();
+}
+
 TEST_F(WrcompTest, ATypedPasswordMatchesAsTheProgramCompares) {
   const char stored[8] = {'S', 'E', 'C', 'R', 'E', 'T', ' ', ' '};
   const char full[8] = {'E', 'I', 'G', 'H', 'T', 'C', 'H', 'R'};
