@@ -95,7 +95,9 @@ int fail_errno(int err, int missing) {
     case EAGAIN:
     case EBUSY: return fail(kErrSharingViolation);
     case ENOSPC:
-    case EDQUOT: return fail_critical(kErrWriteFault, 2);
+    case EDQUOT:
+    case EFBIG:  // past the file-size limit (SIGXFSZ is ignored): no room
+      return fail_critical(kErrWriteFault, 2);
     case EIO:
     default: return fail_critical(kErrGeneralFailure, 2);
   }

@@ -1,8 +1,12 @@
 // Signal handlers.  SIGINT only sets the break flag; SIGWINCH and SIGCONT
 // note an event for the next wait; SIGTSTP gives the terminal back before
-// stopping; SIGTERM, SIGHUP and the fatal signals give it back and then let
-// the signal take its usual course.  Everything done inside a handler is
-// async-signal-safe: flag stores, write(), tcsetattr(), sigaction(), raise().
+// stopping; every other signal whose default action ends the process
+// (SIGTERM, SIGHUP, the timer, limit and user signals, the fatal signals)
+// gives it back and then lets the signal take its usual course.  SIGPIPE is
+// ignored, and so is SIGXFSZ: a write past the file-size limit then fails
+// like a write to a full disk, which every writer already handles.
+// Everything done inside a handler is async-signal-safe: flag stores,
+// write(), tcsetattr(), sigaction(), raise().
 #include "host/signals.h"
 
 #include <fcntl.h>
@@ -23,8 +27,9 @@ volatile sig_atomic_t g_resize = 0;
 volatile sig_atomic_t g_resume = 0;
 bool g_installed = false;
 
-constexpr int kFatal[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-constexpr int kEnding[] = {SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kFatal[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSYS, SIGTRAP};
+constexpr int kEnding[] = {SIGTERM, SIGHUP,    SIGQUIT,   SIGXCPU, SIGVTALRM, SIGPROF,
+                           SIGUSR1, SIGUSR2,   SIGALRM,   SIGIO,   SIGPWR,    SIGSTKFLT};
 struct sigaction g_old_fatal[sizeof kFatal / sizeof kFatal[0]];
 
 void on_interrupt(int) {
@@ -114,9 +119,12 @@ void install_signal_handlers() {
   set_handler(SIGCONT, on_continue, SA_RESTART);
   set_handler(SIGTSTP, on_stop, SA_RESTART);
   for (int sig : kEnding) set_handler(sig, on_ending, 0);
+  // The real-time signals end the process by default as well.
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) set_handler(sig, on_ending, 0);
   for (size_t i = 0; i < sizeof kFatal / sizeof kFatal[0]; ++i)
     set_handler(kFatal[i], on_fatal, SA_RESETHAND, &g_old_fatal[i]);
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 int wake_fd() { return g_pipe[0]; }

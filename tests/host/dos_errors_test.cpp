@@ -29,6 +29,7 @@ TEST(DosErrors, ErrnoMapping) {
       {EMFILE, 2, host::kErrTooManyOpen},
       {EXDEV, 2, host::kErrNotSameDevice},
       {ENOSPC, 2, host::kErrWriteFault},
+      {EFBIG, 2, host::kErrWriteFault},  // the file-size limit is a full disk
       {EIO, 2, host::kErrGeneralFailure},
   };
   host::set_critical_handler(nullptr);

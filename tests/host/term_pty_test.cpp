@@ -208,7 +208,10 @@ bool same_settings(const termios& a, const termios& b) {
 
 TEST_F(PtySession, EndingAndFatalSignalsRestoreTheTerminal) {
   stop();
-  for (int sig : {SIGTERM, SIGHUP, SIGABRT, SIGSEGV, SIGFPE}) {
+  // Every signal whose default action ends the process: termination, the
+  // timer, limit and user signals, a real-time one, and the fatal ones.
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGXCPU, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2, SIGALRM, SIGIO,
+                  SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMAX, SIGABRT, SIGSEGV, SIGFPE, SIGSYS, SIGTRAP}) {
     g_signal = sig;
     spawn(child_signalled);
     termios before{};
@@ -224,6 +227,33 @@ TEST_F(PtySession, EndingAndFatalSignalsRestoreTheTerminal) {
     EXPECT_TRUE(same_settings(before, after)) << "settings not restored on signal " << sig;
     stop();
   }
+}
+
+// SIGXFSZ (a write past the file-size limit) is ignored: the write fails
+// instead and the program goes on, the terminal still its own.
+[[noreturn]] void child_file_limit(int slave, int report) {
+  take_terminal(slave);
+  start_session();
+  raise(SIGXFSZ);
+  termios now{};
+  tcgetattr(slave, &now);
+  bool raw = !(now.c_lflag & (ISIG | ECHO | ICANON));
+  host::finish();
+  ssize_t w = write(report, raw ? "alive raw" : "alive cooked", raw ? 9 : 12);
+  (void)w;
+  _exit(0);
+}
+
+TEST_F(PtySession, AFileSizeLimitSignalIsIgnored) {
+  stop();
+  spawn(child_file_limit);
+  ASSERT_TRUE(wait_for("\x1b[?1049l")) << "the program did not end by itself";
+  int status = 0;
+  ASSERT_EQ(waitpid(pid_, &status, 0), pid_);
+  pid_ = -1;
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(report(), "alive raw");
 }
 
 // A stop that no shell can resume (the child's process group is orphaned,
