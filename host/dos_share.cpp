@@ -13,7 +13,16 @@
 // file description, so they end when its descriptor is closed, and they are
 // keyed by the file's identity (device and inode), whatever its name.
 // Compatibility mode denies nothing.
+//
+// Other programs lock whole files with flock() as well, which the record
+// locks above never see.  So an open that denies others something also
+// takes a flock() lock without waiting: exclusive when it writes or denies
+// reading, shared when it only reads and denies writing; another program's
+// flock() lock in the way is a sharing violation.  Within this process the
+// markers already refuse every pair of opens whose flock() locks would
+// conflict.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -70,6 +79,15 @@ int share_acquire(int lock_fd, int access, int share, bool* guarded, bool* exclu
                   (writes && held(lock_fd, kDW, 1)) ||
                   (deny_read && held(lock_fd, kR, 1)) ||
                   (deny_write && held(lock_fd, kW, 1));
+  if (!conflict && (deny_read || deny_write)) {
+    int kind = writes || deny_read ? LOCK_EX : LOCK_SH;
+    int rc;
+    while ((rc = ::flock(lock_fd, kind | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    // Only a lock held by another opener refuses; a file system without
+    // flock() locks leaves the markers to decide.
+    conflict = rc != 0 && errno == EWOULDBLOCK;
+  }
   if (conflict) {
     set_lock(lock_fd, F_UNLCK, kBase, 4);
     return -kErrSharingViolation;
@@ -98,6 +116,8 @@ bool share_in_use(const std::string& host_path) {
   int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
   bool busy = held(fd, kR, 2);
+  // Another program's flock() lock also means the file is in use.
+  if (!busy && ::flock(fd, LOCK_EX | LOCK_NB) != 0) busy = errno == EWOULDBLOCK;
   ::close(fd);
   return busy;
 }

@@ -1,5 +1,7 @@
 // Sharing modes: conflicts between handles of one process and between
 // processes (a fork()ed child), keyed by the file and not by its name.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,6 +136,56 @@ TEST_F(DosShare, AWriteOnlyOpenerIsSeen) {
   EXPECT_EQ(open_in_child(0x20), -host::kErrSharingViolation);
   EXPECT_GE(open_in_child(0x40), 5);
   d().close(a);
+}
+
+// Another program's flock() lock: an exclusive one keeps out every open
+// that denies something; a shared one keeps out the opens for change and
+// those that deny reading; opens that deny nothing are not held up.  Our
+// own opens take flock() locks the other program then cannot have.
+TEST_F(DosShare, OtherProgramsFlockLocksAreHonoured) {
+  struct FlockCase {
+    int kind;  // the other program's lock
+    int mode;  // our open
+    bool ok;
+  } cases[] = {
+      {LOCK_EX, 0x12, false}, {LOCK_EX, 0x22, false}, {LOCK_EX, 0x20, false},
+      {LOCK_EX, 0x30, false}, {LOCK_EX, 0x40, true},  {LOCK_EX, 0x42, true},
+      {LOCK_SH, 0x12, false}, {LOCK_SH, 0x21, false}, {LOCK_SH, 0x30, false},
+      {LOCK_SH, 0x20, true},  {LOCK_SH, 0x10, false}, {LOCK_SH, 0x40, true},
+  };
+  for (const FlockCase& c : cases) {
+    int other = ::open(path("DB1.QDF").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, c.kind | LOCK_NB), 0);
+    int h = d().open("DB1.QDF", c.mode);
+    if (c.ok) {
+      EXPECT_GE(h, 5) << c.kind << " " << std::hex << c.mode;
+    } else {
+      EXPECT_EQ(h, -host::kErrSharingViolation) << c.kind << " " << std::hex << c.mode;
+    }
+    if (h >= 0) d().close(h);
+    ::close(other);
+  }
+  // Nothing left behind: once the other lock is gone, the open for change
+  // works, and then the other program's locks are refused.
+  int h = d().open("DB1.QDF", 0x12);
+  ASSERT_GE(h, 5);
+  int other = ::open(path("DB1.QDF").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  EXPECT_NE(::flock(other, LOCK_SH | LOCK_NB), 0);
+  d().close(h);
+  h = d().open("DB1.QDF", 0x20);  // reading, denying writes: a shared lock
+  ASSERT_GE(h, 5);
+  EXPECT_EQ(::flock(other, LOCK_SH | LOCK_NB), 0);
+  ::flock(other, LOCK_UN);
+  EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+  d().close(h);
+  EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  // A file another program holds that way is in use: not deleted.
+  EXPECT_EQ(d().unlink("DB1.QDF"), -host::kErrSharingViolation);
+  EXPECT_EQ(d().rename("DB1.QDF", "DB9.QDF"), -host::kErrSharingViolation);
+  ::close(other);
+  EXPECT_EQ(d().rename("DB1.QDF", "DB9.QDF"), 0);
 }
 
 }  // namespace
