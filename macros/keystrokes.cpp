@@ -75,6 +75,17 @@ int Keystrokes::play_next() {
     return kEnded;
   }
   if (b == '~' && !after_zero_) return kPause;
+  if (b == 0 && !after_zero_) {
+    // An extended key: its scan code is read with it, so that a file cut
+    // after the 0 ends there instead of taking the user's next key as the
+    // scan code.
+    int scan = read_byte();
+    if (scan < 0) {
+      stop_playback();
+      return kEnded;
+    }
+    pending_ = scan;
+  }
   after_zero_ = (b == 0) && !after_zero_;
   return b;
 }

@@ -192,6 +192,43 @@ TEST_F(KeyFile, PlaybackDeliversTheFileThenEnds) {
   EXPECT_EQ(macros::MACCTL.playback, 0);
 }
 
+// A file cut inside an extended key (a 0 and no scan code) ends playback
+// there: the 0 is dropped and the user's next key stays the user's own.  A
+// byte after a 0 is a scan code whatever its value (26 and "~" included).
+TEST_F(KeyFile, ALoneZeroAtTheEndOfAPlaybackFileIsDropped) {
+  struct Case {
+    const char* label;
+    std::vector<uint8_t> file;
+    std::vector<int> keys;  // what the raw key reader gives before the file ends
+  };
+  const Case cases[] = {
+      {"a lone 0 at the end", {'a', 0}, {'a'}},
+      {"a lone 0 alone", {0}, {}},
+      {"a whole extended key at the end", {'a', 0, 72}, {'a', 0, 72}},
+      {"26 and ~ as scan codes", {0, 26, 0, '~', 'b'}, {0, 26, 0, '~', 'b'}},
+      {"the closing 26 of a recording", {'a', 0, 72, 26, 'z'}, {'a', 0, 72}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    write_file("PLAY.KEY", c.file);
+    ASSERT_TRUE(macros::start_playback("PLAY.KEY"));
+    for (int k : c.keys) EXPECT_EQ(ui::keyget(), k);
+    // The file is used up: the keyboard has nothing, so input ends.
+    EXPECT_THROW(ui::keyget(), shell::AbortToMainMenu);
+    host::clear_break();
+    EXPECT_EQ(macros::MACCTL.playback, 0);
+    EXPECT_EQ(macros::MACCTL.fcb.handle, -1);
+  }
+  // The key typed after the cut file is a key of its own.
+  write_file("PLAY.KEY", {'a', 0});
+  ASSERT_TRUE(macros::start_playback("PLAY.KEY"));
+  EXPECT_EQ(ui::spchin(), 'a');
+  EXPECT_THROW(ui::spchin(), shell::AbortToMainMenu);
+  host::clear_break();
+  push({'u'});
+  EXPECT_EQ(ui::spchin(), 'u');
+}
+
 TEST_F(KeyFile, TypingEndsPlayback) {
   write_file("PLAY.KEY", {'a', 'b', 'c'});
   ASSERT_TRUE(macros::start_playback("PLAY.KEY"));
