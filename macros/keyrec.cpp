@@ -39,7 +39,7 @@ int ask_and_open(int prompt_msg, int mode, int access, bool recording) {
   int status = -1;
   try {
     readch(name, fieldlen, len);
-    if (len > 0) {
+    if (len > 0 && (!recording || recchk(name, len))) {
       fcbopn(name, MACCTL.fcb, MACCTL.buffer, kBufferSize, mode, access, status);
       const bool ok = recording ? (status == kBfOk || status == kBfExisted) : status == kBfOk;
       if (!ok) {

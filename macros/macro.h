@@ -52,6 +52,11 @@ void close_recording();
 void macdef();
 void maclst();
 void keyrec();
+// Whether keystrokes may be recorded into the file `name` (`len`
+// characters): refused on the program's read-only drive and for a database
+// catalog, asked (No first) for any other existing file; false after the
+// message or a No.
+bool recchk(const char* name, int len);
 void keypla();
 void chdisp(int key, int kind);
 void readch(char* buf, int fieldlen, int& len);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/chrtab.h"
 
@@ -37,6 +38,10 @@ void errmsg_below(int number);
 // and the key-prompt line is left alone (start-up failures).
 void errmsg2(int first, int second);
 void anykey();
+// When `name` (a DOS name; no drive: the current one) lies on the read-only
+// drive of the program's own files, shows message 2295 naming the drive
+// and returns true.
+bool rodrv(const std::string& name);
 
 // Variable slots.  `lentype` >= 0: that many characters of text; -15: a
 // 16-bit integer; -1..-7: a value of that data type.  `attr` is an attribute

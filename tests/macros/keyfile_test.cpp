@@ -70,13 +70,64 @@ TEST_F(KeyFile, ALongRecordingIsFlushedWhole) {
   EXPECT_EQ(read_file("OUT.KEY"), want);
 }
 
-TEST_F(KeyFile, ReplacesAnExistingFile) {
-  write_file("OUT.KEY", bytes("old contents that are longer"));
-  start_recording("OUT.KEY");
-  push({'n'});
-  ui::keyget();
-  macros::close_recording();
-  EXPECT_EQ(read_file("OUT.KEY"), (std::vector<uint8_t>{'n', 26}));
+// An existing file is replaced only when the user says Yes (No comes
+// first); a database catalog never, and nothing on the program's read-only
+// drive.  A device is no file to replace: no question.
+TEST_F(KeyFile, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
+  const std::vector<uint8_t> old = bytes("old contents that are longer");
+  std::vector<uint8_t> catalog = {0x37, 0xFF};
+  catalog.resize(1217, 0);
+  struct Case {
+    const char* label;
+    const char* file;
+    std::vector<uint8_t> before;  // empty: no such file
+    std::string answer;           // keys after the name's Enter
+    bool records;
+  } cases[] = {
+      {"Enter takes the No", "OUT.KEY", old, "\r", false},
+      {"Esc is No", "OUT.KEY", old, "\x1b", false},
+      {"N then Enter", "OUT.KEY", old, "N\r", false},
+      {"Y then Enter replaces", "OUT.KEY", old, "Y\r", true},
+      {"Left then Enter replaces", "OUT.KEY", old, std::string("\0K\r", 3), true},
+      {"F10 beeps and asks on", "OUT.KEY", old, std::string("\0DY\r", 4), true},
+      {"an empty file is a file", "OUT.KEY", {0x37}, "\r", false},
+      {"a catalog is refused (a key for the message)", "SALES1.QDF", catalog, "k", false},
+      {"a catalog under another name as well", "OUT.KEY", catalog, "k", false},
+      {"a new file: no question", "NEW.KEY", {}, "", true},
+      {"a device: no question", "NUL", {}, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove(path_of(c.file));
+    if (!c.before.empty()) write_file(c.file, c.before);
+    push_text(std::string(c.file) + "\r" + c.answer + "s");
+    macros::keyrec();
+    EXPECT_EQ(macros::MACCTL.recording, c.records ? 1 : 0);
+    EXPECT_EQ(macros::MACCTL.prompt, 0);
+    EXPECT_EQ(ui::keyget(), 's');
+    macros::close_recording();
+    if (std::string(c.file) == "NUL") continue;
+    if (c.records)
+      EXPECT_EQ(read_file(c.file), (std::vector<uint8_t>{'s', 26}));
+    else
+      EXPECT_EQ(read_file(c.file), c.before);
+  }
+}
+
+TEST_F(KeyFile, TheProgramsReadOnlyDriveIsRefusedWithItsMessage) {
+  std::filesystem::create_directory(path_of("SYS"));
+  write_file("SYS/OLD.KEY", bytes("kept"));
+  ASSERT_TRUE(host::mount('Z', path_of("SYS")));
+  ASSERT_TRUE(host::set_read_only('Z'));
+  for (const char* name : {"Z:OLD.KEY", "Z:\\NEW.KEY"}) {
+    SCOPED_TRACE(name);
+    push_text(std::string(name) + "\rks");  // 'k' for the message
+    macros::keyrec();
+    EXPECT_EQ(macros::MACCTL.recording, 0);
+    EXPECT_EQ(ui::keyget(), 's');
+  }
+  EXPECT_EQ(read_file("SYS/OLD.KEY"), bytes("kept"));
+  EXPECT_FALSE(file_exists("SYS/NEW.KEY"));
 }
 
 TEST_F(KeyFile, PasswordFieldKeysAreNotRecorded) {
