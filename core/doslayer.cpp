@@ -9,10 +9,18 @@ namespace storage {
 
 DosErr DOSERR;
 
+namespace {
+bool g_noroom = false;
+}  // namespace
+
+bool noroom() { return g_noroom; }
+void clear_noroom() { g_noroom = false; }
+
 void dos_fail(int code) {
   if (DOSERR.code == host::kErrCriticalHandled) {
     // The critical-error handler has already filled in the details.
     DOSERR.code = 0;
+    if (DOSERR.extended == host::kErrWriteFault) g_noroom = true;
     return;
   }
   DOSERR.code = static_cast<int16_t>(code);
@@ -29,6 +37,7 @@ void dos_fail(int code) {
     DOSERR.locus = 0;
   }
   DOSERR.flag = 0;
+  if (DOSERR.extended == host::kErrWriteFault) g_noroom = true;
 }
 
 namespace {
@@ -53,7 +62,9 @@ int dread(int handle, void* buf, int count) {
 }
 
 int dwrite(int handle, const void* buf, int count) {
-  return checked(host::dos().write(handle, buf, count));
+  int r = checked(host::dos().write(handle, buf, count));
+  if (r >= 0 && r < count) g_noroom = true;  // DOS's sign of a full disk
+  return r;
 }
 
 // On failure the low word is 0 and the high word holds minus the DOS error,
@@ -79,6 +90,7 @@ int drepla(const char* from, const char* to) {
 void reset_doslayer() {
   DOSERR = DosErr{};
   DOSERR.version = host::kDosVersion;
+  g_noroom = false;
 }
 
 namespace {

@@ -40,6 +40,13 @@ inline constexpr int kDbMode = 0x12;
 // above and by other Parts that call the host directly).
 void dos_fail(int code);
 
+// The disk was found full: a write moved fewer bytes than asked, or a call
+// failed with a write fault (no room, or past the file-size limit).  Set by
+// the calls above and cleared only by clear_noroom, so a caller clears it
+// before its writes and asks afterwards.
+bool noroom();
+void clear_noroom();
+
 // Blank-padded names of up to 80 characters.
 void hdlopn(const char* name, int& handle, int mode, int& status);
 void hdlmak(const char* name, int& handle, int mode, int& status);

@@ -1,11 +1,15 @@
 // DBSCRN: opens or creates a database and checks its owner password.
 // Creating never touches a file that exists; whatever this routine opened
 // is closed again when it does not grant access.
+#include <cctype>
 #include <cstring>
+#include <string>
 
 #include "define/define.h"
 #include "core/globals.h"
+#include "host/dos.h"
 #include "storage/catalog.h"
+#include "storage/dbchk.h"
 #include "storage/dbdamg.h"
 #include "storage/dbfile.h"
 #include "storage/dbstate.h"
@@ -22,16 +26,43 @@ namespace {
 
 constexpr int kAttempts = 3;
 
-// A name refused only because its directory part does not fit (the base
-// name alone would do) is a name that cannot be opened, not a bad name.
+// Why a database name is refused, one message per kind of fault: a drive
+// that is not there (370), a blank (2296, as for every name), a character
+// no DOS name may hold, wherever it stands (365, the character in slot 0),
+// no base name (368), an extension
+// (364), more than 7 characters (363), a directory too long for the name
+// field (369).  6 when none of these fits.
 int refusal_message(const char* name, int len) {
-  int base = len;
-  while (base > 0 && name[base - 1] != '\\' && name[base - 1] != ':') --base;
-  if (base == 0) return 6;
-  int blen = len - base;
-  if (blen < 1 || blen > 7 || std::memchr(name + base, '.', static_cast<size_t>(blen)) != nullptr)
-    return 6;
-  return 7;
+  int at = 0;
+  if (len >= 2 && name[1] == ':') {
+    const char letter = name[0];
+    if (!std::isalpha(static_cast<unsigned char>(letter)) || host::mount_point(letter).empty()) {
+      char drive[2] = {static_cast<char>(std::toupper(static_cast<unsigned char>(letter))), ':'};
+      ui::msgvar_text(0, drive, 2, 370);
+      return 370;
+    }
+    at = 2;
+  }
+  int base = at;
+  for (int i = at; i < len; ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c == '\\') {
+      base = i + 1;
+    } else if (c == ' ') {
+      return 2296;  // a gap left in the field
+    } else if (c != '.' && !host::dos_name_char(c)) {
+      ui::msgvar_text(0, &name[i], 1, 365);
+      return 365;
+    }
+  }
+  const char* b = name + base;
+  const int blen = len - base;
+  const void* dot = std::memchr(b, '.', static_cast<size_t>(blen));
+  if (blen == 0 || b[0] == '.') return 368;
+  if (dot != nullptr) return 364;
+  if (blen > 7) return 363;
+  if (base - at > 63) return 369;
+  return 6;
 }
 
 // The new database: no owner password, no table passwords; written at once.
@@ -90,6 +121,13 @@ void DBSCRN(const char* name, int mode, int& status) {
   storage::DbState& s = storage::DBSTATE;
   status = 0;
   int len = values::lenb(name, 80);
+  // A name that cannot be a database name says why before anything else.
+  if (const int fault = refusal_message(name, len); fault != 6) {
+    storage::dbclos();
+    ui::errmsg(fault);
+    status = 1;
+    return;
+  }
   int result = 0;
   // A database still open is closed by the open or create below (its open
   // flag is left as it is, so nothing of it is lost or left open).
@@ -108,8 +146,16 @@ void DBSCRN(const char* name, int mode, int& status) {
   s.setting_b = 1;
   s.setting_a = 0;
   if (result != 0) {
+    // The reason the open left, as --check gives it, before the close
+    // forgets it.
+    const std::string why = storage::dbopen_why();
     storage::dbclos();
-    ui::errmsg(result == 2 ? refusal_message(name, len) : 7);
+    if (result == 1 && !why.empty()) {
+      ui::msgvar_text(0, why.data(), static_cast<int>(why.size()), 360);
+      ui::errmsg(360);
+    } else {
+      ui::errmsg(result == 2 ? refusal_message(name, len) : 7);
+    }
     status = 1;
     return;
   }

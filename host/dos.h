@@ -205,6 +205,10 @@ std::string host_path(const char* dos_name);
 // Devices and names that do not exist are never the same file.
 [[nodiscard]] bool same_file(const char* a, const char* b);
 
+// Whether a character may stand in a DOS name (ASCII letters, digits and
+// ! # $ % & ' ( ) - @ ^ _ ` { } ~), as the host offers names.
+bool dos_name_char(unsigned char c);
+
 // DOS function 29h, control byte 0 (no leading separators skipped, drive,
 // name and extension set to blanks when absent).  Returns the number of
 // characters consumed; `wild` is set when "*" or "?" appeared.

@@ -22,13 +22,16 @@
 #include "host/dos_real.h"
 
 namespace host {
-namespace dosimpl {
-namespace {
 
-bool name_char(unsigned char c) {
+bool dos_name_char(unsigned char c) {
   if (std::isalnum(c) && c < 0x80) return true;
   return std::strchr("!#$%&'()-@^_`{}~", c) != nullptr && c != 0;
 }
+
+namespace dosimpl {
+namespace {
+
+bool name_char(unsigned char c) { return dos_name_char(c); }
 
 // Regular files and directories are offered; sockets, pipes and device
 // nodes of the host are not.

@@ -39,7 +39,7 @@ std::string why_not_opened() {
       continue;
     }
     if (d == 3 && -h == host::kErrFileNotFound) continue;  // the open creates it
-    return storage::dbwhy(-h, std::string("the ") + storage::kDbFileWhat[d] + " " + path, true);
+    return storage::dbwhy(-h, std::string("the ") + storage::kDbFileWhat[d] + " " + path, true, path);
   }
   return "";
 }

@@ -236,7 +236,7 @@ bool chkcat(const std::vector<uint8_t>& f, int64_t rowbytes, int64_t idxbytes, C
   }
   const CatalogHeader h = decode_header(std::span<const uint8_t, kHeaderBytes>(f.data(), kHeaderBytes));
   if (h.mark != kFormatMark) {
-    why = "the catalog file has no database format mark: it is not a database catalog";
+    why = "the catalog file has no database format mark";
     return false;
   }
   Catalog k{f, r, h};

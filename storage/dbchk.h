@@ -54,8 +54,20 @@ void dbchk_close();
 inline constexpr const char* kDbFileWhat[4] = {"", "catalog file", "row file", "index file"};
 // Why a file of the database could not be opened, from the DOS error `code`
 // of the open: `what` names the file ("the row file C:\SALES2.QDF");
-// `change` when it was opened for change rather than for reading.
-std::string dbwhy(int code, const std::string& what, bool change);
+// `change` when it was opened for change rather than for reading; `path`,
+// the file's DOS name, tells a directory in the file's place.
+std::string dbwhy(int code, const std::string& what, bool change, const std::string& path = "");
+// Why the open catalog file (F1CTL) cannot be used, as the check says it:
+// its first problem ("" when the check finds none).  Loads the catalog
+// records as the check does; the caller resets them.
+std::string catwhy();
+// Why the last dbopen or dbmake failed, as the check says it ("" after a
+// success, a rejected name, or a failure of memory rather than a file).
+const std::string& dbopen_why();
+void set_open_why(const std::string& why);
+// The reason DOSERR gives for the failed open or create of the file of the
+// set with `digit` (for change when `change`).
+std::string file_why(char digit, bool change);
 
 // Reads the catalog image into RELTAB, ATTTAB, DBSTATE's owner password and
 // the settings records, checking it.  False when the catalog cannot be used

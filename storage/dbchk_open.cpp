@@ -21,6 +21,14 @@ namespace {
 constexpr int kReadMode = host::kAccessRead | host::kShareDenyWrite;
 constexpr int kChunk = 32768;
 
+// True when the DOS name is a directory.
+bool is_directory(const std::string& path) {
+  if (path.empty()) return false;
+  host::FindData fd;
+  return host::dos().find_first(path.c_str(), host::kAttrDirectory, &fd) == 0 &&
+         (fd.attr & host::kAttrDirectory) != 0;
+}
+
 }  // namespace
 
 bool chkred(int handle, std::vector<uint8_t>& out) {
@@ -38,7 +46,7 @@ bool chkred(int handle, std::vector<uint8_t>& out) {
   return true;
 }
 
-std::string dbwhy(int code, const std::string& what, bool change) {
+std::string dbwhy(int code, const std::string& what, bool change, const std::string& path) {
   switch (code) {
     case host::kErrFileNotFound:
       return what + " does not exist";
@@ -48,8 +56,10 @@ std::string dbwhy(int code, const std::string& what, bool change) {
       return what + ": no such drive";
     case host::kErrSharingViolation:
     case host::kErrLockViolation:
-      return what + (change ? " is held by another program" : " is being changed by another program");
+      return what + (change ? " is in use by another program" : " is being changed by another program");
     case host::kErrAccessDenied:
+      if (is_directory(path)) return what + " is a directory, not a file";
+      [[fallthrough]];
     case host::kErrWriteProtect:
       return what + (change ? " may not be changed" : " may not be read");
     default:
@@ -75,7 +85,7 @@ bool dbchk_open(const char* name, int length, DbImage& img, std::string& why) {
       // A database whose index file is missing opens (the program creates
       // it empty); the check reads it as empty and creates nothing.
       if (d == 3 && -h == host::kErrFileNotFound) continue;
-      why = dbwhy(-h, what, false);
+      why = dbwhy(-h, what, false, img.path[d]);
       dbchk_close();
       return false;
     }

@@ -36,7 +36,8 @@ bool file_absent(char digit) {
     (void)dclose(h);
     return false;
   }
-  return -h == host::kErrFileNotFound;
+  // No such directory: no file of the set can be there either.
+  return -h == host::kErrFileNotFound || -h == host::kErrPathNotFound;
 }
 
 bool close_handle(int16_t& handle) {

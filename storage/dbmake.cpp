@@ -1,11 +1,14 @@
 // dbmake: creates a new database: the catalog file with its header, zeroed
 // reserved bytes and settings record, and a row file and an index file of
 // one zero byte each.  Files that already exist are never emptied.
+#include <string>
+
 #include "core/dbstat.h"
 #include "core/doslayer.h"
 #include "core/pool.h"
 #include "core/text.h"
 #include "host/dos.h"
+#include "storage/dbchk.h"
 #include "storage/dbfile.h"
 #include "storage/dbfiles.h"
 #include "storage/dbstate.h"
@@ -20,9 +23,12 @@ bool create_file(char digit, int16_t& handle) {
   int h = -1, status = 0;
   hdlmak(DBPATH.path, h, kDbMode, status);
   if (status != 0) {
-    // The name was free: whatever the create left behind is ours.
+    // The name was free: whatever the create left behind is ours.  The
+    // create's failure stays the one DOSERR holds.
+    const DosErr kept = DOSERR;
     int st = 0;
     rdelf(DBPATH.path, st);
+    DOSERR = kept;
     return false;
   }
   handle = static_cast<int16_t>(h);
@@ -34,8 +40,9 @@ bool write_zeros(int handle, int count) {
   return dwrite(handle, kZeros, count) == count;
 }
 
-// Removes every file this call created; all handles end at -1.
-int failed() {
+// Removes every file this call created; all handles end at -1.  `why` is
+// the reason the create leaves.
+int failed(const std::string& why) {
   const struct {
     char digit;
     int16_t* handle;
@@ -49,9 +56,20 @@ int failed() {
   }
   set_digit('1');
   dbinit();
+  set_open_why(why);
   // A pool failure keeps its own status; every other failure is a file's.
   if (DBSTAT == 0) DBSTAT = kDbFileFailed;
   return 1;
+}
+
+// A file could not be created: DOS says why.
+int not_created(char digit) { return failed(file_why(digit, true)); }
+
+// A write to the new file with `digit` fell short.
+int not_written(char digit) {
+  return failed(noroom() ? "the disk is full"
+                         : std::string("the ") + kDbFileWhat[digit - '0'] + " " + dbfile(digit) +
+                               " cannot be written");
 }
 
 }  // namespace
@@ -60,26 +78,32 @@ int dbmake(const char* name, int length) {
   if (DBSTATE.open_flag & 1) dbclos();
   DBSTAT = 0;
   dbinit();
+  set_open_why("");
   if (dbfnam(name, length) != 0) return 2;
 
   // Any of the three names taken (a damaged or foreign catalog, a file held
   // by another program): refuse without touching anything.
-  if (!file_absent('1') || !file_absent('2') || !file_absent('3')) {
+  for (char d : {'1', '2', '3'}) {
+    if (file_absent(d)) continue;
+    set_open_why(std::string("the ") + kDbFileWhat[d - '0'] + " " + dbfile(d) + " exists already");
     set_digit('1');
     DBSTAT = kDbFileFailed;
     return 1;
   }
 
-  if (!create_file('1', F1CTL.handle)) return failed();
-  if (!create_file('2', F2CTL.handle) || !write_zeros(F2CTL.handle, 1)) return failed();
+  clear_noroom();
+  if (!create_file('1', F1CTL.handle)) return not_created('1');
+  if (!create_file('2', F2CTL.handle)) return not_created('2');
+  if (!write_zeros(F2CTL.handle, 1)) return not_written('2');
   DBSTAT = 0;
   blkdef(1, kWindowWords, 1);
-  if (DBSTAT != 0) return failed();
-  if (f1writ(0, blkptr(1), kTransferBytes) != 0) return failed();
+  if (DBSTAT != 0) return failed("");
+  if (f1writ(0, blkptr(1), kTransferBytes) != 0) return not_written('1');
   if (!write_zeros(F1CTL.handle, kReservedBytes) || !write_zeros(F1CTL.handle, kLockBytes))
-    return failed();
-  if (f1writ(2, blkptr(1), kTransferBytes) != 0) return failed();
-  if (!create_file('3', F3CTL.handle) || !write_zeros(F3CTL.handle, 1)) return failed();
+    return not_written('1');
+  if (f1writ(2, blkptr(1), kTransferBytes) != 0) return not_written('1');
+  if (!create_file('3', F3CTL.handle)) return not_created('3');
+  if (!write_zeros(F3CTL.handle, 1)) return not_written('3');
   set_digit('1');
   DBSTATE.open_flag = 1;
   DBSTAT = 0;

@@ -5,6 +5,7 @@
 // check is open for reading only.
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 #include "core/dbstat.h"
 #include "core/doslayer.h"
@@ -13,6 +14,7 @@
 #include "host/dos.h"
 #include "storage/catalog.h"
 #include "storage/cmpswp.h"
+#include "storage/dbchk.h"
 #include "storage/dbdamg.h"
 #include "storage/dbfile.h"
 #include "storage/dbfiles.h"
@@ -53,7 +55,9 @@ bool row_file_holds_end() {
   return dseek(F2CTL.handle, 0, 0) == 0;
 }
 
-int failed() {
+// Fails with `why` as the reason the open leaves.
+int failed(const std::string& why = "") {
+  set_open_why(why);
   // A pool failure keeps its own status; every other failure is a file's.
   if (DBSTAT == 0) DBSTAT = kDbFileFailed;
   (void)close_handle(F1CTL.handle);
@@ -64,9 +68,14 @@ int failed() {
   return 1;
 }
 
-int in_use_or_failed() {
-  if (DOSERR.extended == host::kErrSharingViolation) core::errmsg(2116);
-  return failed();
+// The file with `digit` could not be opened: DOS says why.
+int not_opened(char digit) { return failed(file_why(digit, true)); }
+
+// What the catalog file holds cannot be used: the check says why.
+int unusable() {
+  std::string why = catwhy();
+  if (why.empty()) why = "the catalog file " + dbfile('1') + " cannot be read";
+  return failed(why);
 }
 
 }  // namespace
@@ -76,12 +85,13 @@ int dbopen(const char* name, int length) {
   DBSTAT = 0;
   dbinit();
   cmprst();
+  set_open_why("");
   if (dbfnam(name, length) != 0) return 2;
   g_blank_rel = RELTAB;
   g_blank_att = ATTTAB;
 
-  // Another program holding the catalog or the row file: say so.
-  if (!open_file('1', F1CTL.handle)) return in_use_or_failed();
+  // Each refusal leaves its reason (dbopen_why), as the check gives it.
+  if (!open_file('1', F1CTL.handle)) return not_opened('1');
   // Under the hold on the catalog: a compaction that committed and was
   // interrupted before its swap was whole is finished first.
   int finished = cmpopn();
@@ -90,26 +100,26 @@ int dbopen(const char* name, int length) {
     return failed();
   }
   if (finished > 0) core::errmsg(440);
-  if (!read_catalog()) return failed();
-  if (!open_file('2', F2CTL.handle)) return in_use_or_failed();
-  if (!row_file_holds_end()) return failed();
+  if (!read_catalog()) return DBSTAT != 0 && DBSTAT != kDbFileFailed ? failed() : unusable();
+  if (!open_file('2', F2CTL.handle)) return not_opened('2');
+  if (!row_file_holds_end()) return unusable();
   if (!open_file('3', F3CTL.handle)) {
     // Create the index file only when there is none: a file that exists
     // but cannot be opened (held by another program) is never emptied.
-    if (DOSERR.extended != host::kErrFileNotFound) return failed();
+    if (DOSERR.extended != host::kErrFileNotFound) return not_opened('3');
     int h = -1, status = 0;
     hdlmak(DBPATH.path, h, kDbMode, status);
-    if (status != 0) return failed();
+    if (status != 0) return not_opened('3');
     F3CTL.handle = static_cast<int16_t>(h);
   }
   set_digit('1');
   // The check reads the catalog into the catalog records as it finds it;
   // the program's own reading of it then takes their place, over the
   // records as they were before any reading.
-  if (!opnchk()) return failed();
+  if (!opnchk()) return unusable();
   RELTAB = g_blank_rel;
   ATTTAB = g_blank_att;
-  if (!read_catalog()) return failed();
+  if (!read_catalog()) return unusable();
   DBSTATE.open_flag = 1;
   DBSTAT = 0;
   return 0;

@@ -5,6 +5,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "define_env.h"
 #include "host/testing.h"
 
@@ -101,32 +103,118 @@ TEST_F(Dbscrn, CreateOverAHealthyOrHeldDatabaseLeavesItByteForByte) {
   EXPECT_TRUE(all_closed());
 }
 
-TEST_F(Dbscrn, UnusableNamesGiveMessage6OrMessage7) {
+// One message per kind of bad name, the same for creating and opening and
+// for every character that makes a name invalid; a name that is sound but
+// cannot be opened says why, as --check would.
+TEST_F(Dbscrn, EachKindOfUnusableNameHasItsMessage) {
+  make_sales();
+  std::filesystem::create_directory(host_file("SUB"));
   struct Case {
     std::string name;
     int mode;
-    int message;
+    std::string row1;  // what the message line shows
   } cases[] = {
-      {"TOOLONGNAME", 1, 6},
-      {"A.B", 1, 6},
-      {"MISSING", 0, 7},
-      // A directory too deep for the 64-character field is never cut.
-      {"C:\\" + std::string(70, 'D') + "\\SALES", 1, 7},
-      {"C:\\" + std::string(70, 'D') + "\\SALES", 0, 7},
+      {"TOOLONGNAME", 1, "A database name has at most 7 characters."},
+      {"TOOLONGNAME", 0, "A database name has at most 7 characters."},
+      {"A.B", 1, "A database name has no extension; leave out the dot and what follows."},
+      {"SALES.QDF", 0, "A database name has no extension; leave out the dot and what follows."},
+      {"..", 1, "Type a database name of 1 to 7 letters or digits."},
+      {"C:\\", 0, "Type a database name of 1 to 7 letters or digits."},
+      {"SUB\\.", 0, "Type a database name of 1 to 7 letters or digits."},
+      {"A*", 1, "The character * cannot be used in a database name."},
+      {"A?", 1, "The character ? cannot be used in a database name."},
+      {"A?", 0, "The character ? cannot be used in a database name."},
+      {"S\x82", 1, "The character \xc3\xa9 cannot be used in a database name."},  // CP437 0x82
+      {"SUB\\A+B", 0, "The character + cannot be used in a database name."},
+      {"A B", 1, "A name cannot contain blanks; please remove the gap."},
+      {"Q:SALES", 0, "There is no drive Q:."},
+      {"1:SALES", 1, "There is no drive 1:."},
+      {"C:\\" + std::string(70, 'D') + "\\SALES", 1, "That directory is too long for a database name."},
+      {"C:\\" + std::string(70, 'D') + "\\SALES", 0, "That directory is too long for a database name."},
+      {"MISSING", 0, "Cannot open: the catalog file C:\\MISSING1.QDF does not exist."},
+      {"NODIR\\SALES", 0, "Cannot open: the catalog file C:NODIR\\SALES1.QDF: no such directory."},
+      {"\\NODIR\\SALES", 1, "Cannot open: the catalog file C:\\NODIR\\SALES1.QDF: no such directory."},
+      {"SUB", 0, "Cannot open: the catalog file C:\\SUB1.QDF does not exist."},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.name + " mode " + std::to_string(c.mode));
     forget();
     keys("\r\r");
     EXPECT_EQ(run(c.name, c.mode), 1);
     auto shots = screens();
-    EXPECT_TRUE(shown(shots, c.message));
-    EXPECT_FALSE(shown(shots, c.message == 6 ? 7 : 6));
+    ASSERT_FALSE(shots.empty());
+    ASSERT_FALSE(shots.back().rows.empty());
+    EXPECT_EQ(shots.back().rows[0], c.row1);
     EXPECT_TRUE(all_closed());
     while (host::kb_peek() >= 0) host::kb_read();
   }
   EXPECT_FALSE(exists("TOOLONGN1.QDF"));
-  EXPECT_FALSE(exists("SALES1.QDF"));
+  EXPECT_FALSE(exists("A1.QDF"));
+  EXPECT_FALSE(std::filesystem::exists(host_file("NODIR")));
+}
+
+// What the files hold, or who holds them, said on the screen: the reason
+// --check gives, in message 360; a lock on any of the three files is a
+// file in use by another program.
+TEST_F(Dbscrn, ARefusedOpenShowsTheReason) {
+  make_sales();
+  const Bytes catalog = file("SALES1.QDF");
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    std::string row1;
+  } cases[] = {
+      {"bad format mark", [&] { Bytes b = catalog; b[0] = 'X'; write("SALES1.QDF", b); },
+       "Cannot open: the catalog file has no database format mark."},
+      {"cut to 20 bytes", [&] { write("SALES1.QDF", catalog.substr(0, 20)); },
+       "Cannot open: the catalog file is too short to be a database catalog."},
+      {"no row file", [&] { std::filesystem::remove(host_file("SALES2.QDF")); },
+       "Cannot open: the row file C:\\SALES2.QDF does not exist."},
+      {"a directory for the row file",
+       [&] {
+         std::filesystem::remove(host_file("SALES2.QDF"));
+         std::filesystem::create_directory(host_file("SALES2.QDF"));
+       },
+       "Cannot open: the row file C:\\SALES2.QDF is a directory, not a file."},
+      {"a read-only catalog",
+       [&] { std::filesystem::permissions(host_file("SALES1.QDF"), std::filesystem::perms::owner_read); },
+       "Cannot open: the catalog file C:\\SALES1.QDF may not be changed."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.damage();
+    forget();
+    keys("\r");
+    EXPECT_EQ(run("SALES", 0), 1);
+    auto shots = screens();
+    ASSERT_FALSE(shots.empty());
+    EXPECT_EQ(shots.back().rows[0], c.row1);
+    EXPECT_TRUE(all_closed());
+    // Back as it was for the next case.
+    std::filesystem::remove_all(host_file("SALES2.QDF"));
+    std::filesystem::permissions(host_file("SALES1.QDF"), std::filesystem::perms::owner_read |
+                                                              std::filesystem::perms::owner_write);
+    write("SALES1.QDF", catalog);
+    write("SALES2.QDF", Bytes(1, '\0'));
+  }
+  for (int d = 1; d <= 3; ++d) {
+    SCOPED_TRACE(d);
+    const std::string name = "SALES" + std::to_string(d) + ".QDF";
+    int fd = ::open(host_file(name).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);  // another program's lock
+    forget();
+    keys("\r");
+    EXPECT_EQ(run("SALES", 0), 1);
+    const char* what[] = {"", "catalog", "row", "index"};
+    auto shots = screens();
+    ASSERT_FALSE(shots.empty());
+    EXPECT_EQ(shots.back().rows[0], std::string("Cannot open: the ") + what[d] + " file C:\\" + name +
+                                        " is in use by another program.");
+    ::close(fd);
+    EXPECT_TRUE(all_closed());
+  }
+  EXPECT_EQ(run("SALES", 0), 0);
 }
 
 TEST_F(Dbscrn, AnUnprotectedOrProvenDatabaseOpensWithoutAPrompt) {

@@ -105,7 +105,7 @@ TEST_F(WrcompTest, AnOpenThatFailsSaysWhyWithItsStatus) {
     EXPECT_EQ(shell::wropen("SAMPLE", err.f), shell::kCmpUnusable);
     const char* what[] = {"", "catalog", "row", "index"};
     EXPECT_EQ(err.text(), "qddefine: cannot open the database SAMPLE: the " + std::string(what[d]) + " file " +
-                              file + " is held by another program\n");
+                              file + " is in use by another program\n");
     host::dos().close(h);
     EXPECT_EQ(storage::DBSTATE.open_flag & 1, 0);
   }

@@ -1,9 +1,13 @@
 // Opening a database: a hand-built catalog read field by field, the index
 // file created when missing, refusal of unsound catalogs, and a second
 // process finding the database in use.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "catalog_image.h"
@@ -11,6 +15,7 @@
 #include "core/dbstat.h"
 #include "host/testing.h"
 #include "host/faultdos.h"
+#include "storage/dbchk.h"
 #include "storage/dbcomt.h"
 #include "storage/dbdamg.h"
 
@@ -23,6 +28,26 @@ using storage::RELTAB;
 
 class DbOpen : public DbTest {
  protected:
+  // "" when `why` is what the check of BAD says: its reason for not reading
+  // the database at all, or one of the problems it lists (a count of more
+  // problems may follow); else what the check said.
+  static std::string check_says(const std::string& why) {
+    storage::DbImage img;
+    std::string check_why;
+    if (!storage::dbchk_open("BAD", 3, img, check_why)) return why == check_why ? "" : "open: " + check_why;
+    storage::ChkRpt r;
+    bool read = storage::dbchk(img, r, check_why);
+    storage::dbchk_close();
+    storage::dbinit();
+    if (!read) return why == check_why ? "" : "read: " + check_why;
+    std::string said;
+    for (const std::string& p : r.problems) {
+      if (why == p || why.rfind(p + " (and ", 0) == 0) return "";
+      said += p + "\n";
+    }
+    return why + " is not among:\n" + said;
+  }
+
   void write_db(const std::string& base, const CatalogImage& s, const Bytes& rows = Bytes(1, '\0')) {
     write(base + "1.QDF", catalog_image(s));
     write(base + "2.QDF", rows);
@@ -139,6 +164,8 @@ TEST_F(DbOpen, UnsoundCatalogsAreRefused) {
     EXPECT_EQ(RELTAB.count, 0) << u.what;
     EXPECT_EQ(ATTTAB.count, 0) << u.what;
     EXPECT_EQ(file("C:\\BAD1.QDF"), image) << u.what;
+    // The reason left for the screen is what the check says of the files.
+    EXPECT_EQ(check_says(storage::dbopen_why()), "") << u.what;
   }
 }
 
@@ -348,8 +375,8 @@ TEST_F(DbOpen, SecondProcessGetsInUse) {
     auto shots = qdtest::parse_screen_log(qdtest::read_file(logdir_.file("child.log")));
     std::vector<std::string> m;
     for (const auto& shot : shots) m.push_back(shot.rows.empty() ? "" : shot.rows[0]);
-    bool shown = !m.empty() && m.back().find(text(2116)) != std::string::npos;
-    if (shown) answer = static_cast<char>(answer + 10);
+    bool said = storage::dbopen_why() == "the catalog file C:\\SALES1.QDF is in use by another program";
+    if (said && m.empty()) answer = static_cast<char>(answer + 10);
     (void)!::write(to_parent[1], &answer, 1);
     _exit(0);
   }
@@ -357,7 +384,7 @@ TEST_F(DbOpen, SecondProcessGetsInUse) {
   ASSERT_EQ(::read(to_parent[0], &answer, 1), 1);
   int status = 0;
   waitpid(pid, &status, 0);
-  EXPECT_EQ(answer, '0' + 1 + 10);  // result 1 with message 2116
+  EXPECT_EQ(answer, '0' + 1 + 10);  // result 1, the reason left and no message
   // The first program's database is still open and works.
   EXPECT_EQ(DBSTATE.open_flag, 1);
   DBSTATE.changed = 1;
@@ -369,18 +396,95 @@ TEST_F(DbOpen, SecondProcessGetsInUse) {
   close(to_parent[1]);
 }
 
-TEST_F(DbOpen, RowFileHeldElsewhereShowsInUse) {
+// A file of the set held by another opener (a DOS open or another
+// program's flock() lock): refused, nothing left open, the reason names the
+// file.  dbopen shows no message itself; the screen shows the reason.
+TEST_F(DbOpen, AnyFileHeldElsewhereIsInUse) {
   ASSERT_EQ(make("SALES"), 0);
   storage::dbclos();
-  int h = host::dos().open("C:\\SALES2.QDF", host::kAccessReadWrite | host::kShareDenyAll);
-  ASSERT_GE(h, 0);
-  EXPECT_EQ(open("SALES"), 1);
-  EXPECT_TRUE(all_closed());
-  auto m = messages();
-  ASSERT_EQ(m.size(), 1u);
-  EXPECT_NE(m[0].find(text(2116)), std::string::npos) << m[0];
-  host::dos().close(h);
-  EXPECT_EQ(open("SALES"), 0);
+  for (int d = 1; d <= 3; ++d) {
+    const std::string dos = "C:\\SALES" + std::to_string(d) + ".QDF";
+    const char* what[] = {"", "catalog", "row", "index"};
+    const std::string why = std::string("the ") + what[d] + " file " + dos + " is in use by another program";
+    for (bool by_flock : {false, true}) {
+      SCOPED_TRACE(dos + (by_flock ? " flock" : " open"));
+      int h = -1, fd = -1;
+      if (by_flock) {
+        fd = ::open(dir_.file("SALES" + std::to_string(d) + ".QDF").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_SH), 0);
+      } else {
+        h = host::dos().open(dos.c_str(), host::kAccessReadWrite | host::kShareDenyAll);
+        ASSERT_GE(h, 0);
+      }
+      EXPECT_EQ(open("SALES"), 1);
+      EXPECT_TRUE(all_closed());
+      EXPECT_EQ(storage::dbopen_why(), why);
+      EXPECT_TRUE(messages().empty());
+      if (h >= 0) host::dos().close(h);
+      if (fd >= 0) ::close(fd);
+      EXPECT_EQ(open("SALES"), 0);
+      EXPECT_EQ(storage::dbopen_why(), "");
+      storage::dbclos();
+    }
+  }
+}
+
+// The reasons of refused opens that are the files' rather than what they
+// hold, each naming the file.
+TEST_F(DbOpen, ARefusedOpenSaysWhichFileAndWhy) {
+  struct Case {
+    const char* what;
+    std::function<void()> make_it;
+    const char* why;
+  } cases[] = {
+      {"no catalog", [] {}, "the catalog file C:\\BAD1.QDF does not exist"},
+      {"no row file", [this] { write("BAD1.QDF", catalog_image(CatalogImage{})); },
+       "the row file C:\\BAD2.QDF does not exist"},
+      {"a directory for the catalog", [this] { std::filesystem::create_directory(dir_.file("BAD1.QDF")); },
+       "the catalog file C:\\BAD1.QDF is a directory, not a file"},
+      {"a directory for the row file",
+       [this] {
+         write("BAD1.QDF", catalog_image(CatalogImage{}));
+         std::filesystem::create_directory(dir_.file("BAD2.QDF"));
+       },
+       "the row file C:\\BAD2.QDF is a directory, not a file"},
+      {"a catalog without write permission",
+       [this] {
+         write("BAD1.QDF", catalog_image(CatalogImage{}));
+         write("BAD2.QDF", Bytes(1, '\0'));
+         std::filesystem::permissions(dir_.file("BAD1.QDF"), std::filesystem::perms::owner_read);
+       },
+       "the catalog file C:\\BAD1.QDF may not be changed"},
+      {"an empty catalog", [this] { write("BAD1.QDF", Bytes()); write("BAD2.QDF", Bytes(1, '\0')); },
+       "the catalog file is too short to be a database catalog"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* f : {"BAD1.QDF", "BAD2.QDF", "BAD3.QDF"}) std::filesystem::remove(dir_.file(f));
+    c.make_it();
+    EXPECT_EQ(open("BAD"), 1);
+    EXPECT_TRUE(all_closed());
+    EXPECT_EQ(storage::dbopen_why(), c.why);
+    if (std::filesystem::is_regular_file(dir_.file("BAD1.QDF")))
+      std::filesystem::permissions(dir_.file("BAD1.QDF"),
+                                   std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  }
+  EXPECT_TRUE(messages().empty());
+}
+
+// On the program's read-only drive the open for change is refused with the
+// drive's reason; the check reads the same files.
+TEST_F(DbOpen, AReadOnlyDriveIsNoPlaceForAChange) {
+  write_db("SALES", CatalogImage{});
+  ASSERT_TRUE(host::mount('D', dir_.path()));
+  ASSERT_TRUE(host::set_read_only('D'));
+  EXPECT_EQ(open("D:SALES"), 1);
+  EXPECT_EQ(storage::dbopen_why(), "the catalog file D:\\SALES1.QDF may not be changed");
+  storage::DbImage img;
+  std::string why;
+  EXPECT_TRUE(storage::dbchk_open("D:SALES", 7, img, why)) << why;
+  storage::dbchk_close();
 }
 
 }  // namespace
