@@ -10,17 +10,20 @@ namespace storage {
 DosErr DOSERR;
 
 namespace {
-bool g_noroom = false;
+bool g_noroom = false;          // a write came back short
+unsigned g_no_room_seen = 0;    // the host's count of no-room failures then
 }  // namespace
 
-bool noroom() { return g_noroom; }
-void clear_noroom() { g_noroom = false; }
+bool noroom() { return g_noroom || host::no_room_count() != g_no_room_seen; }
+void clear_noroom() {
+  g_noroom = false;
+  g_no_room_seen = host::no_room_count();
+}
 
 void dos_fail(int code) {
   if (DOSERR.code == host::kErrCriticalHandled) {
     // The critical-error handler has already filled in the details.
     DOSERR.code = 0;
-    if (DOSERR.extended == host::kErrWriteFault) g_noroom = true;
     return;
   }
   DOSERR.code = static_cast<int16_t>(code);
@@ -37,7 +40,6 @@ void dos_fail(int code) {
     DOSERR.locus = 0;
   }
   DOSERR.flag = 0;
-  if (DOSERR.extended == host::kErrWriteFault) g_noroom = true;
 }
 
 namespace {
@@ -90,7 +92,7 @@ int drepla(const char* from, const char* to) {
 void reset_doslayer() {
   DOSERR = DosErr{};
   DOSERR.version = host::kDosVersion;
-  g_noroom = false;
+  clear_noroom();
 }
 
 namespace {

@@ -40,10 +40,10 @@ inline constexpr int kDbMode = 0x12;
 // above and by other Parts that call the host directly).
 void dos_fail(int code);
 
-// The disk was found full: a write moved fewer bytes than asked, or a call
-// failed with a write fault (no room, or past the file-size limit).  Set by
-// the calls above and cleared only by clear_noroom, so a caller clears it
-// before its writes and asks afterwards.
+// The disk was found full since the last clear_noroom: a write moved fewer
+// bytes than asked (DOS's sign of a full disk), or the host found no room
+// (a full disk, a quota, the file-size limit).  A caller clears it before
+// its writes and asks afterwards.
 bool noroom();
 void clear_noroom();
 

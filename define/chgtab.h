@@ -120,8 +120,13 @@ using RowHook = void (*)(int32_t rows);
 void set_row_hook(RowHook hook);
 
 // Makes the in-memory catalog's change durable (dbcomt); when that fails
-// the catalog kept by the change is put back and message 341 shown.  0, or
-// -1 when the change was not made.
+// the catalog kept by the change is put back and message 341 shown (361
+// when the disk was full).  0, or -1 when the change was not made.
 [[nodiscard]] int commit_change();
+
+// The change is abandoned: the catalog kept by it is put back and the user
+// told why: on a full disk message 361 with the room the change needed
+// (`more_rows` bytes of rows it had still to write), else message `other`.
+void change_failed(int other, int64_t more_rows = 0);
 
 }  // namespace define

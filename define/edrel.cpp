@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <string>
+
 #include "core/dbstat.h"
+#include "core/doslayer.h"
 #include "core/globals.h"
 #include "core/text.h"
 #include "define/chgtab.h"
@@ -40,6 +43,19 @@ constexpr int kCompcolsColumns = 6;
 
 void keep_catalog() { storage::begin_change(); }
 void restore_catalog() { storage::abandon_change(); }
+
+void change_failed(int other, int64_t more_rows) {
+  // Measured before the change lets go of what it appended.
+  const bool full = storage::noroom();
+  const std::string room = std::to_string(storage::change_room(more_rows));
+  restore_catalog();
+  if (!full) {
+    ui::errmsg(other);
+    return;
+  }
+  ui::msgvar_text(0, room.data(), static_cast<int>(room.size()), 361);
+  ui::errmsg(361);
+}
 
 namespace {
 
@@ -310,8 +326,7 @@ int commit_change() {
   int rc = storage::dbcomt();
   if (rc == 0) return 0;
   if (rc < 0) {
-    restore_catalog();
-    ui::errmsg(341);
+    change_failed(341);
     return -1;
   }
   ui::errmsg(2054);
@@ -406,8 +421,10 @@ int edrel_commit() {
     // The indexes are built before the catalog that names them is written;
     // a change whose index cannot be built (268, 269) is abandoned whole.
     if (!dokeys(t.tableNo)) {
-      restore_catalog();
-      if (storage::DBDAMG.damaged == 0) ui::errmsg(341);
+      if (storage::DBDAMG.damaged != 0)
+        restore_catalog();
+      else
+        change_failed(341);
       return 1;
     }
   } else {

@@ -353,7 +353,9 @@ void EXPMOD(int table, NewChain& chain, int& rebuilt, int& status) {
     // addrow refuses an append past the 32-bit row addresses as well.
     storage::addrow(kWriteWindow, fresh.last, new_row, length);
     if (storage::DBSTAT != 0) {
-      ui::errmsg(266);
+      // The rows still to come are counted at this row's size.
+      const int64_t left = std::max<int64_t>(0, r.row_count[table] - fresh.rows);
+      change_failed(266, left * (2 * static_cast<int64_t>(length) + storage::kRowHeaderBytes));
       status = 1;
       break;
     }

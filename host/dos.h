@@ -234,6 +234,11 @@ inline constexpr int kDosVersion = 5;
 using CriticalHandler = void (*)(const ExtError&);
 void set_critical_handler(CriticalHandler h);
 
+// How many calls so far failed for want of room: a full disk, a quota, or
+// the file-size limit (all three a write fault to DOS).  Callers compare
+// two readings to tell a full disk from other write faults.
+unsigned no_room_count();
+
 // The extended-error details (class, suggested action, locus) DOS gives for
 // an error code, for doubles that fail calls themselves.
 ExtError ext_error_for(int code);

@@ -57,6 +57,12 @@ ExtError ext_error_for(int code) {
 
 ExtError RealDos::ext_error() { return g_last; }
 
+namespace {
+unsigned g_no_room = 0;
+}  // namespace
+
+unsigned no_room_count() { return g_no_room; }
+
 namespace dosimpl {
 
 int fail(int code) {
@@ -97,6 +103,7 @@ int fail_errno(int err, int missing) {
     case ENOSPC:
     case EDQUOT:
     case EFBIG:  // past the file-size limit (SIGXFSZ is ignored): no room
+      ++g_no_room;
       return fail_critical(kErrWriteFault, 2);
     case EIO:
     default: return fail_critical(kErrGeneralFailure, 2);

@@ -13,6 +13,7 @@
 #include "storage/catalog.h"
 #include "storage/dbcomt.h"
 #include "storage/dbdamg.h"
+#include "storage/dbfile.h"
 #include "storage/dbstate.h"
 #include "storage/fctl.h"
 
@@ -85,6 +86,7 @@ void cut(int16_t handle, int32_t size) {
 
 void begin_change() {
   Mark& m = mark();
+  clear_noroom();  // a full disk met from here on is this change's
   m.open = true;
   m.rel = RELTAB;
   m.att = ATTTAB;
@@ -96,6 +98,13 @@ void begin_change() {
 }
 
 bool change_pending() { return mark().open; }
+
+int64_t change_room(int64_t more_rows) {
+  const Mark& m = mark();
+  int64_t rows = m.open && F2CTL.end > m.row_end ? F2CTL.end - m.row_end : 0;
+  int64_t nodes = m.open && F3CTL.size > m.index_size ? F3CTL.size - m.index_size : 0;
+  return rows + (more_rows > 0 ? more_rows : 0) + nodes + catalog_bytes(RELTAB.count, ATTTAB.count);
+}
 
 void end_change() { mark().open = false; }
 

@@ -1,6 +1,8 @@
 // The crash-safe commit of the open database's changes (dbcomt.cpp).
 #pragma once
 
+#include <cstdint>
+
 namespace storage {
 
 // Writes and commits the row and index files, then replaces the catalog
@@ -39,5 +41,9 @@ void begin_change();
 void abandon_change();
 [[nodiscard]] bool change_pending();
 void end_change();
+// The room the change needs on the disk, for the message of a full disk:
+// what it appended to the row and index files, `more_rows` bytes of rows
+// still to come, and the full copy of the catalog the commit writes.
+int64_t change_room(int64_t more_rows = 0);
 
 }  // namespace storage

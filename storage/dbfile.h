@@ -53,6 +53,11 @@ inline constexpr int kReservedBytes = 960;
 inline constexpr int kLockBytes = 81;
 inline constexpr int kCatalogFixedBytes = kHeaderBytes + kLockBytes + kReservedBytes;  // 1,097
 inline constexpr int kTransferBytes = 4106;
+// The bytes of a whole catalog file of `tables` tables and `columns` columns.
+inline constexpr int64_t catalog_bytes(int tables, int columns) {
+  return kCatalogFixedBytes + kSettingsBytes + static_cast<int64_t>(kTableRecBytes) * tables +
+         static_cast<int64_t>(kColumnRecBytes) * columns;
+}
 
 // Section transfer through `buffer` of `length` bytes.
 // f1read: 0 done, 1 seek/read failed or the file's counts are not sound,

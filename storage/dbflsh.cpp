@@ -1,13 +1,20 @@
 // dbflsh: writes the pending changes of the open database: the dirty
 // row-file windows, the dirty index nodes and the catalog; then closes and
 // reopens the three files so that DOS commits them, and reports failures.
+#include <cstdint>
+#include <string>
+
 #include "core/dbstat.h"
 #include "core/doslayer.h"
 #include "core/msgsink.h"
 #include "core/pool.h"
 #include "core/reset.h"
 #include "storage/btree.h"
+<<<<<<< HEAD
 #include "storage/dbdamg.h"
+=======
+#include "storage/catalog.h"
+>>>>>>> 8af0b80 (A full disk is called one: a change that meets it (a short write, or the host finding no room, the file-size limit included) says the disk is full and the room the change needed (message 361), a save of the definitions likewise (362); other write faults keep their messages)
 #include "storage/dbfile.h"
 #include "storage/dbfiles.h"
 #include "storage/dbstate.h"
@@ -39,11 +46,26 @@ bool reopen(char digit, int16_t& handle) {
 void set_index_flush(IndexFlush f) { g_index_flush = f != nullptr ? f : flush_index_nodes; }
 void reset_index_flush() { g_index_flush = flush_index_nodes; }
 
+// What a flush writes: the dirty ranges of the row windows, the dirty index
+// nodes and the whole catalog.
+int64_t flush_bytes() {
+  int64_t n = catalog_bytes(RELTAB.count, ATTTAB.count);
+  for (int w = 1; w <= kWindows; ++w) n += F2CTL.dirty_length[w];
+  for (int s = 1; s <= F3CTL.slots_used; ++s)
+    if (F3CTL.slot[s].dirty != 0) n += kBtNodeBytes;
+  return n;
+}
+
 void dbflsh(int /*force*/) {
   DBSTAT = 0;
   if (!(DBSTATE.open_flag & 1)) return;
+<<<<<<< HEAD
   // A damaged database is read only: nothing of it is written.
   if (DBDAMG.damaged != 0) return;
+=======
+  clear_noroom();
+  const int64_t room = flush_bytes();
+>>>>>>> 8af0b80 (A full disk is called one: a change that meets it (a short write, or the host finding no room, the file-size limit included) says the disk is full and the room the change needed (message 361), a save of the definitions likewise (362); other write faults keep their messages)
 
   // Row-file windows: 6 down to 2 are written and forgotten; 1 is kept.  A
   // window whose write failed keeps its block and its changes.
@@ -82,7 +104,13 @@ void dbflsh(int /*force*/) {
     else
       core::msgvar_text(i + 1, "", 0, 2049);
   }
-  if (any_write || any_open) {
+  if (any_write && noroom()) {
+    // A full disk is called one, with the room the save needed.
+    const std::string n = std::to_string(room);
+    core::msgvar_text(0, n.data(), static_cast<int>(n.size()), 362);
+    core::errmsg(362);
+    DBSTAT = kDbFileFailed;
+  } else if (any_write || any_open) {
     core::errmsg(2049);
     DBSTAT = kDbFileFailed;
   }

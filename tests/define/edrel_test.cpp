@@ -941,6 +941,65 @@ TEST_F(InterruptTest, FailingCallsLeaveOldOrNewWhole) {
   }
 }
 
+// A full disk (a write that moves fewer bytes than asked, as DOS says it)
+// is called one, with the room the change needed; a failing write that is
+// not a full disk keeps the general message.  The change is abandoned
+// either way.  Met at the catalog's copy, the last write, the room is what
+// the change appends to the row and index files and the new catalog whole.
+TEST_F(InterruptTest, AFullDiskIsCalledOneWithTheRoomTheChangeNeeds) {
+  rebuild();
+  const std::string built_rows = bytes(kFiles[1]), built_index = bytes(kFiles[2]);
+  const Counts n = count_calls();
+  storage::dbclos();
+  const int64_t room = static_cast<int64_t>(bytes(kFiles[1]).size() - built_rows.size()) +
+                       static_cast<int64_t>(bytes(kFiles[2]).size() - built_index.size()) +
+                       static_cast<int64_t>(bytes(kFiles[0]).size());
+  const int writes = n[host::DosCall::Write];
+  for (int k : {0, writes / 2, -1}) {  // -1: the first write of the catalog's copy
+    SCOPED_TRACE(k);
+    rebuild();
+    (void)new_messages();
+    host::FaultDos faults(host::real_dos());
+    if (k >= 0)
+      faults.short_transfer(host::DosCall::Write, 0, k, -1);
+    else
+      faults.short_transfer(host::DosCall::Write, 0, 0, -1, "SAMPLE1.QD$");
+    host::set_dos(&faults);
+    EXPECT_NE(commit(std::string(10, ' ')), 0);
+    host::set_dos(nullptr);
+    drain();
+    std::vector<std::string> m = new_messages();
+    ASSERT_FALSE(m.empty());
+    const std::string head = msg_head(361);
+    EXPECT_EQ(m.back().rfind(head, 0), 0u) << m.back();
+    for (const std::string& line : m) {
+      EXPECT_EQ(line.find(msg_head(341)), std::string::npos) << line;
+      EXPECT_EQ(line.find(msg_head(266)), std::string::npos) << line;
+    }
+    if (k < 0) {
+      EXPECT_EQ(m.back(), head + " " + std::to_string(room) + " bytes; the database is as it was.");
+    } else {
+      // Counted from what was written and what was still to come.
+      std::string rest = m.back().substr(head.size());
+      EXPECT_GT(std::stoll(rest), 0) << m.back();
+    }
+    verify("full disk at write " + std::to_string(k), false);
+  }
+  rebuild();
+  (void)new_messages();
+  host::FaultDos faults(host::real_dos());
+  faults.fail(host::DosCall::Write, host::kErrWriteFault, writes / 2, -1);
+  host::set_dos(&faults);
+  EXPECT_NE(commit(std::string(10, ' ')), 0);
+  host::set_dos(nullptr);
+  drain();
+  std::string said;
+  for (const std::string& line : new_messages()) said += line + "\n";
+  EXPECT_EQ(said.find(msg_head(361)), std::string::npos) << said;
+  EXPECT_TRUE(said.find(msg_head(266)) != std::string::npos || said.find(msg_head(341)) != std::string::npos) << said;
+  verify("a write fault", false);
+}
+
 // A replace that puts the new catalog in place and then fails, as when the
 // directory cannot be made durable after the rename.
 class ReplaceThenFail : public host::ForwardDos {
