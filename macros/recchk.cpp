@@ -35,7 +35,7 @@ Found what_is(const std::string& name) {
         static_cast<int16_t>(mark[0] | (mark[1] << 8)) == storage::kFormatMark)
       f = Found::kCatalog;
   }
-  storage::dclose(h);
+  (void)storage::dclose(h);
   return f;
 }
 

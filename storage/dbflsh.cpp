@@ -10,11 +10,8 @@
 #include "core/pool.h"
 #include "core/reset.h"
 #include "storage/btree.h"
-<<<<<<< HEAD
-#include "storage/dbdamg.h"
-=======
 #include "storage/catalog.h"
->>>>>>> 8af0b80 (A full disk is called one: a change that meets it (a short write, or the host finding no room, the file-size limit included) says the disk is full and the room the change needed (message 361), a save of the definitions likewise (362); other write faults keep their messages)
+#include "storage/dbdamg.h"
 #include "storage/dbfile.h"
 #include "storage/dbfiles.h"
 #include "storage/dbstate.h"
@@ -59,13 +56,10 @@ int64_t flush_bytes() {
 void dbflsh(int /*force*/) {
   DBSTAT = 0;
   if (!(DBSTATE.open_flag & 1)) return;
-<<<<<<< HEAD
   // A damaged database is read only: nothing of it is written.
   if (DBDAMG.damaged != 0) return;
-=======
   clear_noroom();
   const int64_t room = flush_bytes();
->>>>>>> 8af0b80 (A full disk is called one: a change that meets it (a short write, or the host finding no room, the file-size limit included) says the disk is full and the room the change needed (message 361), a save of the definitions likewise (362); other write faults keep their messages)
 
   // Row-file windows: 6 down to 2 are written and forgotten; 1 is kept.  A
   // window whose write failed keeps its block and its changes.

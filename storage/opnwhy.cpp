@@ -25,14 +25,14 @@ std::string g_why;
 int64_t length_of(char digit, int16_t open_handle) {
   if (open_handle >= 0) {
     int32_t size = dseek(open_handle, 0, 2);
-    dseek(open_handle, 0, 0);
+    (void)dseek(open_handle, 0, 0);
     return size < 0 ? std::numeric_limits<int64_t>::max() : size;
   }
   std::string name = dbfile(digit);
   int h = dopen(name.c_str(), host::kAccessRead | host::kShareDenyNone);
   if (h < 0) return -h == host::kErrFileNotFound ? 0 : std::numeric_limits<int64_t>::max();
   int32_t size = dseek(h, 0, 2);
-  dclose(h);
+  (void)dclose(h);
   return size < 0 ? std::numeric_limits<int64_t>::max() : size;
 }
 
