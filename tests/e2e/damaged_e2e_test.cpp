@@ -76,7 +76,7 @@ enum class Shown { kNothing, kDamaged, kCannotOpen, kPassword };
 const char* shown_name(Shown s) {
   switch (s) {
     case Shown::kDamaged: return "350 (damaged)";
-    case Shown::kCannotOpen: return "7 (cannot open)";
+    case Shown::kCannotOpen: return "360 (cannot open, and why)";
     case Shown::kPassword: return "8 (owner password)";
     default: return "no refusal";
   }
@@ -119,7 +119,7 @@ class DamagedE2E : public qdtest::SalesE2E {
   }
   static Shown shown(const RunResult& r) {
     if (r.any_contains(e2e::msg_head(350))) return Shown::kDamaged;
-    if (r.any_contains(e2e::msg(7))) return Shown::kCannotOpen;
+    if (r.any_contains(e2e::msg_head(360))) return Shown::kCannotOpen;
     if (r.any_contains(e2e::msg_head(8))) return Shown::kPassword;
     return Shown::kNothing;
   }
