@@ -1,6 +1,7 @@
 // makdir and rmvdir: make and remove a directory.
 #include <string>
 
+#include "core/doslayer.h"
 #include "doscmd/doscmd.h"
 #include "ui/message.h"
 
@@ -20,6 +21,45 @@ bool dir_operand(std::string& path) {
   return true;
 }
 
+constexpr int kAnyEntry = host::kAttrDirectory | host::kAttrHidden | host::kAttrSystem | host::kAttrReadOnly;
+
+// Whether the directory `path` holds anything besides "." and "..".
+bool holds_entries(const std::string& path) {
+  std::string pattern = path;
+  if (pattern.empty() || (pattern.back() != '\\' && pattern.back() != ':')) pattern += '\\';
+  pattern += "*.*";
+  host::FindData fd;
+  for (int r = host::dos().find_first(pattern.c_str(), kAnyEntry, &fd); r == 0; r = host::dos().find_next(&fd)) {
+    const std::string n = fd.name;
+    if (n != "." && n != "..") return true;
+  }
+  return false;
+}
+
+// Why `path` could not be removed, from the failure DOS gave: no such
+// directory (371), a file (372), a directory that holds something (373),
+// the current directory of a drive (374), the read-only drive (2295),
+// anything else 2270.
+void rmdir_refused(const std::string& path) {
+  const int code = storage::DOSERR.extended;
+  int number = 2270;
+  host::FindData fd;
+  const bool found = host::dos().find_first(path.c_str(), kAnyEntry, &fd) == 0;
+  if (code == host::kErrCurrentDirectory) {
+    number = 374;
+  } else if (found && (fd.attr & host::kAttrDirectory) == 0) {
+    number = 372;
+  } else if (code == host::kErrPathNotFound || code == host::kErrFileNotFound) {
+    number = 371;
+  } else if (code == host::kErrAccessDenied && ui::rodrv(path)) {
+    return;
+  } else if (found && holds_entries(path)) {
+    number = 373;
+  }
+  if (number != 2270) ui::msgvar_text(0, path.data(), static_cast<int>(path.size()), number);
+  ui::errmsg(number);
+}
+
 }  // namespace
 
 void makdir() {
@@ -35,10 +75,7 @@ void makdir() {
 void rmvdir() {
   std::string path;
   if (!dir_operand(path)) return;
-  if (record(host::dos().rmdir(path.c_str())) < 0) {
-    ui::errmsg(2270);
-    readonly_note(path);
-  }
+  if (record(host::dos().rmdir(path.c_str())) < 0) rmdir_refused(path);
   host::dos().disk_reset();
 }
 

@@ -55,19 +55,49 @@ TEST_F(DirTest, MakeAndRemoveDirectories) {
   EXPECT_FALSE(exists("NEWDIR"));
 }
 
-TEST_F(DirTest, RemoveRefusesANonEmptyOrTheCurrentDirectory) {
+// Each reason a directory is not removed has its message: a name that is
+// not there, a file, a directory that holds something (a hidden file or a
+// directory too), the current directory of a drive, the program's read-only
+// drive.  Nothing is removed.
+TEST_F(DirTest, RemoveSaysWhyADirectoryStays) {
   write("FULL/A.TXT", "a");
-  ops({"FULL"});
-  ASSERT_TRUE(run(doscmd::rmvdir));
-  EXPECT_TRUE(shown(2270));
-  EXPECT_TRUE(exists("FULL/A.TXT"));
-  fresh_log();
+  write("HID/.SECRET", "h");
+  mkdir("NEST/INNER");
+  write("PLAIN.TXT", "p");
   mkdir("HERE");
+  mkdir("SYS/KEEP");
+  ASSERT_TRUE(host::mount('Z', path("SYS")));
+  ASSERT_TRUE(host::set_read_only('Z'));
   host::dos().chdir("C:\\HERE");
-  ops({"C:\\HERE"});
-  ASSERT_TRUE(run(doscmd::rmvdir));
-  EXPECT_TRUE(shown(2270));
-  EXPECT_TRUE(exists("HERE"));
+  struct Case {
+    const char* operand;
+    std::string line;  // the message line
+  } cases[] = {
+      {"NOWHERE", "There is no directory NOWHERE."},
+      {"C:\\NO\\WHERE", "There is no directory C:\\NO\\WHERE."},
+      {"C:\\PLAIN.TXT", "C:\\PLAIN.TXT is a file, not a directory."},
+      {"C:\\FULL", "The directory C:\\FULL is not empty; remove what it holds first."},
+      {"C:\\HID", "The directory C:\\HID is not empty; remove what it holds first."},
+      {"C:\\NEST", "The directory C:\\NEST is not empty; remove what it holds first."},
+      {"C:\\HERE", "C:\\HERE is the current directory of a drive; change to another first."},
+      {"Z:\\KEEP", "Access denied: drive Z: holds the program's own files and is read-only."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.operand);
+    fresh_log();
+    ops({c.operand});
+    ASSERT_TRUE(run(doscmd::rmvdir));
+    std::vector<std::string> m = message_lines();
+    ASSERT_FALSE(m.empty());
+    EXPECT_EQ(m.back(), c.line);
+    EXPECT_FALSE(shown(2270));
+  }
+  EXPECT_TRUE(exists("FULL/A.TXT"));
+  EXPECT_TRUE(exists("HID/.SECRET"));
+  EXPECT_TRUE(std::filesystem::is_directory(path("NEST/INNER")));
+  EXPECT_TRUE(exists("PLAIN.TXT"));
+  EXPECT_TRUE(std::filesystem::is_directory(path("HERE")));
+  EXPECT_TRUE(std::filesystem::is_directory(path("SYS/KEEP")));
 }
 
 TEST_F(DirTest, AnEmptyFieldIsAnOperandError) {

@@ -398,17 +398,19 @@ TEST_F(DosCmdE2E, MakeChangeShowAndRemoveDirectories) {
   EXPECT_TRUE(r.any_contains("D:\\WORK"));
   EXPECT_FALSE(std::filesystem::exists(path("WORK")));
   EXPECT_TRUE(exists("FULL/KEEP.TXT"));
-  EXPECT_TRUE(shown(r, 2270));
+  EXPECT_TRUE(r.any_contains("D:\\FULL is not empty"));
   EXPECT_TRUE(shown(r, 2045));  // make directory with an empty field
   EXPECT_TRUE(shown(r, 2065));
-  // Shown once for the current directory and refused twice.
-  int refusals = 0;
+  // Refused once as the current directory of D:, once as not empty.
+  int current = 0;
   std::string last;
   for (const auto& s : r.screens) {
-    if (!s.rows.empty() && s.rows[0] != last && s.rows[0].rfind(e2e::msg(2270), 0) == 0) ++refusals;
+    if (!s.rows.empty() && s.rows[0] != last && s.rows[0].find("is the current directory of a drive") != std::string::npos)
+      ++current;
     last = s.rows.empty() ? "" : s.rows[0];
   }
-  EXPECT_EQ(refusals, 2);
+  EXPECT_EQ(current, 1);
+  EXPECT_FALSE(shown(r, 2270));
 }
 
 // --- Drives and disk information ---------------------------------------------
