@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "core/dbstat.h"
+#include "core/doslayer.h"
 #include "core/le.h"
 #include "core/msgsink.h"
 #include "core/pool.h"
+#include "storage/dbcomt.h"
 #include "storage/dbfile.h"
 #include "storage/fctl.h"
 #include "storage/rowstore.h"
@@ -64,8 +66,13 @@ int locrow(int w, int32_t a, int n) {
   }
 
   // 3. The window is reloaded: its changes go to the file first.  A failed
-  // write keeps them (and the window) as they are.
-  if (!write_back(w)) return fail(2036);
+  // write keeps them (and the window) as they are.  A change that meets a
+  // full disk says so itself, with the room it needs.
+  if (!write_back(w)) {
+    if (!(change_pending() && noroom())) return fail(2036);
+    DBSTAT = kDbFileFailed;
+    return 0;
+  }
 
   // 4. Copy from another window that holds the whole row.
   for (int c = 1; c <= kWindows; ++c) {
