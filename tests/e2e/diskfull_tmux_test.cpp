@@ -39,6 +39,8 @@ TEST_F(DiskFullTmux, AFileSizeLimitIsAFullDiskAndTheChangeIsAbandoned) {
                                         std::to_string(blocks) + "\n");
   const std::string cmd = "sh -c " + qdtest::shell_quote("sh " + qdtest::shell_quote(dir + "/run.sh") +
                                                         "; echo AFTER-RUN rc=$?; stty -g > " +
+                                                        qdtest::shell_quote(dir + "/stty.tmp") + "; mv " +
+                                                        qdtest::shell_quote(dir + "/stty.tmp") + " " +
                                                         qdtest::shell_quote(dir + "/stty.after") + "; sleep 60");
   qdtest::Tmux t(cmd, dir, 80, 25);
   ASSERT_TRUE(t.ok());
