@@ -167,7 +167,7 @@ TEST_F(CompactTest, RefusalsSayWhyAndChangeNothing) {
     int status;
     std::string reason;
   } cases[] = {
-      {"held", 2, "qddefine: cannot open the database SAMPLE: the catalog file C:\\SAMPLE1.QDF is held by another program\n"},
+      {"held", 2, "qddefine: cannot open the database SAMPLE: the catalog file C:\\SAMPLE1.QDF is in use by another program\n"},
       {"damaged", 1, "qddefine: the database SAMPLE has problems and is not compacted (qddefine --check SAMPLE lists them); nothing changed\n"},
       {"wrong password", 1, "qddefine: wrong password (the owner password of SAMPLE); nothing changed\n"},
       {"no room", 1, "qddefine: not enough free disk space to compact SAMPLE: the new files need up to "},
