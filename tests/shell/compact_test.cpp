@@ -330,7 +330,7 @@ TEST_F(CompactTest, TheReasonOfAnUnfinishedSwapIsNotKeptForTheNextOpen) {
   qdtest::CompanionRun r = qdtest::run_companion("compact", {"SAMPLE"});
   (void)host::dos().close(held);
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "qddefine: cannot open the database SAMPLE: the catalog file C:\\SAMPLE1.QDF is held by another program\n");
+  EXPECT_EQ(r.err, "qddefine: cannot open the database SAMPLE: the catalog file C:\\SAMPLE1.QDF is in use by another program\n");
 }
 
 }  // namespace
