@@ -111,6 +111,7 @@ TEST_F(KeyFile, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
       EXPECT_EQ(read_file(c.file), (std::vector<uint8_t>{'s', 26}));
     else
       EXPECT_EQ(read_file(c.file), c.before);
+    std::filesystem::remove(path_of(c.file));  // no catalog left without its database
   }
 }
 

@@ -471,6 +471,7 @@ TEST_F(DbOpen, ARefusedOpenSaysWhichFileAndWhy) {
                                    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   }
   EXPECT_TRUE(messages().empty());
+  for (const char* f : {"BAD1.QDF", "BAD2.QDF", "BAD3.QDF"}) std::filesystem::remove_all(dir_.file(f));
 }
 
 // On the program's read-only drive the open for change is refused with the
