@@ -86,6 +86,30 @@ TEST_F(RuleChange, InsertALineAndKeepTheNumber) {
   EXPECT_TRUE(counts_agree());
 }
 
+// A rule of ten lines is full: F1 beeps and opens nothing, and Down stops
+// at line 10 with a beep (there is no empty line after it).
+TEST_F(RuleChange, AFullRuleBeepsAtF1AndAtDownOnLineTen) {
+  std::vector<std::tuple<std::string, std::string, int, std::string>> lines;
+  for (int i = 0; i < 10; ++i) lines.emplace_back(i % 2 ? "NAME" : "CUSTNO", "CUSTOMER", i % 2 ? 1 : 5, i % 2 ? "" : "0");
+  put_rule(1, "Full", lines);
+  const auto before = rule_rows(1);
+  ASSERT_EQ(before.size(), 11u);
+  // Change, CUSTOMER, rule 1, message kept; then on the lines: F1 (beep),
+  // Down nine times to line 10 (no beep), Down once more (beep), Esc.
+  std::string down9;
+  for (int i = 0; i < 9; ++i) down9 += kDown;
+  const int beeps = host::beep_count();
+  ASSERT_TRUE(run("2" + kEnter + kEnter + kEnter + kEnter + kF1 + down9 + kDown + kEsc + kEsc, define::dorule));
+  EXPECT_EQ(host::beep_count() - beeps, 2);
+  const auto after = rule_rows(1);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].column(), before[i].column()) << i;
+    EXPECT_EQ(after[i].row.op, before[i].row.op) << i;
+    EXPECT_EQ(after[i].row.connector, before[i].row.connector) << i;
+  }
+}
+
 TEST_F(RuleChange, RemoveDeletesEveryRowOfTheRuleWhereverItIs) {
   put_rule(1, "One", {{"CUSTNO", "CUSTOMER", 5, "0"}});
   put_rule(2, "Two", {{"NAME", "CUSTOMER", 1, ""}});

@@ -137,6 +137,11 @@ TEST_F(RuleCheck, DamagedRulesGiveTheirOwnProblemLines) {
          raw(4, 0, "PHONE", "", 5, "0");
          raw(4, -1, "", "CUSTOMER", -1, "m");
        }, "no table has the column PHONE"},
+      {"a rule of 11 lines", [] {
+         raw(4, 0, "CUSTNO", "CUSTOMER", 5, "0");
+         for (int i = 1; i < 11; ++i) raw(4, 1, "CUSTNO", "CUSTOMER", 5, "0");
+         raw(4, -1, "", "CUSTOMER", -1, "m");
+       }, "rule 4: it has 11 lines (at most 10)"},
       {"line after message", [] {
          raw(4, 0, "CUSTNO", "CUSTOMER", 5, "0");
          raw(4, -1, "", "CUSTOMER", -1, "m");
@@ -161,6 +166,64 @@ TEST_F(RuleCheck, DamagedRulesGiveTheirOwnProblemLines) {
     EXPECT_NE(c.out.find(k.problem), std::string::npos) << c.out;
     EXPECT_NE(c.out.find("1 problems"), std::string::npos) << c.out;
   }
+}
+
+// Every operator and connector the rule screen can store checks clean and
+// is listed as its word; ten lines, the most a rule may have, too.
+TEST_F(RuleCheck, EveryOperatorAndConnectorChecksCleanAndIsListedAsItsWord) {
+  struct Op {
+    int32_t code;
+    const char* listed;
+  };
+  const Op ops[] = {{1, "CUSTNO in CUSTOMER EXISTS"},        {2, "CUSTNO in CUSTOMER FAILS"},
+                    {3, "CUSTNO in CUSTOMER = \"7\""},       {4, "CUSTNO in CUSTOMER <> \"7\""},
+                    {5, "CUSTNO in CUSTOMER > \"7\""},       {6, "CUSTNO in CUSTOMER >= \"7\""},
+                    {7, "CUSTNO in CUSTOMER < \"7\""},       {8, "CUSTNO in CUSTOMER <= \"7\""},
+                    {9, "CUSTNO in CUSTOMER CONTAINS \"7\""},    {10, "CUSTNO in CUSTOMER MATCHES"},
+                    {13, "CUSTNO in ORDERS =A CUSTOMER.CUSTNO"}, {14, "CUSTNO in ORDERS <>A CUSTOMER.CUSTNO"},
+                    {15, "CUSTNO in ORDERS >A CUSTOMER.CUSTNO"}, {16, "CUSTNO in ORDERS >=A CUSTOMER.CUSTNO"},
+                    {17, "CUSTNO in ORDERS <A CUSTOMER.CUSTNO"}, {18, "CUSTNO in ORDERS <=A CUSTOMER.CUSTNO"}};
+  int32_t number = 1;
+  for (const Op& o : ops) {
+    const bool cmp = o.code >= 13;
+    define::RuleRow r = define::blank_rulrow();
+    r.number = number++;
+    r.connector = 0;
+    values::setfield(r.column, 8, "CUSTNO");
+    values::setfield(r.table, 8, cmp ? "ORDERS" : "CUSTOMER");
+    r.op = o.code;
+    if (cmp) {
+      values::setfield(r.cmp_column, 8, "CUSTNO");
+      values::setfield(r.cmp_table, 8, "CUSTOMER");
+    } else if (o.code >= 3 && o.code <= 9) {
+      values::setfield(r.value, 40, "7");
+    }
+    uint8_t b[define::kRuleRowBytes];
+    define::encode_rulrow(r, b);
+    int16_t w[define::kRuleRowWords];
+    std::memcpy(w, b, sizeof w);
+    ASSERT_EQ(storage::sysadd(1, RULST.rulesTableNo, w, define::kRuleRowWords), 0);
+    raw(r.number, -1, "", cmp ? "ORDERS" : "CUSTOMER", -1, "m");
+  }
+  // A rule of ten lines: each connector code, the rest "or".
+  raw(number, 0, "CUSTNO", "CUSTOMER", 5, "0");
+  for (int32_t c : {0, 1, 2, 3, 1, 1, 1, 1, 1}) raw(number, c, "NAME", "CUSTOMER", 1);
+  raw(number, -1, "", "CUSTOMER", -1, "m");
+  qdtest::CompanionRun c = companion_on_disk("check");
+  EXPECT_EQ(c.status, 0) << c.out;
+  EXPECT_NE(c.out.find("0 problems"), std::string::npos) << c.out;
+  qdtest::CompanionRun s = companion_on_disk("schema");
+  EXPECT_EQ(s.status, 0);
+  for (const Op& o : ops) EXPECT_NE(s.out.find("    " + std::string(o.listed) + "\n"), std::string::npos) << o.code << s.out;
+  EXPECT_NE(s.out.find("    CUSTNO in CUSTOMER > \"0\"\n"
+                       "    and NAME in CUSTOMER EXISTS\n"
+                       "    or NAME in CUSTOMER EXISTS\n"
+                       "    and not NAME in CUSTOMER EXISTS\n"
+                       "    or not NAME in CUSTOMER EXISTS\n"),
+            std::string::npos)
+      << s.out;
+  EXPECT_EQ(s.out.find("operator "), std::string::npos) << s.out;
+  EXPECT_EQ(s.out.find("connector "), std::string::npos) << s.out;
 }
 
 TEST_F(RuleCheck, ALayoutThatDiffersIsOneProblem) {

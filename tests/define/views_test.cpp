@@ -505,6 +505,7 @@ TEST_F(Views, TheCheckFindsViewRowsThatNameWhatIsNotThere) {
       {"table", 0, 16, name8("NOTABLE"), "the table NOTABLE does not exist"},
       {"column", 0, 16, name8("ORDERS"), "the table ORDERS has no column NAME"},
       {"operator", 1, 20, le32(12), "operator 12 is not 1..9"},
+      {"operator 10", 1, 20, le32(10), "operator 10 is not 1..9"},
       {"connector", 1, 8, le32(2), "the first line has the connector 2"},
       {"cond column", 1, 12, name8("AMOUNT"), "the view has no column AMOUNT"},
   };
@@ -559,6 +560,67 @@ TEST_F(Views, TheCheckFindsViewRowsThatNameWhatIsNotThere) {
   }), 1);
   const std::string text = check_text();
   EXPECT_NE(text.find("no definition row for its column NAME"), std::string::npos) << text;
+}
+
+// Every operator and connector the view screen can store checks clean and
+// is listed as its word; ten condition lines and five tables are the most,
+// an eleventh line or a sixth table is one problem each.
+TEST_F(Views, EveryOperatorAndConnectorChecksCleanAndTheLimitsAreExact) {
+  for (int i = 1; i <= 5; ++i) add_table("T" + std::to_string(i), {{"CUSTNO", values::kInteger, 1}});
+  define::viewtb();
+  build("V", {{"CUSTOMER", "CUSTNO"}, {"CUSTOMER", "NAME"}});
+  const char* const connectors[] = {"AND", "OR", "AND NOT", "OR NOT"};
+  for (int op = 1; op <= 9; ++op)
+    cond(op, op == 1 ? nullptr : connectors[(op - 2) % 4], "CUSTNO", op, op >= 3 ? "7" : "");
+  cond(10, "OR", "NAME", 1, "");
+  ASSERT_EQ(define::wrview(), 0);
+  // CUSTNO also from ORDERS, T1, T2 and T3: five tables in all.
+  auto add_def = [&](const char* t) {
+    uint8_t row[24];
+    std::memcpy(row, rows(VIEWST.defTableNo)[0].b, 24);
+    ASSERT_EQ(values::trimmed(reinterpret_cast<const char*>(row) + 8, 8), "CUSTNO");
+    values::setfield(reinterpret_cast<char*>(row) + 16, 8, t);
+    int16_t words[12];
+    std::memcpy(words, row, 24);
+    ASSERT_EQ(storage::sysadd(1, VIEWST.defTableNo, words, 12), 0);
+  };
+  for (const char* t : {"ORDERS", "T1", "T2", "T3"}) add_def(t);
+  EXPECT_EQ(check_status(), 0);
+  qdtest::CompanionRun s = companion_on_disk("schema");
+  EXPECT_EQ(s.status, 0);
+  const std::string want =
+      "    where CUSTNO EXISTS\n"
+      "    and CUSTNO FAILS\n"
+      "    or CUSTNO = \"7\"\n"
+      "    and not CUSTNO <> \"7\"\n"
+      "    or not CUSTNO > \"7\"\n"
+      "    and CUSTNO >= \"7\"\n"
+      "    or CUSTNO < \"7\"\n"
+      "    and not CUSTNO <= \"7\"\n"
+      "    or not CUSTNO CONTAINS \"7\"\n"
+      "    or NAME EXISTS\n";
+  EXPECT_NE(s.out.find(want), std::string::npos) << s.out;
+  EXPECT_EQ(s.out.find("operator "), std::string::npos) << s.out;
+  EXPECT_EQ(s.out.find("connector "), std::string::npos) << s.out;
+  dir_.damaged_on_purpose();  // damaged on purpose
+  // A sixth table.
+  ASSERT_EQ(storage::dbopen("SALES", 5), 0);
+  define::viewtb();
+  add_def("T4");
+  std::string text = check_text();
+  EXPECT_NE(text.find("view V: 6 tables (at most 5)"), std::string::npos) << text;
+  EXPECT_NE(text.find("1 problems"), std::string::npos) << text;
+  // An eleventh condition line.
+  ASSERT_EQ(storage::dbopen("SALES", 5), 0);
+  define::viewtb();
+  uint8_t row[64];
+  std::memcpy(row, rows(VIEWST.condTableNo)[1].b, 64);
+  int16_t words[32];
+  std::memcpy(words, row, 64);
+  ASSERT_EQ(storage::sysadd(1, VIEWST.condTableNo, words, 32), 0);
+  text = check_text();
+  EXPECT_NE(text.find("view V: more than 10 condition lines"), std::string::npos) << text;
+  EXPECT_NE(text.find("2 problems"), std::string::npos) << text;
 }
 
 TEST_F(Views, AColumnThatWouldMakeTheRowReach2048WordsIsRefused) {

@@ -91,6 +91,24 @@ std::vector<int32_t> texts() {
   return k;
 }
 
+// Texts whose second character is above 127 (a signed byte below zero),
+// among neighbours whose second character is not: several levels of nodes.
+std::vector<int32_t> texts_high_second() {
+  std::mt19937 rng(81);
+  std::vector<int32_t> k;
+  for (int i = 0; i < 2500; ++i) {
+    std::string t(1, static_cast<char>('a' + rng() % 3));
+    const unsigned second = rng() % 5 == 0 ? 'A' + rng() % 26 : 128 + rng() % 128;
+    t += static_cast<char>(second);
+    if (rng() % 2 == 0) t += static_cast<char>('a' + rng() % 26);
+    k.push_back(text_key(t));
+  }
+  k.push_back(text_key("a\x80"));
+  k.push_back(text_key("a\xFF"));
+  k.push_back(text_key("a\x7F"));
+  return k;
+}
+
 std::vector<int32_t> reals() {
   std::mt19937 rng(80);
   const float fs[] = {-0.0f, 0.0f, -1.0f, 1.0f, 2.5e30f, -2.5e30f, 1e-30f};
@@ -135,6 +153,7 @@ std::vector<Case> cases() {
       {"one key 64 times: a list node exactly full", values::kInteger, same(9, 64), 2},
       {"one key 65 times: one item in a second list node", values::kInteger, same(9, 65), 3},
       {"texts with signed bytes", values::kText, texts, -1},
+      {"texts whose second character is above 127", values::kText, texts_high_second, -1},
       {"reals with both zeros", values::kReal, reals, -1},
       {"a real that is not a number", values::kReal, reals_with_nan, -1},
   };

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "storage/btree.h"
+#include "storage/dbfile.h"
+#include "storage/systab.h"
 #include "storage/dbchk.h"
 #include "support/sampledb.h"
 #include "storage/db_fixture.h"
@@ -243,6 +245,27 @@ TEST_F(DbChkTest, ACatalogWithTheShortSettingsRecordChecksClean) {
   // 18 bytes more after the column catalog are told.
   f.insert(f.end(), 18, 0);
   EXPECT_TRUE(has(check(d), "catalog: 18 bytes follow the column catalog"));
+}
+
+// A computed column has exactly one COMPCOLS row; a second copy of it is
+// one problem that counts two.
+TEST_F(DbChkTest, TwoCompcolsRowsForOneComputedColumnAreOneProblem) {
+  dir_.damaged_on_purpose();  // damaged on purpose
+  ChkRpt base = check(healthy_);
+  ASSERT_EQ(base.live[4].size(), 1u);
+  const storage::LiveRow row = base.live[4][0];
+  std::vector<int16_t> words(static_cast<size_t>(row.words));
+  std::memcpy(words.data(), healthy_.file[2].data() + row.data, 2 * words.size());
+  ASSERT_EQ(storage::dbopen("SAMPLE", 6), 0);
+  ASSERT_EQ(storage::sysadd(1, 4, words.data(), row.words), 0);
+  storage::dbclos();
+  DbImage twice;
+  std::string why;
+  ASSERT_TRUE(storage::dbchk_open("SAMPLE", 6, twice, why)) << why;
+  storage::dbchk_close();
+  ChkRpt r = check(twice);
+  EXPECT_EQ(r.problem_count, 1) << all(r);
+  EXPECT_TRUE(has(r, "table ITEMS, column TOTAL: 2 rows in COMPCOLS (one expected)")) << all(r);
 }
 
 // A row whose next link names itself is one loop, told once.
