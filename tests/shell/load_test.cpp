@@ -248,6 +248,17 @@ TEST_F(LoadTest, TheTableWithTheLastColumnsLoads) {
   expect_clean("ONE");
 }
 
+// A table of a single column, the fewest it may have, loads too.
+TEST_F(LoadTest, ATableOfOneColumnLoads) {
+  ASSERT_EQ(storage::dbmake("ONE", 3), 0);
+  qdtest::add_catalog_table("SOLO", {{"A", 1}});
+  storage::dbclos();
+  CompanionRun r = load("ONE", "SOLO", csv("S.CSV", "A\r\n7\r\n-2\r\n"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dump("ONE", "SOLO"), "A\r\n7\r\n-2\r\n");
+  expect_clean("ONE");
+}
+
 // A loaded row as other programs read it: the TEXT place blank-padded, a
 // null VARTEXT as its numeric marker behind the fixed places.
 TEST_F(LoadTest, ALoadedRowHasTheStoredLayout) {
