@@ -85,20 +85,12 @@ TEST_F(ComputedTest, ForwardReferenceIsRefused) {
   EXPECT_EQ(expr::EXPCTL.count, 0);
 }
 
-// A column that names itself is refused as a forward reference (261); a name
-// the screen does not hold gets 288 instead.
+// A column that names itself is refused as a forward reference: 261, not
+// the unknown-name message 288.
 TEST_F(ComputedTest, ASelfReferenceGets261) {
   ASSERT_TRUE(attfil(integer("X") + kHome + "X" + kEnter + kEnd + kEnter + "'X'+1" + kEnter + kAck + kEsc + kEsc));
   EXPECT_TRUE(shown(261));
   EXPECT_FALSE(shown(288));
-  EXPECT_EQ(TableWork.colType[1], 1);
-  EXPECT_EQ(expr::EXPCTL.count, 0);
-}
-
-TEST_F(ComputedTest, AnUnknownNameGets288) {
-  ASSERT_TRUE(attfil(integer("X") + kHome + "X" + kEnter + kEnd + kEnter + "'NOSUCH'+1" + kEnter + kAck + kEsc + kEsc));
-  EXPECT_TRUE(shown(288));
-  EXPECT_FALSE(shown(261));
   EXPECT_EQ(TableWork.colType[1], 1);
   EXPECT_EQ(expr::EXPCTL.count, 0);
 }

@@ -1,6 +1,7 @@
 // Changing, removing, choosing and loading rules; a rule change is never
 // lost half-way.
 #include "host/faultdos.h"
+#include "host/testing.h"
 #include "rules_env.h"
 #include "shell/companion.h"
 #include "storage/systab.h"
