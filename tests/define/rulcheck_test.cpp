@@ -54,6 +54,9 @@ class RuleCheck : public RulesTest {
     values::setfield(r.table, 8, table);
     r.op = op;
     values::setfield(r.value, 40, value);
+    put(r);
+  }
+  static void put(const define::RuleRow& r) {
     uint8_t b[define::kRuleRowBytes];
     define::encode_rulrow(r, b);
     int16_t w[define::kRuleRowWords];
@@ -198,11 +201,7 @@ TEST_F(RuleCheck, EveryOperatorAndConnectorChecksCleanAndIsListedAsItsWord) {
     } else if (o.code >= 3 && o.code <= 9) {
       values::setfield(r.value, 40, "7");
     }
-    uint8_t b[define::kRuleRowBytes];
-    define::encode_rulrow(r, b);
-    int16_t w[define::kRuleRowWords];
-    std::memcpy(w, b, sizeof w);
-    ASSERT_EQ(storage::sysadd(1, RULST.rulesTableNo, w, define::kRuleRowWords), 0);
+    put(r);
     raw(r.number, -1, "", cmp ? "ORDERS" : "CUSTOMER", -1, "m");
   }
   // A rule of ten lines: each connector code, the rest "or".
