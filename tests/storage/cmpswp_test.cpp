@@ -148,6 +148,8 @@ TEST_F(CmpSwpTest, ASwapThatDoesNotMatchTheMarkerIsLeftAlone) {
     std::string reason;
   } cases[] = {
       {"new row file changed", "SAMPLE2.QDN", "the new row file C:\\SAMPLE2.QDN is not the one written"},
+      // Its length kept, one byte changed: the checksum tells.
+      {"new row file one byte changed", "SAMPLE2.QDN", "the new row file C:\\SAMPLE2.QDN is not the one written"},
       {"new index file gone", "SAMPLE3.QDN", "the index file C:\\SAMPLE3.QDF is neither the old nor the compacted one"},
   };
   for (const Case& c : cases) {
@@ -155,10 +157,15 @@ TEST_F(CmpSwpTest, ASwapThatDoesNotMatchTheMarkerIsLeftAlone) {
     for (int i = 0; i < 3; ++i) qdtest::write_file(dir_.file(kFiles[i]), old_[i]);
     for (const char* f : {"SAMPLE0.QDN", "SAMPLE1.QDN", "SAMPLE2.QDN", "SAMPLE3.QDN"}) std::remove(dir_.file(f).c_str());
     killed_at(4);
-    if (std::string(c.file) == "SAMPLE2.QDN")
+    if (std::string(c.what) == "new row file one byte changed") {
+      std::string b = qdtest::read_file(dir_.file(c.file));
+      b[b.size() / 2] = static_cast<char>(b[b.size() / 2] ^ 1);
+      qdtest::write_file(dir_.file(c.file), b);
+    } else if (std::string(c.file) == "SAMPLE2.QDN") {
       qdtest::write_file(dir_.file(c.file), qdtest::read_file(dir_.file(c.file)) + "x");
-    else
+    } else {
       std::remove(dir_.file(c.file).c_str());
+    }
     std::vector<int> shown;
     EXPECT_NE(open_program(shown), 0);
     EXPECT_EQ(shown, std::vector<int>{441});
