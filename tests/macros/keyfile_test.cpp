@@ -1,8 +1,12 @@
 // Tests of keystroke files: recording through the raw key reader, the
 // closing byte 26, playback with "~" waits, the prompts of the record and
 // play keys, and the start-up playback file.
+#include <fstream>
+#include <iterator>
+
 #include "core/text.h"
 #include "host/faultdos.h"
+#include "host/screenlog.h"
 #include "macro_env.h"
 #include "macros/macro.h"
 #include "shell/define.h"
@@ -367,6 +371,26 @@ TEST_F(KeyFile, StartPlaybackFromTheCommandLine) {
   start_recording("OUT.KEY");
   EXPECT_FALSE(macros::start_playback(name));
   EXPECT_EQ(macros::MACCTL.recording, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The replace question names the file it would replace.
+TEST_F(KeyFile, TheReplaceQuestionNamesTheFile) {
+  write_file("OLD.KEY", {'x'});
+  const std::string log = path_of("SCREEN.LOG");
+  ASSERT_TRUE(host::open_screen_log(log));
+  push_text("OLD.KEY\r\x1bs");
+  macros::keyrec();
+  host::close_screen_log();
+  EXPECT_EQ(macros::MACCTL.recording, 0);
+  EXPECT_EQ(ui::keyget(), 's');
+  std::ifstream in(log);
+  const std::string shown((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(shown.find("OLD.KEY exists already. Replace it?"), std::string::npos) << shown;
+  EXPECT_EQ(read_file("OLD.KEY"), (std::vector<uint8_t>{'x'}));
 }
 
 }  // namespace
