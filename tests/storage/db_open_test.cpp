@@ -169,6 +169,37 @@ TEST_F(DbOpen, UnsoundCatalogsAreRefused) {
   }
 }
 
+// The reason names the first problem and counts the others: none with one
+// problem, "(and 1 more)" with exactly two.
+TEST_F(DbOpen, TheReasonCountsTheProblemsPastTheFirst) {
+  dir_.damaged_on_purpose();
+  struct Case {
+    const char* what;
+    void (*damage)(CatalogImage&);
+    const char* tail;  // what the reason ends with; "" for no count
+  } cases[] = {
+      {"one problem", [](CatalogImage& s) { s.columns[0].type = 0; }, ""},
+      {"two problems",
+       [](CatalogImage& s) {
+         s.columns[0].type = 0;
+         s.columns[1].type = -9;
+       },
+       " (and 1 more)"},
+  };
+  for (const Case& c : cases) {
+    CatalogImage s = two_tables();
+    c.damage(s);
+    write("BAD1.QDF", catalog_image(s));
+    write("BAD2.QDF", Bytes(100, '\0'));
+    write("BAD3.QDF", Bytes(1024, '\0'));
+    EXPECT_EQ(open("BAD"), 1) << c.what;
+    const std::string why = storage::dbopen_why();
+    const std::string tail = c.tail;
+    EXPECT_EQ(why.find(" (and "), tail.empty() ? std::string::npos : why.size() - tail.size()) << c.what << ": " << why;
+    EXPECT_EQ(check_says(why), "") << c.what;
+  }
+}
+
 TEST_F(DbOpen, ShortSettingsReadThenRewrittenInFull) {
   CatalogImage s;
   s.settings_len = 102;
