@@ -394,3 +394,33 @@ TEST_F(KeyFile, TheReplaceQuestionNamesTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The read-only note names the drive in capitals, whether the name gave it
+// (in either case) or it is the current drive.
+TEST_F(KeyFile, TheReadOnlyNoteNamesTheDrive) {
+  std::filesystem::create_directory(path_of("SYS"));
+  ASSERT_TRUE(host::mount('Z', path_of("SYS")));
+  ASSERT_TRUE(host::set_read_only('Z'));
+  const std::string log = path_of("SCREEN.LOG");
+  for (const char* name : {"z:NEW.KEY", "NEW.KEY"}) {
+    SCOPED_TRACE(name);
+    const bool current = name[1] != ':';
+    if (current) (void)host::dos().set_drive('Z' - 'A');
+    std::filesystem::remove(log);
+    ASSERT_TRUE(host::open_screen_log(log));
+    push_text(std::string(name) + "\rks");  // 'k' for the message
+    macros::keyrec();
+    host::close_screen_log();
+    if (current) (void)host::dos().set_drive(2);
+    EXPECT_EQ(macros::MACCTL.recording, 0);
+    EXPECT_EQ(ui::keyget(), 's');
+    std::ifstream in(log);
+    const std::string shown((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(shown.find("drive Z: holds the program's own files"), std::string::npos) << shown;
+  }
+  EXPECT_FALSE(file_exists("SYS/NEW.KEY"));
+}
+
+}  // namespace
