@@ -292,3 +292,37 @@ TEST_F(DosLayer, DefdpFillsOnlyBlankParts) {
 }
 
 }  // namespace
+
+namespace {
+
+// A write that comes back short is DOS's sign of a full disk: a partial one
+// and one of no bytes at all; a whole write is not, and clear_noroom forgets
+// what was seen.
+TEST_F(DosLayer, AShortWriteIsAFullDisk) {
+  host::FaultDos faults(host::real_dos());
+  host::set_dos(&faults);
+  int h = dcreat("C:\\OUT.DAT", 0);
+  ASSERT_GE(h, 0);
+  const char data[8] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'};
+  struct Case {
+    const char* what;
+    int max_bytes;  // -1: no short transfer
+    bool full;
+  } cases[] = {{"whole", -1, false}, {"partial", 3, true}, {"no bytes", 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear_noroom();
+    EXPECT_FALSE(noroom());
+    faults.clear();
+    if (c.max_bytes >= 0) faults.short_transfer(host::DosCall::Write, c.max_bytes);
+    EXPECT_EQ(dwrite(h, data, 8), c.max_bytes >= 0 ? c.max_bytes : 8);
+    EXPECT_EQ(noroom(), c.full);
+  }
+  clear_noroom();
+  EXPECT_FALSE(noroom());
+  faults.clear();
+  EXPECT_EQ(dclose(h), 0);
+  host::set_dos(nullptr);
+}
+
+}  // namespace
