@@ -19,9 +19,7 @@ class LoadE2e : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(dir_.file("DATA"));
-    ASSERT_TRUE(qdtest::start_session(dir_.path(), {.settings = true}));
-    qdtest::SampleDb s;
-    ASSERT_TRUE(qdtest::build_sample_db("C:\\DATA\\SAMPLE", s));
+    ASSERT_TRUE(qdtest::start_with_sample(dir_.path(), "C:\\DATA\\SAMPLE"));
     host::flush_files();
   }
   void TearDown() override { shell::reset_all(); }

@@ -38,9 +38,7 @@ constexpr int kCalls = static_cast<int>(host::DosCall::Replace) + 1;
 class CompactInterruptTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(qdtest::start_session(dir_.path(), {.settings = true}));
-    qdtest::SampleDb s;
-    ASSERT_TRUE(qdtest::build_sample_db("SAMPLE", s));
+    ASSERT_TRUE(qdtest::start_with_sample(dir_.path()));
     host::flush_files();
     for (int i = 0; i < 3; ++i) old_[i] = bytes(i);
     // The clean compaction, counted.

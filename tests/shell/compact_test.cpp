@@ -39,9 +39,7 @@ const char* const kFiles[3] = {"SAMPLE1.QDF", "SAMPLE2.QDF", "SAMPLE3.QDF"};
 class CompactTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(qdtest::start_session(dir_.path(), {.settings = true}));
-    qdtest::SampleDb s;
-    ASSERT_TRUE(qdtest::build_sample_db("SAMPLE", s));
+    ASSERT_TRUE(qdtest::start_with_sample(dir_.path()));
     host::flush_files();
     ::unsetenv(shell::kPasswordVariable);
   }

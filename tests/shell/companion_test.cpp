@@ -34,9 +34,7 @@ class CompanionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // The database's settings record gets the settings file's pictures.
-    ASSERT_TRUE(qdtest::start_session(dir_.path(), {.settings = true}));
-    qdtest::SampleDb s;
-    ASSERT_TRUE(qdtest::build_sample_db("SAMPLE", s));
+    ASSERT_TRUE(qdtest::start_with_sample(dir_.path()));
   }
 
   static void keep(const std::string& name, const std::string& text) {

@@ -30,9 +30,7 @@ class LoadInterruptTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::unsetenv("QDDEFINE_PASSWORD");
-    ASSERT_TRUE(qdtest::start_session(dir_.path(), {.settings = true}));
-    qdtest::SampleDb s;
-    ASSERT_TRUE(qdtest::build_sample_db("SAMPLE", s));
+    ASSERT_TRUE(qdtest::start_with_sample(dir_.path()));
     for (int i = 0; i < 3; ++i) built_[i] = qdtest::read_file(dir_.file(kFiles[i]));
     std::string csv = "PID,NAME,NOTE\r\n";
     for (int i = 0; i < kLoaded; ++i)

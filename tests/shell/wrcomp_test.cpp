@@ -46,9 +46,7 @@ struct Err {
 class WrcompTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(qdtest::start_session(dir_.path(), {.settings = true}));
-    qdtest::SampleDb s;
-    ASSERT_TRUE(qdtest::build_sample_db("SAMPLE", s));
+    ASSERT_TRUE(qdtest::start_with_sample(dir_.path()));
     std::string why;
     ASSERT_TRUE(shell::companion_start(why)) << why;
     ::unsetenv(shell::kPasswordVariable);

@@ -14,6 +14,7 @@
 #include "host/session.h"
 #include "shell/globals.h"
 #include "shell/reset.h"
+#include "support/sampledb.h"
 #include "storage/catalog.h"
 #include "storage/dbstate.h"
 #include "ui/message.h"
@@ -25,6 +26,14 @@ namespace qdtest {
   shell::reset_all();
   host::start_for_tests(c_dir);
   return load_system_files(files);
+}
+
+::testing::AssertionResult start_with_sample(const std::string& c_dir, const char* name) {
+  ::testing::AssertionResult started = start_session(c_dir, {.settings = true});
+  if (!started) return started;
+  SampleDb built;
+  if (!build_sample_db(name, built)) return ::testing::AssertionFailure() << "the sample database " << name << " was not built";
+  return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult load_system_files(const SessionFiles& files) {

@@ -29,6 +29,10 @@ struct SessionFiles {
 // messages, the pool (bfinit), the settings file.  Fails naming the file
 // that could not be loaded.
 ::testing::AssertionResult start_session(const std::string& c_dir, const SessionFiles& files);
+// start_session with the settings file (so the database's settings record
+// gets its pictures), then the sample database `name` built on drive C:
+// (see sampledb.h).
+::testing::AssertionResult start_with_sample(const std::string& c_dir, const char* name = "SAMPLE");
 // The loading part of start_session alone, for a test that loads the
 // files again after something reset them.
 ::testing::AssertionResult load_system_files(const SessionFiles& files);
