@@ -6,17 +6,28 @@
 #include "define/rulrow.h"
 #include "storage/dbstate.h"
 #include "storage/rowstore.h"
+#include "storage/sysrows.h"
 #include "storage/systab.h"
-#include "core/le.h"
 
 namespace define {
+
+namespace {
+
+// Whether a stored rules row belongs to rule `number`.
+bool of_rule(const uint8_t* row, int bytes, int32_t number) {
+  if (bytes < storage::kRuleNumberBytes) return false;
+  storage::RuleRow r;
+  storage::rulget(row, bytes, r);
+  return r.number == number;
+}
+
+}  // namespace
 
 bool dlrule_upto(int32_t limit) {
   const int32_t number = RULST.ruleNo;
   // The kit's walk leaves the address of the row it offers in ROWWRK.
   int n = storage::sysdel(1, RULST.rulesTableNo, [&](const uint8_t* row, int bytes) {
-    return bytes >= 4 && values::get32(row + kOffNumber) == number &&
-           storage::ROWWRK.current <= limit;
+    return of_rule(row, bytes, number) && storage::ROWWRK.current <= limit;
   });
   storage::DBSTATE.changed = 1;
   return n >= 0;
@@ -27,7 +38,7 @@ int rlrows_upto(int32_t limit) {
   int n = 0;
   // A match that never matches: the walk only counts.
   (void)storage::sysdel(1, RULST.rulesTableNo, [&](const uint8_t* row, int bytes) {
-    if (bytes >= 4 && values::get32(row + kOffNumber) == number && storage::ROWWRK.current <= limit) ++n;
+    if (of_rule(row, bytes, number) && storage::ROWWRK.current <= limit) ++n;
     return false;
   });
   return n;

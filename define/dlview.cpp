@@ -8,6 +8,7 @@
 #include "storage/catalog.h"
 #include "storage/dbstate.h"
 #include "storage/rowstore.h"
+#include "storage/sysrows.h"
 #include "storage/systab.h"
 
 namespace define {
@@ -18,7 +19,7 @@ bool dlview_upto(const char name[8], int32_t limit) {
   for (int t : {VIEWST.defTableNo, VIEWST.condTableNo}) {
     if (t == 0) continue;
     int n = storage::sysdel(1, t, [&](const uint8_t* row, int bytes) {
-      return bytes >= 8 && ui::streq(reinterpret_cast<const char*>(row), name, 8) &&
+      return bytes >= storage::kViewNameBytes && ui::streq(storage::vdget(row, bytes).view, name, 8) &&
              storage::ROWWRK.current <= limit;
     });
     ok = ok && n >= 0;

@@ -27,6 +27,7 @@
 #include "storage/dbdamg.h"
 #include "storage/dbstate.h"
 #include "storage/rowstore.h"
+#include "storage/sysrows.h"
 #include "storage/systab.h"
 #include "ui/message.h"
 #include "ui/screen.h"
@@ -65,7 +66,7 @@ int table_named(const char name[8]) {
 }
 
 bool names_table(const uint8_t* row, int bytes, const char name[8]) {
-  return bytes >= 8 && ui::streq(reinterpret_cast<const char*>(row), name, 8);
+  return bytes >= storage::kCompColsTableBytes && ui::streq(storage::ccget(row, bytes).table, name, 8);
 }
 
 // A copy of system rows that failed: 266, unless the copy found the rows
@@ -119,8 +120,12 @@ int new_view_chain(storage::SysChain& chain, int& table) {
   chain = storage::SysChain{};
   if (table == 0) return 0;
   auto rename = [&](uint8_t* row, int bytes) {
-    if (bytes >= 24 && ui::streq(reinterpret_cast<const char*>(row + 16), t.origTableName, 8))
-      std::memcpy(row + 16, t.tableName, 8);
+    if (bytes < storage::kViewDefBytes) return true;
+    storage::ViewDefRow d = storage::vdget(row, bytes);
+    if (ui::streq(d.table, t.origTableName, 8)) {
+      std::memcpy(d.table, t.tableName, 8);
+      storage::vdput(d, row);
+    }
     return true;
   };
   if (storage::syscpy(kViewWindow, table, rename, chain) != 0) {
@@ -175,11 +180,9 @@ bool other_table_has(int no, const char name[8]) {
 // comparison table is the line's own table.
 bool rename_in_rule(uint8_t* row, int bytes, int no, const RuleRenames& n) {
   const TableWorkArea& t = TableWork;
-  if (bytes < kOffCmpTable + 8) return false;
-  char* column = reinterpret_cast<char*>(row + kOffColumn);
-  char* table = reinterpret_cast<char*>(row + kOffTable);
-  char* cmp_column = reinterpret_cast<char*>(row + kOffCmpColumn);
-  char* cmp_table = reinterpret_cast<char*>(row + kOffCmpTable);
+  if (bytes < storage::kRuleNamesBytes) return false;
+  storage::RuleRow r;
+  storage::rulget(row, bytes, r);
   bool changed = false;
   auto ours = [&](const char* tab, const char* name) {
     return values::lenb(tab, 8) == 0 ? !other_table_has(no, name) : ui::streq(tab, t.origTableName, 8);
@@ -195,16 +198,18 @@ bool rename_in_rule(uint8_t* row, int bytes, int no, const RuleRenames& n) {
       return;
     }
   };
-  rename_column(column, table);
-  rename_column(cmp_column, values::lenb(cmp_table, 8) == 0 ? table : cmp_table);
+  rename_column(r.column, r.table);
+  rename_column(r.cmp_column, values::lenb(r.cmp_table, 8) == 0 ? r.table : r.cmp_table);
   if (n.table) {
-    for (char* tab : {table, cmp_table}) {
+    for (char* tab : {r.table, r.cmp_table}) {
       if (values::lenb(tab, 8) > 0 && ui::streq(tab, t.origTableName, 8)) {
         std::memcpy(tab, t.tableName, 8);
         changed = true;
       }
     }
   }
+  // Only the bytes the stored row has are written back.
+  if (changed) storage::rulput(r, row, bytes);
   return changed;
 }
 

@@ -21,19 +21,20 @@ void ldview() {
   std::memcpy(ViewWork.viewName, VIEWST.storedName, 8);
   std::vector<VwRow> rows;
   (void)vwread(VIEWST.defTableNo, rows);
-  for (const VwRow& row : rows) {
-    if (!vwmine(row, VIEWST.storedName) || row.bytes < 24) continue;
-    int t = vwtable(row.text(16));
-    int c = t != 0 ? vwcolumn(t, row.text(8)) : 0;
+  for (const VwRow& stored : rows) {
+    if (!vwmine(stored, VIEWST.storedName) || stored.bytes < storage::kViewDefBytes) continue;
+    const storage::ViewDefRow row = stored.def();
+    int t = vwtable(row.table);
+    int c = t != 0 ? vwcolumn(t, row.column) : 0;
     if (c == 0) continue;
     int k = 0;
-    while (k < VIEWST.columnCount && !ui::streq(ViewWork.columnNames[k], row.text(8), 8)) ++k;
+    while (k < VIEWST.columnCount && !ui::streq(ViewWork.columnNames[k], row.column, 8)) ++k;
     if (k == VIEWST.columnCount && k == kViewColumns) continue;
     int j = advtab(t);
     if (j == 0) continue;  // a sixth table
     if (k == VIEWST.columnCount) {
       ++VIEWST.columnCount;
-      std::memcpy(ViewWork.columnNames[k], row.text(8), 8);
+      std::memcpy(ViewWork.columnNames[k], row.column, 8);
       ViewWork.sourceColumn[k] = static_cast<int16_t>(c);
     }
     ViewWork.columnTables[k][j - 1] = static_cast<int16_t>(t);

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 
+#include "storage/sysrows.h"
+
 namespace define {
 
 inline constexpr int kRuleLines = 10;
 inline constexpr int kRuleMsgLen = 40;
 inline constexpr int kRuleValueLen = 40;
-inline constexpr int kRuleRowWords = 42;
+inline constexpr int kRuleRowWords = storage::kRuleRowWords;
 inline constexpr int kRulesListed = 20;
 
 // One condition line as it is edited (blank-padded texts).

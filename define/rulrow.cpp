@@ -26,42 +26,6 @@ int table_no() {
 
 }  // namespace
 
-RuleRow blank_rulrow() {
-  RuleRow r;
-  values::blank(r.column, 8);
-  values::blank(r.table, 8);
-  values::blank(r.cmp_column, 8);
-  values::blank(r.cmp_table, 8);
-  values::blank(r.value, 40);
-  return r;
-}
-
-void encode_rulrow(const RuleRow& r, uint8_t out[kRuleRowBytes]) {
-  values::put32(out + kOffNumber, r.number);
-  values::put32(out + kOffConnector, r.connector);
-  std::memcpy(out + kOffColumn, r.column, 8);
-  std::memcpy(out + kOffTable, r.table, 8);
-  values::put32(out + kOffOp, r.op);
-  std::memcpy(out + kOffCmpColumn, r.cmp_column, 8);
-  std::memcpy(out + kOffCmpTable, r.cmp_table, 8);
-  std::memcpy(out + kOffValue, r.value, 40);
-}
-
-void decode_rulrow(const uint8_t* in, int bytes, RuleRow& r) {
-  uint8_t b[kRuleRowBytes];
-  RuleRow blank = blank_rulrow();
-  encode_rulrow(blank, b);
-  if (in != nullptr && bytes > 0) std::memcpy(b, in, static_cast<size_t>(std::min(bytes, kRuleRowBytes)));
-  r.number = values::get32(b + kOffNumber);
-  r.connector = values::get32(b + kOffConnector);
-  std::memcpy(r.column, b + kOffColumn, 8);
-  std::memcpy(r.table, b + kOffTable, 8);
-  r.op = values::get32(b + kOffOp);
-  std::memcpy(r.cmp_column, b + kOffCmpColumn, 8);
-  std::memcpy(r.cmp_table, b + kOffCmpTable, 8);
-  std::memcpy(r.value, b + kOffValue, 40);
-}
-
 void rlwalk(RuleWalk& w, int32_t from) {
   int t = table_no();
   w.next = from != 0 ? from : (t != 0 ? storage::RELTAB.first_row[t] : 0);

@@ -4,34 +4,24 @@
 
 #include <cstdint>
 
+#include "storage/sysrows.h"
+
 namespace define {
 
-inline constexpr int kRuleRowBytes = 84;
+inline constexpr int kRuleRowBytes = storage::kRuleRowBytes;
 
-// The decoded row; texts blank-padded.
-struct RuleRow {
-  int32_t number = 0;
-  int32_t connector = 0;  // -1 on a message row
-  char column[8];
-  char table[8];          // blank = every table that has the column
-  int32_t op = 0;         // -1 on a message row
-  char cmp_column[8];
-  char cmp_table[8];
-  char value[40];         // the rule message on a message row
-};
+// The decoded row (its layout is storage's); texts blank-padded.
+using RuleRow = storage::RuleRow;
 
-// Byte offsets of the eight columns (word positions 1, 3, 5, 9, 13, 15, 19
-// and 23 of the row).
-inline constexpr int kOffNumber = 0, kOffConnector = 4, kOffColumn = 8, kOffTable = 16,
-                     kOffOp = 24, kOffCmpColumn = 28, kOffCmpTable = 36, kOffValue = 44;
-static_assert(kOffValue + 40 == kRuleRowBytes, "the rules row ends with its 40-byte value");
-
-void encode_rulrow(const RuleRow& r, uint8_t out[kRuleRowBytes]);
+inline void encode_rulrow(const RuleRow& r, uint8_t out[kRuleRowBytes]) { storage::rulput(r, out); }
+// A row with every text blank and every number 0.
+inline RuleRow blank_rulrow() { return storage::rulblank(); }
 // Decodes `bytes` bytes of a stored row; what a short row lacks reads as 0
 // and blanks.
-void decode_rulrow(const uint8_t* in, int bytes, RuleRow& r);
-// A row with every text blank and every number 0.
-RuleRow blank_rulrow();
+inline void decode_rulrow(const uint8_t* in, int bytes, RuleRow& r) {
+  r = storage::rulblank();
+  storage::rulget(in, bytes, r);
+}
 
 // Walk over the live rows of the rules table through row window 1.
 struct RuleWalk {

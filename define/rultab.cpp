@@ -9,6 +9,7 @@
 #include "storage/dbstate.h"
 #include "core/dbstat.h"
 #include "core/pool.h"
+#include "storage/sysrows.h"
 #include "storage/systab.h"
 #include "ui/message.h"
 #include "core/text.h"
@@ -17,16 +18,6 @@
 namespace define {
 
 namespace {
-
-// The eight columns of the rules table (keywords 56..63), 42 words a row.
-struct Layout {
-  int16_t type, length, word;
-};
-constexpr Layout kLayout[8] = {
-    {values::kInteger, 1, 1},  {values::kInteger, 1, 3}, {values::kText, 8, 5},
-    {values::kText, 8, 9},     {values::kInteger, 1, 13}, {values::kText, 8, 15},
-    {values::kText, 8, 19},    {values::kText, 40, 23},
-};
 
 // The largest rule number among the table's rows; false on a read failure.
 bool scan_highest() {
@@ -54,13 +45,7 @@ void rultab() {
       return;
     }
   storage::SysColumn cols[8];
-  for (int j = 0; j < 8; ++j) {
-    std::memcpy(cols[j].name, shell::keyword(56 + j), 8);
-    cols[j].name[8] = '\0';
-    cols[j].type = kLayout[j].type;
-    cols[j].length = kLayout[j].length;
-    cols[j].word_pos = kLayout[j].word;
-  }
+  storage::sysfld(storage::kRuleCols, 8, cols);
   storage::SysTable def;
   std::memcpy(def.name, shell::keyword(55), 8);
   def.columns = cols;

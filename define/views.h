@@ -7,19 +7,16 @@
 
 #include <cstdint>
 
+#include "storage/sysrows.h"
+
 namespace define {
 
 inline constexpr int kViewTables = 5;
 inline constexpr int kViewColumns = 80;
 inline constexpr int kViewConds = 10;
-inline constexpr int kViewValueLen = 40;
-inline constexpr int kViewDefWords = 12;   // view, column, table: TEXT 8 each
-inline constexpr int kViewCondWords = 32;  // view, connector, column, operator, value
-
-// Byte offsets of a view-condition row (word positions 1, 5, 7, 11, 13).
-inline constexpr int kVcView = 0, kVcConnector = 8, kVcColumn = 12, kVcOp = 20, kVcValue = 24;
-static_assert(kVcValue + kViewValueLen == 2 * kViewCondWords, "a condition row is 64 bytes");
-static_assert(3 * 8 == 2 * kViewDefWords, "a definition row is three names");
+inline constexpr int kViewValueLen = storage::kViewValueLen;
+inline constexpr int kViewDefWords = storage::kViewDefWords;    // view, column, table: TEXT 8 each
+inline constexpr int kViewCondWords = storage::kViewCondWords;  // view, connector, column, operator, value
 
 // The view being edited.
 struct ViewWorkArea {

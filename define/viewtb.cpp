@@ -8,6 +8,7 @@
 #include "core/text.h"
 #include "storage/catalog.h"
 #include "storage/dbstate.h"
+#include "storage/sysrows.h"
 #include "storage/systab.h"
 #include "ui/message.h"
 #include "values/types.h"
@@ -16,28 +17,10 @@ namespace define {
 
 namespace {
 
-struct Layout {
-  int keyword;
-  int16_t type, length, word;
-};
-constexpr Layout kDef[3] = {
-    {121, values::kText, 8, 1}, {122, values::kText, 8, 5}, {123, values::kText, 8, 9}};
-constexpr Layout kCond[5] = {{124, values::kText, 8, 1},
-                             {125, values::kInteger, 1, 5},
-                             {126, values::kText, 8, 7},
-                             {127, values::kInteger, 1, 11},
-                             {128, values::kText, 40, 13}};
-
 // One table's definition for the kit; `cols` receives the columns.
-void describe(storage::SysTable& def, storage::SysColumn* cols, int keyword, const Layout* layout,
+void describe(storage::SysTable& def, storage::SysColumn* cols, int keyword, const storage::SysField* layout,
               int n, int words) {
-  for (int j = 0; j < n; ++j) {
-    std::memcpy(cols[j].name, shell::keyword(layout[j].keyword), 8);
-    cols[j].name[8] = '\0';
-    cols[j].type = layout[j].type;
-    cols[j].length = layout[j].length;
-    cols[j].word_pos = layout[j].word;
-  }
+  storage::sysfld(layout, n, cols);
   std::memcpy(def.name, shell::keyword(keyword), 8);
   def.columns = cols;
   def.column_count = n;
@@ -66,8 +49,8 @@ void viewtb() {
     }
   storage::SysColumn dcols[3], ccols[5];
   storage::SysTable def, cond;
-  describe(def, dcols, 119, kDef, 3, kViewDefWords);
-  describe(cond, ccols, 120, kCond, 5, kViewCondWords);
+  describe(def, dcols, storage::kViewDefKeyword, storage::kViewDefCols, 3, kViewDefWords);
+  describe(cond, ccols, storage::kViewCondKeyword, storage::kViewCondCols, 5, kViewCondWords);
   // Both layouts are checked before either table is created, so a damaged
   // condition table leaves no new definition table behind.
   int d = storage::sysfnd(def);

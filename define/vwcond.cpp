@@ -82,18 +82,19 @@ void ldvcnd() {
   std::vector<VwRow> rows;
   (void)vwread(VIEWST.condTableNo, rows);
   for (const VwRow& r : rows) {
-    if (!vwmine(r, VIEWST.storedName) || !view_has(r.text(kVcColumn))) continue;
+    const storage::ViewCondRow row = r.cond();
+    if (!vwmine(r, VIEWST.storedName) || !view_has(row.column)) continue;
     if (VIEWST.conditionCount == kViewConds) break;  // more lines than a view holds
     const int i = VIEWST.conditionCount++;
-    const int32_t code = values::get32(r.b + kVcConnector);
+    const int32_t code = row.connector;
     if (i > 0 && code >= 0 && code <= 3) {
       char text[80];
       int n = ui::msgtxt(text, 39 + code, 80);
       values::setfield(ViewWork.connector[i], 8, text, n);
     }
-    std::memcpy(ViewWork.condColumn[i], r.text(kVcColumn), 8);
-    putboo(values::get32(r.b + kVcOp), ViewWork.condOp[i]);
-    std::memcpy(ViewWork.condValue[i], r.text(kVcValue), kViewValueLen);
+    std::memcpy(ViewWork.condColumn[i], row.column, 8);
+    putboo(row.op, ViewWork.condOp[i]);
+    std::memcpy(ViewWork.condValue[i], row.value, kViewValueLen);
   }
 }
 

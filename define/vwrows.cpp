@@ -30,12 +30,15 @@ bool vwread(int t, std::vector<VwRow>& out) {
     r.address = storage::ROWWRK.current;
     r.bytes = 2 * words;
     std::memcpy(r.b, storage::blkptr(1) + 2 * (position - storage::blkloc(1)),
-                static_cast<size_t>(std::min(r.bytes, 64)));
+                static_cast<size_t>(std::min(r.bytes, storage::kViewCondBytes)));
     out.push_back(r);
   }
   return true;
 }
 
-bool vwmine(const VwRow& r, const char view[8]) { return r.bytes >= 8 && ui::streq(r.text(0), view, 8); }
+// Both view tables' rows start with the view's name.
+bool vwmine(const VwRow& r, const char view[8]) {
+  return r.bytes >= storage::kViewNameBytes && ui::streq(r.def().view, view, 8);
+}
 
 }  // namespace define

@@ -4,13 +4,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "storage/sysrows.h"
+
 namespace define {
 
 struct VwRow {
   int32_t address = 0;
   int bytes = 0;      // stored data bytes (at most 64 kept)
-  uint8_t b[64] = {};  // what a short row lacks reads as zero
+  uint8_t b[storage::kViewCondBytes] = {};  // what a short row lacks reads as zero
+  // The stored bytes from `offset`, as they are (the image itself).
   const char* text(int offset) const { return reinterpret_cast<const char*>(b + offset); }
+  storage::ViewDefRow def() const { return storage::vdget(b, bytes); }
+  storage::ViewCondRow cond() const { return storage::vcget(b, bytes); }
 };
 
 // Every live row of table t in chain order through row window 1; false

@@ -16,6 +16,7 @@
 #include "storage/catalog.h"
 #include "storage/dbstate.h"
 #include "storage/fctl.h"
+#include "storage/sysrows.h"
 #include "storage/systab.h"
 #include "ui/message.h"
 #include "values/types.h"
@@ -33,10 +34,12 @@ bool definition_rows(int block) {
   for (int k = 0; k < VIEWST.columnCount; ++k)
     for (int j = 0; j < VIEWST.tableCount; ++j) {
       if (ViewWork.columnTables[k][j] == 0) continue;
-      uint8_t row[2 * kViewDefWords];
-      std::memcpy(row, ViewWork.viewName, 8);
-      std::memcpy(row + 8, ViewWork.columnNames[k], 8);
-      std::memcpy(row + 16, ViewWork.tableNames[j], 8);
+      storage::ViewDefRow d;
+      std::memcpy(d.view, ViewWork.viewName, 8);
+      std::memcpy(d.column, ViewWork.columnNames[k], 8);
+      std::memcpy(d.table, ViewWork.tableNames[j], 8);
+      uint8_t row[storage::kViewDefBytes];
+      storage::vdput(d, row);
       if (!add(block, VIEWST.defTableNo, row, kViewDefWords)) return false;
     }
   return true;
@@ -45,12 +48,14 @@ bool definition_rows(int block) {
 bool condition_rows(int block) {
   for (int c = 0; c < kViewConds; ++c) {
     if (values::lenb(ViewWork.condColumn[c], 8) == 0) break;
-    uint8_t row[2 * kViewCondWords];
-    std::memcpy(row + kVcView, ViewWork.viewName, 8);
-    values::put32(row + kVcConnector, c == 0 ? 0 : connector_code(ViewWork.connector[c]));
-    std::memcpy(row + kVcColumn, ViewWork.condColumn[c], 8);
-    values::put32(row + kVcOp, storage::locboo(ViewWork.condOp[c], 8));
-    std::memcpy(row + kVcValue, ViewWork.condValue[c], kViewValueLen);
+    storage::ViewCondRow line;
+    std::memcpy(line.view, ViewWork.viewName, 8);
+    line.connector = c == 0 ? 0 : connector_code(ViewWork.connector[c]);
+    std::memcpy(line.column, ViewWork.condColumn[c], 8);
+    line.op = storage::locboo(ViewWork.condOp[c], 8);
+    std::memcpy(line.value, ViewWork.condValue[c], kViewValueLen);
+    uint8_t row[storage::kViewCondBytes];
+    storage::vcput(line, row);
     if (!add(block, VIEWST.condTableNo, row, kViewCondWords)) return false;
   }
   return true;

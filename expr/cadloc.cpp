@@ -6,6 +6,7 @@
 #include "expr/exprmsg.h"
 #include "storage/catalog.h"
 #include "storage/rowstore.h"
+#include "storage/sysrows.h"
 #include "storage/systab.h"
 
 namespace expr {
@@ -24,7 +25,7 @@ void cadrmr(int w, const char table[8]) {
   const int t = cadloc(cc);
   if (t == 0) return;
   const int gone = storage::sysdel(w, t, [&](const uint8_t* row, int bytes) {
-    return bytes >= 8 && ui::streq(reinterpret_cast<const char*>(row), table, 8);
+    return bytes >= storage::kCompColsTableBytes && ui::streq(storage::ccget(row, bytes).table, table, 8);
   });
   if (gone < 0) experr(2036);
 }

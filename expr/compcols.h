@@ -1,25 +1,24 @@
 // The system table COMPCOLS: one row per computed column of every table,
 // holding its compiled expression.  Other programs of the system read and
-// write these rows, so their layout is fixed:
+// write these rows, so their layout is fixed; its fixed words (table,
+// column, result type and three VARTEXT places) are described in
+// storage/sysrows.h.  The three texts follow word 16, in this order:
 //
-//   words 1-4   EXPREL  TEXT 8    name of the table (blank: not yet claimed)
-//   words 5-8   EXPATT  TEXT 8    name of the computed column
-//   words 9-10  EXPTYP  INTEGER   result type
-//   words 11-12 EXPPOL  VARTEXT   t, s, the t tokens (3 words), the s slots (4)
-//   words 13-14 EXPTBL  VARTEXT   r, the r references (7 words)
-//   words 15-16 EXPALG  VARTEXT   p, the p source-pool words
-//   word 17...  the three texts in that order
+//   EXPPOL  t, s, the t tokens (3 words), the s slots (4)
+//   EXPTBL  r, the r references (7 words)
+//   EXPALG  p, the p source-pool words
 //
-// A VARTEXT place holds the word position of its text in the row and the
-// text's length in bytes.  Slot and reference numbers count from 1.
+// Slot and reference numbers count from 1.
 #pragma once
 
 #include <cstdint>
 
+#include "storage/sysrows.h"
+
 namespace expr {
 
-inline constexpr int kCompColsFixedWords = 16;
-inline constexpr int kCompColsRowLen = 2051;  // 2048 + three VARTEXT columns
+inline constexpr int kCompColsFixedWords = storage::kCompColsFixedWords;
+inline constexpr int kCompColsRowLen = storage::kCompColsRowLen;
 // The longest row: 3*50 + 4*50 + 7*25 + 100 + 20 words.
 inline constexpr int kCompColsMaxWords = 645;
 

@@ -14,13 +14,14 @@
 #include "expr/gvar.h"
 #include "storage/catalog.h"
 #include "storage/rowstore.h"
+#include "storage/sysrows.h"
 #include "values/types.h"
 
 namespace expr {
 
 namespace {
 
-bool blank8(const uint8_t* p) { return values::lenb(reinterpret_cast<const char*>(p), 8) == 0; }
+bool blank8(const char* p) { return values::lenb(p, 8) == 0; }
 
 void refuse(int message, int& status) {
   expclr();
@@ -89,9 +90,10 @@ void expget(int w, const char column[8], const char table[8], int& status) {
     if (storage::DBSTAT == -1) break;
     if (storage::DBSTAT != 0 || n < 0) return refuse(2141, status);
     const uint8_t* r = reinterpret_cast<const uint8_t*>(storage::POOL + position);
-    if (n < 8) continue;
-    if (!ui::streq(reinterpret_cast<const char*>(r + 8), column, 8)) continue;
-    if (!blank8(r) && !ui::streq(reinterpret_cast<const char*>(r), table, 8)) continue;
+    if (2 * n < storage::kCompColsNamesBytes) continue;
+    const storage::CompColsHead head = storage::ccget(r, 2 * n);
+    if (!ui::streq(head.column, column, 8)) continue;
+    if (!blank8(head.table) && !ui::streq(head.table, table, 8)) continue;
     found.assign(r, r + 2 * static_cast<size_t>(n));
     break;
   }

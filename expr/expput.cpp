@@ -11,6 +11,7 @@
 #include "expr/expwrk.h"
 #include "storage/catalog.h"
 #include "storage/rowstore.h"
+#include "storage/sysrows.h"
 #include "storage/systab.h"
 
 namespace expr {
@@ -20,12 +21,7 @@ namespace {
 // The built-in expression-table password.
 constexpr char kDefaultPwd[8] = {'Q', 'X', 'P', 'R', ' ', ' ', ' ', ' '};
 
-const storage::SysColumn kColumns[6] = {
-    {"EXPREL", 3, 8, 1},  {"EXPATT", 3, 8, 5},  {"EXPTYP", 1, 1, 9},
-    {"EXPPOL", 8, 1, 11}, {"EXPTBL", 8, 1, 13}, {"EXPALG", 8, 1, 15},
-};
-
-bool blank8(const uint8_t* p) { return values::lenb(reinterpret_cast<const char*>(p), 8) == 0; }
+bool blank8(const char* p) { return values::lenb(p, 8) == 0; }
 
 int refuse(int message, int& status) {
   experr(message);
@@ -43,8 +39,10 @@ void reset_exppwd() { std::memcpy(EXPPWD, kDefaultPwd, 8); }
 void expput(int w, const char column[8], const char table[8], int& status) {
   status = 0;
   storage::SysTable def;
-  values::setfield(def.name, 8, "COMPCOLS");
-  def.columns = kColumns;
+  storage::SysColumn columns[6];
+  storage::sysfld(storage::kCompColsCols, 6, columns);
+  values::setfield(def.name, 8, storage::kCompColsName);
+  def.columns = columns;
   def.column_count = 6;
   def.row_words = kCompColsRowLen;
   std::memcpy(def.read_pw, EXPPWD, 8);
@@ -82,9 +80,10 @@ void expput(int w, const char column[8], const char table[8], int& status) {
       return;
     }
     const uint8_t* r = reinterpret_cast<const uint8_t*>(storage::POOL + position);
-    if (n < 8) continue;
-    if (!ui::streq(reinterpret_cast<const char*>(r + 8), column, 8)) continue;
-    if (!blank8(r) && !ui::streq(reinterpret_cast<const char*>(r), table, 8)) continue;
+    if (2 * n < storage::kCompColsNamesBytes) continue;
+    const storage::CompColsHead head = storage::ccget(r, 2 * n);
+    if (!ui::streq(head.column, column, 8)) continue;
+    if (!blank8(head.table) && !ui::streq(head.table, table, 8)) continue;
     if (storage::putrow(t, position, row, words) < 0 || storage::DBSTAT != 0) status = -1;
     return;  // putrow has shown its message
   }

@@ -5,6 +5,7 @@
 
 #include "core/le.h"
 #include "expr/compcols.h"
+#include "storage/sysrows.h"
 #include "expr/expform.h"
 #include "expr/expwrk.h"
 #include "expr/functab.h"
@@ -17,12 +18,12 @@ namespace {
 using values::get16;
 using values::put16;
 
-// The words of one VARTEXT text of the row: position and byte length from
-// its place at word `place`; false when it does not lie in the row after
-// the fixed words or is shorter than `need` bytes.
-bool text_of(const uint8_t* row, int bytes, int place, int need, const uint8_t*& p, int& len) {
-  const int pos = get16(row + 2 * (place - 1));
-  len = get16(row + 2 * place);
+// The words of one VARTEXT text of the row, from its place; false when it
+// does not lie in the row after the fixed words or is shorter than `need`
+// bytes.
+bool text_of(const uint8_t* row, int bytes, storage::VarPlace place, int need, const uint8_t*& p, int& len) {
+  const int pos = place.word;
+  len = place.bytes;
   if (pos <= kCompColsFixedWords || len < need) return false;
   const int32_t off = 2 * static_cast<int32_t>(pos - 1);
   if (off + len > bytes) return false;
@@ -105,20 +106,20 @@ bool pool_ok(const ExpWrk& w) {
 int exprbd(const char column[8], const char table[8], int16_t* out) {
   const ExpWrk& w = EXPWRK;
   const int t = w.ntok, s = w.nslot, r = w.nref, p = w.npool;
-  const int words = 3 * t + 4 * s + 7 * r + p + 20;
+  // The three texts follow the fixed words, each its count, then its records.
+  const int lpol = 6 * t + 8 * s + 4, ltbl = 14 * r + 2, lalg = 2 * p + 2;
+  storage::CompColsHead h;
+  std::memcpy(h.table, table, 8);
+  std::memcpy(h.column, column, 8);
+  h.type = w.type;
+  h.pol = {static_cast<int16_t>(storage::kCompColsTextWord), static_cast<int16_t>(lpol)};
+  h.tbl = {static_cast<int16_t>(h.pol.word + lpol / 2), static_cast<int16_t>(ltbl)};
+  h.alg = {static_cast<int16_t>(h.tbl.word + ltbl / 2), static_cast<int16_t>(lalg)};
+  const int words = h.alg.word - 1 + lalg / 2;
   uint8_t* b = reinterpret_cast<uint8_t*>(out);
   std::memset(b, 0, 2 * static_cast<size_t>(words));
-  std::memcpy(b, table, 8);
-  std::memcpy(b + 8, column, 8);
-  values::put32(b + 16, w.type);
-  const int pol = 17, tbl = 3 * t + 4 * s + 19, alg = 3 * t + 4 * s + 7 * r + 20;
-  put16(b + 20, pol);
-  put16(b + 22, 6 * t + 8 * s + 4);
-  put16(b + 24, tbl);
-  put16(b + 26, 14 * r + 2);
-  put16(b + 28, alg);
-  put16(b + 30, 2 * p + 2);
-  uint8_t* q = b + 2 * (pol - 1);
+  storage::ccput(h, b);
+  uint8_t* q = b + 2 * (h.pol.word - 1);
   put16(q, t);
   put16(q + 2, s);
   q = form::put_slots(form::put_tokens(q + 4, w), w);
@@ -133,16 +134,17 @@ int exprow(const uint8_t* row, int bytes) {
   expclr();
   if (row == nullptr || bytes < 2 * kCompColsFixedWords) return -1;
   ExpWrk w;
-  std::memcpy(w.name, row + 8, 8);
-  const int32_t type = values::get32(row + 16);
+  const storage::CompColsHead h = storage::ccget(row, bytes);
+  std::memcpy(w.name, h.column, 8);
+  const int32_t type = h.type;
   if (type < 1 || type > 8) return -1;
   w.type = static_cast<int16_t>(type);
   const uint8_t* pol = nullptr;
   const uint8_t* tbl = nullptr;
   const uint8_t* alg = nullptr;
   int lpol = 0, ltbl = 0, lalg = 0;
-  if (!text_of(row, bytes, 11, 4, pol, lpol) || !text_of(row, bytes, 13, 2, tbl, ltbl) ||
-      !text_of(row, bytes, 15, 2, alg, lalg))
+  if (!text_of(row, bytes, h.pol, 4, pol, lpol) || !text_of(row, bytes, h.tbl, 2, tbl, ltbl) ||
+      !text_of(row, bytes, h.alg, 2, alg, lalg))
     return -1;
   const int t = get16(pol), s = get16(pol + 2), r = get16(tbl), p = get16(alg);
   if (t < 1 || t > kMaxTokens || s < 0 || s > kMaxSlots || r < 0 || r > kMaxRefs || p < 1 || p > kMaxPool)

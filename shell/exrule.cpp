@@ -323,12 +323,13 @@ void exview(XModel& m) {
     std::vector<int> tables;
     std::vector<std::vector<int>> from(static_cast<size_t>(R.col_count[v]));
     const int fc = R.first_col[v];
-    for (const storage::VwImg& r : defs) {
-      if (std::memcmp(r.text(0), R.name[v], 8) != 0) continue;
-      const int t = table_no(r.text(16));
-      if (t == 0 || R.row_count[t] == -1 || column_no(t, r.text(8)) == 0) continue;
+    for (const storage::VwImg& stored : defs) {
+      const storage::ViewDefRow r = stored.def();
+      if (std::memcmp(r.view, R.name[v], 8) != 0) continue;
+      const int t = table_no(r.table);
+      if (t == 0 || R.row_count[t] == -1 || column_no(t, r.column) == 0) continue;
       int k = 0;
-      storage::ifind(storage::ATTTAB.name + fc, R.col_count[v], r.text(8), 8, k);
+      storage::ifind(storage::ATTTAB.name + fc, R.col_count[v], r.column, 8, k);
       if (k == 0) continue;
       if (std::find(tables.begin(), tables.end(), t) == tables.end()) tables.push_back(t);
       auto& f = from[static_cast<size_t>(k - 1)];
@@ -355,15 +356,16 @@ void exview(XModel& m) {
       if (!x.why.empty()) break;
       std::string where;
       bool any = false;
-      for (const storage::VwImg& r : conds) {
-        if (std::memcmp(r.text(0), R.name[v], 8) != 0) continue;
+      for (const storage::VwImg& stored : conds) {
+        const storage::ViewCondRow r = stored.cond();
+        if (std::memcmp(r.view, R.name[v], 8) != 0) continue;
         int k = 0;
-        storage::ifind(storage::ATTTAB.name + fc, R.col_count[v], r.text(12), 8, k);
+        storage::ifind(storage::ATTTAB.name + fc, R.col_count[v], r.column, 8, k);
         if (k == 0 || from[static_cast<size_t>(k - 1)].empty()) continue;
         const int c = fc + k - 1;
-        const int32_t connector = values::get32(r.b + 8), op = values::get32(r.b + 20);
+        const int32_t connector = r.connector, op = r.op;
         const int type = coltype(c);
-        const storage::Cell value = op >= 3 && op <= 9 ? line_value(op, type, r.text(24)) : storage::Cell{};
+        const storage::Cell value = op >= 3 && op <= 9 ? line_value(op, type, r.value) : storage::Cell{};
         const bool usable = (op >= 1 && op <= 9) && (op <= 2 || !value.null) && connector >= 0 && connector <= 3;
         if (!usable) {
           left_out = true;

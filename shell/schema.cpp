@@ -125,9 +125,10 @@ void views(const storage::DbImage& img, std::FILE* out) {
     const std::string name = storage::chkname(R.name[v]);
     std::vector<std::string> tables, columns;
     std::vector<std::vector<std::string>> from;
-    for (const auto& x : defs) {
-      if (storage::chkname(x.text(0)) != name) continue;
-      const std::string t = storage::chkname(x.text(16)), c = storage::chkname(x.text(8));
+    for (const auto& stored : defs) {
+      const storage::ViewDefRow x = stored.def();
+      if (storage::chkname(x.view) != name) continue;
+      const std::string t = storage::chkname(x.table), c = storage::chkname(x.column);
       if (std::find(tables.begin(), tables.end(), t) == tables.end()) tables.push_back(t);
       auto at = std::find(columns.begin(), columns.end(), c);
       if (at == columns.end()) {
@@ -146,15 +147,16 @@ void views(const storage::DbImage& img, std::FILE* out) {
       std::fprintf(out, "    %s\n", utf8(l).c_str());
     }
     bool first = true;
-    for (const auto& x : conds) {
-      if (storage::chkname(x.text(0)) != name) continue;
-      const int32_t op = values::get32(x.b + 20);
-      std::string l = first ? "where " : connector_text(values::get32(x.b + 8)) + " ";
+    for (const auto& stored : conds) {
+      const storage::ViewCondRow x = stored.cond();
+      if (storage::chkname(x.view) != name) continue;
+      const int32_t op = x.op;
+      std::string l = first ? "where " : connector_text(x.connector) + " ";
       first = false;
-      l += storage::chkname(x.text(12)) + " " + op_text(op);
+      l += storage::chkname(x.column) + " " + op_text(op);
       if (op >= 3 && op <= 9) {
         l += ' ';
-        l += quoted(x.text(24), 40);
+        l += quoted(x.value, storage::kViewValueLen);
       }
       std::fprintf(out, "    %s\n", utf8(l).c_str());
     }

@@ -15,6 +15,7 @@
 #include "core/le.h"
 #include "storage/catalog.h"
 #include "storage/dbchk.h"
+#include "storage/sysrows.h"
 #include "values/types.h"
 
 namespace storage {
@@ -22,15 +23,6 @@ namespace storage {
 namespace {
 
 std::string num(int64_t n) { return std::to_string(n); }
-
-struct Col {
-  const char* name;
-  int type, length, word_pos;
-};
-constexpr Col kLayout[] = {{"EXPREL  ", values::kText, 8, 1},    {"EXPATT  ", values::kText, 8, 5},
-                           {"EXPTYP  ", values::kInteger, 1, 9}, {"EXPPOL  ", values::kVarText, 1, 11},
-                           {"EXPTBL  ", values::kVarText, 1, 13}, {"EXPALG  ", values::kVarText, 1, 15}};
-constexpr int kFixedWords = 16;
 
 bool blank8(const char* n) {
   for (int i = 0; i < 8; ++i)
@@ -55,7 +47,7 @@ void set_chkexp(ChkExp hook) { g_chkexp = hook; }
 
 int compcols_table() {
   for (int t = 1; t <= RELTAB.count; ++t)
-    if (ui::streq(RELTAB.name[t], "COMPCOLS", 8)) return t;
+    if (ui::streq(RELTAB.name[t], kCompColsName, 8)) return t;
   return 0;
 }
 
@@ -71,8 +63,11 @@ void chkcmp(const DbImage& img, ChkRpt& r) {
     bool layout = n == 6 && fc >= 1 && fc + 5 <= ATTTAB.count;
     for (int i = 0; layout && i < 6; ++i) {
       int c = fc + i;
-      layout = std::memcmp(ATTTAB.name[c], kLayout[i].name, 8) == 0 && ATTTAB.type[c] == kLayout[i].type &&
-               ATTTAB.length[c] == kLayout[i].length && ATTTAB.word_pos[c] == kLayout[i].word_pos;
+      const SysField& f = kCompColsCols[i];
+      char name[8];
+      sysfnm(f, name);
+      layout = std::memcmp(ATTTAB.name[c], name, 8) == 0 && ATTTAB.type[c] == f.type &&
+               ATTTAB.length[c] == f.length && ATTTAB.word_pos[c] == f.word;
     }
     if (!layout) {
       r.add("COMPCOLS: the columns are not those of the expression table (EXPREL, EXPATT, EXPTYP, EXPPOL, EXPTBL, "
@@ -84,11 +79,11 @@ void chkcmp(const DbImage& img, ChkRpt& r) {
   if (usable) {
     for (const LiveRow& lr : r.live[static_cast<size_t>(tc)]) {
       std::string at = "COMPCOLS: row " + num(lr.address);
-      if (lr.words < kFixedWords) continue;  // reported by the chain walk
-      const uint8_t* d = img.file[2].data() + lr.data;
-      const char* rel = reinterpret_cast<const char*>(d);
-      const char* att = reinterpret_cast<const char*>(d + 8);
-      int32_t type = values::get32(d + 16);
+      if (lr.words < kCompColsFixedWords) continue;  // reported by the chain walk
+      const CompColsHead head = ccget(img.file[2].data() + lr.data, 2 * lr.words);
+      const char* rel = head.table;
+      const char* att = head.column;
+      int32_t type = head.type;
       if (type < 1 || type > 8) r.add(at + " gives the result type " + num(type) + " (1..8)");
       if (blank8(att)) {
         r.add(at + " names no column");

@@ -16,6 +16,7 @@
 #include "core/text.h"
 #include "storage/catalog.h"
 #include "storage/dbchk.h"
+#include "storage/sysrows.h"
 #include "values/types.h"
 
 namespace storage {
@@ -24,29 +25,20 @@ namespace {
 
 std::string num(int64_t n) { return std::to_string(n); }
 
-struct Want {
-  int16_t type, length, word;
-};
-constexpr Want kLayout[8] = {
-    {values::kInteger, 1, 1},  {values::kInteger, 1, 3}, {values::kText, 8, 5},
-    {values::kText, 8, 9},     {values::kInteger, 1, 13}, {values::kText, 8, 15},
-    {values::kText, 8, 19},    {values::kText, 40, 23},
-};
-constexpr int kRowWords = 42;
-
 // What is wrong with the table's layout ("" when nothing).
 std::string layout_problem(int t) {
   if (RELTAB.row_count[t] < 0) return "it is a view";
   if (RELTAB.col_count[t] != 8) return num(RELTAB.col_count[t]) + " columns instead of 8";
-  if (RELTAB.row_len[t] != kRowWords) return "rows of " + num(RELTAB.row_len[t]) + " words instead of 42";
+  if (RELTAB.row_len[t] != kRuleRowWords) return "rows of " + num(RELTAB.row_len[t]) + " words instead of 42";
   int first = RELTAB.first_col[t];
   if (first < 1 || first + 7 > ATTTAB.count) return "its columns lie outside the column catalog";
   for (int j = 0; j < 8; ++j) {
     int c = first + j;
-    const Want& w = kLayout[j];
-    if (!ui::streq(ATTTAB.name[c], shell::keyword(56 + j), 8))
-      return "column " + num(j + 1) + " is " + chkname(ATTTAB.name[c]) + " instead of " +
-             chkname(shell::keyword(56 + j));
+    const SysField& w = kRuleCols[j];
+    char want[8];
+    sysfnm(w, want);
+    if (!ui::streq(ATTTAB.name[c], want, 8))
+      return "column " + num(j + 1) + " is " + chkname(ATTTAB.name[c]) + " instead of " + chkname(want);
     if (ATTTAB.type[c] != w.type || ATTTAB.length[c] != w.length || ATTTAB.word_pos[c] != w.word)
       return "column " + chkname(ATTTAB.name[c]) + " has another type, length or position";
   }
@@ -79,9 +71,9 @@ bool valid_op(int32_t op) { return (op >= 1 && op <= 10) || (op >= 13 && op <= 1
 }  // namespace
 
 int rultno() {
-  if (values::lenb(shell::keyword(55), 8) == 0) return 0;
+  if (values::lenb(shell::keyword(kRulesKeyword), 8) == 0) return 0;
   int t = 0;
-  ifind(&RELTAB.name[1], RELTAB.count, shell::keyword(55), 8, t);
+  ifind(&RELTAB.name[1], RELTAB.count, shell::keyword(kRulesKeyword), 8, t);
   return t;
 }
 
@@ -92,13 +84,10 @@ std::vector<RulImg> rulimg(const DbImage& img, const ChkRpt& r) {
   for (const LiveRow& lr : r.live[static_cast<size_t>(t)]) {
     std::vector<int16_t> w = rowdat(img, lr);
     // A short row reads as zeros past its end.
-    static int16_t b[kRowWords];
-    std::memset(b, 0, sizeof b);
-    std::copy_n(w.begin(), std::min(w.size(), static_cast<size_t>(kRowWords)), b);
     RulImg x;
     x.address = lr.address;
     x.words = lr.words;
-    (void)rulrow(b, kRuleRowWords, x);
+    rulget(reinterpret_cast<const uint8_t*>(w.data()), 2 * static_cast<int>(w.size()), x);
     out.push_back(x);
   }
   return out;
@@ -127,7 +116,7 @@ void chkrul(const DbImage& img, ChkRpt& r) {
       const RulImg& x = rows[j];
       const std::string at = rule + ", row " + num(x.address);
       ++lines;
-      if (x.words < kRowWords) r.add(at + ": " + num(x.words) + " words instead of 42");
+      if (x.words < kRuleRowWords) r.add(at + ": " + num(x.words) + " words instead of 42");
       if (lines == 1 && x.connector != 0) r.add(at + ": the first line has the connector " + num(x.connector));
       if (x.connector > 4) r.add(at + ": connector " + num(x.connector) + " is not 0..4");
       if (!valid_op(x.op)) r.add(at + ": operator " + num(x.op) + " is not an operator");
@@ -156,7 +145,7 @@ void chkrul(const DbImage& img, ChkRpt& r) {
       const RulImg& x = rows[j];
       const std::string at = rule + ", row " + num(x.address);
       ++messages;
-      if (x.words < kRowWords) r.add(at + ": " + num(x.words) + " words instead of 42");
+      if (x.words < kRuleRowWords) r.add(at + ": " + num(x.words) + " words instead of 42");
       if (x.connector != -1 || x.op != -1) r.add(at + ": a message row with connector " + num(x.connector) +
                                                   " and operator " + num(x.op));
       int mt = table_no(x.table);

@@ -16,6 +16,7 @@
 #include "core/text.h"
 #include "storage/catalog.h"
 #include "storage/dbchk.h"
+#include "storage/sysrows.h"
 #include "values/types.h"
 
 namespace storage {
@@ -23,17 +24,6 @@ namespace storage {
 namespace {
 
 std::string num(int64_t n) { return std::to_string(n); }
-
-struct Want {
-  int keyword;
-  int16_t type, length, word;
-};
-constexpr Want kDef[3] = {{121, values::kText, 8, 1}, {122, values::kText, 8, 5}, {123, values::kText, 8, 9}};
-constexpr Want kCond[5] = {{124, values::kText, 8, 1},
-                           {125, values::kInteger, 1, 5},
-                           {126, values::kText, 8, 7},
-                           {127, values::kInteger, 1, 11},
-                           {128, values::kText, 40, 13}};
 
 int find(int keyword) {
   if (values::lenb(shell::keyword(keyword), 8) == 0) return 0;
@@ -43,16 +33,17 @@ int find(int keyword) {
 }
 
 // What is wrong with the layout ("" when nothing): its leading columns.
-std::string layout_problem(int t, const Want* want, int n) {
+std::string layout_problem(int t, const SysField* want, int n) {
   if (RELTAB.row_count[t] < 0) return "it is a view";
   const int first = RELTAB.first_col[t];
   if (RELTAB.col_count[t] < n) return num(RELTAB.col_count[t]) + " columns instead of " + num(n);
   if (first < 1 || first + n - 1 > ATTTAB.count) return "its columns lie outside the column catalog";
   for (int j = 0; j < n; ++j) {
     const int c = first + j;
-    if (!ui::streq(ATTTAB.name[c], shell::keyword(want[j].keyword), 8))
-      return "column " + num(j + 1) + " is " + chkname(ATTTAB.name[c]) + " instead of " +
-             chkname(shell::keyword(want[j].keyword));
+    char name[8];
+    sysfnm(want[j], name);
+    if (!ui::streq(ATTTAB.name[c], name, 8))
+      return "column " + num(j + 1) + " is " + chkname(ATTTAB.name[c]) + " instead of " + chkname(name);
     if (ATTTAB.type[c] != want[j].type || ATTTAB.length[c] != want[j].length || ATTTAB.word_pos[c] != want[j].word)
       return "column " + chkname(ATTTAB.name[c]) + " has another type, length or position";
   }
@@ -96,26 +87,26 @@ std::vector<VwImg> rows_of(const DbImage& img, const ChkRpt& r, int t, int words
 
 }  // namespace
 
-int vwdefno() { return find(119); }
-int vwcndno() { return find(120); }
+int vwdefno() { return find(kViewDefKeyword); }
+int vwcndno() { return find(kViewCondKeyword); }
 
 std::vector<VwImg> vwimg(const DbImage& img, const ChkRpt& r, int which) {
   const int t = which == 0 ? vwdefno() : vwcndno();
   if (t == 0) return {};
-  if (!(which == 0 ? layout_problem(t, kDef, 3) : layout_problem(t, kCond, 5)).empty()) return {};
-  return rows_of(img, r, t, which == 0 ? 12 : 32);
+  if (!(which == 0 ? layout_problem(t, kViewDefCols, 3) : layout_problem(t, kViewCondCols, 5)).empty()) return {};
+  return rows_of(img, r, t, which == 0 ? kViewDefWords : kViewCondWords);
 }
 
 void chkvew(const DbImage& img, ChkRpt& r) {
   const int d = vwdefno(), c = vwcndno();
   bool usable = d != 0 && c != 0;
   if (d != 0) {
-    std::string bad = layout_problem(d, kDef, 3);
+    std::string bad = layout_problem(d, kViewDefCols, 3);
     if (!bad.empty()) r.add("view-definition table " + chkname(RELTAB.name[d]) + ": " + bad);
     usable = usable && bad.empty();
   }
   if (c != 0) {
-    std::string bad = layout_problem(c, kCond, 5);
+    std::string bad = layout_problem(c, kViewCondCols, 5);
     if (!bad.empty()) r.add("view-condition table " + chkname(RELTAB.name[c]) + ": " + bad);
     usable = usable && bad.empty();
   }
@@ -129,20 +120,21 @@ void chkvew(const DbImage& img, ChkRpt& r) {
   // Definition rows.
   std::map<std::string, int> defined;  // "view.column" -> rows
   for (const VwImg& x : vwimg(img, r, 0)) {
+    const ViewDefRow row = x.def();
     const std::string at = "view-definition row " + num(x.address);
-    if (x.words < 12) r.add(at + ": " + num(x.words) + " words instead of 12");
-    const int v = view_no(x.text(0));
+    if (x.words < kViewDefWords) r.add(at + ": " + num(x.words) + " words instead of " + num(kViewDefWords));
+    const int v = view_no(row.view);
     if (v == 0) {
-      r.add(at + ": the view " + chkname(x.text(0)) + " does not exist");
+      r.add(at + ": the view " + chkname(row.view) + " does not exist");
       continue;
     }
     const std::string who = "view " + chkname(RELTAB.name[v]) + ", " + at;
-    if (column_of(v, x.text(8)) == 0) r.add(who + ": the view has no column " + chkname(x.text(8)));
-    const int t = table_no(x.text(16));
-    if (t == 0) r.add(who + ": the table " + chkname(x.text(16)) + " does not exist");
-    else if (column_of(t, x.text(8)) == 0)
-      r.add(who + ": the table " + chkname(x.text(16)) + " has no column " + chkname(x.text(8)));
-    ++defined[chkname(RELTAB.name[v]) + "." + chkname(x.text(8))];
+    if (column_of(v, row.column) == 0) r.add(who + ": the view has no column " + chkname(row.column));
+    const int t = table_no(row.table);
+    if (t == 0) r.add(who + ": the table " + chkname(row.table) + " does not exist");
+    else if (column_of(t, row.column) == 0)
+      r.add(who + ": the table " + chkname(row.table) + " has no column " + chkname(row.column));
+    ++defined[chkname(RELTAB.name[v]) + "." + chkname(row.column)];
   }
   for (int v = 1; v <= RELTAB.count && v <= kMaxTables; ++v) {
     if (RELTAB.row_count[v] != -1) continue;
@@ -163,7 +155,8 @@ void chkvew(const DbImage& img, ChkRpt& r) {
     const std::string who = "view " + chkname(RELTAB.name[v]);
     std::vector<int> tables;
     for (const VwImg& x : vwimg(img, r, 0)) {
-      const int t = ui::streq(x.text(0), RELTAB.name[v], 8) ? table_no(x.text(16)) : 0;
+      const ViewDefRow row = x.def();
+      const int t = ui::streq(row.view, RELTAB.name[v], 8) ? table_no(row.table) : 0;
       if (t != 0 && std::find(tables.begin(), tables.end(), t) == tables.end()) tables.push_back(t);
     }
     if (tables.size() > 5) r.add(who + ": " + num(static_cast<int64_t>(tables.size())) + " tables (at most 5)");
@@ -172,9 +165,10 @@ void chkvew(const DbImage& img, ChkRpt& r) {
     for (int k = first; k < first + n; ++k) {
       int src = 0;
       for (const VwImg& x : vwimg(img, r, 0)) {
-        if (!ui::streq(x.text(0), RELTAB.name[v], 8) || !ui::streq(x.text(8), ATTTAB.name[k], 8)) continue;
-        const int t = table_no(x.text(16));
-        src = t != 0 ? column_of(t, x.text(8)) : 0;
+        const ViewDefRow row = x.def();
+        if (!ui::streq(row.view, RELTAB.name[v], 8) || !ui::streq(row.column, ATTTAB.name[k], 8)) continue;
+        const int t = table_no(row.table);
+        src = t != 0 ? column_of(t, row.column) : 0;
         if (src != 0) break;
       }
       if (src == 0) {
@@ -197,20 +191,21 @@ void chkvew(const DbImage& img, ChkRpt& r) {
   // Condition rows.
   std::map<int, int> lines;  // view -> condition rows so far
   for (const VwImg& x : vwimg(img, r, 1)) {
+    const ViewCondRow row = x.cond();
     const std::string at = "view-condition row " + num(x.address);
-    if (x.words < 32) r.add(at + ": " + num(x.words) + " words instead of 32");
-    const int v = view_no(x.text(0));
+    if (x.words < kViewCondWords) r.add(at + ": " + num(x.words) + " words instead of " + num(kViewCondWords));
+    const int v = view_no(row.view);
     if (v == 0) {
-      r.add(at + ": the view " + chkname(x.text(0)) + " does not exist");
+      r.add(at + ": the view " + chkname(row.view) + " does not exist");
       continue;
     }
     const std::string who = "view " + chkname(RELTAB.name[v]) + ", " + at;
     const int line = ++lines[v];
-    const int32_t connector = values::get32(x.b + 8), op = values::get32(x.b + 20);
+    const int32_t connector = row.connector, op = row.op;
     if (line == 1 && connector != 0) r.add(who + ": the first line has the connector " + num(connector));
     if (connector < 0 || connector > 4) r.add(who + ": connector " + num(connector) + " is not 0..4");
     if (op < 1 || op > 9) r.add(who + ": operator " + num(op) + " is not 1..9");
-    if (column_of(v, x.text(12)) == 0) r.add(who + ": the view has no column " + chkname(x.text(12)));
+    if (column_of(v, row.column) == 0) r.add(who + ": the view has no column " + chkname(row.column));
     if (line == 11) r.add("view " + chkname(RELTAB.name[v]) + ": more than 10 condition lines");
   }
 }

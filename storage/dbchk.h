@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "storage/rulapl.h"
+#include "storage/sysrows.h"
 
 namespace storage {
 
@@ -135,8 +136,9 @@ void chkvew(const DbImage& img, ChkRpt& r);
 struct VwImg {
   int32_t address = 0;
   int16_t words = 0;
-  uint8_t b[64] = {};
-  const char* text(int offset) const { return reinterpret_cast<const char*>(b + offset); }
+  uint8_t b[kViewCondBytes] = {};
+  ViewDefRow def() const { return vdget(b, sizeof b); }
+  ViewCondRow cond() const { return vcget(b, sizeof b); }
 };
 // The live rows of the view-definition (which 0) or view-condition table
 // (which 1) in chain order; none when its layout differs.

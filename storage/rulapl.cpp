@@ -155,15 +155,7 @@ bool known_op(int op) { return (op >= 1 && op <= 9) || (op >= 13 && op <= 18); }
 
 bool rulrow(const int16_t* row, int words, RuleRow& out) {
   if (row == nullptr || words < kRuleRowWords) return false;
-  const uint8_t* b = reinterpret_cast<const uint8_t*>(row);
-  out.number = values::get32(b);
-  out.connector = values::get32(b + 4);
-  std::memcpy(out.column, b + 8, 8);
-  std::memcpy(out.table, b + 16, 8);
-  out.op = values::get32(b + 24);
-  std::memcpy(out.cmp_column, b + 28, 8);
-  std::memcpy(out.cmp_table, b + 36, 8);
-  std::memcpy(out.value, b + 44, 40);
+  rulget(reinterpret_cast<const uint8_t*>(row), 2 * words, out);
   return true;
 }
 

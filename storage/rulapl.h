@@ -31,22 +31,9 @@
 #include <string>
 #include <vector>
 
+#include "storage/sysrows.h"
+
 namespace storage {
-
-inline constexpr int kRuleRowWords = 42;
-
-// One row of the rules table (42 words): a condition line (connector >= 0)
-// or a message row (connector -1, the message in `value`).
-struct RuleRow {
-  int32_t number = 0;
-  int32_t connector = 0;
-  char column[8] = {};
-  char table[8] = {};
-  int32_t op = 0;
-  char cmp_column[8] = {};
-  char cmp_table[8] = {};
-  char value[40] = {};
-};
 
 // Reads a rules-table row of `words` words; false when it is shorter than
 // a rules row.
