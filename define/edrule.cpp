@@ -7,7 +7,7 @@
 #include "define/rulext.h"
 #include "define/rulinv.h"
 #include "core/globals.h"
-#include "storage/fctl.h"
+#include "storage/rowstore.h"
 #include "storage/systab.h"
 #include "ui/help.h"
 #include "ui/keyboard.h"
@@ -176,7 +176,7 @@ void edrule() {
 void rlsave() {
   // The new rows first, then the old ones go: a rule that cannot be
   // written is kept as it was.
-  const int32_t boundary = storage::F2CTL.end;
+  const int32_t boundary = storage::rowend();
   const storage::SysMark mark = storage::sysmrk(RULST.rulesTableNo);
   const int old_rows = rlrows_upto(boundary);
   if (wrrule(1) != 0) return;

@@ -20,7 +20,6 @@
 #include "host/video.h"
 #include "storage/catalog.h"
 #include "storage/dbfile.h"
-#include "storage/fctl.h"
 #include "storage/rowstore.h"
 #include "storage/dbstate.h"
 #include "ui/dialog.h"

@@ -76,14 +76,14 @@ bool ldscan(int table, const storage::RowVisitor& each) {
   if (table < 1 || table > r.count) return false;
   if (r.row_count[table] <= 0 || r.first_row[table] == 0) return true;
   const int32_t end = r.last_row[table];
-  int32_t next = r.first_row[table];
-  while (next != 0) {
-    storage::ROWWRK.current = next;
+  storage::RowWalk walk;
+  storage::rwbeg(walk, kReadWindow, table);
+  for (;;) {
     int position = 0, words = 0;
-    storage::getrow(kReadWindow, next, position, words);
-    if (storage::DBSTAT == -1) break;
-    if (storage::DBSTAT != 0) return false;
-    int32_t address = storage::ROWWRK.current;
+    const int got = storage::rwnext(walk, position, words);
+    if (got == 0) break;
+    if (got < 0) return false;
+    const int32_t address = walk.address;
     if (address > end) break;  // past the table's last row: the chain ends
     each(storage::POOL + position, std::min(words, kRowWords));
     if (address == end) break;

@@ -8,7 +8,6 @@
 #include "define/rules.h"
 #include "storage/catalog.h"
 #include "storage/dbfile.h"
-#include "storage/fctl.h"
 #include "core/dbstat.h"
 #include "core/pool.h"
 #include "storage/rowstore.h"
@@ -28,20 +27,13 @@ int table_no() {
 
 void rlwalk(RuleWalk& w, int32_t from) {
   int t = table_no();
-  w.next = from != 0 ? from : (t != 0 ? storage::RELTAB.first_row[t] : 0);
+  storage::rwfrom(w.rows, 1, from != 0 ? from : (t != 0 ? storage::RELTAB.first_row[t] : 0));
 }
 
 bool rlnext(RuleWalk& w, int32_t& address, int& position, RuleRow& row) {
   int words = 0;
-  // A link past the end of the row file ends the chain.
-  if (w.next > storage::F2CTL.end) w.next = 0;
-  storage::ROWWRK.current = w.next;
-  storage::getrow(1, w.next, position, words);
-  if (storage::DBSTAT != 0) {
-    w.next = 0;
-    return false;
-  }
-  address = storage::ROWWRK.current;
+  if (storage::rwnext(w.rows, position, words) != 1) return false;
+  address = w.rows.address;
   decode_rulrow(storage::blkptr(1) + 2 * (position - storage::blkloc(1)), 2 * words, row);
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "storage/rowstore.h"
 #include "storage/sysrows.h"
 
 namespace define {
@@ -25,7 +26,7 @@ inline void decode_rulrow(const uint8_t* in, int bytes, RuleRow& r) {
 
 // Walk over the live rows of the rules table through row window 1.
 struct RuleWalk {
-  int32_t next = 0;
+  storage::RowWalk rows;
 };
 // Starts at `from`, or the table's first row when it is 0.
 void rlwalk(RuleWalk& w, int32_t from);

@@ -15,7 +15,7 @@
 #include "core/text.h"
 #include "storage/catalog.h"
 #include "storage/dbstate.h"
-#include "storage/fctl.h"
+#include "storage/rowstore.h"
 #include "storage/sysrows.h"
 #include "storage/systab.h"
 #include "ui/message.h"
@@ -148,7 +148,7 @@ void vwsave() {
     (void)wrview();
     return;
   }
-  const int32_t boundary = storage::F2CTL.end;
+  const int32_t boundary = storage::rowend();
   if (wrview() != 0) return;  // the old view stays as it was
   const int fresh = VIEWST.viewNo;
   if (!dlview_upto(VIEWST.storedName, boundary)) ui::errmsg(304);

@@ -81,14 +81,14 @@ void expget(int w, const char column[8], const char table[8], int& status) {
   values::setfield(cc, 8, "COMPCOLS");
   const int t = cadloc(cc);
   if (t == 0 || storage::RELTAB.row_count[t] <= 0) return refuse(2140, status);
-  int32_t address = storage::RELTAB.first_row[t];
+  storage::RowWalk walk;
+  storage::rwbeg(walk, w, t);
   std::vector<uint8_t> found;
   for (;;) {
     int position = 0, n = 0;
-    storage::ROWWRK.current = address;
-    storage::getrow(w, address, position, n);
-    if (storage::DBSTAT == -1) break;
-    if (storage::DBSTAT != 0 || n < 0) return refuse(2141, status);
+    const int got = storage::rwnext(walk, position, n);
+    if (got == 0) break;
+    if (got < 0 || n < 0) return refuse(2141, status);
     const uint8_t* r = reinterpret_cast<const uint8_t*>(storage::POOL + position);
     if (2 * n < storage::kCompColsNamesBytes) continue;
     const storage::CompColsHead head = storage::ccget(r, 2 * n);

@@ -69,13 +69,13 @@ void expput(int w, const char column[8], const char table[8], int& status) {
 
   // The row of this column of this table, or one no table has claimed yet
   // (a blank table name) for a column of this name, is replaced.
-  int32_t address = storage::RELTAB.first_row[t];
+  storage::RowWalk walk;
+  storage::rwbeg(walk, w, t);
   for (;;) {
     int position = 0, n = 0;
-    storage::ROWWRK.current = address;
-    storage::getrow(w, address, position, n);
-    if (storage::DBSTAT == -1) break;
-    if (storage::DBSTAT != 0) {
+    const int got = storage::rwnext(walk, position, n);
+    if (got == 0) break;
+    if (got < 0) {
       refuse(2036, status);
       return;
     }

@@ -1,6 +1,7 @@
-// chnbeg and chnnxt: the walk of a row chain that a copying change makes,
-// holding each row against the catalog (rowstore.h).  A sound chain runs
-// forward through the file, so the walk always ends.
+// The walks of a row chain (rowstore.h): rwbeg and rwnext, the walk every
+// reader shares, and chnbeg and chnnxt, the walk a copying change makes,
+// holding each row against the catalog.  A sound chain runs forward
+// through the file, so both walks always end.
 #include <algorithm>
 
 #include "core/dbstat.h"
@@ -43,6 +44,34 @@ bool rowout(const RowHeader& h, int32_t a, int32_t end) {
   return body > 2 * kMaxRowDataWords || static_cast<int64_t>(a) + kRowHeaderBytes + body - 1 > end;
 }
 
+void rwbeg(RowWalk& w, int window, int table) {
+  rwfrom(w, window, table >= 1 && table <= RELTAB.count ? RELTAB.first_row[table] : 0);
+}
+
+void rwfrom(RowWalk& w, int window, int32_t address) {
+  w = RowWalk{};
+  w.window = window;
+  w.next = address;
+}
+
+int rwnext(RowWalk& w, int& position, int& words) {
+  // getrow gives no row for a start past the end of the file: the chain
+  // ends there.
+  if (w.next > F2CTL.end) w.next = 0;
+  ROWWRK.current = w.next;
+  getrow(w.window, w.next, position, words);
+  if (DBSTAT == -1) return 0;
+  if (DBSTAT != 0) {
+    w.next = 0;
+    return -1;
+  }
+  w.address = ROWWRK.current;
+  w.bytes = row_header_at(reinterpret_cast<const uint8_t*>(POOL + position) - kRowHeaderBytes).length;
+  return 1;
+}
+
+int32_t rowend() { return F2CTL.end; }
+
 void chnbeg(ChnWlk& w, int window, int table) {
   w.window = window;
   w.table = table;
@@ -72,7 +101,7 @@ int chnnxt(ChnWlk& w, int& position, int& words) {
       DBSTAT = -1;
       return 0;
     }
-    if (a < 1 || (a & 1) == 0 || a <= w.prev || static_cast<int64_t>(a) + kRowHeaderBytes - 1 > w.end)
+    if (!chnfwd(a, w.prev, w.end) || (a & 1) == 0 || static_cast<int64_t>(a) + kRowHeaderBytes - 1 > w.end)
       return damaged();
     int off = locrow(w.window, a, 0);
     if (DBSTAT != 0) return unreadable(w.window, a, w.end);

@@ -41,9 +41,8 @@ void getrow(int window, int32_t& address, int& position, int& words) {
     const RowHeader h = row_header_at(blkptr(window) + 2 * off);
     const int32_t next = h.next;
     const int len = h.length;
-    // Rows are only ever appended, so a chain runs forward through the
-    // file; a link back (a cycle) or past the end is damage.
-    if (next < 0 || next > F2CTL.end || (next != 0 && next <= address)) {
+    // A link back (a cycle) or past the end is damage.
+    if (!chnfwd(next, address, F2CTL.end)) {
       core::errmsg(2036);
       DBSTAT = kDbFileFailed;
       address = 0;

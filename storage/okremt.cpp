@@ -5,6 +5,7 @@
 #include "core/chrtab.h"
 #include "core/pool.h"
 #include "storage/catalog.h"
+#include "storage/sysrows.h"
 #include "storage/viewdef.h"
 
 namespace storage {
@@ -19,12 +20,12 @@ int no_view_uses(const char* column, const char table[8]) {
   if (!vdstart(walk)) return 1;
   int word = 0, bytes = 0;
   while (vdnext(walk, word, bytes)) {
-    if (bytes < 24) continue;
-    const char* row = reinterpret_cast<const char*>(POOL + word);
-    if (!ui::streq(row + 16, table, 8)) continue;
-    if (column == nullptr || ui::streq(row + 8, column, 8)) return 0;
+    if (bytes < kViewDefBytes) continue;
+    const ViewDefRow row = vdget(reinterpret_cast<const uint8_t*>(POOL + word), bytes);
+    if (!ui::streq(row.table, table, 8)) continue;
+    if (column == nullptr || ui::streq(row.column, column, 8)) return 0;
   }
-  return walk.next == 0 ? 1 : 0;
+  return walk.ended ? 1 : 0;
 }
 
 }  // namespace

@@ -87,9 +87,19 @@ struct RowWrk {
 };
 extern RowWrk ROWWRK;
 
+// The loop guard of every walk of a row chain: rows are only ever appended,
+// so a sound link leads forward from the row at `at` to a row inside the row
+// file that ends at `end`, or is 0 (the end of the chain).  A chain whose
+// every link passes this ends.
+[[nodiscard]] constexpr bool chnfwd(int32_t next, int32_t at, int32_t end) {
+  return next == 0 || (next > at && next <= end);
+}
+
 // Reads the next live row from `address` (out: the row after it):
 // `position` and `words` give its data in POOL.  DBSTAT -1 at the end of
-// the chain, 2000 on failure (a damaged chain included).
+// the chain, 2000 on failure (a damaged chain included).  A start past the
+// end of the row file gives no row, `address` 0 and DBSTAT 0: the next call
+// reports the end.
 void getrow(int window, int32_t& address, int& position, int& words);
 // Appends a row at the end of the row file and of the chain whose last row
 // is `last` (0 = empty chain); `last` becomes the new row.
@@ -143,6 +153,28 @@ void chnbeg(ChnWlk& w, int window, int table);
 // chnnxt ends.  A change walks every stored chain it reads this way before
 // it appends anything, so its appends never land on a row of such a chain.
 [[nodiscard]] int chnchk(int window, int table);
+
+// The walk of a row chain that every reader of a chain shares: from a
+// table's first row (rwbeg) or a row's address (rwfrom), each live row in
+// turn, deleted and moved rows skipped, through getrow and its guard (a
+// chain runs forward through the row file, so the walk always ends).
+// rwnext gives 1 with the row's data at POOL `position` (`words` words,
+// valid until the window is used again; ROWWRK.current and `address` its
+// address, `bytes` its stored byte count), 0 at the end of the chain
+// (DBSTAT -1), -1 when a row cannot be read or the chain is damaged (DBSTAT
+// 2000; 2036 shown for a damaged link).  A start past the end of the row
+// file is the end of the chain.
+struct RowWalk {
+  int window = 0;
+  int32_t next = 0;     // the next row to look at; 0 the end
+  int32_t address = 0;  // the row given last
+  int bytes = 0;
+};
+void rwbeg(RowWalk& w, int window, int table);
+void rwfrom(RowWalk& w, int window, int32_t address);
+[[nodiscard]] int rwnext(RowWalk& w, int& position, int& words);
+// The end of the row file now: every row appended later lies beyond it.
+[[nodiscard]] int32_t rowend();
 
 void reset_rowstore();
 

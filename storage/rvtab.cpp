@@ -6,6 +6,7 @@
 #include "core/pool.h"
 #include "storage/catalog.h"
 #include "storage/dbfile.h"
+#include "storage/sysrows.h"
 #include "storage/viewdef.h"
 
 namespace storage {
@@ -19,11 +20,13 @@ void rvtab(const char old_name[8], const char new_name[8]) {
   if (!vdstart(walk)) return;
   int word = 0, bytes = 0;
   while (vdnext(walk, word, bytes)) {
-    if (bytes < 24 || bytes > static_cast<int>(sizeof RVBUF)) continue;
+    if (bytes < kViewDefBytes || bytes > static_cast<int>(sizeof RVBUF)) continue;
     uint8_t* row = reinterpret_cast<uint8_t*>(POOL + word);
-    if (!ui::streq(reinterpret_cast<const char*>(row + 16), old_name, 8)) continue;
+    ViewDefRow d = vdget(row, bytes);
+    if (!ui::streq(d.table, old_name, 8)) continue;
     std::memcpy(RVBUF, row, static_cast<size_t>(bytes));
-    std::memcpy(RVBUF + 16, new_name, 8);
+    std::memcpy(d.table, new_name, 8);
+    vdput(d, RVBUF);
     // Same length: the row is rewritten where it is.
     std::memcpy(row, RVBUF, static_cast<size_t>(bytes));
     f2mods(1, word - 5, bytes + 10);

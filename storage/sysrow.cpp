@@ -18,27 +18,23 @@ namespace {
 
 bool valid_table(int t) { return t >= 1 && t <= RELTAB.count; }
 
-// The stored byte count of the row whose data is at POOL word `position`.
-int row_bytes(int position) {
-  return row_header_at(reinterpret_cast<const uint8_t*>(POOL + position - kRowHeaderBytes / 2)).length;
-}
-
 // Deletes the live rows of table t from `address` on that `match` accepts
 // (rows at or below `after` are left alone).  The rows deleted, or -1.
 int delete_from(int w, int t, int32_t address, int32_t after, const SysMatch& match) {
   int deleted = 0;
+  RowWalk walk;
+  rwfrom(walk, w, address);
   for (;;) {
     int position = 0, words = 0;
-    ROWWRK.current = address;
-    getrow(w, address, position, words);
-    if (DBSTAT == -1) {
+    const int got = rwnext(walk, position, words);
+    if (got == 0) {
       DBSTAT = 0;
       return deleted;
     }
-    if (DBSTAT != 0) return -1;
-    if (ROWWRK.current <= after) continue;
+    if (got < 0) return -1;
+    if (walk.address <= after) continue;
     const uint8_t* row = reinterpret_cast<const uint8_t*>(POOL + position);
-    if (match && !match(row, row_bytes(position))) continue;
+    if (match && !match(row, walk.bytes)) continue;
     delrow(t, position);
     if (DBSTAT != 0) return -1;
     ++deleted;

@@ -4,17 +4,20 @@
 
 #include <cstdint>
 
+#include "storage/rowstore.h"
+
 namespace storage {
 
 struct ViewDefWalk {
-  int32_t next = 0;   // address of the next row to look at (0 = done)
-  int32_t steps = 0;  // rows visited, bounded by what the row file can hold
+  RowWalk rows;
+  bool ended = false;  // the chain was read to its end
 };
 
 // Starts a walk; false when the database has no view-definition table.
 [[nodiscard]] bool vdstart(ViewDefWalk& walk);
 // The next live row: its data's pool word index and length in bytes.  false
-// at the end of the chain or on a read failure (a damaged chain ends it).
+// at the end of the chain (`ended`, DBSTAT 0) or on a read failure (a
+// damaged chain ends it).
 [[nodiscard]] bool vdnext(ViewDefWalk& walk, int& word, int& bytes);
 
 }  // namespace storage

@@ -2,7 +2,10 @@
 // a chain that is what the catalog says gives its live rows and ends with
 // 0; every disagreement with the catalog (count, last row, links, lengths,
 // VARTEXT places, a file cut short) ends with -1 and the database read
-// only; a row that cannot be read for another reason ends with -2.
+// only; a row that cannot be read for another reason ends with -2.  The
+// walk every reader shares (rwbeg, rwnext) gives the live rows of the same
+// kind of files, ends at 0 or at a link that leads back or out, and ends
+// at once for a start past the end of the file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +17,7 @@
 #include "row_fixture.h"
 #include "storage/dbdamg.h"
 #include "storage/rowstore.h"
+#include "storage/systab.h"
 
 namespace {
 
@@ -125,6 +129,74 @@ TEST_F(ChainWalk, ARowThatCannotBeReadIsNoDamage) {
   EXPECT_EQ(rows, 0);
   EXPECT_EQ(DBDAMG.damaged, 0);
   EXPECT_EQ(DBSTAT, 2000);
+}
+
+struct SharedCase {
+  const char* name;
+  std::string file;
+  int32_t end, first;
+  std::vector<int32_t> rows;  // addresses given, in order
+  std::vector<int> bytes;     // their stored byte counts
+  int result;                 // how it ends: 0 the end, -1 a damaged chain
+};
+
+TEST_F(ChainWalk, TheSharedWalkGivesTheLiveRowsAndEndsAtAnyDamage) {
+  const std::string d(18, 'x');
+  const std::string moved = std::string("\x39\0\0\0", 4) + d.substr(4);
+  const std::vector<SharedCase> cases = {
+      {"two live rows", row(29, 0, 18, d) + row(0, 1, 18, d), 56, 1, {1, 29}, {18, 18}, 0},
+      {"a deleted row skipped", row(29, 0, -18, d) + row(0, 1, 18, d), 56, 1, {29}, {18}, 0},
+      {"a moved row skipped", row(29, 0, 0, moved) + row(0, 1, 16, d.substr(0, 16)), 54, 1, {29}, {16}, 0},
+      {"an odd length", row(0, 0, 17, d.substr(0, 17)), 27, 1, {1}, {17}, 0},
+      {"no first row", row(0, 0, 18, d), 28, 0, {}, {}, 0},
+      {"a first row past the end", row(0, 0, 18, d), 28, 29, {}, {}, 0},
+      {"a first row far past the end", row(0, 0, 18, d), 28, 100000, {}, {}, 0},
+      {"a link back to the first row", row(29, 0, 18, d) + row(1, 1, 18, d), 56, 1, {1}, {18}, -1},
+      {"a link to itself", row(1, 0, 18, d), 28, 1, {}, {}, -1},
+      {"a link past the end", row(999, 0, 18, d), 28, 1, {}, {}, -1},
+      {"a link just past the end", row(29, 0, 18, d), 28, 1, {}, {}, -1},
+      {"a negative link", row(-5, 0, 18, d), 28, 1, {}, {}, -1},
+  };
+  for (const SharedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    load({c.name, rowtest::kParts, c.file, c.end, c.first, 0, 0, 0, 0});
+    RowWalk w;
+    rwbeg(w, 2, rowtest::kParts);
+    std::vector<int32_t> got;
+    std::vector<int> bytes;
+    int result = 9;
+    for (int k = 0; k < 10; ++k) {
+      int position = 0, words = 0;
+      result = rwnext(w, position, words);
+      if (result != 1) break;
+      got.push_back(w.address);
+      bytes.push_back(w.bytes);
+      EXPECT_EQ(ROWWRK.current, w.address);
+      EXPECT_EQ(words, (w.bytes + 1) / 2);
+    }
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(got, c.rows);
+    EXPECT_EQ(bytes, c.bytes);
+    EXPECT_EQ(DBSTAT, c.result == 0 ? -1 : 2000);
+    EXPECT_EQ(w.next, 0);
+  }
+}
+
+// Deleting from a table whose first row lies past the end of the file
+// deletes nothing and offers no row to the match.
+TEST_F(ChainWalk, DeletingFromAChainThatStartsPastTheEndTouchesNothing) {
+  const std::string d(18, 'x');
+  const std::string file = row(0, 0, 18, d);
+  load({"past the end", rowtest::kParts, file, 28, 29, 29, 1, 0, 0});
+  int offered = 0;
+  EXPECT_EQ(sysdel(2, rowtest::kParts, [&](const uint8_t*, int) {
+              ++offered;
+              return true;
+            }),
+            0);
+  EXPECT_EQ(offered, 0);
+  EXPECT_EQ(DBSTAT, 0);
+  EXPECT_EQ(RELTAB.row_count[rowtest::kParts], 1);
 }
 
 }  // namespace
