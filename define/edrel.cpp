@@ -116,7 +116,7 @@ namespace {
 // A new chain of view-definition rows with the table's new name.
 int new_view_chain(storage::SysChain& chain, int& table) {
   const TableWorkArea& t = TableWork;
-  table = table_named(shell::keyword(119));
+  table = table_named(shell::keyword(storage::kViewDefKeyword));
   chain = storage::SysChain{};
   if (table == 0) return 0;
   auto rename = [&](uint8_t* row, int bytes) {
@@ -217,7 +217,7 @@ bool rename_in_rule(uint8_t* row, int bytes, int no, const RuleRenames& n) {
 // them; `table` 0 when no rule row names what was renamed (nothing done).
 int new_rule_chain(int no, storage::SysChain& chain, int& table) {
   chain = storage::SysChain{};
-  table = table_named(shell::keyword(55));
+  table = table_named(shell::keyword(storage::kRulesKeyword));
   if (table == 0) return 0;
   const RuleRenames n = rule_renames(no);
   if (!n.table && n.columns == 0) {
@@ -299,7 +299,7 @@ void append_entry(const NewChain& rows, int rebuilt, const char read_pw[8], cons
 // Whether the expression rows, and on a rename the view-definition rows,
 // are what the catalog says (false after 350 or 268).
 bool stored_chains_sound(bool renamed) {
-  int tables[2] = {compcols_no(), renamed ? table_named(shell::keyword(119)) : 0};
+  int tables[2] = {compcols_no(), renamed ? table_named(shell::keyword(storage::kViewDefKeyword)) : 0};
   for (int k : tables) {
     if (k == 0) continue;
     int got = storage::chnchk(kExprWindow, k);

@@ -20,6 +20,7 @@
 #include "storage/dbcomt.h"
 #include "storage/dbstate.h"
 #include "storage/rowstore.h"
+#include "storage/sysrows.h"
 #include "storage/systab.h"
 #include "values/types.h"
 
@@ -95,7 +96,7 @@ bool ldscan(int table, const storage::RowVisitor& each) {
 bool ldrules(std::vector<storage::RuleDef>& rules) {
   rules.clear();
   int t = 0;
-  storage::ifind(storage::RELTAB.name + 1, storage::RELTAB.count, shell::keyword(55), 8, t);
+  storage::ifind(storage::RELTAB.name + 1, storage::RELTAB.count, shell::keyword(storage::kRulesKeyword), 8, t);
   if (t == 0) return true;
   std::vector<storage::RuleRow> rows;
   bool ok = ldscan(t, [&](const int16_t* row, int words) {

@@ -47,7 +47,7 @@ void rultab() {
   storage::SysColumn cols[8];
   storage::sysfld(storage::kRuleCols, 8, cols);
   storage::SysTable def;
-  std::memcpy(def.name, shell::keyword(55), 8);
+  std::memcpy(def.name, shell::keyword(storage::kRulesKeyword), 8);
   def.columns = cols;
   def.column_count = 8;
   def.row_words = kRuleRowWords;

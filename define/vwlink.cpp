@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "core/text.h"
 #include "storage/catalog.h"
+#include "storage/sysrows.h"
 #include "ui/message.h"
 #include "values/types.h"
 
@@ -193,10 +194,10 @@ void vwrenum() {
   ccview();
   drop_orphans();
   int t = 0;
-  storage::ifind(&storage::RELTAB.name[1], storage::RELTAB.count, shell::keyword(119), 8, t);
+  storage::ifind(&storage::RELTAB.name[1], storage::RELTAB.count, shell::keyword(storage::kViewDefKeyword), 8, t);
   VIEWST.defTableNo = static_cast<int16_t>(t);
   t = 0;
-  storage::ifind(&storage::RELTAB.name[1], storage::RELTAB.count, shell::keyword(120), 8, t);
+  storage::ifind(&storage::RELTAB.name[1], storage::RELTAB.count, shell::keyword(storage::kViewCondKeyword), 8, t);
   VIEWST.condTableNo = static_cast<int16_t>(t);
 }
 
