@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "host/forwarddos.h"
+#include "host/dos/forwarddos.h"
 
 namespace bench {
 

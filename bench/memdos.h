@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "countdos.h"
-#include "host/dos.h"
+#include "host/dos/dos.h"
 
 namespace bench {
 

@@ -89,31 +89,31 @@
 
 #include "core/dbstat.h"
 #include "core/le.h"
-#include "core/globals.h"
+#include "core/shared.h"
 #include "core/pool.h"
 #include "core/text.h"
 #include "countdos.h"
-#include "define/chgtab.h"
-#include "define/exprlink.h"
-#include "define/tablework.h"
-#include "expr/exppar.h"
-#include "expr/expval.h"
-#include "expr/expwrk.h"
-#include "expr/fold.h"
+#include "define/change/chgtab.h"
+#include "define/tables/exprlink.h"
+#include "define/tables/tablework.h"
+#include "expr/parse/exppar.h"
+#include "expr/eval/expval.h"
+#include "expr/store/expwrk.h"
+#include "expr/eval/fold.h"
 #include "host/testing.h"
-#include "host/dos.h"
+#include "host/dos/dos.h"
 #include "host/session.h"
 #include "memdos.h"
-#include "shell/companion.h"
+#include "shell/companions/companion.h"
 #include "shell/reset.h"
-#include "storage/btree.h"
-#include "storage/catalog.h"
-#include "storage/dbchk.h"
-#include "storage/dbdamg.h"
-#include "storage/dbfile.h"
-#include "storage/dbstate.h"
-#include "storage/fctl.h"
-#include "storage/rowstore.h"
+#include "storage/btree/btree.h"
+#include "storage/catalog/catalog.h"
+#include "storage/check/dbchk.h"
+#include "storage/check/dbdamg.h"
+#include "storage/files/dbfile.h"
+#include "storage/files/dbstate.h"
+#include "storage/files/fctl.h"
+#include "storage/rows/rowstore.h"
 #include "values/currency.h"
 #include "values/dates.h"
 #include "values/types.h"
@@ -232,12 +232,12 @@ struct Result {
 
 void encode(const Row& r, int16_t* w) {
   uint8_t b[2 * kRowWords];
-  values::put32(b, r.id);
+  core::put32(b, r.id);
   std::memcpy(b + 4, r.name, 20);
-  values::put32(b + 24, r.day);
+  core::put32(b + 24, r.day);
   values::curput(b + 28, values::curfrom(r.units));
-  values::putf64(b + 36, r.dbl);
-  for (int i = 0; i < kRowWords; ++i) w[i] = values::get16(b + 2 * i);
+  core::putf64(b + 36, r.dbl);
+  for (int i = 0; i < kRowWords; ++i) w[i] = core::get16(b + 2 * i);
 }
 
 void column(int c, const char* name, int wp, int type, int len) {
@@ -268,7 +268,7 @@ void customer_table() {
 }
 
 bool fail(const char* what) {
-  std::fprintf(stderr, "qdbench: %s failed (DBSTAT %d)\n", what, storage::DBSTAT);
+  std::fprintf(stderr, "qdbench: %s failed (DBSTAT %d)\n", what, core::DBSTAT);
   return false;
 }
 
@@ -286,24 +286,24 @@ bool run_ours(const std::vector<Row>& rows, const std::vector<int32_t>& keys, Re
   customer_table();
   btinit(ATTTAB.root[1]);
   btinit(ATTTAB.root[2]);
-  if (DBSTAT != 0) return fail("btinit");
+  if (core::DBSTAT != 0) return fail("btinit");
   int16_t w[kRowWords];
   for (const Row& r : rows) {
     encode(r, w);
     addrow(1, RELTAB.last_row[1], w, kRowWords);
-    if (DBSTAT != 0) return fail("addrow");
+    if (core::DBSTAT != 0) return fail("addrow");
     int32_t a = RELTAB.last_row[1];
     if (RELTAB.first_row[1] == 0) RELTAB.first_row[1] = a;
     ++RELTAB.row_count[1];
     const uint8_t* b = reinterpret_cast<const uint8_t*>(w);
     btadd(bthash(b, 1, 4), a, 1);
-    if (DBSTAT != 0) return fail("btadd INTEGER");
+    if (core::DBSTAT != 0) return fail("btadd INTEGER");
     btadd(bthash(b + 4, 2, 20), a, 2);
-    if (DBSTAT != 0) return fail("btadd TEXT");
+    if (core::DBSTAT != 0) return fail("btadd TEXT");
   }
   DBSTATE.changed = 1;
   dbflsh(0);
-  if (DBSTAT != 0) return fail("dbflsh");
+  if (core::DBSTAT != 0) return fail("dbflsh");
   dbclos();
   out.load = {now() - t0, counter.calls, peak_kb(), since(s0)};
 
@@ -317,10 +317,10 @@ bool run_ours(const std::vector<Row>& rows, const std::vector<int32_t>& keys, Re
   for (;;) {
     int pos = 0, words = 0;
     getrow(1, addr, pos, words);
-    if (DBSTAT != 0) break;
-    if (words > 0) sum += values::get32(reinterpret_cast<const uint8_t*>(POOL + pos));
+    if (core::DBSTAT != 0) break;
+    if (words > 0) sum += core::get32(reinterpret_cast<const uint8_t*>(core::POOL + pos));
   }
-  if (DBSTAT != -1) return fail("scan");
+  if (core::DBSTAT != -1) return fail("scan");
   out.sum = sum;
   out.scan = {now() - t0, counter.calls, peak_kb(), since(s0)};
 
@@ -331,13 +331,13 @@ bool run_ours(const std::vector<Row>& rows, const std::vector<int32_t>& keys, Re
   int64_t found = 0;
   for (int32_t k : keys) {
     uint8_t kb[4];
-    values::put32(kb, k);
+    core::put32(kb, k);
     int32_t a = btscn(bthash(kb, 1, 4), 1);
-    if (DBSTAT != 0 || BTKEY.pos == 0) return fail("lookup");
+    if (core::DBSTAT != 0 || BTKEY.pos == 0) return fail("lookup");
     int pos = 0, words = 0;
     getrow(2, a, pos, words);
-    if (DBSTAT != 0) return fail("lookup row");
-    if (values::get32(reinterpret_cast<const uint8_t*>(POOL + pos)) == k) ++found;
+    if (core::DBSTAT != 0) return fail("lookup row");
+    if (core::get32(reinterpret_cast<const uint8_t*>(core::POOL + pos)) == k) ++found;
   }
   out.found = found;
   dbclos();
@@ -673,8 +673,8 @@ struct ExprResult {
 bool compile(int handles[3]) {
   using namespace storage;
   // The function names the expressions use (the settings file is not read).
-  values::setfield(shell::OPWORD[51 - 1], 8, "GETYEAR");
-  values::setfield(shell::OPWORD[37 - 1], 8, "LCASE");
+  core::setfield(core::OPWORD[51 - 1], 8, "GETYEAR");
+  core::setfield(core::OPWORD[37 - 1], 8, "LCASE");
   expr::expset();
   int st = 0;
   expr::expopn(400, st);
@@ -698,7 +698,7 @@ bool evaluate(int k, int handle, const uint8_t* row, int bytes, ExprSums& sums) 
   expr::expval(row, bytes, kExprType[k], target, len, st);
   if (st != 0) return false;
   if (k == 0 && !values::isnull(target)) sums.units += values::curunits(values::curget(target));
-  if (k == 1 && !values::isnull(target)) sums.years += values::get32(target);
+  if (k == 1 && !values::isnull(target)) sums.years += core::get32(target);
   if (k == 2) sums.text(reinterpret_cast<const char*>(target), len);
   return true;
 }
@@ -715,13 +715,13 @@ bool run_expr_ours(ExprResult& out) {
   for (;;) {
     int pos = 0, words = 0;
     getrow(1, addr, pos, words);
-    if (DBSTAT != 0) break;
+    if (core::DBSTAT != 0) break;
     if (words == 0) continue;
-    const uint8_t* row = reinterpret_cast<const uint8_t*>(POOL + pos);
+    const uint8_t* row = reinterpret_cast<const uint8_t*>(core::POOL + pos);
     for (int k = 0; k < 3; ++k)
       if (!evaluate(k, handles[k], row, 2 * words, out.sums)) return fail("expval");
   }
-  if (DBSTAT != -1) return fail("expression scan");
+  if (core::DBSTAT != -1) return fail("expression scan");
   out.seconds = now() - t0;
 
   // Where the time goes: the scan alone, then each expression alone over
@@ -732,8 +732,8 @@ bool run_expr_ours(ExprResult& out) {
   for (;;) {
     int pos = 0, words = 0;
     getrow(1, addr, pos, words);
-    if (DBSTAT != 0) break;
-    const uint8_t* row = reinterpret_cast<const uint8_t*>(POOL + pos);
+    if (core::DBSTAT != 0) break;
+    const uint8_t* row = reinterpret_cast<const uint8_t*>(core::POOL + pos);
     if (words == kRowWords) rows.insert(rows.end(), row, row + 2 * kRowWords);
   }
   out.scan = now() - t0;
@@ -796,7 +796,7 @@ uintmax_t size_of(const std::filesystem::path& p) {
 bool add_computed(const char* name) {
   define::TableWorkArea& t = define::TableWork;
   int p = ++t.colCount;
-  values::setfield(t.colName[p], 8, name);
+  core::setfield(t.colName[p], 8, name);
   t.colType[p] = -values::kCurrency;
   t.colLength[p] = 1;
   define::sctabl();
@@ -833,7 +833,7 @@ bool run_restructure_ours(const std::filesystem::path& dir, Restructure& out) {
     // Refused (a change too large for the index files until compacted, for
     // one): reported, and the steps that need it are left out.
     out.done = false;
-    out.refused = DBSTAT;
+    out.refused = core::DBSTAT;
     dbclos();
     expr::set_screen_columns(nullptr);
     host::set_dos(nullptr);
@@ -918,7 +918,7 @@ bool run_index_ours(IndexBuild& out) {
   t.colIndex[4] = -1;  // BALANCE indexed
   if (define::edrel_commit() != 0) {
     out.done = false;
-    out.refused = DBSTAT;
+    out.refused = core::DBSTAT;
     dbclos();
     expr::set_screen_columns(nullptr);
     return true;
@@ -957,7 +957,7 @@ bool write_csv(const std::filesystem::path& path, const std::vector<Row>& rows) 
     int y = 0, m = 0, d = 0;
     values::dayymd(r.day, y, m, d);
     int64_t a = r.units < 0 ? -r.units : r.units;
-    std::fprintf(f, "%d,%.*s,%04d-%02d-%02d,%s%lld.%0*lld,%.17g\r\n", r.id, values::lenb(r.name, 20), r.name, y, m, d,
+    std::fprintf(f, "%d,%.*s,%04d-%02d-%02d,%s%lld.%0*lld,%.17g\r\n", r.id, core::lenb(r.name, 20), r.name, y, m, d,
                  r.units < 0 ? "-" : "", static_cast<long long>(a / scale), dec, static_cast<long long>(a % scale),
                  r.dbl);
   }
@@ -973,7 +973,7 @@ bool make_load_table() {
   for (int c = 1; c <= 3; ++c) btinit(ATTTAB.root[c]);
   DBSTATE.changed = 1;
   dbflsh(0);
-  if (DBSTAT != 0) return fail("dbflsh");
+  if (core::DBSTAT != 0) return fail("dbflsh");
   expr::set_screen_columns(define::scrcol);
   define::TableWorkArea& t = define::TableWork;
   t.tableNo = 1;
@@ -1109,7 +1109,7 @@ bool run_compact(const std::filesystem::path& dir, CompactResult& out) {
   std::string why;
   if (!shell::companion_start(why)) return fail("companion start");
   if (storage::dbopen("BENCH", 5) != 0) return fail("compact open");
-  std::memcpy(storage::DBSTATE.owner_pw, shell::keyword(53), 8);
+  std::memcpy(storage::DBSTATE.owner_pw, core::keyword(53), 8);
   storage::DBSTATE.changed = 1;
   storage::dbclos();
   const char* names[3] = {"BENCH1.QDF", "BENCH2.QDF", "BENCH3.QDF"};

@@ -3,7 +3,7 @@
 // exit code.  Both are exceptions so every scope on the way unwinds.
 #pragma once
 
-namespace shell {
+namespace core {
 
 // Thrown by abrtitd to unwind to the resume point at the main menu.
 struct AbortToMainMenu {};
@@ -24,4 +24,4 @@ void set_abort_hook(AbortHook hook);
 // Cancel poll for long operations: never requests a cancel.
 inline int abort_poll() { return 0; }
 
-}  // namespace shell
+}  // namespace core

@@ -4,9 +4,9 @@
 #include "core/msgsink.h"
 #include "core/pool.h"
 #include "core/pool_memory.h"
-#include "host/dos.h"
+#include "host/dos/dos.h"
 
-namespace storage {
+namespace core {
 
 namespace {
 constexpr int kMinWords = 16384;
@@ -32,7 +32,7 @@ void bfinit_from(int32_t largest) {
   if (words < kMinWords) {
     core::msgvar_int(0, (kMinWords - words) * 2, 2257);
     core::errmsg2(2257, 2035);
-    throw shell::ProgramExit{1};
+    throw core::ProgramExit{1};
   }
   BUFTAB = BufTab{};
   BUFTAB.capacity = static_cast<int16_t>(words < kMaxCapacity ? words : kMaxCapacity);
@@ -42,4 +42,4 @@ void bfinit_from(int32_t largest) {
   DBSTAT = 0;
 }
 
-}  // namespace storage
+}  // namespace core

@@ -7,7 +7,7 @@
 #include "core/dbstat.h"
 #include "core/pool.h"
 
-namespace storage {
+namespace core {
 
 namespace {
 
@@ -95,4 +95,4 @@ void blkclr(int block) {
   BUFTAB.entry[block].first = 0;
 }
 
-}  // namespace storage
+}  // namespace core

@@ -4,7 +4,7 @@
 
 #include "core/pool.h"
 
-namespace storage {
+namespace core {
 
 struct PoolBlock {
   int block = 0;  // 0 while none is held
@@ -18,4 +18,4 @@ struct PoolBlock {
   }
 };
 
-}  // namespace storage
+}  // namespace core

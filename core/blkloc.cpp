@@ -2,7 +2,7 @@
 #include "core/dbstat.h"
 #include "core/pool.h"
 
-namespace storage {
+namespace core {
 
 int blkloc(int block) {
   DBSTAT = 0;
@@ -26,4 +26,4 @@ void nxtblk(int& block, int items, int size) {
   DBSTAT = 1;
 }
 
-}  // namespace storage
+}  // namespace core

@@ -1,11 +1,11 @@
 // The character tables and the expansion of a character into the characters
 // it collates as.
 #include "core/chrtab.h"
-#include "core/reset.h"
+#include "core/reset_registry.h"
 
 #include <cstring>
 
-namespace ui {
+namespace core {
 
 uint8_t CHRTAB[kChrTabBytes];
 
@@ -38,4 +38,4 @@ const bool kResetRegistered =
     (reset_chrtab(), core::register_reset(core::Layer::kCore, "chrtab", reset_chrtab));
 }  // namespace
 
-}  // namespace ui
+}  // namespace core

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace ui {
+namespace core {
 
 // DEFAULT.MSG, loaded whole.
 inline constexpr int kChrTabBytes = 1560;
@@ -39,4 +39,4 @@ inline int16_t chrtab_flags() { return static_cast<int16_t>(CHRTAB[0] | (CHRTAB[
 // weight table folding the ASCII letters to upper case, and no expansions.
 void reset_chrtab();
 
-}  // namespace ui
+}  // namespace core

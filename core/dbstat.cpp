@@ -1,10 +1,10 @@
 // The engine's status word.
 #include "core/dbstat.h"
 
-namespace storage {
+namespace core {
 
 int16_t DBSTAT = 0;
 
 void reset_dbstat() { DBSTAT = 0; }
 
-}  // namespace storage
+}  // namespace core

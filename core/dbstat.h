@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace storage {
+namespace core {
 
 // The codes every caller may meet; a few routines add codes of their own.
 enum DbStatus : int16_t {
@@ -20,4 +20,4 @@ extern int16_t DBSTAT;
 
 void reset_dbstat();
 
-}  // namespace storage
+}  // namespace core

@@ -2,10 +2,10 @@
 // and delete, each recording a failure in DOSERR.
 #include "core/doslayer.h"
 
-#include "core/reset.h"
-#include "host/dos.h"
+#include "core/reset_registry.h"
+#include "host/dos/dos.h"
 
-namespace storage {
+namespace core {
 
 DosErr DOSERR;
 
@@ -99,4 +99,4 @@ namespace {
 const bool kResetRegistered = core::register_reset(core::Layer::kCore, "doslayer", reset_doslayer);
 }  // namespace
 
-}  // namespace storage
+}  // namespace core

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace storage {
+namespace core {
 
 struct DosErr {
   int16_t version = 0;
@@ -61,4 +61,4 @@ void defdp(char drive[2], char dir[64]);
 
 void reset_doslayer();
 
-}  // namespace storage
+}  // namespace core

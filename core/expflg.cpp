@@ -1,8 +1,8 @@
 // The expression engine's flag record; its reset runs with the expressions'.
 #include "core/expflg.h"
-#include "core/reset.h"
+#include "core/reset_registry.h"
 
-namespace expr {
+namespace core {
 
 ExpFlg EXPFLG = {1, 0};
 
@@ -12,4 +12,4 @@ namespace {
 const bool kResetRegistered = core::register_reset(core::Layer::kExpr, "expflg", reset_expflg);
 }  // namespace
 
-}  // namespace expr
+}  // namespace core

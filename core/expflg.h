@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace expr {
+namespace core {
 
 // Second word, bit 0: nulls take part in arithmetic as 0 (a database
 // setting).  The first word is 1 in this program.
@@ -18,4 +18,4 @@ extern ExpFlg EXPFLG;
 
 void reset_expflg();
 
-}  // namespace expr
+}  // namespace core

@@ -5,9 +5,9 @@
 #include "core/doslayer.h"
 #include "core/msgsink.h"
 #include "core/text.h"
-#include "host/dos.h"
+#include "host/dos/dos.h"
 
-namespace storage {
+namespace core {
 
 namespace {
 
@@ -15,8 +15,8 @@ constexpr int kNameLen = 80;
 
 // The name without trailing blanks, NUL-terminated (it stops at a NUL too).
 void dos_name(const char* name, char out[kNameLen + 1]) {
-  int n = values::strnlen_safe(name, kNameLen);
-  n = values::lenb(name, n);
+  int n = core::strnlen_safe(name, kNameLen);
+  n = core::lenb(name, n);
   std::memcpy(out, name, static_cast<size_t>(n));
   std::memset(out + n, 0, static_cast<size_t>(kNameLen + 1 - n));
 }
@@ -53,7 +53,7 @@ void hdlmak(const char* name, int& handle, int mode, int& status) {
 void rioclo(int handle, int& status) { status = dclose(handle) == 0 ? 0 : -1; }
 
 void rdelf(char* name, int& status) {
-  int n = values::lenb(name, values::strnlen_safe(name, kNameLen));
+  int n = core::lenb(name, core::strnlen_safe(name, kNameLen));
   status = 10;
   if (n < 1 || n > kNameLen - 1) return;
   char buf[kNameLen + 1];
@@ -62,4 +62,4 @@ void rdelf(char* name, int& status) {
   if (ddelet(buf) == 0) status = 0;
 }
 
-}  // namespace storage
+}  // namespace core

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace values {
+namespace core {
 
 inline int16_t get16(const uint8_t* p) {
   return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
@@ -56,4 +56,4 @@ inline void putf64(uint8_t* p, double d) {
   put32(p + 4, static_cast<int32_t>(static_cast<uint32_t>(u >> 32)));
 }
 
-}  // namespace values
+}  // namespace core

@@ -3,10 +3,10 @@
 
 #include "core/chrtab.h"
 
-namespace expr {
+namespace core {
 
 bool wteq(const char* a, const char* b, int n) {
-  const uint8_t* w = ui::weights();
+  const uint8_t* w = core::weights();
   for (int i = 0; i < n; ++i)
     if (w[static_cast<uint8_t>(a[i])] != w[static_cast<uint8_t>(b[i])]) return false;
   return true;
@@ -21,4 +21,4 @@ int lstrng(const char* text, int start, int len, const char* pattern, int patlen
   return 0;
 }
 
-}  // namespace expr
+}  // namespace core

@@ -2,7 +2,7 @@
 // case distinctions the weights ignore.
 #pragma once
 
-namespace expr {
+namespace core {
 
 // Searches the `len` characters of `text` from the 1-based position `start`
 // for `pattern`; the whole pattern must lie inside that range.  Returns the
@@ -12,4 +12,4 @@ namespace expr {
 // True when the first n characters of a and b have equal collation weights.
 [[nodiscard]] bool wteq(const char* a, const char* b, int n);
 
-}  // namespace expr
+}  // namespace core

@@ -6,19 +6,19 @@
 
 #include "core/doslayer.h"
 #include "core/text.h"
-#include "host/dos.h"
+#include "host/dos/dos.h"
 
-namespace storage {
+namespace core {
 
 void parsf(const char* text, int length, char drive[2], char dir[64], char name[8],
            char ext[4], int& status) {
-  values::blank(drive, 2);
-  values::blank(dir, 64);
-  values::blank(name, 8);
-  values::blank(ext, 4);
+  core::blank(drive, 2);
+  core::blank(dir, 64);
+  core::blank(name, 8);
+  core::blank(ext, 4);
   status = 1;
   if (length < 1) return;
-  int end = values::lenb(text, length);
+  int end = core::lenb(text, length);
   int i = 0;
   while (i < end && text[i] == ' ') ++i;
   if (i >= end) return;
@@ -50,31 +50,31 @@ void parsf(const char* text, int length, char drive[2], char dir[64], char name[
     // the file the user named: refuse it.
     if (used != rlen) return;
     std::memcpy(name, fcb.name, 8);
-    if (values::lenb(fcb.ext, 3) > 0) {
+    if (core::lenb(fcb.ext, 3) > 0) {
       ext[0] = '.';
       std::memcpy(ext + 1, fcb.ext, 3);
     }
   }
-  bool all_blank = values::lenb(drive, 2) == 0 && values::lenb(dir, 64) == 0 &&
-                   values::lenb(name, 8) == 0 && values::lenb(ext, 4) == 0;
+  bool all_blank = core::lenb(drive, 2) == 0 && core::lenb(dir, 64) == 0 &&
+                   core::lenb(name, 8) == 0 && core::lenb(ext, 4) == 0;
   status = all_blank ? 1 : 0;
 }
 
 void defdp(char drive[2], char dir[64]) {
-  if (values::lenb(drive, 2) == 0) {
+  if (core::lenb(drive, 2) == 0) {
     drive[0] = static_cast<char>('A' + host::dos().get_drive());
     drive[1] = ':';
   }
-  if (values::lenb(dir, 64) == 0) {
+  if (core::lenb(dir, 64) == 0) {
     int letter = std::toupper(static_cast<unsigned char>(drive[0]));
     int number = (letter >= 'A' && letter <= 'Z') ? letter - 'A' + 1 : 0;
     char cwd[64] = {};
     if (host::dos().get_cwd(number, cwd) < 0) return;
     std::string d = "\\";
-    d += std::string(cwd, static_cast<size_t>(values::strnlen_safe(cwd, 64)));
+    d += std::string(cwd, static_cast<size_t>(core::strnlen_safe(cwd, 64)));
     if (d.back() != '\\') d += '\\';
-    values::setfield(dir, 64, d.data(), static_cast<int>(d.size()));
+    core::setfield(dir, 64, d.data(), static_cast<int>(d.size()));
   }
 }
 
-}  // namespace storage
+}  // namespace core

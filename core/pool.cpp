@@ -5,9 +5,9 @@
 
 #include "core/dbstat.h"
 #include "core/pool_memory.h"
-#include "core/reset.h"
+#include "core/reset_registry.h"
 
-namespace storage {
+namespace core {
 
 BufTab BUFTAB;
 int16_t* POOL = nullptr;
@@ -46,4 +46,4 @@ namespace {
 const bool kResetRegistered = core::register_reset(core::Layer::kCore, "pool", reset_pool);
 }  // namespace
 
-}  // namespace storage
+}  // namespace core

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace storage {
+namespace core {
 
 inline constexpr int kPoolBlocks = 40;
 
@@ -43,4 +43,4 @@ uint8_t* blkptr(int block);
 // Empties the block table (as after bfinit) without giving the memory back.
 void reset_pool();
 
-}  // namespace storage
+}  // namespace core

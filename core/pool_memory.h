@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace storage {
+namespace core {
 
 // 65,504 bytes: the largest request the pool makes.
 inline constexpr int kPoolMaxBytes = 65504;
@@ -18,4 +18,4 @@ int16_t* pool_memory();
 // bfinit with a given largest free block.
 void bfinit_from(int32_t largest);
 
-}  // namespace storage
+}  // namespace core

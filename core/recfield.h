@@ -29,11 +29,11 @@ class RecordWriter {
   // Bytes the fields do not cover are written as zero.
   explicit RecordWriter(std::span<uint8_t, N> out) : out_(out) { std::memset(out_.data(), 0, N); }
 
-  void i16(int at, const int16_t& v) { values::put16(at_(at), v); }
-  void i32(int at, const int32_t& v) { values::put32(at_(at), v); }
+  void i16(int at, const int16_t& v) { core::put16(at_(at), v); }
+  void i32(int at, const int32_t& v) { core::put32(at_(at), v); }
   void text(int at, const char* field, int width) { std::memcpy(at_(at), field, static_cast<size_t>(width)); }
   void bytes(int at, const uint8_t* field, int width) { std::memcpy(at_(at), field, static_cast<size_t>(width)); }
-  void constant(int at, int16_t v) { values::put16(at_(at), v); }
+  void constant(int at, int16_t v) { core::put16(at_(at), v); }
   template <class Encode, class Decode>
   void custom(int at, int /*width*/, Encode encode, Decode /*decode*/) {
     encode(at_(at));
@@ -49,8 +49,8 @@ class RecordReader {
  public:
   explicit RecordReader(std::span<const uint8_t, N> in) : in_(in) {}
 
-  void i16(int at, int16_t& v) { v = values::get16(at_(at)); }
-  void i32(int at, int32_t& v) { v = values::get32(at_(at)); }
+  void i16(int at, int16_t& v) { v = core::get16(at_(at)); }
+  void i32(int at, int32_t& v) { v = core::get32(at_(at)); }
   void text(int at, char* field, int width) { std::memcpy(field, at_(at), static_cast<size_t>(width)); }
   void bytes(int at, uint8_t* field, int width) { std::memcpy(field, at_(at), static_cast<size_t>(width)); }
   void constant(int, int16_t) {}

@@ -1,7 +1,7 @@
 // rioin and rioout: fixed-length record transfer by record number.
 #include "core/doslayer.h"
 
-namespace storage {
+namespace core {
 
 namespace {
 
@@ -28,4 +28,4 @@ void rioout(int handle, int recno, const void* buf, int reclen, int& status) {
   if (dwrite(handle, buf, reclen) == reclen) status = 0;
 }
 
-}  // namespace storage
+}  // namespace core

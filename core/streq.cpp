@@ -3,7 +3,7 @@
 // as two characters and a shorter text padded with blanks.
 #include "core/chrtab.h"
 
-namespace ui {
+namespace core {
 namespace {
 
 // Yields the collation weights of one text in turn.
@@ -22,7 +22,7 @@ class Weights {
     }
     if (pos_ >= len_) return weights()[static_cast<uint8_t>(' ')];
     uint8_t c[2];
-    if (ui::chrexp(static_cast<uint8_t>(text_[pos_++]), c) == 2) pending_ = c[1];
+    if (core::chrexp(static_cast<uint8_t>(text_[pos_++]), c) == 2) pending_ = c[1];
     return weights()[c[0]];
   }
 
@@ -47,4 +47,4 @@ int strcmpw(const char* a, int alen, const char* b, int blen) {
 
 bool streq(const char* a, const char* b, int len) { return strcmpw(a, len, b, len) == 0; }
 
-}  // namespace ui
+}  // namespace core

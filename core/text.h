@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-namespace values {
+namespace core {
 
 // Fill n bytes with blanks.
 inline void blank(char* p, int n) {
@@ -34,4 +34,4 @@ inline int strnlen_safe(const char* p, int n) {
   return i;
 }
 
-}  // namespace values
+}  // namespace core

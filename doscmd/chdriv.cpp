@@ -1,7 +1,7 @@
 // chdriv: shows the current drive or selects another; the selection is read
 // back, so a drive that does not exist is reported and not taken.
 #include "doscmd/doscmd.h"
-#include "ui/message.h"
+#include "ui/messages/message.h"
 
 namespace doscmd {
 

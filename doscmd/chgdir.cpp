@@ -5,7 +5,7 @@
 #include "core/doslayer.h"
 #include "core/text.h"
 #include "doscmd/doscmd.h"
-#include "ui/message.h"
+#include "ui/messages/message.h"
 
 namespace doscmd {
 
@@ -19,7 +19,7 @@ bool show_cwd(int number) {
   std::string s;
   s += static_cast<char>('A' + number - 1);
   s += ":\\";
-  s += std::string(cwd, static_cast<size_t>(values::strnlen_safe(cwd, 64)));
+  s += std::string(cwd, static_cast<size_t>(core::strnlen_safe(cwd, 64)));
   ui::kelout(s.data(), static_cast<int>(s.size()));
   ui::rmcrlf();
   return true;

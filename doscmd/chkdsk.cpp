@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/globals.h"
+#include "core/shared.h"
 #include "core/pool.h"
 #include "doscmd/doscmd.h"
-#include "ui/message.h"
+#include "ui/messages/message.h"
 
 namespace doscmd {
 
@@ -37,7 +37,7 @@ void handles_report() {
 
 // "WJ": the block table of the buffer pool.
 void pool_report() {
-  const storage::BufTab& t = storage::BUFTAB;
+  const core::BufTab& t = core::BUFTAB;
   ui::msgvar_int(0, t.highest, 2258);
   ui::msgvar_int(1, t.top, 2258);
   ui::msgvar_int(2, t.capacity, 2258);
@@ -45,8 +45,8 @@ void pool_report() {
   ui::msgshw(2258);
   ui::msgshw(2259);
   ui::msgshw(2260);
-  for (int b = 1; b <= t.highest && b <= storage::kPoolBlocks; ++b) {
-    const storage::BufEntry& e = t.entry[b];
+  for (int b = 1; b <= t.highest && b <= core::kPoolBlocks; ++b) {
+    const core::BufEntry& e = t.entry[b];
     ui::msgvar_int(0, b, 2261);
     ui::msgvar_int(1, e.first, 2261);
     ui::msgvar_int(2, e.items, 2261);
@@ -60,25 +60,25 @@ void pool_report() {
 // True when the operand was a diagnostic word (and its work is done).
 bool diagnostic(const char* op, int len) {
   if (len < 2) return false;
-  if (ui::streq(op, "KZ", 2)) {
+  if (core::streq(op, "KZ", 2)) {
     handles_report();
     return true;
   }
-  if (ui::streq(op, "WJ", 2)) {
+  if (core::streq(op, "WJ", 2)) {
     pool_report();
     return true;
   }
-  if (ui::streq(op, "QZ", 2)) {
-    storage::BUFTAB.peak = 0;
+  if (core::streq(op, "QZ", 2)) {
+    core::BUFTAB.peak = 0;
     return true;
   }
-  if (ui::streq(op, "VJ", 2)) {
+  if (core::streq(op, "VJ", 2)) {
     std::string rest(op + 2, static_cast<size_t>(len - 2));
     size_t i = rest.find_first_not_of(' ');
     if (i != std::string::npos && rest[i] >= '0' && rest[i] <= '9') {
       long v = std::strtol(rest.c_str() + i, nullptr, 10);
-      shell::DEBUGL.level = static_cast<int16_t>(v > 32767 ? 32767 : v);
-      shell::DEBUGL.second = 2;
+      core::DEBUGL.level = static_cast<int16_t>(v > 32767 ? 32767 : v);
+      core::DEBUGL.second = 2;
     }
     return true;
   }

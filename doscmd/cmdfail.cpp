@@ -4,21 +4,21 @@
 
 #include "core/doslayer.h"
 #include "doscmd/doscmd.h"
-#include "ui/message.h"
+#include "ui/messages/message.h"
 
 namespace doscmd {
 
 int record(int r) {
-  if (r < 0) storage::dos_fail(-r);
+  if (r < 0) core::dos_fail(-r);
   return r;
 }
 
 void sharing_note() {
-  if (storage::DOSERR.extended == host::kErrSharingViolation) ui::errmsg(2034);
+  if (core::DOSERR.extended == host::kErrSharingViolation) ui::errmsg(2034);
 }
 
 void readonly_note(const std::string& name) {
-  if (storage::DOSERR.extended == host::kErrAccessDenied) ui::rodrv(name);
+  if (core::DOSERR.extended == host::kErrAccessDenied) ui::rodrv(name);
 }
 
 void slot_number(int slot, long long value, int owner) {

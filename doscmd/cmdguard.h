@@ -3,11 +3,11 @@
 #pragma once
 
 #include "core/blkguard.h"
-#include "host/dos.h"
+#include "host/dos/dos.h"
 
 namespace doscmd {
 
-using PoolBlock = storage::PoolBlock;
+using PoolBlock = core::PoolBlock;
 
 struct Handle {
   int h = -1;

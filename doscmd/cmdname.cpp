@@ -8,15 +8,15 @@
 #include "core/doslayer.h"
 #include "core/text.h"
 #include "doscmd/doscmd.h"
-#include "storage/dbstate.h"
-#include "ui/message.h"
+#include "storage/files/dbstate.h"
+#include "ui/messages/message.h"
 
 namespace doscmd {
 
-std::string cstr80(const char* name80) { return values::trimmed(name80, 80); }
+std::string cstr80(const char* name80) { return core::trimmed(name80, 80); }
 
 int after_last_bs(const char* name80) {
-  int n = values::lenb(name80, 80);
+  int n = core::lenb(name80, 80);
   int pos = 0;
   for (int i = 0; i < n; ++i)
     if (name80[i] == '\\') pos = i + 1;
@@ -25,9 +25,9 @@ int after_last_bs(const char* name80) {
 }
 
 void split_found(const char* found, char name[8], char ext[4]) {
-  values::blank(name, 8);
-  values::blank(ext, 4);
-  int n = values::strnlen_safe(found, 13);
+  core::blank(name, 8);
+  core::blank(ext, 4);
+  int n = core::strnlen_safe(found, 13);
   // "." and ".." are names of their own.
   if ((n == 1 && found[0] == '.') || (n == 2 && found[0] == '.' && found[1] == '.')) {
     std::memcpy(name, found, static_cast<size_t>(n));
@@ -52,14 +52,14 @@ void split_found(const char* found, char name[8], char ext[4]) {
 namespace doscmd {
 
 void bldfull(char out[80], const char* drive, const char* dir, const char* name, const char* ext) {
-  std::string s = values::trimmed(drive, 2) + values::trimmed(dir, 64) +
-                  values::trimmed(name, 8) + values::trimmed(ext, 4);
-  values::setfield(out, 80, s.data(), static_cast<int>(s.size()));
+  std::string s = core::trimmed(drive, 2) + core::trimmed(dir, 64) +
+                  core::trimmed(name, 8) + core::trimmed(ext, 4);
+  core::setfield(out, 80, s.data(), static_cast<int>(s.size()));
 }
 
 bool namecheck(int n) {
   const char* text = operand(n);
-  int end = values::lenb(text, oplen(n));
+  int end = core::lenb(text, oplen(n));
   int start = 0;
   while (start < end && text[start] == ' ') ++start;
   for (int i = start; i < end; ++i) {
@@ -73,9 +73,9 @@ bool namecheck(int n) {
 }
 
 void fulldp(char drive[2], char dir[64]) {
-  storage::defdp(drive, dir);
+  core::defdp(drive, dir);
   drive[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
-  std::string d = values::trimmed(dir, 64);
+  std::string d = core::trimmed(dir, 64);
   if (d.empty()) return;  // the drive refused: left for the command to find
   if (d[0] != '\\') {
     // Relative to the drive's current directory.
@@ -83,7 +83,7 @@ void fulldp(char drive[2], char dir[64]) {
     char cwd[64] = {};
     if (number == 0 || host::dos().get_cwd(number, cwd) < 0) return;
     std::string base = "\\";
-    base += std::string(cwd, static_cast<size_t>(values::strnlen_safe(cwd, 64)));
+    base += std::string(cwd, static_cast<size_t>(core::strnlen_safe(cwd, 64)));
     if (base.back() != '\\') base += '\\';
     d = base + d;
   }
@@ -106,21 +106,21 @@ void fulldp(char drive[2], char dir[64]) {
   for (const std::string& p : parts) out += p + "\\";
   // A path DOS could not hold stays as it was typed; the command reports it.
   if (out.size() > 64) return;
-  values::setfield(dir, 64, out.data(), static_cast<int>(out.size()));
+  core::setfield(dir, 64, out.data(), static_cast<int>(out.size()));
 }
 
 bool srcspec(int n, bool stars) {
   storage::FSpec& fs = storage::FSPEC;
   int st = 0;
   if (!namecheck(n)) return false;
-  storage::parsf(operand(n), oplen(n), fs.drive, fs.dir, fs.name, fs.ext, st);
+  core::parsf(operand(n), oplen(n), fs.drive, fs.dir, fs.name, fs.ext, st);
   if (st != 0) {
     operr();
     return false;
   }
   if (stars) {
-    if (values::trimmed(fs.name, 8) == "*") std::memcpy(fs.name, "????????", 8);
-    if (values::trimmed(fs.ext, 4) == ".*") std::memcpy(fs.ext, ".???", 4);
+    if (core::trimmed(fs.name, 8) == "*") std::memcpy(fs.name, "????????", 8);
+    if (core::trimmed(fs.ext, 4) == ".*") std::memcpy(fs.ext, ".???", 4);
   }
   fulldp(fs.drive, fs.dir);
   bldfull(fs.full, fs.drive, fs.dir, fs.name, fs.ext);

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "core/dbstat.h"
-#include "core/reset.h"
+#include "core/reset_registry.h"
 #include "core/text.h"
 #include "doscmd/doscmd.h"
-#include "storage/dbstate.h"
-#include "ui/message.h"
+#include "storage/files/dbstate.h"
+#include "ui/messages/message.h"
 
 namespace doscmd {
 
@@ -17,12 +17,12 @@ FindWk FINDWK;
 
 void reset_doscmd() {
   std::memset(&CMDOPS, 0, sizeof CMDOPS);
-  values::blank(CMDOPS.text, kOpTextBytes);
+  core::blank(CMDOPS.text, kOpTextBytes);
   LSTCTL = LstCtl{};
   FINDWK.find = host::FindData{};
-  values::blank(FINDWK.full, 80);
-  values::blank(FINDWK.name_tmpl, 8);
-  values::blank(FINDWK.ext_tmpl, 4);
+  core::blank(FINDWK.full, 80);
+  core::blank(FINDWK.name_tmpl, 8);
+  core::blank(FINDWK.ext_tmpl, 4);
 }
 
 namespace {

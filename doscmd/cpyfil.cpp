@@ -11,9 +11,9 @@
 #include "core/text.h"
 #include "doscmd/cmdguard.h"
 #include "doscmd/doscmd.h"
-#include "host/keyboard.h"
-#include "storage/dbstate.h"
-#include "ui/message.h"
+#include "host/terminal/keyboard.h"
+#include "storage/files/dbstate.h"
+#include "ui/messages/message.h"
 
 namespace doscmd {
 
@@ -25,7 +25,7 @@ constexpr int kSpareWords = 50;
 
 bool same_name(const std::string& a, const std::string& b) {
   if (host::same_file(a.c_str(), b.c_str())) return true;
-  return a.size() == b.size() && ui::streq(a.data(), b.data(), static_cast<int>(a.size()));
+  return a.size() == b.size() && core::streq(a.data(), b.data(), static_cast<int>(a.size()));
 }
 
 // The target's name: the found name and extension under the templates.
@@ -33,8 +33,8 @@ std::string target_leaf(const char* name, const char* ext) {
   char tn[8], te[4];
   afnfix(tn, FINDWK.name_tmpl, name, 8);
   afnfix(te, FINDWK.ext_tmpl, ext, 4);
-  std::string leaf = values::trimmed(tn, 8);
-  std::string e = values::trimmed(te, 4);
+  std::string leaf = core::trimmed(tn, 8);
+  std::string e = core::trimmed(te, 4);
   if (e != ".") leaf += e;
   return leaf;
 }
@@ -61,7 +61,7 @@ struct PartialTarget {
   PartialTarget(const PartialTarget&) = delete;
   PartialTarget& operator=(const PartialTarget&) = delete;
   ~PartialTarget() {
-    if (armed) (void)storage::ddelet(name.c_str());
+    if (armed) (void)core::ddelet(name.c_str());
   }
 };
 
@@ -69,7 +69,7 @@ struct PartialTarget {
 bool copy_one(const std::string& src, const std::string& tgt, bool device, PoolBlock& block,
               int bytes) {
   Handle in;
-  in.h = storage::dopen(src.c_str(), host::kAccessRead);
+  in.h = core::dopen(src.c_str(), host::kAccessRead);
   if (in.h < 0) {
     open_failed(in.h, 2085, src);
     return false;
@@ -78,7 +78,7 @@ bool copy_one(const std::string& src, const std::string& tgt, bool device, PoolB
   bool stamped = host::dos().get_ftime(in.h, &date, &time) >= 0;
   PartialTarget partial;
   Handle out;
-  out.h = storage::dcreat(tgt.c_str(), 0);
+  out.h = core::dcreat(tgt.c_str(), 0);
   if (out.h < 0) {
     open_failed(out.h, 2086, tgt);
     return false;
@@ -97,26 +97,26 @@ bool copy_one(const std::string& src, const std::string& tgt, bool device, PoolB
     partial.armed = false;
     in.close();
     out.close();
-    if (!device) (void)storage::ddelet(tgt.c_str());
+    if (!device) (void)core::ddelet(tgt.c_str());
     ui::errmsg(2087);
     return false;
   };
   for (;;) {
-    uint8_t* buf = storage::blkptr(block.block);
-    int got = storage::dread(in.h, buf, bytes);
+    uint8_t* buf = core::blkptr(block.block);
+    int got = core::dread(in.h, buf, bytes);
     // Ctrl-Break while the console was read: the abort, which takes the
     // partial target away.
-    if (got < 0 && (host::break_flag() || host::input_ended())) shell::abrtitd();
+    if (got < 0 && (host::break_flag() || host::input_ended())) core::abrtitd();
     if (got < 0) return fail();
     if (got == 0) break;
-    int put = storage::dwrite(out.h, buf, got);
+    int put = core::dwrite(out.h, buf, got);
     if (put != got) return fail();
   }
   in.close();
   partial.armed = false;
   if (stamped && !device) host::dos().set_ftime(out.h, date, time);
   if (record(out.close()) < 0) {
-    if (!device) (void)storage::ddelet(tgt.c_str());
+    if (!device) (void)core::ddelet(tgt.c_str());
     ui::errmsg(2087);
     return false;
   }
@@ -138,14 +138,14 @@ void copy_files() {
   // 2. The target and its templates; no target means the current directory.
   char tdrive[2], tdir[64];
   if (count == 3 && !namecheck(2)) return;
-  if (count == 3) storage::parsf(operand(2), oplen(2), tdrive, tdir, fw.name_tmpl, fw.ext_tmpl, st);
-  else storage::parsf("????????.???", 12, tdrive, tdir, fw.name_tmpl, fw.ext_tmpl, st);
+  if (count == 3) core::parsf(operand(2), oplen(2), tdrive, tdir, fw.name_tmpl, fw.ext_tmpl, st);
+  else core::parsf("????????.???", 12, tdrive, tdir, fw.name_tmpl, fw.ext_tmpl, st);
   if (st != 0) {
     operr();
     return;
   }
   fulldp(tdrive, tdir);
-  if (values::lenb(fw.name_tmpl, 8) == 0 && values::lenb(fw.ext_tmpl, 4) == 0) {
+  if (core::lenb(fw.name_tmpl, 8) == 0 && core::lenb(fw.ext_tmpl, 4) == 0) {
     std::memcpy(fw.name_tmpl, "????????", 8);
     std::memcpy(fw.ext_tmpl, ".???", 4);
   }
@@ -169,18 +169,18 @@ void copy_files() {
   }
 
   // 4. The copy buffer: what the pool has free, in whole 512-word pieces.
-  int free_words = storage::BUFTAB.capacity - storage::BUFTAB.top;
+  int free_words = core::BUFTAB.capacity - core::BUFTAB.top;
   int words = (free_words - kSpareWords) / kChunkWords * kChunkWords;
   PoolBlock block;
-  if (words > 0) storage::nxtblk(block.block, words, 1);
-  if (block.block == 0 || storage::blkptr(block.block) == nullptr) {
+  if (words > 0) core::nxtblk(block.block, words, 1);
+  if (block.block == 0 || core::blkptr(block.block) == nullptr) {
     block.block = 0;
     int short_words = kSpareWords + kChunkWords - free_words;
     slot_number(0, 2LL * (short_words > 0 ? short_words : kChunkWords), 2257);
     ui::errmsg(2257);
     return;
   }
-  int bytes = storage::blkbytes(block.block);
+  int bytes = core::blkbytes(block.block);
 
   // 5. The source's first entry; a directory means its files.
   if (frstfx(fw.find, cstr80(fs.full).c_str(), 0xFF) != 0) {
@@ -195,7 +195,7 @@ void copy_files() {
   }
 
   // 6. Several sources need a target with wildcards.
-  if (!wcfn(fw.full, values::lenb(fw.full, 80)) && wcfn(fs.full, values::lenb(fs.full, 80))) {
+  if (!wcfn(fw.full, core::lenb(fw.full, 80)) && wcfn(fs.full, core::lenb(fs.full, 80))) {
     ui::errmsg(2079);
     return;
   }
@@ -206,7 +206,7 @@ void copy_files() {
   // 7. Every entry found.
   do {
     if ((fw.find.attr & kSkipMask) != 0) continue;
-    shell::abort_poll();
+    core::abort_poll();
     std::string src = sdir + fw.find.name;
     split_found(fw.find.name, fs.name, fs.ext);
     ui::msgvar_text(0, src.data(), static_cast<int>(src.size()), 2084);

@@ -8,9 +8,9 @@
 #include "core/doslayer.h"
 #include "core/text.h"
 #include "doscmd/doscmd.h"
-#include "storage/dbstate.h"
-#include "ui/keyboard.h"
-#include "ui/message.h"
+#include "storage/files/dbstate.h"
+#include "ui/input/input.h"
+#include "ui/messages/message.h"
 
 namespace doscmd {
 
@@ -39,7 +39,7 @@ void delete_files() {
   int isdir = 0;
   dirfix(fs.full, fw.find, isdir);
   if (isdir) {
-    storage::parsf(fs.full, 80, fs.drive, fs.dir, fs.name, fs.ext, st);
+    core::parsf(fs.full, 80, fs.drive, fs.dir, fs.name, fs.ext, st);
     if (st != 0) {
       operr();
       return;
@@ -58,7 +58,7 @@ void delete_files() {
     ui::errmsg(2077);
     return;
   }
-  const std::string dirpart = values::trimmed(fs.drive, 2) + values::trimmed(fs.dir, 64);
+  const std::string dirpart = core::trimmed(fs.drive, 2) + core::trimmed(fs.dir, 64);
   bool any = false;
   int kept = 0;
   std::string kept_name;
@@ -78,7 +78,7 @@ void delete_files() {
       ui::errmsg(2078);
       return;
     }
-    if (storage::ddelet(full.c_str()) != 0) {
+    if (core::ddelet(full.c_str()) != 0) {
       ui::msgvar_text(0, full.data(), static_cast<int>(full.size()), 2262);
       ui::errmsg(2262);
       sharing_note();

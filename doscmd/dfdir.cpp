@@ -2,8 +2,8 @@
 // directory.
 #include "doscmd/dfmenu.h"
 #include "doscmd/doscmd.h"
-#include "ui/message.h"
-#include "ui/screen.h"
+#include "ui/messages/message.h"
+#include "ui/screen/screen.h"
 
 namespace doscmd {
 

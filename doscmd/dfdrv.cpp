@@ -2,7 +2,7 @@
 // memory information.
 #include "doscmd/dfmenu.h"
 #include "doscmd/doscmd.h"
-#include "ui/message.h"
+#include "ui/messages/message.h"
 
 namespace doscmd {
 

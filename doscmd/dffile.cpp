@@ -2,7 +2,7 @@
 // for its operands first.
 #include "doscmd/dfmenu.h"
 #include "doscmd/doscmd.h"
-#include "ui/screen.h"
+#include "ui/screen/screen.h"
 
 namespace doscmd {
 

@@ -3,15 +3,15 @@
 // and the tail that follows every command.
 #include "doscmd/dfmenu.h"
 
-#include "core/globals.h"
+#include "core/shared.h"
 #include "core/text.h"
 #include "doscmd/doscmd.h"
-#include "host/video.h"
-#include "ui/help.h"
-#include "ui/keyboard.h"
-#include "ui/menu.h"
-#include "ui/message.h"
-#include "ui/screen.h"
+#include "host/terminal/video.h"
+#include "ui/help/help.h"
+#include "ui/input/input.h"
+#include "ui/menus/menu.h"
+#include "ui/messages/message.h"
+#include "ui/screen/screen.h"
 
 namespace doscmd {
 
@@ -53,7 +53,7 @@ int dfpick(const MenuSpec& m) {
 }
 
 void dfstart() {
-  values::blank(CMDOPS.text, kOpBlank);
+  core::blank(CMDOPS.text, kOpBlank);
   ui::SCRTXT.msg_used = 0;
   ui::bld24(9);
 }
@@ -63,8 +63,8 @@ bool dfask(int prompt, int row, int width, const char* help, int token, int unit
   ui::setcur(row, 1);
   ui::msgshw(prompt);
   char blanks[80];
-  values::blank(blanks, 80);
-  uint8_t attr = ui::revatt(static_cast<uint8_t>(shell::COLORS.attr));
+  core::blank(blanks, 80);
+  uint8_t attr = ui::revatt(static_cast<uint8_t>(core::COLORS.attr));
   ui::setcur(row + 1, 1);
   ui::wrtattr(blanks, 1, width, attr);
   int len = 0;
@@ -99,7 +99,7 @@ void lift_output() {
     return;
   }
   host::scroll_up(lines, kFirstRow - 1, 0, host::kRows - 1, host::kCols - 1,
-                  static_cast<uint8_t>(shell::COLORS.attr));
+                  static_cast<uint8_t>(core::COLORS.attr));
   ui::setcur(kLastOutputRow, 1);
 }
 

@@ -16,7 +16,7 @@ int wcfn(const char* name, int len) {
 void dirfix(char name[80], const host::FindData& fd, int& status) {
   status = 0;
   if ((fd.attr & host::kAttrDirectory) == 0 || is_device(fd)) return;
-  int n = values::lenb(name, 80);
+  int n = core::lenb(name, 80);
   if (n == 0 || wcfn(name, n)) return;
   bool has_bs = name[n - 1] == '\\';
   int need = n + (has_bs ? 0 : 1) + 3;

@@ -8,8 +8,8 @@
 #include "core/doslayer.h"
 #include "core/text.h"
 #include "doscmd/doscmd.h"
-#include "storage/dbstate.h"
-#include "ui/message.h"
+#include "storage/files/dbstate.h"
+#include "ui/messages/message.h"
 
 namespace doscmd {
 
@@ -23,7 +23,7 @@ std::string cwd_of(int number) {
   if (host::dos().get_cwd(number, cwd) < 0) return "";
   std::string s(1, static_cast<char>('A' + number - 1));
   s += ":\\";
-  s += std::string(cwd, static_cast<size_t>(values::strnlen_safe(cwd, 64)));
+  s += std::string(cwd, static_cast<size_t>(core::strnlen_safe(cwd, 64)));
   return s;
 }
 
@@ -48,7 +48,7 @@ std::string heading_path(int number, const std::string& full) {
   }
   if (path.empty()) {
     storage::FSpec& fs = storage::FSPEC;
-    path = values::trimmed(fs.drive, 2) + values::trimmed(fs.dir, 64);
+    path = core::trimmed(fs.drive, 2) + core::trimmed(fs.dir, 64);
     if (path.size() > 3 && path.back() == '\\') path.pop_back();
   }
   return path;
@@ -69,7 +69,7 @@ void list_directory() {
   storage::FSpec& fs = storage::FSPEC;
   FindWk& fw = FINDWK;
   int st = 0;
-  storage::parsf(text, len, fs.drive, fs.dir, fs.name, fs.ext, st);
+  core::parsf(text, len, fs.drive, fs.dir, fs.name, fs.ext, st);
   if (st != 0) {
     operr();
     return;
@@ -81,7 +81,7 @@ void list_directory() {
   bldfull(fs.full, fs.drive, fs.dir, fs.name, fs.ext);
   std::string heading = heading_path(number, cstr80(fs.full));
 
-  if (values::lenb(fs.name, 8) == 0 && values::lenb(fs.ext, 4) == 0) {
+  if (core::lenb(fs.name, 8) == 0 && core::lenb(fs.ext, 4) == 0) {
     std::memcpy(fs.name, "*       ", 8);
     std::memcpy(fs.ext, ".*  ", 4);
   }
@@ -106,7 +106,7 @@ void list_directory() {
   ui::rmcrlf();
   char label[12] = {};
   if (host::dos().volume_label(number, label) < 0) std::memset(label, 0, sizeof label);
-  int llen = values::lenb(label, values::strnlen_safe(label, 11));
+  int llen = core::lenb(label, core::strnlen_safe(label, 11));
   char drive_letter = static_cast<char>(number >= 1 ? 'A' + number - 1 : fs.drive[0]);
   ui::msgvar_text(0, &drive_letter, 1, 2094);
   ui::msgvar_text(1, label, llen, 2094);

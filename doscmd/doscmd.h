@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/dos.h"
+#include "host/dos/dos.h"
 #include "macros/bfile.h"
 
 namespace doscmd {

@@ -7,19 +7,19 @@
 #include "core/dbstat.h"
 #include "core/text.h"
 #include "doscmd/doscmd.h"
-#include "storage/dbstate.h"
-#include "ui/message.h"
+#include "storage/files/dbstate.h"
+#include "ui/messages/message.h"
 
 namespace doscmd {
 
 bool eqvdbn(const char* name, int len) {
   if ((storage::DBSTATE.open_flag & 1) == 0) return false;
   const storage::DbPath& p = storage::DBPATH;
-  int plen = values::lenb(p.path, 80);
+  int plen = core::lenb(p.path, 80);
   int digit = p.digit_pos;
   if (plen == 0 || digit < 1 || digit > plen) return false;
   if (len > 80) len = 80;
-  int nlen = values::lenb(name, len < 0 ? 0 : len);
+  int nlen = core::lenb(name, len < 0 ? 0 : len);
   std::string given(name, static_cast<size_t>(nlen));
   char path[80];
   std::memcpy(path, p.path, 80);
@@ -27,7 +27,7 @@ bool eqvdbn(const char* name, int len) {
     path[digit - 1] = d;
     std::string file(path, static_cast<size_t>(plen));
     if (host::same_file(file.c_str(), given.c_str())) return true;
-    if (nlen == plen && ui::streq(path, name, plen)) return true;
+    if (nlen == plen && core::streq(path, name, plen)) return true;
   }
   return false;
 }

@@ -3,7 +3,7 @@
 
 #include "core/doslayer.h"
 #include "doscmd/doscmd.h"
-#include "ui/message.h"
+#include "ui/messages/message.h"
 
 namespace doscmd {
 
@@ -41,7 +41,7 @@ bool holds_entries(const std::string& path) {
 // the current directory of a drive (374), the read-only drive (2295),
 // anything else 2270.
 void rmdir_refused(const std::string& path) {
-  const int code = storage::DOSERR.extended;
+  const int code = core::DOSERR.extended;
   int number = 2270;
   host::FindData fd;
   const bool found = host::dos().find_first(path.c_str(), kAnyEntry, &fd) == 0;

@@ -19,7 +19,7 @@ void unget(macros::Fcb& fcb) {
 }  // namespace
 
 void readh(macros::Fcb& fcb, char* line, int width, int& status) {
-  values::blank(line, width);
+  core::blank(line, width);
   int taken = 0, stored = 0;
   for (;;) {
     uint8_t b = 0;

@@ -8,8 +8,8 @@
 #include "core/doslayer.h"
 #include "core/text.h"
 #include "doscmd/doscmd.h"
-#include "storage/dbstate.h"
-#include "ui/message.h"
+#include "storage/files/dbstate.h"
+#include "ui/messages/message.h"
 
 namespace doscmd {
 
@@ -34,18 +34,18 @@ void rename_files() {
   // The new name stays in the source's directory.
   char tdrive[2], tdir[64];
   if (!namecheck(2)) return;
-  storage::parsf(operand(2), oplen(2), tdrive, tdir, fw.name_tmpl, fw.ext_tmpl, st);
-  if (st != 0 || values::lenb(tdrive, 2) != 0 || values::lenb(tdir, 64) != 0) {
+  core::parsf(operand(2), oplen(2), tdrive, tdir, fw.name_tmpl, fw.ext_tmpl, st);
+  if (st != 0 || core::lenb(tdrive, 2) != 0 || core::lenb(tdir, 64) != 0) {
     operr();
     return;
   }
-  if (values::lenb(fw.name_tmpl, 8) == 0) std::memcpy(fw.name_tmpl, "????????", 8);
-  if (values::lenb(fw.ext_tmpl, 4) == 0) std::memcpy(fw.ext_tmpl, ".???", 4);
+  if (core::lenb(fw.name_tmpl, 8) == 0) std::memcpy(fw.name_tmpl, "????????", 8);
+  if (core::lenb(fw.ext_tmpl, 4) == 0) std::memcpy(fw.ext_tmpl, ".???", 4);
   {
-    std::string t = dirpart + values::trimmed(fw.name_tmpl, 8) + values::trimmed(fw.ext_tmpl, 4);
-    values::setfield(fw.full, 80, t.data(), static_cast<int>(t.size()));
+    std::string t = dirpart + core::trimmed(fw.name_tmpl, 8) + core::trimmed(fw.ext_tmpl, 4);
+    core::setfield(fw.full, 80, t.data(), static_cast<int>(t.size()));
   }
-  if (!wcfn(fw.full, values::lenb(fw.full, 80)) && wcfn(fs.full, values::lenb(fs.full, 80))) {
+  if (!wcfn(fw.full, core::lenb(fw.full, 80)) && wcfn(fs.full, core::lenb(fs.full, 80))) {
     ui::errmsg(2079);
     return;
   }
@@ -53,19 +53,19 @@ void rename_files() {
     ui::errmsg(2077);
     return;
   }
-  const int skip = wcfn(fs.full, values::lenb(fs.full, 80)) ? kSkipMask : kSkipMaskOne;
+  const int skip = wcfn(fs.full, core::lenb(fs.full, 80)) ? kSkipMask : kSkipMaskOne;
   bool any = false;
   do {
     if ((fw.find.attr & skip) != 0) continue;
     any = true;
-    shell::abort_poll();
+    core::abort_poll();
     std::string src = dirpart + fw.find.name;
     char name[8], ext[4], tn[8], te[4];
     split_found(fw.find.name, name, ext);
     afnfix(tn, fw.name_tmpl, name, 8);
     afnfix(te, fw.ext_tmpl, ext, 4);
-    std::string tgt = dirpart + values::trimmed(tn, 8);
-    std::string e = values::trimmed(te, 4);
+    std::string tgt = dirpart + core::trimmed(tn, 8);
+    std::string e = core::trimmed(te, 4);
     if (e != ".") tgt += e;
     ui::msgvar_text(0, src.data(), static_cast<int>(src.size()), 2080);
     if (eqvdbn(src.data(), static_cast<int>(src.size()))) {

@@ -8,8 +8,8 @@
 #include "doscmd/cmdguard.h"
 #include "doscmd/doscmd.h"
 #include "macros/bfile.h"
-#include "storage/dbstate.h"
-#include "ui/message.h"
+#include "storage/files/dbstate.h"
+#include "ui/messages/message.h"
 
 namespace doscmd {
 
@@ -37,8 +37,8 @@ void type() {
   }
   if (!namecheck(1)) return;
   storage::FSpec& fs = storage::FSPEC;
-  values::setfield(fs.full, 80, operand(1), oplen(1));
-  const int named = values::lenb(fs.full, 80);
+  core::setfield(fs.full, 80, operand(1), oplen(1));
+  const int named = core::lenb(fs.full, 80);
   if (wcfn(fs.full, named)) {
     ui::errmsg(2293);
     return;
@@ -54,8 +54,8 @@ void type() {
   }
 
   PoolBlock block;
-  storage::nxtblk(block.block, kBlockWords, 1);
-  if (block.block == 0 || storage::blkptr(block.block) == nullptr) {
+  core::nxtblk(block.block, kBlockWords, 1);
+  if (block.block == 0 || core::blkptr(block.block) == nullptr) {
     block.block = 0;
     slot_number(0, 2LL * kBlockWords, 2257);
     ui::errmsg(2257);
@@ -63,7 +63,7 @@ void type() {
   }
   FileGuard file;
   int status = 0;
-  macros::fcbopn(fs.full, file.fcb, storage::blkptr(block.block) + kBufferAt, 512, 1, 32, status);
+  macros::fcbopn(fs.full, file.fcb, core::blkptr(block.block) + kBufferAt, 512, 1, 32, status);
   if (status != 0 || file.fcb.handle < 0) {
     ui::errmsg(2077);
     return;
@@ -74,13 +74,13 @@ void type() {
   int lines = 0;
   for (;;) {
     // The pool may have moved while a key was awaited.
-    uint8_t* base = storage::blkptr(block.block);
+    uint8_t* base = core::blkptr(block.block);
     file.fcb.buffer = base + kBufferAt;
     char* line = reinterpret_cast<char*>(base + kLineAt);
     int st = 0;
     readh(file.fcb, line, width, st);
     if (st != 0) break;
-    int shown = values::lenb(line, width);
+    int shown = core::lenb(line, width);
     if (shown < 1) shown = 1;
     ++lines;
     if (LSTCTL.page > 0 && lines > LSTCTL.page) {
@@ -88,7 +88,7 @@ void type() {
       ui::rmcont(answer);
       if (answer == 0) break;
       lines = 1;
-      base = storage::blkptr(block.block);
+      base = core::blkptr(block.block);
       line = reinterpret_cast<char*>(base + kLineAt);
     }
     ui::kelout(line, shown);

@@ -11,18 +11,18 @@
 #include <vector>
 
 #include "core/expflg.h"
-#include "core/globals.h"
+#include "core/shared.h"
 #include "core/text.h"
-#include "expr/compcols.h"
-#include "expr/exppar.h"
-#include "expr/expval.h"
-#include "expr/expwrk.h"
-#include "expr/gvar.h"
+#include "expr/store/compcols.h"
+#include "expr/parse/exppar.h"
+#include "expr/eval/expval.h"
+#include "expr/store/expwrk.h"
+#include "expr/gvars/gvar.h"
 #include "shell/globals.h"
-#include "storage/catalog.h"
-#include "storage/dbstate.h"
-#include "ui/message.h"
-#include "ui/msgctl.h"
+#include "storage/catalog/catalog.h"
+#include "storage/files/dbstate.h"
+#include "ui/messages/message.h"
+#include "ui/messages/msgctl.h"
 
 namespace qdfuzz {
 
@@ -38,17 +38,17 @@ inline void expr_ready() {
     ui::dfault(st);
     ui::msglib_load(st, 0);
     guarded([] { (void)shell::load_settings(); });
-    for (int i = 0; i < shell::kOpWords; ++i) {
+    for (int i = 0; i < core::kOpWords; ++i) {
       const std::string n = "F" + std::to_string(i + 1);
-      values::setfield(shell::OPWORD[i], 8, n.c_str());
+      core::setfield(core::OPWORD[i], 8, n.c_str());
     }
     const char* named[][2] = {{"1", "ABS"}, {"7", "AVG"}, {"31", "LEN"}, {"33", "MID"}, {"68", "IFEQ"}};
-    for (auto& n : named) values::setfield(shell::OPWORD[std::atoi(n[0]) - 1], 8, n[1]);
+    for (auto& n : named) core::setfield(core::OPWORD[std::atoi(n[0]) - 1], 8, n[1]);
     const char* types[8] = {"INTEGER", "REAL", "TEXT", "DATE", "TIME", "CURRENCY", "DOUBLE", "VARTEXT"};
-    for (int i = 0; i < 8; ++i) values::setfield(shell::TYPNAM[i], 8, types[i]);
-    values::setfield(shell::KEYWRD[99], 8, "TODAY");
-    values::setfield(shell::KEYWRD[100], 8, "NOW");
-    values::setfield(shell::KEYWRD[138], 8, "PI");
+    for (int i = 0; i < 8; ++i) core::setfield(core::TYPNAM[i], 8, types[i]);
+    core::setfield(core::KEYWRD[99], 8, "TODAY");
+    core::setfield(core::KEYWRD[100], 8, "NOW");
+    core::setfield(core::KEYWRD[138], 8, "PI");
     expr::reset_gvar();
     (void)expr::gvstart();
     storage::reset_catalog();
@@ -58,13 +58,13 @@ inline void expr_ready() {
     } cols[] = {{"NAME", 3, 10, 1}, {"PRICE", 2, 1, 6}, {"QTY", 1, 1, 8},  {"DAY", 4, 1, 10},
                 {"HOUR", 5, 1, 12}, {"COST", 6, 1, 14}, {"BIG", 7, 1, 18}, {"CODE", 3, 3, 22}};
     storage::RELTAB.count = 1;
-    values::setfield(storage::RELTAB.name[1], 8, "ITEMS");
+    core::setfield(storage::RELTAB.name[1], 8, "ITEMS");
     storage::RELTAB.first_col[1] = 1;
     storage::RELTAB.col_count[1] = 8;
     storage::RELTAB.row_len[1] = 24;
     for (int i = 0; i < 8; ++i) {
       const int a = ++storage::ATTTAB.count;
-      values::setfield(storage::ATTTAB.name[a], 8, cols[i].name);
+      core::setfield(storage::ATTTAB.name[a], 8, cols[i].name);
       storage::ATTTAB.type[a] = static_cast<int16_t>(cols[i].type);
       storage::ATTTAB.length[a] = static_cast<int16_t>(cols[i].length);
       storage::ATTTAB.word_pos[a] = static_cast<int16_t>(cols[i].pos);
@@ -72,7 +72,7 @@ inline void expr_ready() {
   }
   // Messages are recorded, never waited on.
   storage::DBSTATE.msg_switch = 0;
-  expr::EXPFLG.null_as_zero = 0;
+  core::EXPFLG.null_as_zero = 0;
   expr::expclr();
 }
 
@@ -124,7 +124,7 @@ inline int expr_text(const uint8_t* data, size_t size) {
     if (expr::exprow(reinterpret_cast<const uint8_t*>(row), 2 * words) != 0) __builtin_trap();
     expr::EXPWRK = first;
     expr_evaluate_all(data, size);
-    expr::EXPFLG.null_as_zero = 1;
+    core::EXPFLG.null_as_zero = 1;
     expr_evaluate_all(data, size);
     char text[40];
     int tl = sizeof text;
@@ -148,7 +148,7 @@ inline int expr_row(const uint8_t* data, size_t size) {
     expr::expprt(buf, len, st);
     (void)expr::expchk(st);
     expr_evaluate_all(data, size);
-    expr::EXPFLG.null_as_zero = 1;
+    core::EXPFLG.null_as_zero = 1;
     expr_evaluate_all(data, size);
   });
   return 0;

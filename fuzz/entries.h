@@ -18,23 +18,23 @@
 #include "core/le.h"
 #include "core/pool.h"
 #include "host/testing.h"
-#include "host/dos.h"
-#include "host/keyboard.h"
+#include "host/dos/dos.h"
+#include "host/terminal/keyboard.h"
 #include "host/session.h"
 #include "shell/define.h"
 #include "shell/globals.h"
 #include "shell/reset.h"
-#include "storage/btree.h"
-#include "storage/catalog.h"
-#include "storage/dbchk.h"
-#include "expr/chkexp.h"
-#include "shell/companion.h"
-#include "storage/dbfile.h"
-#include "storage/dbstate.h"
-#include "storage/fctl.h"
-#include "storage/rowstore.h"
-#include "ui/help.h"
-#include "ui/message.h"
+#include "storage/btree/btree.h"
+#include "storage/catalog/catalog.h"
+#include "storage/check/dbchk.h"
+#include "expr/store/chkexp.h"
+#include "shell/companions/companion.h"
+#include "storage/files/dbfile.h"
+#include "storage/files/dbstate.h"
+#include "storage/files/fctl.h"
+#include "storage/rows/rowstore.h"
+#include "ui/help/help.h"
+#include "ui/messages/message.h"
 #include "values/types.h"
 
 namespace qdfuzz {
@@ -74,7 +74,7 @@ inline void fresh() {
   host::start_for_tests(workdir());
   storage::reset_btree();
   storage::reset_rowstore();
-  storage::bfinit();
+  core::bfinit();
 }
 
 // Runs a piece of the program, taking the ways it unwinds (the abort to the
@@ -83,8 +83,8 @@ template <class F>
 void guarded(F f) {
   try {
     f();
-  } catch (const shell::AbortToMainMenu&) {
-  } catch (const shell::ProgramExit&) {
+  } catch (const core::AbortToMainMenu&) {
+  } catch (const core::ProgramExit&) {
   }
 }
 
@@ -140,8 +140,8 @@ inline int default_msg(const uint8_t* data, size_t size) {
     if (st != 0) return;
     const char a[] = "Stra\xE1" "e \x8E\x99\x9A name";
     const char b[] = "STRASSE AOU NAME";
-    (void)ui::streq(a, b, 16);
-    (void)ui::strcmpw(a, 16, b, 16);
+    (void)core::streq(a, b, 16);
+    (void)core::strcmpw(a, 16, b, 16);
     (void)storage::btkey(reinterpret_cast<const uint8_t*>(a), values::kText, 16, 16);
   });
   return 0;
@@ -227,11 +227,11 @@ inline const Template& db_template() {
     btinit(ATTTAB.root[2]);
     for (int i = 0; i < 60; ++i) {
       uint8_t b[12];
-      values::put32(b, (i * 37) % 61);
+      core::put32(b, (i * 37) % 61);
       std::memcpy(b + 4, "NAME    ", 8);
       b[8] = static_cast<uint8_t>('0' + i % 7);
       int16_t w[6];
-      for (int k = 0; k < 6; ++k) w[k] = values::get16(b + 2 * k);
+      for (int k = 0; k < 6; ++k) w[k] = core::get16(b + 2 * k);
       addrow(1, RELTAB.last_row[1], w, 6);
       int32_t a = RELTAB.last_row[1];
       if (RELTAB.first_row[1] == 0) RELTAB.first_row[1] = a;
@@ -279,10 +279,10 @@ inline void walk_database() {
     for (int n = 0; n < 5000; ++n) {
       int pos = 0, words = 0;
       getrow(1, a, pos, words);
-      if (DBSTAT != 0) break;
+      if (core::DBSTAT != 0) break;
       if (words == 0) continue;
       if (changed < 3) {  // rewrite one row in place, move one, delete one
-        std::vector<int16_t> copy(POOL + pos, POOL + pos + words);
+        std::vector<int16_t> copy(core::POOL + pos, core::POOL + pos + words);
         if (changed == 0) (void)putrow(t, pos, copy.data(), words);
         if (changed == 1) {
           copy.resize(static_cast<size_t>(words) + 3, 0);
@@ -335,8 +335,8 @@ inline int database_file(int which, const uint8_t* data, size_t size) {
     std::string bytes = d == which ? std::string(reinterpret_cast<const char*>(data), size) : t.file[d];
     if (d == 1 && which != 1 && bytes.size() >= 50) {
       uint8_t* h = reinterpret_cast<uint8_t*>(&bytes[0]);
-      if (which == 2) values::put32(h + 42, static_cast<int32_t>(size));
-      if (which == 3) values::put32(h + 46, static_cast<int32_t>(size / 512 * 512));
+      if (which == 2) core::put32(h + 42, static_cast<int32_t>(size));
+      if (which == 3) core::put32(h + 46, static_cast<int32_t>(size / 512 * 512));
     }
     put_file("FZ" + std::to_string(d) + ".QDF", bytes);
   }

@@ -8,17 +8,17 @@
 #include <cstring>
 
 #include "core/expflg.h"
-#include "core/globals.h"
+#include "core/shared.h"
 #include "core/le.h"
 #include "core/text.h"
-#include "expr/exppar.h"
-#include "expr/expval.h"
-#include "expr/expwrk.h"
-#include "expr/fold.h"
-#include "expr/gvar.h"
+#include "expr/parse/exppar.h"
+#include "expr/eval/expval.h"
+#include "expr/store/expwrk.h"
+#include "expr/eval/fold.h"
+#include "expr/gvars/gvar.h"
 #include "shell/globals.h"
-#include "storage/catalog.h"
-#include "storage/dbstate.h"
+#include "storage/catalog/catalog.h"
+#include "storage/files/dbstate.h"
 #include "values/types.h"
 
 namespace qdfuzz {
@@ -41,14 +41,14 @@ inline constexpr Col kCols[] = {
 inline void table() {
   using namespace storage;
   RELTAB.count = 1;
-  values::setfield(RELTAB.name[1], 8, "ROW");
+  core::setfield(RELTAB.name[1], 8, "ROW");
   RELTAB.row_len[1] = kRowWords;
   RELTAB.col_count[1] = static_cast<int16_t>(std::size(kCols));
   RELTAB.first_col[1] = 1;
   ATTTAB.count = static_cast<int16_t>(std::size(kCols));
   for (size_t i = 0; i < std::size(kCols); ++i) {
     const Col& c = kCols[i];
-    values::setfield(ATTTAB.name[i + 1], 8, c.name);
+    core::setfield(ATTTAB.name[i + 1], 8, c.name);
     ATTTAB.word_pos[i + 1] = static_cast<int16_t>(c.word);
     ATTTAB.type[i + 1] = static_cast<int16_t>(c.type);
     ATTTAB.length[i + 1] = static_cast<int16_t>(c.len);
@@ -60,14 +60,14 @@ inline const uint8_t* row() {
   static uint8_t b[2 * kRowWords];
   static bool made = [] {
     std::memset(b, 0, sizeof b);
-    values::put32(b, -1234);
-    values::putf32(b + 4, 2.5f);
+    core::put32(b, -1234);
+    core::putf32(b + 4, 2.5f);
     std::memcpy(b + 8, "Hello World ", 12);
-    values::put32(b + 20, 2191090);
-    values::put32(b + 24, 47109);
+    core::put32(b + 20, 2191090);
+    core::put32(b + 24, 47109);
     values::curput(b + 28, values::curfrom(-123456));
-    values::putf64(b + 36, 1e300);
-    values::put32(b + 44, values::kNullMarker);
+    core::putf64(b + 36, 1e300);
+    core::put32(b + 44, values::kNullMarker);
     std::memcpy(b + 48, "-0-   ", 6);
     return true;
   }();
@@ -87,7 +87,7 @@ inline bool ready() {
     (void)expr::gvput(number, "Smith     ", 10);
     (void)expr::gvnew("RATE    ", values::kDouble, 8, number, position);
     uint8_t rate[8];
-    values::putf64(rate, 0.05);
+    core::putf64(rate, 0.05);
     (void)expr::gvput(number, rate, 8);
     table();
     return true;
@@ -101,7 +101,7 @@ inline int expression(const uint8_t* data, size_t size) {
   expr_detail::ready();
   if (size > 200) size = 200;
   const char* text = reinterpret_cast<const char*>(data);
-  expr::EXPFLG.null_as_zero = static_cast<int16_t>(size & 1);
+  core::EXPFLG.null_as_zero = static_cast<int16_t>(size & 1);
   guarded([&] {
     int type = 0, st = 0;
     expr::expbld(text, static_cast<int>(size), 1, type, st);

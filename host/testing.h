@@ -1,6 +1,6 @@
 // The host's entry points for tests, fuzz targets and the benchmark: the
 // program never includes this header (tools/check_layers.sh checks it), and
-// the fault-injecting DOS double (host/faultdos.h) is a library of its own
+// the fault-injecting DOS double (host/dos/faultdos.h) is a library of its own
 // that only the tests link.
 #pragma once
 

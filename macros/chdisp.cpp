@@ -1,8 +1,8 @@
 // chdisp: writes the name of a key at the cursor, for the macro screens.
 // Kind 1 is an ordinary character, kind 0 the scan code of an extended key.
 #include "macros/macro.h"
-#include "ui/message.h"
-#include "ui/screen.h"
+#include "ui/messages/message.h"
+#include "ui/screen/screen.h"
 
 namespace macros {
 

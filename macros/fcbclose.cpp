@@ -11,7 +11,7 @@ void fcbclw(Fcb& fcb, int& status) {
   if (ok && pending > 0) {
     // A zero count would truncate the file, so only a non-empty rest is
     // written.
-    int done = fcb.handle < 0 ? -1 : storage::dwrite(fcb.handle, fcb.buffer, pending);
+    int done = fcb.handle < 0 ? -1 : core::dwrite(fcb.handle, fcb.buffer, pending);
     ok = done == pending;
   }
   fcb.next = 1;
@@ -21,7 +21,7 @@ void fcbclw(Fcb& fcb, int& status) {
 
 int fcbclo(Fcb& fcb) {
   if (fcb.handle < 0) return -1;
-  int rc = storage::dclose(fcb.handle);
+  int rc = core::dclose(fcb.handle);
   fcb.handle = -1;
   fcb.next = 1;
   fcb.bytes = 0;

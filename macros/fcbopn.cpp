@@ -5,9 +5,9 @@
 
 #include "core/doslayer.h"
 #include "core/text.h"
-#include "host/dos.h"
+#include "host/dos/dos.h"
 #include "macros/bfile.h"
-#include "ui/message.h"
+#include "ui/messages/message.h"
 
 namespace macros {
 
@@ -17,10 +17,10 @@ constexpr int kNameField = 80;
 
 // Creates `path`, closes it and opens it again with the access code.
 int create_and_open(const char* path, int access) {
-  int h = storage::dcreat(path, 0);
+  int h = core::dcreat(path, 0);
   if (h < 0) return h;
-  if (storage::dclose(h) != 0) return -host::kErrGeneralFailure;
-  return storage::dopen(path, access);
+  if (core::dclose(h) != 0) return -host::kErrGeneralFailure;
+  return core::dopen(path, access);
 }
 
 }  // namespace
@@ -42,8 +42,8 @@ void fcbopn(const char* name, Fcb& fcb, uint8_t* buffer, int size, int mode, int
   // The name is a blank-padded field of up to 80 characters; a shorter
   // NUL-terminated text is accepted too.  The DOS calls get a NUL-terminated
   // copy, so the caller's field is never written.
-  int n = name ? values::strnlen_safe(name, kNameField) : 0;
-  n = name ? values::lenb(name, n) : 0;
+  int n = name ? core::strnlen_safe(name, kNameField) : 0;
+  n = name ? core::lenb(name, n) : 0;
   if (n == 0) {
     status = kBfNoName;
     return;
@@ -52,7 +52,7 @@ void fcbopn(const char* name, Fcb& fcb, uint8_t* buffer, int size, int mode, int
   std::memcpy(path, name, static_cast<size_t>(n));
   path[n] = '\0';
 
-  int h = storage::dopen(path, access);
+  int h = core::dopen(path, access);
   if (h == -host::kErrTooManyOpen) {
     ui::errmsg(2048);
     status = kBfOpenFailed;
@@ -64,7 +64,7 @@ void fcbopn(const char* name, Fcb& fcb, uint8_t* buffer, int size, int mode, int
     return;
   }
   if (exists && mode == 0) {
-    (void)storage::dclose(h);
+    (void)core::dclose(h);
     status = kBfExisted;
     return;
   }
@@ -74,8 +74,8 @@ void fcbopn(const char* name, Fcb& fcb, uint8_t* buffer, int size, int mode, int
   bool need_create = !exists;
   if (exists && mode == 2) {
     status = kBfExisted;
-    (void)storage::dclose(h);
-    (void)storage::ddelet(path);
+    (void)core::dclose(h);
+    (void)core::ddelet(path);
     need_create = true;
   }
   if (need_create) {

@@ -6,10 +6,10 @@
 #include "macros/keystrokes.h"
 #include "macros/macro.h"
 #include "macros/scrsave.h"
-#include "storage/dbstate.h"
-#include "ui/keyboard.h"
-#include "ui/message.h"
-#include "ui/screen.h"
+#include "storage/files/dbstate.h"
+#include "ui/input/input.h"
+#include "ui/messages/message.h"
+#include "ui/screen/screen.h"
 
 namespace macros {
 
@@ -29,7 +29,7 @@ int ask_and_open(int prompt_msg, int mode, int access, bool recording) {
   copy.take();
   ui::msgshw(prompt_msg);
   char* name = storage::FSPEC.full;
-  values::blank(name, static_cast<int>(sizeof storage::FSPEC.full));
+  core::blank(name, static_cast<int>(sizeof storage::FSPEC.full));
   int row = 0, col = 0;
   ui::getcur(row, col);
   int fieldlen = 81 - col;

@@ -2,7 +2,7 @@
 // keyboard macros as the key readers see them.
 #include "macros/keystrokes.h"
 
-#include "host/dos.h"
+#include "host/dos/dos.h"
 #include "macros/macro.h"
 
 namespace macros {

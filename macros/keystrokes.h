@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "ui/keystream.h"
+#include "ui/input/keystream.h"
 
 namespace macros {
 

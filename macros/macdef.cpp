@@ -4,9 +4,9 @@
 // screen is left alone.
 #include "macros/macro.h"
 #include "macros/scrsave.h"
-#include "ui/keyboard.h"
-#include "ui/message.h"
-#include "ui/screen.h"
+#include "ui/input/input.h"
+#include "ui/messages/message.h"
+#include "ui/screen/screen.h"
 
 namespace macros {
 

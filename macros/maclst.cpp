@@ -2,9 +2,9 @@
 // on a cleared screen, a page at a time.
 #include "macros/macro.h"
 #include "macros/scrsave.h"
-#include "ui/keyboard.h"
-#include "ui/message.h"
-#include "ui/screen.h"
+#include "ui/input/input.h"
+#include "ui/messages/message.h"
+#include "ui/screen/screen.h"
 
 namespace macros {
 

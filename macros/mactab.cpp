@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/recfield.h"
-#include "core/reset.h"
+#include "core/reset_registry.h"
 #include "macros/keystrokes.h"
 #include "macros/macro.h"
 

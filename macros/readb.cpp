@@ -16,7 +16,7 @@ void readb(Fcb& fcb, uint8_t* buf, int count, int& status) {
       // The file offset of the buffer's first byte moves past what the
       // previous buffer held.
       fcb.offset += fcb.bytes;
-      int got = storage::dread(fcb.handle, fcb.buffer, fcb.size);
+      int got = core::dread(fcb.handle, fcb.buffer, fcb.size);
       fcb.next = 1;
       if (got <= 0) {
         fcb.bytes = 0;

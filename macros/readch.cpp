@@ -1,9 +1,9 @@
 // readch: one-line text input at the cursor for a file name.  The result is
 // the text left of the cursor when Enter is pressed; -1 for Esc.
-#include "core/globals.h"
+#include "core/shared.h"
 #include "macros/macro.h"
-#include "ui/keyboard.h"
-#include "ui/screen.h"
+#include "ui/input/input.h"
+#include "ui/screen/screen.h"
 
 namespace macros {
 
@@ -25,14 +25,14 @@ struct Field {
     for (int i = from; i < to && i < size; ++i) {
       if (col + i > 80) break;
       cursor_at(i);
-      ui::wrmeth(buf + i, 1, static_cast<uint8_t>(shell::COLORS.attr), false);
+      ui::wrmeth(buf + i, 1, static_cast<uint8_t>(core::COLORS.attr), false);
     }
   }
   void blank_on_screen(int from, int to) const {
     for (int i = from; i < to; ++i) {
       if (col + i > 80) break;
       cursor_at(i);
-      ui::wrmeth(" ", 1, static_cast<uint8_t>(shell::COLORS.attr), false);
+      ui::wrmeth(" ", 1, static_cast<uint8_t>(core::COLORS.attr), false);
     }
   }
 };

@@ -8,13 +8,13 @@
 
 #include "core/doslayer.h"
 #include "core/text.h"
-#include "host/dos.h"
+#include "host/dos/dos.h"
 #include "macros/macro.h"
-#include "storage/dbfile.h"
-#include "ui/dialog.h"
-#include "ui/keyboard.h"
-#include "ui/message.h"
-#include "ui/screen.h"
+#include "storage/files/dbfile.h"
+#include "ui/menus/dialog.h"
+#include "ui/input/input.h"
+#include "ui/messages/message.h"
+#include "ui/screen/screen.h"
 
 namespace macros {
 
@@ -23,7 +23,7 @@ namespace {
 enum class Found { kNone, kDevice, kFile, kCatalog };
 
 Found what_is(const std::string& name) {
-  int h = storage::dopen(name.c_str(), host::kAccessRead | host::kShareDenyNone);
+  int h = core::dopen(name.c_str(), host::kAccessRead | host::kShareDenyNone);
   if (h < 0) return Found::kNone;  // missing, or the open will say why
   Found f = Found::kFile;
   uint16_t info = 0;
@@ -31,11 +31,11 @@ Found what_is(const std::string& name) {
     f = Found::kDevice;
   } else {
     uint8_t mark[2] = {0, 0};
-    if (storage::dread(h, mark, 2) == 2 &&
+    if (core::dread(h, mark, 2) == 2 &&
         static_cast<int16_t>(mark[0] | (mark[1] << 8)) == storage::kFormatMark)
       f = Found::kCatalog;
   }
-  (void)storage::dclose(h);
+  (void)core::dclose(h);
   return f;
 }
 
@@ -48,7 +48,7 @@ void name_slot(const std::string& name, int owner) {
 
 bool recchk(const char* name, int len) {
   if (len <= 0) return true;
-  const std::string n(name, static_cast<size_t>(values::lenb(name, len)));
+  const std::string n(name, static_cast<size_t>(core::lenb(name, len)));
   if (ui::rodrv(n)) return false;
   switch (what_is(n)) {
     case Found::kNone:

@@ -2,7 +2,7 @@
 #include "macros/scrsave.h"
 
 #include "core/pool.h"
-#include "ui/screen.h"
+#include "ui/screen/screen.h"
 
 namespace macros {
 
@@ -13,10 +13,10 @@ constexpr int kScreenWords = 2000;  // 2,000 characters and 2,000 attributes
 void ScreenCopy::take() {
   ui::getcur(row, col);
   block = 0;
-  storage::nxtblk(block, kScreenWords, 1);
-  uint8_t* p = block != 0 ? storage::blkptr(block) : nullptr;
-  if (p == nullptr || storage::blkbytes(block) < 2 * kScreenWords) {
-    if (block != 0) storage::blkclr(block);
+  core::nxtblk(block, kScreenWords, 1);
+  uint8_t* p = block != 0 ? core::blkptr(block) : nullptr;
+  if (p == nullptr || core::blkbytes(block) < 2 * kScreenWords) {
+    if (block != 0) core::blkclr(block);
     block = 0;
     return;
   }
@@ -26,8 +26,8 @@ void ScreenCopy::take() {
 
 void ScreenCopy::give_back() {
   if (block != 0) {
-    if (uint8_t* p = storage::blkptr(block)) ui::resscr(p);
-    storage::blkclr(block);
+    if (uint8_t* p = core::blkptr(block)) ui::resscr(p);
+    core::blkclr(block);
     block = 0;
   }
   ui::setcur(row, col);

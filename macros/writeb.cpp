@@ -8,7 +8,7 @@ namespace macros {
 int putcf(Fcb& fcb, uint8_t byte) {
   if (fcb.buffer == nullptr || fcb.size <= 0) return 1;
   if (fcb.next > fcb.size || fcb.next < 1) {
-    int done = fcb.handle < 0 ? -1 : storage::dwrite(fcb.handle, fcb.buffer, fcb.size);
+    int done = fcb.handle < 0 ? -1 : core::dwrite(fcb.handle, fcb.buffer, fcb.size);
     const bool whole = done == fcb.size;
     fcb.offset += fcb.size;
     // Back to the start of the buffer even after a failure, so nothing is

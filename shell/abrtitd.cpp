@@ -4,7 +4,7 @@
 #include "macros/macro.h"
 #include "shell/define.h"
 #include "shell/globals.h"
-#include "storage/dbstate.h"
+#include "storage/files/dbstate.h"
 
 namespace shell {
 
@@ -13,9 +13,9 @@ void abort_cleanup() {
   if (HOOKS.expclo != nullptr) HOOKS.expclo();
   macros::MACCTL.prompt = 0;
   // Every pool block is released: the work of the abandoned screens is gone.
-  storage::reset_pool();
+  core::reset_pool();
   HANDOV.flags = 0;
-  DEBUGL.level = 0;
+  core::DEBUGL.level = 0;
 }
 
 }  // namespace shell

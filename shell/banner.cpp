@@ -6,11 +6,11 @@
 #include <cstring>
 #include <thread>
 
-#include "host/dos.h"
+#include "host/dos/dos.h"
 #include "host/session.h"
-#include "host/video.h"
+#include "host/terminal/video.h"
 #include "shell/globals.h"
-#include "ui/message.h"
+#include "ui/messages/message.h"
 
 namespace shell {
 
@@ -152,7 +152,7 @@ void show_banner() {
   banner_center(buf, 4, title, tlen);
   banner_center(buf, 13, name, nlen);
   bool live = !host::headless();
-  reveal_banner(buf, rows, static_cast<uint8_t>(COLORS.attr),
+  reveal_banner(buf, rows, static_cast<uint8_t>(core::COLORS.attr),
                 banner_seed(host::clock_now()), live ? animate : nullptr);
   host::present();
   // The banner stays up for a moment before the main menu replaces it.

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "host/dos.h"
+#include "host/dos/dos.h"
 
 namespace shell {
 

@@ -8,21 +8,21 @@
 #include "core/doslayer.h"
 #include "core/pool.h"
 #include "core/text.h"
-#include "expr/fold.h"
-#include "host/dos.h"
-#include "host/keyboard.h"
+#include "expr/eval/fold.h"
+#include "host/dos/dos.h"
+#include "host/terminal/keyboard.h"
 #include "host/session.h"
-#include "host/video.h"
+#include "host/terminal/video.h"
 #include "macros/macro.h"
 #include "shell/banner.h"
 #include "shell/globals.h"
 #include "shell/reset.h"
-#include "storage/dbstate.h"
-#include "ui/help.h"
-#include "ui/keyboard.h"
-#include "ui/menu.h"
-#include "ui/message.h"
-#include "ui/screen.h"
+#include "storage/files/dbstate.h"
+#include "ui/help/help.h"
+#include "ui/input/input.h"
+#include "ui/menus/menu.h"
+#include "ui/messages/message.h"
+#include "ui/screen/screen.h"
 
 namespace shell {
 
@@ -32,12 +32,12 @@ constexpr char kDumpNotice[] = "Dump Facility Available.";
 
 // The critical-error handler: records the details and lets the call fail.
 void record_critical(const host::ExtError& e) {
-  storage::DOSERR.code = host::kErrCriticalHandled;
-  storage::DOSERR.extended = e.code;
-  storage::DOSERR.cls = static_cast<int16_t>(e.cls & 0xFF);
-  storage::DOSERR.action = static_cast<int16_t>(e.action & 0xFF);
-  storage::DOSERR.locus = static_cast<int16_t>(e.locus & 0xFF);
-  storage::DOSERR.flag = 1;
+  core::DOSERR.code = host::kErrCriticalHandled;
+  core::DOSERR.extended = e.code;
+  core::DOSERR.cls = static_cast<int16_t>(e.cls & 0xFF);
+  core::DOSERR.action = static_cast<int16_t>(e.action & 0xFF);
+  core::DOSERR.locus = static_cast<int16_t>(e.locus & 0xFF);
+  core::DOSERR.flag = 1;
 }
 
 // A message centred on column 39 of a row.
@@ -58,8 +58,8 @@ void build_main_menu() {
   ui::apxclr(1, 23);
   centred(2, 200);
   centred(3, 2267);
-  values::blank(ui::SCRTXT.status, 78);
-  if (DEBUGL.level > 3) std::memcpy(ui::SCRTXT.status + 27, kDumpNotice, 24);
+  core::blank(ui::SCRTXT.status, 78);
+  if (core::DEBUGL.level > 3) std::memcpy(ui::SCRTXT.status + 27, kDumpNotice, 24);
   ui::bld24(19);
 }
 
@@ -91,7 +91,7 @@ void main_menu() {
     }
     if (choice == 1 || choice == 2) {
       if (HOOKS.datbas != nullptr) HOOKS.datbas(choice);
-      values::blank(storage::DBSTATE.name, 8);
+      core::blank(storage::DBSTATE.name, 8);
     } else if (choice == 3) {
       if (HOOKS.dosfnc != nullptr) HOOKS.dosfnc();
     } else if (choice == 4) {
@@ -113,40 +113,40 @@ bool start_up(const char* tail, int& options) {
   int mode = host::video_mode();
   if (mode == 2 || mode == 3) host::set_cursor_shape(6, 7);
   else if (mode == 7) host::set_cursor_shape(11, 12);
-  storage::DOSERR.version = host::kDosVersion;
+  core::DOSERR.version = host::kDosVersion;
   host::set_critical_handler(record_critical);
   int st = 0;
   ui::dfault(st);
   if (st != 0) return false;
-  values::setfield(ui::HLPCTL.name, 12, "QDDEFINE.HLP");
+  core::setfield(ui::HLPCTL.name, 12, "QDDEFINE.HLP");
   ui::HLPCTL.name_len = 12;
-  values::setfield(ui::MSGNAM, 12, "QDDEFINE.MSG");
+  core::setfield(ui::MSGNAM, 12, "QDDEFINE.MSG");
   ui::msgprg_load(st, 0);
   if (st != 0) return false;
-  DEBUGL.level = 0;
-  DEBUGL.second = 2;
-  storage::bfinit();
+  core::DEBUGL.level = 0;
+  core::DEBUGL.second = 2;
+  core::bfinit();
   (void)load_settings();
   expr::expset();
 
   char name80[80];
-  values::blank(name80, 80);
+  core::blank(name80, 80);
   HANDOV = HandOv{};
   options = parse_command_line(tail, name80);
   if (name80[0] != ' ') (void)macros::start_playback(name80);
 
   ui::HLPCTL.count = -1;
-  DEBUGL.level = 0;
-  std::memcpy(storage::DBSTATE.proven_pw, keyword(53), 8);
-  values::blank(storage::DBPATH.path, 80);
+  core::DEBUGL.level = 0;
+  std::memcpy(storage::DBSTATE.proven_pw, core::keyword(53), 8);
+  core::blank(storage::DBPATH.path, 80);
   storage::DBPATH.digit_pos = 0;
   storage::DBSTATE.open_flag = 0;
 
   read_handover();
-  if (COLORS.method == 0) {
+  if (core::COLORS.method == 0) {
     host::Cell* cells = host::video_memory();
     for (int i = 0; i < host::kRows * host::kCols; ++i)
-      cells[i].attr = static_cast<uint8_t>(COLORS.attr);
+      cells[i].attr = static_cast<uint8_t>(core::COLORS.attr);
   }
   ui::apxclr(1, 25);
   if (options & 1) show_banner();
@@ -160,7 +160,7 @@ int define(const char* tail) {
   int options = 1;
   try {
     if (!start_up(tail, options)) return shut_down(kExitSystemFile);
-  } catch (const AbortToMainMenu&) {
+  } catch (const core::AbortToMainMenu&) {
     // Input ended during a start-up wait.
     return shut_down(host::input_ended() ? 2 : 0);
   }
@@ -174,7 +174,7 @@ int define(const char* tail) {
       }
       main_menu();
       return shut_down(0);
-    } catch (const AbortToMainMenu&) {
+    } catch (const core::AbortToMainMenu&) {
       if (host::input_ended()) return shut_down(2);
     }
   }

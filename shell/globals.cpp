@@ -1,6 +1,6 @@
 // The shell's shared records: the hand-over request and the hooks of later
 // subsystems.
-#include "core/reset.h"
+#include "core/reset_registry.h"
 #include "shell/define.h"
 #include "shell/globals.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/globals.h"
+#include "core/shared.h"
 
 namespace shell {
 

@@ -15,7 +15,7 @@ constexpr void header_fields(Io& io, HandoverHeader& h) {
 }
 
 template <class Io>
-constexpr void colors_fields(Io& io, Colors& c) {
+constexpr void colors_fields(Io& io, core::Colors& c) {
   io.i16(0, c.fg);
   io.i16(2, c.bg16);
   io.i16(4, c.attr);
@@ -27,8 +27,8 @@ static_assert(core::packed_to(core::record_layout<kHandoverHeaderBytes>([](auto&
                                 header_fields(io, h);
                               }),
                               kHandoverHeaderBytes));
-static_assert(core::packed_to(core::record_layout<kColorsHandoverBytes>([](auto& io) { colors_fields(io, COLORS); }),
-                              kColorsHandoverBytes));
+static_assert(core::packed_to(core::record_layout<core::kColorsHandoverBytes>([](auto& io) { colors_fields(io, core::COLORS); }),
+                              core::kColorsHandoverBytes));
 
 }  // namespace
 
@@ -46,16 +46,16 @@ HandoverHeader decode_handover_header(std::span<const uint8_t, kHandoverHeaderBy
 }
 
 void encode_colors(ColorsImage image) {
-  core::RecordWriter<kColorsHandoverBytes> w(image);
-  colors_fields(w, COLORS);
+  core::RecordWriter<core::kColorsHandoverBytes> w(image);
+  colors_fields(w, core::COLORS);
 }
 
 void decode_colors(std::span<const uint8_t> prefix) {
   // Only whole words are taken: a half word leaves its field as it was.
-  core::decode_over<kColorsHandoverBytes>(prefix.first(prefix.size() & ~size_t{1}),
-                                          [](auto& io) { colors_fields(io, COLORS); });
+  core::decode_over<core::kColorsHandoverBytes>(prefix.first(prefix.size() & ~size_t{1}),
+                                          [](auto& io) { colors_fields(io, core::COLORS); });
   // Only the three screen-write methods exist.
-  if (COLORS.method < 0 || COLORS.method > 2) COLORS.method = 2;
+  if (core::COLORS.method < 0 || core::COLORS.method > 2) core::COLORS.method = 2;
 }
 
 }  // namespace shell

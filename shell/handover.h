@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/globals.h"
+#include "core/shared.h"
 
 namespace shell {
 
@@ -30,7 +30,7 @@ void encode_handover_header(const HandoverHeader& h, HandoverHeaderImage image);
 HandoverHeader decode_handover_header(std::span<const uint8_t, kHandoverHeaderBytes> image);
 
 // COLORS' first four words (the monochrome flag stays with the program).
-using ColorsImage = std::span<uint8_t, kColorsHandoverBytes>;
+using ColorsImage = std::span<uint8_t, core::kColorsHandoverBytes>;
 void encode_colors(ColorsImage image);
 // Takes the whole words of a prefix over COLORS; a screen-write method that
 // does not exist becomes 2 (BIOS).

@@ -1,14 +1,14 @@
 // install_hooks: the program's own routines behind shell::HOOKS and the
 // other seams the program fills in before the main menu.
-#include "define/define.h"
-#include "define/tablework.h"
+#include "define/session/definition.h"
+#include "define/tables/tablework.h"
 #include "doscmd/doscmd.h"
-#include "expr/exppar.h"
-#include "expr/expwrk.h"
-#include "expr/gvar.h"
+#include "expr/parse/exppar.h"
+#include "expr/store/expwrk.h"
+#include "expr/gvars/gvar.h"
 #include "shell/define.h"
 #include "shell/globals.h"
-#include "storage/dbfile.h"
+#include "storage/files/dbfile.h"
 
 namespace shell {
 

@@ -6,9 +6,9 @@
 #include "core/doslayer.h"
 #include "core/le.h"
 #include "core/text.h"
-#include "host/dos.h"
+#include "host/dos/dos.h"
 #include "shell/globals.h"
-#include "ui/message.h"
+#include "ui/messages/message.h"
 #include "values/settings.h"
 
 namespace shell {
@@ -16,7 +16,7 @@ namespace shell {
 namespace {
 
 constexpr int kHeaderWords = 14;
-constexpr int kWorkBytes = kMaxKeywords * 8;  // the largest section
+constexpr int kWorkBytes = core::kMaxKeywords * 8;  // the largest section
 
 struct Loader {
   int handle = -1;
@@ -28,7 +28,7 @@ struct Loader {
   bool read(void* out, int count) {
     if (failure) return false;
     if (count == 0) return true;
-    if (storage::dread(handle, out, count) != count) {
+    if (core::dread(handle, out, count) != count) {
       failure = 2252;
       return false;
     }
@@ -54,13 +54,13 @@ struct Loader {
 // the name.
 void spchar_values() {
   for (int e = 0; e < 6; ++e) {
-    char* p = SPCHAR.name[e];
+    char* p = core::SPCHAR.name[e];
     int eq = 0;
     while (eq < 8 && p[eq] != '=') ++eq;
     if (eq == 8) continue;
     p[eq] = ' ';
     if (eq + 1 < 8) {
-      SPCHAR.value[e] = static_cast<uint8_t>(p[eq + 1]);
+      core::SPCHAR.value[e] = static_cast<uint8_t>(p[eq + 1]);
       for (int k = eq + 1; k < 8; ++k) p[k] = ' ';
     }
   }
@@ -69,21 +69,21 @@ void spchar_values() {
 bool read_sections(Loader& L) {
   uint8_t hdr[kHeaderWords * 2];
   if (!L.read(hdr, sizeof hdr)) return false;
-  for (int k = 0; k < kHeaderWords; ++k) L.h[k] = values::get16(hdr + 2 * k);
+  for (int k = 0; k < kHeaderWords; ++k) L.h[k] = core::get16(hdr + 2 * k);
   const int16_t* h = L.h;
 
-  if (!L.check(h[0] == 6) || !L.names(SPCHAR.name, 6)) return false;
+  if (!L.check(h[0] == 6) || !L.names(core::SPCHAR.name, 6)) return false;
   spchar_values();
-  if (!L.check(h[1] == 9) || !L.names(TYPNAM, 9)) return false;
-  TYPNAM_WIDTH = 8;
+  if (!L.check(h[1] == 9) || !L.names(core::TYPNAM, 9)) return false;
+  core::TYPNAM_WIDTH = 8;
   if (!L.in(2, 0, 100) || !L.skip(h[2] * 8)) return false;
-  if (!L.in(3, 0, kMaxReserved) || !L.names(RESWRD, h[3])) return false;
-  RESWRD_COUNT = h[3];
-  if (!L.in(4, 0, kMaxKeywords) || !L.names(KEYWRD, h[4])) return false;
-  KEYWRD_COUNT = static_cast<uint8_t>(h[4]);
-  if (!L.check(h[13] == kOpWords) || !L.names(OPWORD, kOpWords)) return false;
-  OPWORD_COUNT = h[13];
-  if (!L.check(h[5] == 14) || !L.names(SECT7, 14)) return false;
+  if (!L.in(3, 0, core::kMaxReserved) || !L.names(core::RESWRD, h[3])) return false;
+  core::RESWRD_COUNT = h[3];
+  if (!L.in(4, 0, core::kMaxKeywords) || !L.names(core::KEYWRD, h[4])) return false;
+  core::KEYWRD_COUNT = static_cast<uint8_t>(h[4]);
+  if (!L.check(h[13] == core::kOpWords) || !L.names(core::OPWORD, core::kOpWords)) return false;
+  core::OPWORD_COUNT = h[13];
+  if (!L.check(h[5] == 14) || !L.names(core::SECT7, 14)) return false;
   if (!L.check(h[6] == 4) || !L.skip(4 * 8)) return false;
   if (!L.check(h[7] == 25) || !L.skip(25 * 2)) return false;
   if (!L.check(h[8] == 5) || !L.skip(5 * 2)) return false;
@@ -110,14 +110,14 @@ bool read_sections(Loader& L) {
 // Number punctuation from the currency record's first word.
 void number_punctuation() {
   values::derive_numfmt();
-  SPCHAR.value[1] = values::CURFMT.convention == 2 ? ',' : ' ';
+  core::SPCHAR.value[1] = values::CURFMT.convention == 2 ? ',' : ' ';
 }
 
 }  // namespace
 
 int load_settings() {
   // A short or broken file leaves blank entries behind, never old contents.
-  reset_setting_tables();
+  core::reset_setting_tables();
   static const char kName[] = "QUARO1.MSG";
   char full[80];
   int st = 1;
@@ -127,19 +127,19 @@ int load_settings() {
     L.failure = 2251;
   } else {
     char path[81];
-    int n = values::lenb(full, 80);
+    int n = core::lenb(full, 80);
     std::memcpy(path, full, static_cast<size_t>(n));
     path[n] = '\0';
-    L.handle = storage::dopen(path, host::kAccessRead | host::kShareDenyWrite);
+    L.handle = core::dopen(path, host::kAccessRead | host::kShareDenyWrite);
     if (L.handle < 0) {
       L.failure = 2252;
     } else if (read_sections(L)) {
       number_punctuation();
     }
-    if (L.handle >= 0) (void)storage::dclose(L.handle);
+    if (L.handle >= 0) (void)core::dclose(L.handle);
   }
   if (L.failure == 0) return 0;
-  ui::msgvar_text(0, full, values::lenb(full, 80), L.failure);
+  ui::msgvar_text(0, full, core::lenb(full, 80), L.failure);
   ui::errmsg2(L.failure, 2035);
   return -1;
 }

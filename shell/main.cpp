@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <exception>
 
-#include "host/keyboard.h"
+#include "host/terminal/keyboard.h"
 #include "host/session.h"
-#include "shell/companion.h"
+#include "shell/companions/companion.h"
 #include "shell/define.h"
 #include "shell/globals.h"
 
@@ -25,9 +25,9 @@ int main(int argc, char** argv) {
     }
     shell::install_hooks();
     code = shell::define(start.tail.c_str());
-  } catch (const shell::ProgramExit& e) {
+  } catch (const core::ProgramExit& e) {
     code = e.code;
-  } catch (const shell::AbortToMainMenu&) {
+  } catch (const core::AbortToMainMenu&) {
     code = host::input_ended() ? 2 : 1;
   } catch (const std::exception& e) {
     host::finish();

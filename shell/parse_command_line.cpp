@@ -60,8 +60,8 @@ int method_of(int n) {
 
 int parse_command_line(const char* tail, char name80[80]) {
   int result = 1;  // bit 0: show the banner
-  int want_fg = COLORS.fg;
-  int want_bg = COLORS.bg16 / 16;
+  int want_fg = core::COLORS.fg;
+  int want_bg = core::COLORS.bg16 / 16;
   for (const std::string& word : split_words(tail == nullptr ? "" : tail)) {
     if (word.empty()) continue;
     if (word[0] != '-') {
@@ -76,9 +76,9 @@ int parse_command_line(const char* tail, char name80[80]) {
     switch (std::toupper(static_cast<unsigned char>(word[1]))) {
       case '+':
         if (number(v, n)) {
-          DEBUGL.level = static_cast<int16_t>(n);
+          core::DEBUGL.level = static_cast<int16_t>(n);
           int m = 0;
-          if (*v == ',' && number(++v, m)) DEBUGL.second = static_cast<int16_t>(m);
+          if (*v == ',' && number(++v, m)) core::DEBUGL.second = static_cast<int16_t>(m);
         }
         break;
       case 'B':
@@ -91,33 +91,33 @@ int parse_command_line(const char* tail, char name80[80]) {
         if (std::isdigit(static_cast<unsigned char>(*v))) {
           HANDOV.flags = static_cast<int16_t>(*v - '0');
           const char* file = v + 1;
-          int len = values::strnlen_safe(file, static_cast<int>(sizeof HANDOV.file) - 1);
+          int len = core::strnlen_safe(file, static_cast<int>(sizeof HANDOV.file) - 1);
           std::memset(HANDOV.file, 0, sizeof HANDOV.file);
           std::memcpy(HANDOV.file, file, static_cast<size_t>(len));
         }
         break;
       case 'M':
-        if (number(v, n)) COLORS.mono = static_cast<int16_t>(n & 3);
+        if (number(v, n)) core::COLORS.mono = static_cast<int16_t>(n & 3);
         break;
       case 'R':
         result &= ~1;
         break;
       case 'T':
-        if (number(v, n)) COLORS.method = static_cast<int16_t>(method_of(n));
+        if (number(v, n)) core::COLORS.method = static_cast<int16_t>(method_of(n));
         break;
       default:
         break;
     }
   }
-  if (COLORS.method == 1) {
-    COLORS.attr = 7;
-    COLORS.mono = 1;
+  if (core::COLORS.method == 1) {
+    core::COLORS.attr = 7;
+    core::COLORS.mono = 1;
   } else {
     if (want_fg != want_bg) {
-      COLORS.fg = static_cast<int16_t>(want_fg);
-      COLORS.bg16 = static_cast<int16_t>(want_bg * 16);
+      core::COLORS.fg = static_cast<int16_t>(want_fg);
+      core::COLORS.bg16 = static_cast<int16_t>(want_bg * 16);
     }
-    COLORS.attr = static_cast<int16_t>(COLORS.bg16 + COLORS.fg);
+    core::COLORS.attr = static_cast<int16_t>(core::COLORS.bg16 + core::COLORS.fg);
   }
   return result;
 }

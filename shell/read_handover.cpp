@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "core/doslayer.h"
-#include "define/define.h"
-#include "host/dos.h"
+#include "define/session/definition.h"
+#include "host/dos/dos.h"
 #include "macros/macro.h"
 #include "shell/globals.h"
 #include "shell/handover.h"
-#include "storage/dbstate.h"
+#include "storage/files/dbstate.h"
 
 namespace shell {
 
@@ -24,8 +24,8 @@ int read_record(int handle, const HandoverHeader& hdr, int rec, uint8_t* buf, in
   if (len < 0 || offset < 0) return -1;
   int want = len < size ? len : size;
   if (want == 0) return 0;
-  if (storage::dseek(handle, offset, 0) != offset) return -1;
-  if (storage::dread(handle, buf, want) != want) return -1;
+  if (core::dseek(handle, offset, 0) != offset) return -1;
+  if (core::dread(handle, buf, want) != want) return -1;
   return want;
 }
 
@@ -33,11 +33,11 @@ std::span<const uint8_t> first(const uint8_t* buf, int n) { return {buf, static_
 
 bool read_all(int handle) {
   uint8_t image[kHandoverHeaderBytes];
-  if (storage::dread(handle, image, kHandoverHeaderBytes) != kHandoverHeaderBytes) return false;
+  if (core::dread(handle, image, kHandoverHeaderBytes) != kHandoverHeaderBytes) return false;
   const HandoverHeader hdr = decode_handover_header(image);
   if (hdr.magic != kHandoverMagic) return false;
   uint8_t buf[macros::kMacTabBytes];
-  int n = read_record(handle, hdr, 18, buf, kColorsHandoverBytes);
+  int n = read_record(handle, hdr, 18, buf, core::kColorsHandoverBytes);
   if (n < 0) return false;
   decode_colors(first(buf, n));
   n = read_record(handle, hdr, 2, buf, storage::kDbPathBytes);
@@ -57,13 +57,13 @@ bool read_all(int handle) {
 void read_handover() {
   if ((HANDOV.flags & 1) == 0) return;
   HANDOV.file[sizeof HANDOV.file - 1] = '\0';
-  int handle = storage::dopen(HANDOV.file, host::kAccessRead | host::kShareDenyWrite);
+  int handle = core::dopen(HANDOV.file, host::kAccessRead | host::kShareDenyWrite);
   if (handle < 0) {
     HANDOV.flags = 0;
     return;
   }
   if (!read_all(handle)) HANDOV.flags = 0;
-  (void)storage::dclose(handle);
+  (void)core::dclose(handle);
   // The caller's open flag names a database to work on; no file of it is
   // open in this process.  Its name is DBPATH up to the digit.
   storage::DbState& s = storage::DBSTATE;

@@ -4,27 +4,27 @@
 // resets; only the host's and the hooks are named here.
 #include "shell/reset.h"
 
-#include "core/reset.h"
-#include "define/define.h"
-#include "host/dos.h"
-#include "host/keyboard.h"
-#include "host/video.h"
+#include "core/reset_registry.h"
+#include "define/session/definition.h"
+#include "host/dos/dos.h"
+#include "host/terminal/keyboard.h"
+#include "host/terminal/video.h"
 #include "macros/keystrokes.h"
 #include "shell/define.h"
-#include "ui/keystream.h"
-#include "ui/message.h"
+#include "ui/input/keystream.h"
+#include "ui/messages/message.h"
 #include "values/convert.h"
 
 namespace shell {
 
 void reset_records() {
-  // Each subsystem registered its own reset (core/reset.h).
+  // Each subsystem registered its own reset (core/reset_registry.h).
   core::reset_registered();
   // The hooks through which the lower layers reach the higher ones.
   ui::set_typed_formatter(values::msgfmt);  // message slots show typed values
   ui::install_message_sink();
   ui::set_key_stream(&macros::KEYSTROKES);
-  set_abort_hook(abort_cleanup);
+  core::set_abort_hook(abort_cleanup);
 }
 
 void reset_all() {

@@ -6,23 +6,23 @@
 // owner only, and none of its bytes are shown anywhere.
 #include <cstring>
 
-#include "host/dos.h"
+#include "host/dos/dos.h"
 #include "host/session.h"
 #include "macros/macro.h"
 #include "shell/define.h"
 #include "shell/globals.h"
 #include "shell/handover.h"
-#include "storage/dbstate.h"
+#include "storage/files/dbstate.h"
 #include "core/doslayer.h"
-#include "ui/help.h"
-#include "ui/screen.h"
+#include "ui/help/help.h"
+#include "ui/screen/screen.h"
 
 namespace shell {
 
 namespace {
 
 static_assert(storage::kDbPathBytes == 82 && storage::kDbStateHandoverBytes == 54);
-static_assert(kColorsHandoverBytes == 8 && macros::kMacTabBytes == 758);
+static_assert(core::kColorsHandoverBytes == 8 && macros::kMacTabBytes == 758);
 
 struct HandoverFile {
   int handle = -1;
@@ -42,8 +42,8 @@ struct HandoverFile {
       to = end;
       end += len;
     }
-    if (storage::dseek(handle, to, 0) != to) return false;
-    if (storage::dwrite(handle, data, len) != len) return false;
+    if (core::dseek(handle, to, 0) != to) return false;
+    if (core::dwrite(handle, data, len) != len) return false;
     at = to;
     size = static_cast<int16_t>(len);
     return true;
@@ -52,27 +52,27 @@ struct HandoverFile {
   bool write_header() {
     uint8_t image[kHandoverHeaderBytes];
     encode_handover_header(header, image);
-    return storage::dwrite(handle, image, kHandoverHeaderBytes) == kHandoverHeaderBytes;
+    return core::dwrite(handle, image, kHandoverHeaderBytes) == kHandoverHeaderBytes;
   }
 };
 
 bool open_or_create(const char* name, HandoverFile& f) {
   if ((HANDOV.flags & 1) == 0) {
-    f.handle = storage::dcreat(name, host::kAttrOwnerOnly);
+    f.handle = core::dcreat(name, host::kAttrOwnerOnly);
     if (f.handle < 0) return false;
     f.created = true;
     f.header.magic = kHandoverMagic;
     return f.write_header();
   }
-  f.handle = storage::dopen(name, host::kAccessReadWrite | host::kShareDenyAll);
+  f.handle = core::dopen(name, host::kAccessReadWrite | host::kShareDenyAll);
   if (f.handle < 0) return false;
   // The caller's file is about to hold the passwords: owner-only as well.
   if (host::owner_only(f.handle) != 0) return false;
   uint8_t image[kHandoverHeaderBytes];
-  if (storage::dread(f.handle, image, kHandoverHeaderBytes) != kHandoverHeaderBytes) return false;
+  if (core::dread(f.handle, image, kHandoverHeaderBytes) != kHandoverHeaderBytes) return false;
   f.header = decode_handover_header(image);
   if (f.header.magic != kHandoverMagic) return false;
-  int32_t size = storage::dseek(f.handle, 0, 2);
+  int32_t size = core::dseek(f.handle, 0, 2);
   if (size < kHandoverHeaderBytes) return false;
   f.end = size;
   return true;
@@ -83,21 +83,21 @@ bool write_records(HandoverFile& f, int code) {
   storage::encode_dbpath(path);
   uint8_t state[storage::kDbStateBytes];
   storage::encode_dbstate(state);
-  uint8_t colors[kColorsHandoverBytes];
+  uint8_t colors[core::kColorsHandoverBytes];
   encode_colors(colors);
   uint8_t macs[macros::kMacTabBytes];
   macros::encode_mactab(macs);
   uint8_t next[80];
   std::memset(next, ' ', sizeof next);
-  std::memcpy(next, keyword(code == 3 ? 65 : 68), 8);
+  std::memcpy(next, core::keyword(code == 3 ? 65 : 68), 8);
 
   bool ok = f.put(2, path, storage::kDbPathBytes) &&
             f.put(3, state, storage::kDbStateHandoverBytes) &&
-            f.put(18, colors, kColorsHandoverBytes) && f.put(19, macs, macros::kMacTabBytes) &&
+            f.put(18, colors, core::kColorsHandoverBytes) && f.put(19, macs, macros::kMacTabBytes) &&
             f.put(1, next, kNextProgramBytes);
   std::memset(state, 0, sizeof state);
   if (!ok) return false;
-  if (storage::dseek(f.handle, 0, 0) != 0) return false;
+  if (core::dseek(f.handle, 0, 0) != 0) return false;
   return f.write_header();
 }
 
@@ -115,9 +115,9 @@ bool write_handover(int code) {
 
   HandoverFile f;
   bool ok = open_or_create(path, f) && write_records(f, code);
-  if (f.handle >= 0 && storage::dclose(f.handle) != 0) ok = false;
+  if (f.handle >= 0 && core::dclose(f.handle) != 0) ok = false;
   // A file this call created and could not complete is not left behind.
-  if (!ok && f.created) (void)storage::ddelet(path);
+  if (!ok && f.created) (void)core::ddelet(path);
   return ok;
 }
 
@@ -126,7 +126,7 @@ void hand_back(int code) {
     if ((macros::MACCTL.recording & 1) != 0) macros::close_recording();
     ui::apxclr(1, 25);
     if (host::break_handler_installed()) host::restore_break_handler();
-    throw ProgramExit{code};
+    throw core::ProgramExit{code};
   }
   ui::beep();
   ui::apxhlp(code == 3 ? "453" : "463", 0, 0, 0);

@@ -28,10 +28,10 @@ done
 # tests, fuzz targets and benchmark only: no file of the program includes
 # them, but for the double itself and the host files that define the entry points.
 while IFS= read -r hit; do
-  case ${hit%%:*} in host/faultdos.cpp | host/faultdos.h | host/session.cpp | host/video.cpp | host/dos_cache.cpp) continue ;; esac
+  case ${hit%%:*} in host/dos/faultdos.cpp | host/dos/faultdos.h | host/session.cpp | host/terminal/video.cpp | host/dos/dos_cache.cpp) continue ;; esac
   echo "$hit: a test-only host header in the program"
   bad=1
-done < <(grep -rnE --include='*.cpp' --include='*.h' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"host/(testing|faultdos)\.h"' "${layers[@]}" || true)
+done < <(grep -rnE --include='*.cpp' --include='*.h' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"host/(testing|dos/faultdos)\.h"' "${layers[@]}" || true)
 if [ "$bad" -ne 0 ]; then
   echo "layer check failed: order is ${layers[*]}" >&2
   exit 1

@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
       long v;
       if (w.size() != 2 || !tools::parse_int(w[1], v) || v < -32768 || v > 65535)
         tools::fail(g_file, g_line, "expected 'flag N'");
-      values::put16(&image[0], static_cast<int>(v));
+      core::put16(&image[0], static_cast<int>(v));
     } else if (w[0] == "table") {
       long k;
       if (w.size() != 2 || !tools::parse_int(w[1], k) || k < 1 || k > 6)

@@ -164,12 +164,12 @@ int main(int argc, char** argv) {
     size_t at = static_cast<size_t>(block - 1) * kBlock + 2 * (pos - 1);
     if (file.size() < static_cast<size_t>(block) * kBlock) file.resize(static_cast<size_t>(block) * kBlock, 0);
     if (have_prev) {
-      values::put16(&file[prev_link], block);
-      values::put16(&file[prev_link + 2], pos);
+      core::put16(&file[prev_link], block);
+      core::put16(&file[prev_link + 2], pos);
     }
-    values::put16(&file[at], 0);
-    values::put16(&file[at + 2], 0);
-    values::put16(&file[at + 4], words);
+    core::put16(&file[at], 0);
+    core::put16(&file[at + 2], 0);
+    core::put16(&file[at + 4], words);
     for (int k = 0; k < 2 * words; ++k)
       file[at + 6 + k] = k < static_cast<int>(text.size()) ? static_cast<uint8_t>(text[k]) : ' ';
     prev_link = at;
@@ -189,8 +189,8 @@ int main(int argc, char** argv) {
     size_t e = i % kIndexEntries;
     for (int k = 0; k < kCodeWidth; ++k)
       file[ib + kCodeWidth * e + k] = k < static_cast<int>(sc.code.size()) ? static_cast<uint8_t>(sc.code[k]) : ' ';
-    values::put16(&file[ib + kPointersAt + 4 * e], first.first);
-    values::put16(&file[ib + kPointersAt + 4 * e + 2], first.second);
+    core::put16(&file[ib + kPointersAt + 4 * e], first.first);
+    core::put16(&file[ib + kPointersAt + 4 * e + 2], first.second);
   }
   tools::write_file(files[1], file);
   return 0;

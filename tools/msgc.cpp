@@ -28,7 +28,7 @@ constexpr Limits kProgram{0, 500, 0, 500, 8000, 1024};
 constexpr int kHeaderBytes = 56;
 
 void put_register(std::vector<uint8_t>& out, int at, const std::string& text) {
-  values::put16(&out[at], static_cast<int>(text.size()));
+  core::put16(&out[at], static_cast<int>(text.size()));
   for (int k = 0; k < 20; ++k)
     out[at + 2 + k] = k < static_cast<int>(text.size()) ? static_cast<uint8_t>(text[k]) : ' ';
 }
@@ -111,15 +111,15 @@ int main(int argc, char** argv) {
   int head = kHeaderBytes + 2 * (n_max + 1);
   int first_block = b > 0 ? (head + b - 1) / b : 0;
   std::vector<uint8_t> out(b > 0 ? static_cast<size_t>(first_block) * b : head, 0);
-  values::put16(&out[0], b);
-  values::put16(&out[2], 0);
-  values::put16(&out[4], first_block);
-  values::put16(&out[6], n_max);
-  values::put16(&out[8], 0);
-  values::put16(&out[10], static_cast<int>(area.size() / 2));
+  core::put16(&out[0], b);
+  core::put16(&out[2], 0);
+  core::put16(&out[4], first_block);
+  core::put16(&out[6], n_max);
+  core::put16(&out[8], 0);
+  core::put16(&out[10], static_cast<int>(area.size() / 2));
   put_register(out, 12, src.reg_e);
   put_register(out, 34, src.reg_w);
-  for (int n = 0; n <= n_max; ++n) values::put16(&out[kHeaderBytes + 2 * n], index[n]);
+  for (int n = 0; n <= n_max; ++n) core::put16(&out[kHeaderBytes + 2 * n], index[n]);
   out.insert(out.end(), area.begin(), area.end());
   tools::write_file(files[1], out);
   return 0;

@@ -132,7 +132,7 @@ void append_words(std::vector<uint8_t>& out, const std::vector<int>& v) {
   for (int x : v) {
     size_t at = out.size();
     out.resize(at + 2);
-    values::put16(&out[at], x);
+    core::put16(&out[at], x);
   }
 }
 
@@ -318,12 +318,12 @@ int main(int argc, char** argv) {
   std::string sym = need(cv, "currency", "symbol");
   if (sym.size() > 4) fail(0, "[currency] the symbol holds at most 4 characters");
   std::vector<uint8_t> curfmt(14, 0);
-  values::put16(&curfmt[0], static_cast<int>(conv));
+  core::put16(&curfmt[0], static_cast<int>(conv));
   put_text(curfmt, 2, sym, 4);
-  values::put16(&curfmt[6], static_cast<int>(sym.size()));
-  values::put16(&curfmt[8], static_cast<int>(after));
-  values::put16(&curfmt[10], static_cast<int>(places));
-  values::put16(&curfmt[12], 0);
+  core::put16(&curfmt[6], static_cast<int>(sym.size()));
+  core::put16(&curfmt[8], static_cast<int>(after));
+  core::put16(&curfmt[10], static_cast<int>(places));
+  core::put16(&curfmt[12], 0);
 
   // Header h0..h13, then the sections in file order.
   std::vector<int> h{static_cast<int>(special.size()), static_cast<int>(types.size()),

@@ -15,7 +15,7 @@ namespace values {
 
 void attcod(int type, const uint8_t* value, int width, char* out) {
   if (width <= 0) return;
-  blank(out, width);
+  core::blank(out, width);
   if (is_text_type(type) || typbyt(type) == 0) return;
   if (isnull(value)) {
     putnul(out, width);
@@ -24,26 +24,26 @@ void attcod(int type, const uint8_t* value, int width, char* out) {
   auto stars = [&]() { std::memset(out, '*', static_cast<size_t>(width)); };
   switch (type) {
     case kInteger: {
-      std::string s = std::to_string(get32(value));
+      std::string s = std::to_string(core::get32(value));
       if (static_cast<int>(s.size()) > width) return stars();
       std::memcpy(out + width - static_cast<int>(s.size()), s.data(), s.size());
       return;
     }
     case kReal:
       if (width < 3) return stars();
-      rtot(getf32(value), -1, width, out);
+      rtot(core::getf32(value), -1, width, out);
       return;
     case kDouble:
       if (width < 3) return stars();
-      dubtot(getf64(value), -1, width, out);
+      dubtot(core::getf64(value), -1, width, out);
       return;
     case kDate:
       if (width < lentyp(kDate)) return stars();
-      datout(get32(value), width, out);
+      datout(core::get32(value), width, out);
       return;
     case kTime:
       if (width < lentyp(kTime)) return stars();
-      timout(get32(value), width, out);
+      timout(core::get32(value), width, out);
       return;
     case kCurrency:
       if (width < curdec() + 3) return stars();

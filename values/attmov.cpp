@@ -11,7 +11,7 @@
 namespace values {
 
 int attmov(const char* text, int len, int type, uint8_t* value) {
-  storage::DBSTAT = 0;
+  core::DBSTAT = 0;
   if (len < 0) len = 0;
   if (is_text_type(type)) {
     if (len > 0) std::memcpy(value, text, static_cast<size_t>(len));
@@ -23,7 +23,7 @@ int attmov(const char* text, int len, int type, uint8_t* value) {
       std::memset(value, 0, static_cast<size_t>(nbytes));
       setnul(value);
     }
-    storage::DBSTAT = static_cast<int16_t>(status);
+    core::DBSTAT = static_cast<int16_t>(status);
     return status;
   };
   if (nbytes == 0) return fail(-1);
@@ -37,31 +37,31 @@ int attmov(const char* text, int len, int type, uint8_t* value) {
     case kInteger: {
       int32_t v;
       if (intmov(text, 1, len, v) != 0) return fail(-1);
-      put32(value, v);
+      core::put32(value, v);
       return 0;
     }
     case kReal: {
       float v;
       if (rfrt(text, len, v) != 0) return fail(-1);
-      putf32(value, v);
+      core::putf32(value, v);
       return 0;
     }
     case kDouble: {
       double v;
       if (dubfrt(text, len, v) != 0) return fail(-1);
-      putf64(value, v);
+      core::putf64(value, v);
       return 0;
     }
     case kDate: {
       int32_t v;
       if (datin(text, len, v) != 0) return fail(23);
-      put32(value, v);
+      core::put32(value, v);
       return 0;
     }
     case kTime: {
       int32_t v;
       if (timin(text, len, v) != 0) return fail(23);
-      put32(value, v);
+      core::put32(value, v);
       return 0;
     }
     case kCurrency: {

@@ -33,10 +33,10 @@ double numval(const uint8_t* src, int type) {
   switch (type) {
     case kInteger:
     case kDate:
-    case kTime: return get32(src);
-    case kReal: return getf32(src);
+    case kTime: return core::get32(src);
+    case kReal: return core::getf32(src);
     case kCurrency: return dubfrn(curget(src)) / static_cast<double>(pow10i(curdec()));
-    default: return getf64(src);
+    default: return core::getf64(src);
   }
 }
 
@@ -72,7 +72,7 @@ void conval(const uint8_t* src, int srclen, int srctype, int dsttype, uint8_t* d
     // than the capacity it is formatted again into the capacity itself.
     char buf[30];
     attcod(srctype, src, 30, buf);
-    int b = 0, e = lenb(buf, 30);
+    int b = 0, e = core::lenb(buf, 30);
     while (b < e && buf[b] == ' ') ++b;
     if (e - b > cap && cap > 0) {
       char small[30];
@@ -80,7 +80,7 @@ void conval(const uint8_t* src, int srclen, int srctype, int dsttype, uint8_t* d
       attcod(srctype, src, w, small);
       std::memcpy(buf, small, static_cast<size_t>(w));
       b = 0;
-      e = lenb(buf, w);
+      e = core::lenb(buf, w);
       while (b < e && buf[b] == ' ') ++b;
     }
     int n = e - b;
@@ -101,30 +101,30 @@ void conval(const uint8_t* src, int srclen, int srctype, int dsttype, uint8_t* d
   switch (dsttype) {
     case kInteger:
       if (!(std::fabs(x) <= kMaxInteger)) return make_null(dsttype, dst, dstlen, cap);
-      put32(dst, static_cast<int32_t>(std::round(x)));
+      core::put32(dst, static_cast<int32_t>(std::round(x)));
       return;
     case kReal:
       if (!(std::fabs(x) <= 1e38)) return make_null(dsttype, dst, dstlen, cap);
-      putf32(dst, static_cast<float>(x));
+      core::putf32(dst, static_cast<float>(x));
       return;
     case kDate:
       if (!(x >= 1 && x <= kMaxDay)) return make_null(dsttype, dst, dstlen, cap);
-      put32(dst, static_cast<int32_t>(std::round(x)));
+      core::put32(dst, static_cast<int32_t>(std::round(x)));
       return;
     case kTime:
       if (!(x >= 0 && x <= kMaxInteger)) return make_null(dsttype, dst, dstlen, cap);
-      put32(dst, static_cast<int32_t>(std::llround(x) % kSecondsPerDay));
+      core::put32(dst, static_cast<int32_t>(std::llround(x) % kSecondsPerDay));
       return;
     case kCurrency: {
       int64_t units = 0;
-      bool ok = srctype == kReal ? rndunits(getf32(src), curdec(), units)
+      bool ok = srctype == kReal ? rndunits(core::getf32(src), curdec(), units)
                                  : rndunits(x, curdec(), units);
       if (!ok) return make_null(dsttype, dst, dstlen, cap);
       curput(dst, curfrom(units));
       return;
     }
     case kDouble:
-      putf64(dst, x);
+      core::putf64(dst, x);
       return;
     default:
       return make_null(dsttype, dst, dstlen, cap);

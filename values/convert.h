@@ -3,7 +3,7 @@
 // type-to-type conversion and small integers written into fields.
 //
 // Text arguments are blank-padded buffers with a separate length.  Routines
-// that can fail set storage::DBSTAT (0 = success) as well as returning their
+// that can fail set core::DBSTAT (0 = success) as well as returning their
 // status.
 #pragma once
 

@@ -8,12 +8,12 @@ namespace values {
 
 Currency curget(const uint8_t* p) {
   Currency c;
-  for (int i = 0; i < 4; ++i) c.w[i] = get16(p + 2 * i);
+  for (int i = 0; i < 4; ++i) c.w[i] = core::get16(p + 2 * i);
   return c;
 }
 
 void curput(uint8_t* p, const Currency& c) {
-  for (int i = 0; i < 4; ++i) put16(p + 2 * i, c.w[i]);
+  for (int i = 0; i < 4; ++i) core::put16(p + 2 * i, c.w[i]);
 }
 
 bool curnull(const Currency& c) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/dbstat.h"
-#include "host/dos.h"
+#include "host/dos/dos.h"
 
 namespace values {
 

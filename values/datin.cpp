@@ -23,22 +23,22 @@ bool is_letter(char c) {
 
 int datin(const char* text, int len, int32_t& day) {
   day = 0;
-  storage::DBSTAT = 0;
+  core::DBSTAT = 0;
   auto fail = [&]() {
     day = 0;
-    storage::DBSTAT = 23;
+    core::DBSTAT = 23;
     return 23;
   };
-  int n = lenb(text, len);
+  int n = core::lenb(text, len);
   int era = 0;
   if (ends_with_marker(text, n, DATVOC + kVocEraUpTo)) {
     era = -1;
-    n -= lenb(DATVOC + kVocEraUpTo, 2);
+    n -= core::lenb(DATVOC + kVocEraUpTo, 2);
   } else if (ends_with_marker(text, n, DATVOC + kVocEraAfter)) {
     era = 1;
-    n -= lenb(DATVOC + kVocEraAfter, 2);
+    n -= core::lenb(DATVOC + kVocEraAfter, 2);
   }
-  n = lenb(text, n);
+  n = core::lenb(text, n);
 
   const int dord = comporder(DATFMT.day_order);
   const int mord = comporder(DATFMT.month_order);
@@ -101,7 +101,7 @@ int datin(const char* text, int len, int32_t& day) {
     if (nlet > 0) {
       month = 0;
       for (int k = 1; k <= 12 && month == 0; ++k)
-        if (expr::wteq(letters, DATVOC + kVocMonths + 10 * (k - 1), 3)) month = k;
+        if (core::wteq(letters, DATVOC + kVocMonths + 10 * (k - 1), 3)) month = k;
       if (month == 0) return fail();
     } else {
       if (val[mord] > 12) return fail();

@@ -16,7 +16,7 @@ namespace values {
 
 void datout(int32_t day, int width, char* out) {
   if (width <= 0) return;
-  blank(out, width);
+  core::blank(out, width);
   if (day < 1 || day > kMaxDay) {
     std::memset(out, '*', static_cast<size_t>(width));
     return;
@@ -44,15 +44,15 @@ void datout(int32_t day, int width, char* out) {
   const long ay = std::labs(static_cast<long>(year));
   pic.replace(y4, zpad(ay % 10000, 4));
   pic.replace(y2, zpad(ay % 100, 2));
-  pic.replace(mfull, std::string(mname, static_cast<size_t>(lenb(mname, 10))));
+  pic.replace(mfull, std::string(mname, static_cast<size_t>(core::lenb(mname, 10))));
   pic.replace(mshort, std::string(mname, 3));
   pic.replace(mnum, zpad(month, 2));
-  pic.replace(wfull, std::string(wname, static_cast<size_t>(lenb(wname, 10))));
+  pic.replace(wfull, std::string(wname, static_cast<size_t>(core::lenb(wname, 10))));
   pic.replace(wshort, std::string(wname, 3));
   pic.replace(dd, zpad(mday, 2));
   pic.replace(era, std::string(v + (year >= 1 ? kVocEraAfter : kVocEraUpTo), 2));
   std::string s = pic.apply();
-  setfield(out, width, s.data(), static_cast<int>(s.size()) < width ? static_cast<int>(s.size()) : width);
+  core::setfield(out, width, s.data(), static_cast<int>(s.size()) < width ? static_cast<int>(s.size()) : width);
 }
 
 }  // namespace values

@@ -18,7 +18,7 @@ void daynam(int32_t day, char out[10]) {
 
 void monnam(int month, char out[10]) {
   if (month < 1 || month > 12) {
-    blank(out, 10);
+    core::blank(out, 10);
     return;
   }
   std::memcpy(out, DATVOC + kVocMonths + 10 * (month - 1), 10);

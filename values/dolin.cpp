@@ -45,7 +45,7 @@ int nummov(const char* digits, int ndigits, int keep, Currency& value) {
 
 int dolin(const char* text, int len, Currency& value) {
   value = Currency{};
-  storage::DBSTAT = 0;
+  core::DBSTAT = 0;
   const int d = curdec();
   int symlen = CURFMT.symbol_len;
   if (symlen < 0) symlen = 0;
@@ -58,7 +58,7 @@ int dolin(const char* text, int len, Currency& value) {
   bool seen_point = false;
   auto fail = [&]() {
     value = Currency{};
-    storage::DBSTAT = 24;
+    core::DBSTAT = 24;
     return 24;
   };
   for (int i = 0; i < len; ++i) {

@@ -14,7 +14,7 @@ namespace values {
 
 void dolout(const Currency& value, int width, char* out) {
   if (width <= 0) return;
-  blank(out, width);
+  core::blank(out, width);
   if (curnull(value)) {
     putnul(out, width);
     return;

@@ -121,7 +121,7 @@ bool shows_digit(const std::string& s) { return s.find_first_of("123456789") != 
 
 void format(const Dec& d, bool finite, double a, int maxsig, int dec, int width, char* out) {
   if (width <= 0) return;
-  blank(out, width);
+  core::blank(out, width);
   if (width < 2) return;
   if (!finite) {
     std::memset(out, '*', static_cast<size_t>(width));

@@ -14,8 +14,8 @@ int msgfmt(int type, const void* value, char* out) {
   const auto* v = static_cast<const uint8_t*>(value);
   if (is_text_type(type)) {
     // A text slot without a length shows its first display-width characters.
-    int n = strnlen_safe(reinterpret_cast<const char*>(v), w);
-    setfield(out, w, reinterpret_cast<const char*>(v), n);
+    int n = core::strnlen_safe(reinterpret_cast<const char*>(v), w);
+    core::setfield(out, w, reinterpret_cast<const char*>(v), n);
     return w;
   }
   attcod(type, v, w, out);

@@ -10,11 +10,11 @@ namespace values {
 
 PicTok PicScan::find(const char* tok, int toklen, bool plus_run) {
   PicTok t;
-  if (toklen <= 0 || lenb(tok, toklen) == 0) return t;  // a blank token is never in use
+  if (toklen <= 0 || core::lenb(tok, toklen) == 0) return t;  // a blank token is never in use
   const int n = static_cast<int>(pic_.size());
   int from = 1;
   while (from <= n) {
-    int p = expr::lstrng(pic_.data(), from, n - from + 1, tok, toklen);
+    int p = core::lstrng(pic_.data(), from, n - from + 1, tok, toklen);
     if (p == 0) return t;
     int pos = p - 1;
     int len = toklen;

@@ -1,6 +1,6 @@
 // The system clock: today's day number and the time of day in seconds
 // (hundredths ignored).
-#include "core/reset.h"
+#include "core/reset_registry.h"
 #include "values/dates.h"
 
 namespace values {

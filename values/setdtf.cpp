@@ -27,8 +27,8 @@ void number_by_position(const int pos[3], int16_t out[3]) {
 }
 
 int find(const char* text, int n, const char* tok, int toklen) {
-  if (lenb(tok, toklen) == 0) return 0;
-  return expr::lstrng(text, 1, n, tok, toklen);
+  if (core::lenb(tok, toklen) == 0) return 0;
+  return core::lstrng(text, 1, n, tok, toklen);
 }
 
 int clampnames(int16_t v) { return v < 0 ? 0 : (v > 10 ? 10 : v); }
@@ -36,7 +36,7 @@ int clampnames(int16_t v) { return v < 0 ? 0 : (v > 10 ? 10 : v); }
 }  // namespace
 
 int setdtf(int kind, const char* text, int len) {
-  storage::DBSTAT = 0;
+  core::DBSTAT = 0;
   if (len < 0) len = 0;
   switch (kind) {
     case 1: {
@@ -52,15 +52,15 @@ int setdtf(int kind, const char* text, int len) {
       return 0;
     }
     case 2: {
-      int n = lenb(text, len);
+      int n = core::lenb(text, len);
       std::string pic;
       for (int i = 0; i < n; ++i) {
         char c = text[i];
         if (c == '+' && i >= 3) {
           int widen = -1;
-          if (expr::wteq(text + i - 3, DATVOC + kVocMonthTok, 4) && DATVOC[kVocMonthTok + 3] == '+')
+          if (core::wteq(text + i - 3, DATVOC + kVocMonthTok, 4) && DATVOC[kVocMonthTok + 3] == '+')
             widen = clampnames(DATFMT.month_name_max) - 3;
-          else if (expr::wteq(text + i - 3, DATVOC + kVocWdayTok, 4) && DATVOC[kVocWdayTok + 3] == '+')
+          else if (core::wteq(text + i - 3, DATVOC + kVocWdayTok, 4) && DATVOC[kVocWdayTok + 3] == '+')
             widen = clampnames(DATFMT.day_name_max) - 3;
           if (widen >= 0) {
             pic.append(static_cast<size_t>(widen), '+');
@@ -70,10 +70,10 @@ int setdtf(int kind, const char* text, int len) {
         pic += c;
       }
       if (static_cast<int>(pic.size()) > kDatePicMax) {
-        storage::DBSTAT = 23;
+        core::DBSTAT = 23;
         return 23;
       }
-      setfield(DATVOC + kVocPicture, kDatePicMax, pic.data(), static_cast<int>(pic.size()));
+      core::setfield(DATVOC + kVocPicture, kDatePicMax, pic.data(), static_cast<int>(pic.size()));
       DATFMT.pic_len = static_cast<int16_t>(pic.size());
       return 0;
     }
@@ -89,23 +89,23 @@ int setdtf(int kind, const char* text, int len) {
       return 0;
     }
     case 4: {
-      int n = lenb(text, len);
+      int n = core::lenb(text, len);
       if (n > kTimePicMax) {
-        storage::DBSTAT = 23;
+        core::DBSTAT = 23;
         return 23;
       }
-      setfield(TIMVOC + kTvPicture, kTimePicMax, text, n);
+      core::setfield(TIMVOC + kTvPicture, kTimePicMax, text, n);
       TIMFMT.pic_len = static_cast<int16_t>(n);
       return 0;
     }
     default:
-      storage::DBSTAT = 23;
+      core::DBSTAT = 23;
       return 23;
   }
 }
 
 void noplus(char out[30]) {
-  blank(out, kDatePicMax);
+  core::blank(out, kDatePicMax);
   int plen = DATFMT.pic_len;
   plen = plen < 0 ? 0 : (plen > kDatePicMax ? kDatePicMax : plen);
   int k = 0;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/le.h"
-#include "core/reset.h"
+#include "core/reset_registry.h"
 
 namespace values {
 
@@ -26,7 +26,7 @@ int16_t clamp16(int16_t v, int lo, int hi) {
 
 void decode_datfmt(const uint8_t* p) {
   int16_t w[19];
-  for (int i = 0; i < 19; ++i) w[i] = get16(p + 2 * i);
+  for (int i = 0; i < 19; ++i) w[i] = core::get16(p + 2 * i);
   // The calendar is fixed: a month table that is not the Gregorian one
   // (February 28 or 29) is not taken from the file.
   bool gregorian = true;
@@ -43,31 +43,31 @@ void decode_datfmt(const uint8_t* p) {
 }
 
 void decode_timfmt(const uint8_t* p) {
-  TIMFMT.hour_order = get16(p);
-  TIMFMT.minute_order = get16(p + 2);
-  TIMFMT.second_order = get16(p + 4);
-  TIMFMT.pic_len = clamp16(get16(p + 6), 0, 20);
+  TIMFMT.hour_order = core::get16(p);
+  TIMFMT.minute_order = core::get16(p + 2);
+  TIMFMT.second_order = core::get16(p + 4);
+  TIMFMT.pic_len = clamp16(core::get16(p + 6), 0, 20);
 }
 
 void load_datvoc(const uint8_t* p) { std::memcpy(DATVOC, p, kDatVocBytes); }
 void load_timvoc(const uint8_t* p) { std::memcpy(TIMVOC, p, kTimVocBytes); }
 
 void decode_curfmt(const uint8_t* p) {
-  CURFMT.convention = get16(p);
+  CURFMT.convention = core::get16(p);
   std::memcpy(CURFMT.symbol, p + 2, 4);
-  CURFMT.symbol_len = get16(p + 6);
-  CURFMT.placement = get16(p + 8);
-  CURFMT.decimals = get16(p + 10);
-  CURFMT.spare = get16(p + 12);
+  CURFMT.symbol_len = core::get16(p + 6);
+  CURFMT.placement = core::get16(p + 8);
+  CURFMT.decimals = core::get16(p + 10);
+  CURFMT.spare = core::get16(p + 12);
 }
 
 void encode_curfmt(uint8_t* p) {
-  put16(p, CURFMT.convention);
+  core::put16(p, CURFMT.convention);
   std::memcpy(p + 2, CURFMT.symbol, 4);
-  put16(p + 6, CURFMT.symbol_len);
-  put16(p + 8, CURFMT.placement);
-  put16(p + 10, CURFMT.decimals);
-  put16(p + 12, CURFMT.spare);
+  core::put16(p + 6, CURFMT.symbol_len);
+  core::put16(p + 8, CURFMT.placement);
+  core::put16(p + 10, CURFMT.decimals);
+  core::put16(p + 12, CURFMT.spare);
 }
 
 void derive_numfmt() {

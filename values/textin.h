@@ -14,8 +14,8 @@ inline int comporder(int16_t o) { return (o >= 1 && o <= 3) ? o : 0; }
 // Whether the first n characters of text end with a marker of up to two
 // characters (an era or AM/PM text), compared by collation weight.
 inline bool ends_with_marker(const char* text, int n, const char* marker) {
-  int el = lenb(marker, 2);
-  return el > 0 && n >= el && expr::wteq(text + n - el, marker, el);
+  int el = core::lenb(marker, 2);
+  return el > 0 && n >= el && core::wteq(text + n - el, marker, el);
 }
 
 }  // namespace values

@@ -13,22 +13,22 @@ namespace values {
 
 int timin(const char* text, int len, int32_t& seconds) {
   seconds = 0;
-  storage::DBSTAT = 0;
+  core::DBSTAT = 0;
   auto fail = [&]() {
     seconds = 0;
-    storage::DBSTAT = 23;
+    core::DBSTAT = 23;
     return 23;
   };
-  int n = lenb(text, len);
+  int n = core::lenb(text, len);
   int half = 0;  // -1 AM, +1 PM
   if (ends_with_marker(text, n, TIMVOC + kTvAmText)) {
     half = -1;
-    n -= lenb(TIMVOC + kTvAmText, 2);
+    n -= core::lenb(TIMVOC + kTvAmText, 2);
   } else if (ends_with_marker(text, n, TIMVOC + kTvPmText)) {
     half = 1;
-    n -= lenb(TIMVOC + kTvPmText, 2);
+    n -= core::lenb(TIMVOC + kTvPmText, 2);
   }
-  n = lenb(text, n);
+  n = core::lenb(text, n);
 
   const int hord = comporder(TIMFMT.hour_order);
   const int mord = comporder(TIMFMT.minute_order);

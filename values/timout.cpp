@@ -14,7 +14,7 @@ namespace values {
 
 void timout(int32_t seconds, int width, char* out) {
   if (width <= 0) return;
-  blank(out, width);
+  core::blank(out, width);
   if (seconds < 0 || seconds >= kSecondsPerDay) {
     std::memset(out, '*', static_cast<size_t>(width));
     return;
@@ -37,7 +37,7 @@ void timout(int32_t seconds, int width, char* out) {
   pic.replace(mm, zpad(minute, 2));
   pic.replace(ss, zpad(second, 2));
   std::string s = pic.apply();
-  setfield(out, width, s.data(), static_cast<int>(s.size()) < width ? static_cast<int>(s.size()) : width);
+  core::setfield(out, width, s.data(), static_cast<int>(s.size()) < width ? static_cast<int>(s.size()) : width);
   if (out[0] == '0') out[0] = ' ';
 }
 

@@ -4,7 +4,7 @@
 #include "table_env.h"
 #include "host/testing.h"
 
-#include "storage/btree.h"
+#include "storage/btree/btree.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "table_env.h"
 #include "host/testing.h"
 
-#include "define/attfil.h"
-#include "ui/keyboard.h"
-#include "ui/menu.h"
+#include "define/tables/attfil.h"
+#include "ui/input/input.h"
+#include "ui/menus/menu.h"
 
 #include <algorithm>
 
@@ -39,12 +39,12 @@ TEST_F(ColScreenTest, ViewColumnsAreNotSearchedForDefinitions) {
   // A view (row count -1) whose column X is TEXT 30: a new column X is
   // asked for its type.
   int t = ++RELTAB.count;
-  values::setfield(RELTAB.name[t], 8, "V1");
+  core::setfield(RELTAB.name[t], 8, "V1");
   RELTAB.row_count[t] = -1;
   RELTAB.first_col[t] = 1;
   RELTAB.col_count[t] = 1;
   ATTTAB.count = 1;
-  values::setfield(ATTTAB.name[1], 8, "X");
+  core::setfield(ATTTAB.name[1], 8, "X");
   ATTTAB.type[1] = 3;
   ATTTAB.length[1] = 30;
   ASSERT_TRUE(adrel("T" + kEnter + integer("X") + kEsc));
@@ -99,13 +99,13 @@ TEST_F(ColScreenTest, NewTextPositionProposesEight) {
 // change, as the table-change screens load it.
 void stored_date_table(int rows) {
   int t = ++RELTAB.count;
-  values::setfield(RELTAB.name[t], 8, "T");
+  core::setfield(RELTAB.name[t], 8, "T");
   RELTAB.first_col[t] = static_cast<int16_t>(ATTTAB.count + 1);
   RELTAB.col_count[t] = 1;
   RELTAB.row_count[t] = rows;
   RELTAB.row_len[t] = 2;
   int c = ++ATTTAB.count;
-  values::setfield(ATTTAB.name[c], 8, "D");
+  core::setfield(ATTTAB.name[c], 8, "D");
   ATTTAB.type[c] = 4;
   ATTTAB.length[c] = 1;
   ATTTAB.word_pos[c] = 1;
@@ -149,7 +149,7 @@ TEST_F(ColScreenTest, TwentyOneComputedColumnsCloseTheComputedEntry) {
     SCOPED_TRACE(std::to_string(c.computed) + " computed, position " + std::to_string(c.pos));
     define::reset_tablework();
     for (int i = 1; i <= 22; ++i) {
-      values::setfield(TableWork.colName[i], 8, ("C" + std::to_string(i)).c_str());
+      core::setfield(TableWork.colName[i], 8, ("C" + std::to_string(i)).c_str());
       TableWork.colType[i] = static_cast<int16_t>(i <= c.computed ? -1 : 1);
       TableWork.colLength[i] = 1;
     }
@@ -204,7 +204,7 @@ TEST_F(ColScreenTest, MovingKeysAndTheirPositions) {
 
 TEST_F(ColScreenTest, InsertAndDeleteBeyondTheLastColumnChangeNothing) {
   define::reset_tablework();
-  values::setfield(TableWork.colName[1], 8, "A");
+  core::setfield(TableWork.colName[1], 8, "A");
   TableWork.colType[1] = 1;
   TableWork.colLength[1] = 1;
   TableWork.colCount = 1;

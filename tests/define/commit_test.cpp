@@ -6,12 +6,12 @@
 
 #include <cstdio>
 
-#include "define/exprlink.h"
-#include "expr/compcols.h"
-#include "expr/expwrk.h"
-#include "expr/gvar.h"
-#include "host/faultdos.h"
-#include "shell/companion.h"
+#include "define/tables/exprlink.h"
+#include "expr/store/compcols.h"
+#include "expr/store/expwrk.h"
+#include "expr/gvars/gvar.h"
+#include "host/dos/faultdos.h"
+#include "shell/companions/companion.h"
 #include "support/companion_run.h"
 
 namespace {
@@ -30,12 +30,12 @@ class CommitTest : public TableEnv {
   static void fake_tables(int n, int cols_each) {
     for (int k = 0; k < n; ++k) {
       int t = ++RELTAB.count;
-      values::setfield(RELTAB.name[t], 8, ("F" + std::to_string(t)).c_str());
+      core::setfield(RELTAB.name[t], 8, ("F" + std::to_string(t)).c_str());
       RELTAB.first_col[t] = static_cast<int16_t>(ATTTAB.count + 1);
       RELTAB.col_count[t] = static_cast<int16_t>(cols_each);
       for (int c = 0; c < cols_each; ++c) {
         int a = ++ATTTAB.count;
-        values::setfield(ATTTAB.name[a], 8, ("Z" + std::to_string(a)).c_str());
+        core::setfield(ATTTAB.name[a], 8, ("Z" + std::to_string(a)).c_str());
         ATTTAB.type[a] = 1;
         ATTTAB.length[a] = 1;
       }
@@ -188,7 +188,7 @@ TEST_F(CommitTest, NothingIsAppendedWhenTheExpressionTableCannotBeHad) {
   dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   // A table named COMPCOLS with another layout: expressions cannot be kept.
   fake_tables(1, 2);
-  values::setfield(RELTAB.name[1], 8, "COMPCOLS");
+  core::setfield(RELTAB.name[1], 8, "COMPCOLS");
   ASSERT_TRUE(adrel("T" + kEnter + integer("A") + computed("B", "'A'+1") + kEsc + kAck));
   EXPECT_FALSE(keys_left());
   EXPECT_TRUE(shown(2141));
@@ -237,7 +237,7 @@ TEST_F(CommitTest, AFailingWriteAtEachPointLeavesTheTableWholeOrAbsent) {
     const bool failed = dos.calls(host::DosCall::Write) > skip;
     host::set_dos(nullptr);
     while (keys_left()) host::kb_read();
-    storage::DBSTAT = 0;
+    core::DBSTAT = 0;
     storage::dbflsh(0);
     storage::dbclos();
     host::flush_files();

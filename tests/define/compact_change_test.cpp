@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "table_env.h"
-#include "define/chgtab.h"
-#include "expr/chkexp.h"
-#include "storage/btree.h"
-#include "storage/dbchk.h"
-#include "storage/fctl.h"
+#include "define/change/chgtab.h"
+#include "expr/store/chkexp.h"
+#include "storage/btree/btree.h"
+#include "storage/check/dbchk.h"
+#include "storage/files/fctl.h"
 #include "support/companion_run.h"
 #include "support/sampledb.h"
 
@@ -99,7 +99,7 @@ TEST_F(CompactChangeTest, SeveralChangesOneAbandonedAreGivenBackWithEverythingKe
   open();
   TableWork.tableNo = 1;
   ASSERT_EQ(define::ldrel(), 0);
-  values::setfield(TableWork.tableName, 8, "GOODS");
+  core::setfield(TableWork.tableName, 8, "GOODS");
   ASSERT_EQ(commit(), 0);
   storage::dbclos();
 

@@ -7,11 +7,11 @@
 
 #include <algorithm>
 
-#include "define/attfil.h"
-#include "define/exprlink.h"
-#include "expr/expwrk.h"
-#include "expr/gvar.h"
-#include "ui/menu.h"
+#include "define/tables/attfil.h"
+#include "define/tables/exprlink.h"
+#include "expr/store/expwrk.h"
+#include "expr/gvars/gvar.h"
+#include "ui/menus/menu.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ class ComputedTest : public TableEnv {
     TableEnv::SetUp();
     expr::gvinit();  // TODAY, NOW and PI
     TableWork.tableNo = 0;
-    values::setfield(TableWork.tableName, 8, "T");
+    core::setfield(TableWork.tableName, 8, "T");
     ASSERT_EQ(define::ldrel(), 0);
   }
   static bool attfil(const std::string& k) { return run(k, [] { define::ATTFIL(); }); }
@@ -123,15 +123,15 @@ TEST_F(ComputedTest, RenameIsCarriedIntoTheExpression) {
 TEST_F(ComputedTest, RenameRefusedWhenTheComputedColumnIsSharedWithAnotherTable) {
   // Another table has a column named B.
   int t = ++storage::RELTAB.count;
-  values::setfield(storage::RELTAB.name[t], 8, "OTHER");
+  core::setfield(storage::RELTAB.name[t], 8, "OTHER");
   storage::RELTAB.first_col[t] = 1;
   storage::RELTAB.col_count[t] = 1;
   storage::ATTTAB.count = 1;
-  values::setfield(storage::ATTTAB.name[1], 8, "Q");
+  core::setfield(storage::ATTTAB.name[1], 8, "Q");
   storage::ATTTAB.type[1] = 1;
   storage::ATTTAB.length[1] = 1;
   ASSERT_TRUE(attfil(integer("A") + computed("B", "'A'*2") + kEsc));
-  values::setfield(storage::ATTTAB.name[1], 8, "B");
+  core::setfield(storage::ATTTAB.name[1], 8, "B");
   ASSERT_TRUE(attfil(kEnter + "AMOUNT" + kEnter + kAck + kEsc));
   EXPECT_FALSE(keys_left());
   EXPECT_TRUE(shown(340));
@@ -201,7 +201,7 @@ TEST_F(ComputedTest, ARemovedComputedColumnComesBackOnlyBelowTwenty) {
   for (int others : {19, 20}) {
     SCOPED_TRACE(others);
     TableWork.tableNo = 0;
-    values::setfield(TableWork.tableName, 8, "T");
+    core::setfield(TableWork.tableName, 8, "T");
     ASSERT_EQ(define::ldrel(), 0);
     new_screens();
     std::string k = integer("A");

@@ -3,7 +3,7 @@
 // level, and the expression work area of the tables menu.
 #include "define_env.h"
 #include "host/testing.h"
-#include "expr/expwrk.h"
+#include "expr/store/expwrk.h"
 
 #include <fstream>
 
@@ -51,7 +51,7 @@ TEST_F(Datbas, ANewDatabaseGoesToAddingATableThenToItsMenu) {
 
 TEST_F(Datbas, TheDatabaseTheCallerNamedOpensWithoutTheList) {
   make_sales();
-  values::setfield(storage::DBPATH.path, 80, "C:\\SALES1.QDF");
+  core::setfield(storage::DBPATH.path, 80, "C:\\SALES1.QDF");
   storage::DBPATH.digit_pos = 9;
   define::CALLDB = 1;
   int choice = 2;
@@ -77,7 +77,7 @@ TEST_F(Datbas, TheDumpKeyDoesNothingAboveLevel3AndBeepsOtherwise) {
   } cases[] = {{3, 1}, {4, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
-    shell::DEBUGL.level = static_cast<int16_t>(c.level);
+    core::DEBUGL.level = static_cast<int16_t>(c.level);
     int choice = 2;
     keys("\r" + kF8 + "7\r");  // SALES from the list, F8, leave
     int beeps = host::beep_count();
@@ -150,7 +150,7 @@ TEST_F(Datbas, WithoutRoomForTheExpressionAreaTheTablesMenuSays333) {
   EXPECT_TRUE(shown(shots, 333));
   EXPECT_FALSE(any(shots, text(225)));
   while (host::kb_peek() >= 0) host::kb_read();
-  for (int b : held) storage::blkclr(b);
+  for (int b : held) core::blkclr(b);
 }
 
 }  // namespace
@@ -171,11 +171,11 @@ TEST_F(DatbasField, TheEmptyNameFieldShowsInReverse) {
   ASSERT_FALSE(shots.empty());
   const qdtest::Snapshot& at_prompt = shots.front();
   ASSERT_EQ(at_prompt.row, 2);
-  const uint8_t rev = ui::revatt(static_cast<uint8_t>(shell::COLORS.attr));
-  ASSERT_NE(rev, static_cast<uint8_t>(shell::COLORS.attr));
+  const uint8_t rev = ui::revatt(static_cast<uint8_t>(core::COLORS.attr));
+  ASSERT_NE(rev, static_cast<uint8_t>(core::COLORS.attr));
   // The screen as the prompt left it is still there (Esc clears nothing).
   for (int k = 0; k < 7; ++k) EXPECT_EQ(host::read_cell(1, at_prompt.col - 1 + k).attr, rev) << k;
-  EXPECT_EQ(host::read_cell(1, at_prompt.col - 1 + 7).attr, static_cast<uint8_t>(shell::COLORS.attr));
+  EXPECT_EQ(host::read_cell(1, at_prompt.col - 1 + 7).attr, static_cast<uint8_t>(core::COLORS.attr));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ class Dbscrn : public DefEnv {
     std::memcpy(DBSTATE.owner_pw, "SECRET  ", 8);
     DBSTATE.changed = 1;
     storage::dbclos();
-    std::memcpy(DBSTATE.proven_pw, shell::keyword(53), 8);
+    std::memcpy(DBSTATE.proven_pw, core::keyword(53), 8);
   }
   Bytes all_files() { return file("SALES1.QDF") + "|" + file("SALES2.QDF") + "|" + file("SALES3.QDF"); }
 };

@@ -13,26 +13,26 @@
 #include <string>
 #include <vector>
 
-#include "core/globals.h"
+#include "core/shared.h"
 #include "core/pool.h"
 #include "core/text.h"
-#include "define/define.h"
-#include "host/dos.h"
-#include "host/keyboard.h"
-#include "host/screenlog.h"
+#include "define/session/definition.h"
+#include "host/dos/dos.h"
+#include "host/terminal/keyboard.h"
+#include "host/terminal/screenlog.h"
 #include "host/session.h"
-#include "host/video.h"
+#include "host/terminal/video.h"
 #include "shell/globals.h"
 #include "shell/reset.h"
-#include "storage/catalog.h"
-#include "storage/dbfile.h"
-#include "storage/dbstate.h"
-#include "storage/fctl.h"
+#include "storage/catalog/catalog.h"
+#include "storage/files/dbfile.h"
+#include "storage/files/dbstate.h"
+#include "storage/files/fctl.h"
 #include "support/qdrun.h"
-#include "support/session.h"
-#include "ui/help.h"
-#include "ui/message.h"
-#include "ui/screen.h"
+#include "support/test_session.h"
+#include "ui/help/help.h"
+#include "ui/messages/message.h"
+#include "ui/screen/screen.h"
 
 namespace deftest {
 
@@ -44,7 +44,7 @@ class DefEnv : public qdtest::SessionTest {
   void SetUp() override {
     ASSERT_TRUE(start({.msgprg = true, .settings = true}));
     storage::dbinit();
-    std::memcpy(storage::DBSTATE.proven_pw, shell::keyword(53), 8);
+    std::memcpy(storage::DBSTATE.proven_pw, core::keyword(53), 8);
   }
   void TearDown() override {
     storage::dbclos();

@@ -17,21 +17,21 @@
 
 #include "core/doslayer.h"
 #include "core/le.h"
-#include "define/chgtab.h"
-#include "define/exprlink.h"
-#include "define/views.h"
-#include "expr/chkexp.h"
-#include "expr/exppar.h"
-#include "expr/expwrk.h"
-#include "host/faultdos.h"
+#include "define/change/chgtab.h"
+#include "define/tables/exprlink.h"
+#include "define/views/views.h"
+#include "expr/store/chkexp.h"
+#include "expr/parse/exppar.h"
+#include "expr/store/expwrk.h"
+#include "host/dos/faultdos.h"
 #include "shell/define.h"
-#include "storage/btree.h"
-#include "storage/dbchk.h"
-#include "storage/dbcomt.h"
-#include "storage/dbdamg.h"
-#include "storage/dbfiles.h"
-#include "storage/fctl.h"
-#include "storage/rowstore.h"
+#include "storage/btree/btree.h"
+#include "storage/check/dbchk.h"
+#include "storage/commit/dbcomt.h"
+#include "storage/check/dbdamg.h"
+#include "storage/files/dbfiles.h"
+#include "storage/files/fctl.h"
+#include "storage/rows/rowstore.h"
 #include "support/sampledb.h"
 #include "support/sweep.h"
 #include "values/types.h"
@@ -48,7 +48,7 @@ constexpr int32_t kNull = values::kNullMarker;
 int16_t lo(int32_t v) { return static_cast<int16_t>(v & 0xFFFF); }
 int16_t hi(int32_t v) { return static_cast<int16_t>((v >> 16) & 0xFFFF); }
 int32_t word32(const int16_t* row, int k) {
-  return values::get32(reinterpret_cast<const uint8_t*>(row + (k - 1)));
+  return core::get32(reinterpret_cast<const uint8_t*>(row + (k - 1)));
 }
 std::string text_at(const int16_t* row, int k, int n) {
   return std::string(reinterpret_cast<const char*>(row + (k - 1)), static_cast<size_t>(n));
@@ -66,13 +66,13 @@ class MovdatTest : public TableEnv {
   // work area is loaded; the tests then change the work area.
   int stored(std::initializer_list<Col> cols) {
     int t = ++RELTAB.count;
-    values::setfield(RELTAB.name[t], 8, "T");
+    core::setfield(RELTAB.name[t], 8, "T");
     RELTAB.first_col[t] = static_cast<int16_t>(ATTTAB.count + 1);
     RELTAB.col_count[t] = static_cast<int16_t>(cols.size());
     int w = 1;
     for (const Col& c : cols) {
       int k = ++ATTTAB.count;
-      values::setfield(ATTTAB.name[k], 8, c.name);
+      core::setfield(ATTTAB.name[k], 8, c.name);
       ATTTAB.type[k] = static_cast<int16_t>(c.type);
       ATTTAB.length[k] = static_cast<int16_t>(c.length);
       ATTTAB.word_pos[k] = static_cast<int16_t>(w);
@@ -90,7 +90,7 @@ class MovdatTest : public TableEnv {
   }
   static void add_column(const char* name, int type, int length) {
     int pos = ++TableWork.colCount;
-    values::setfield(TableWork.colName[pos], 8, name);
+    core::setfield(TableWork.colName[pos], 8, name);
     TableWork.colOrigPos[pos] = 0;
     retype(pos, type, length);
   }
@@ -185,7 +185,7 @@ TEST_F(MovdatTest, NumbersBecomeVartextOfTheirWidth) {
   int t = stored({{"D", 7, 1}});
   retype(1, 8, 1);
   std::vector<int16_t> row(4, 0);
-  values::putf64(reinterpret_cast<uint8_t*>(row.data()), -1234.5);
+  core::putf64(reinterpret_cast<uint8_t*>(row.data()), -1234.5);
   int used = convert(t, row);
   int len = out_[1];
   EXPECT_GT(len, 0);
@@ -233,11 +233,11 @@ TEST_F(MovdatTest, RowAfterRowInOneBufferMatchesAClearedBuffer) {
   auto row = [](int32_t n, const char* text, double d, bool null) {
     std::vector<int16_t> r(16, 0);
     auto* b = reinterpret_cast<uint8_t*>(r.data());
-    values::put32(b, n);
+    core::put32(b, n);
     std::string s(text);
     s.resize(20, ' ');
     std::memcpy(b + 4, s.data(), 20);
-    values::putf64(b + 24, d);
+    core::putf64(b + 24, d);
     if (null) {
       values::setnul(b);
       values::setnul(b + 4);
@@ -334,9 +334,9 @@ TEST_F(MovdatTest, LossIsCountedAsCutEmptiedOrChanged) {
     std::memcpy(w.data(), b, static_cast<size_t>(2 * n));
     return w;
   };
-  auto dbl = [&](double v) { return words_of(values::putf64, v, 4); };
-  auto flt = [&](float v) { return words_of(values::putf32, v, 2); };
-  auto num = [&](int32_t v) { return words_of(values::put32, v, 2); };
+  auto dbl = [&](double v) { return words_of(core::putf64, v, 4); };
+  auto flt = [&](float v) { return words_of(core::putf32, v, 2); };
+  auto num = [&](int32_t v) { return words_of(core::put32, v, 2); };
   auto txt = [](const std::string& s8) {
     std::vector<int16_t> w(4);
     std::memcpy(w.data(), s8.data(), 8);
@@ -419,7 +419,7 @@ class ChangeTest : public TableEnv {
   // than building its 3,000 rows again), open.
   void reopen_as_built() {
     storage::dbclos();
-    (void)storage::ddelet("SAMPLE1.QD$");
+    (void)core::ddelet("SAMPLE1.QD$");
     for (int i = 0; i < 3; ++i) qdtest::write_file(host::host_path(kFiles[i]), built_[i]);
     storage::DBSTATE.msg_switch = 1;
     open();
@@ -466,8 +466,8 @@ class ChangeTest : public TableEnv {
     while (next != 0) {
       int position = 0, words = 0;
       storage::getrow(2, next, position, words);
-      if (storage::DBSTAT != 0) break;
-      out.emplace_back(storage::POOL + position, storage::POOL + position + words);
+      if (core::DBSTAT != 0) break;
+      out.emplace_back(core::POOL + position, core::POOL + position + words);
     }
     return out;
   }
@@ -707,7 +707,7 @@ TEST_F(ChangeTest, NewExpressionRecomputesFromItsColumnOn) {
   };
   set_expr(total, "'COST' / 0", values::kCurrency);
   int p9 = ++TableWork.colCount;
-  values::setfield(TableWork.colName[p9], 8, "NEXT");
+  core::setfield(TableWork.colName[p9], 8, "NEXT");
   define::sctabl();
   set_expr(p9, "'ID' + 1", values::kInteger);
   define::sctabl();
@@ -730,7 +730,7 @@ TEST_F(ChangeTest, AnEvaluationMessageIsShownOncePerRewrite) {
   // A computed INTEGER column of a text (the screen would refuse it; a
   // stored definition can hold it): every row's evaluation fails.
   int p = ++TableWork.colCount;
-  values::setfield(TableWork.colName[p], 8, "SHORT");
+  core::setfield(TableWork.colName[p], 8, "SHORT");
   TableWork.colType[p] = -values::kInteger;
   TableWork.colLength[p] = 1;
   define::sctabl();
@@ -754,7 +754,7 @@ TEST_F(ChangeTest, AnEvaluationMessageIsShownOncePerRewrite) {
 
 TEST_F(ChangeTest, RenamedTableTakesItsExpressionsAlong) {
   load("ITEMS");
-  values::setfield(TableWork.tableName, 8, "GOODS");
+  core::setfield(TableWork.tableName, 8, "GOODS");
   ASSERT_EQ(commit(), 0);
   EXPECT_EQ(table("ITEMS"), 0);
   storage::dbclos();
@@ -773,9 +773,9 @@ TEST_F(ChangeTest, RenameReachesTheViewRowsThroughANewChain) {
   auto add_def = [&](const char* col, const char* tab) {
     int16_t words[12];
     char* row = reinterpret_cast<char*>(words);
-    values::setfield(row, 8, "V");
-    values::setfield(row + 8, 8, col);
-    values::setfield(row + 16, 8, tab);
+    core::setfield(row, 8, "V");
+    core::setfield(row + 8, 8, col);
+    core::setfield(row + 16, 8, tab);
     ASSERT_EQ(storage::sysadd(1, vt, words, 12), 0);
   };
   add_def("ID", "ITEMS");
@@ -789,9 +789,9 @@ TEST_F(ChangeTest, RenameReachesTheViewRowsThroughANewChain) {
   std::string old_rows = bytes("SAMPLE2.QDF");
   open();
   load("ITEMS");
-  values::setfield(TableWork.tableName, 8, "GOODS");
+  core::setfield(TableWork.tableName, 8, "GOODS");
   ASSERT_EQ(commit(), 0);
-  int v = table(values::trimmed(view_name.c_str(), 8).c_str());
+  int v = table(core::trimmed(view_name.c_str(), 8).c_str());
   ASSERT_NE(v, 0);
   EXPECT_NE(RELTAB.first_row[v], old_first);
   auto defs = rows(v);
@@ -1188,7 +1188,7 @@ TEST_F(ChangeTest, AChangeThatMeetsAFileCeilingLeavesTheDatabaseOld) {
     for (int i = 0; i < 3; ++i) before[i] = bytes(kFiles[i]);
     if (c.rename) {
       load("ITEMS");
-      values::setfield(TableWork.tableName, 8, "GOODS");
+      core::setfield(TableWork.tableName, 8, "GOODS");
     } else {
       prepare_change();
     }

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <set>
 
-#include "expr/exppar.h"
+#include "expr/parse/exppar.h"
 #include "host/testing.h"
-#include "host/cp437.h"
-#include "expr/gvar.h"
-#include "define/tablework.h"
+#include "host/terminal/cp437.h"
+#include "expr/gvars/gvar.h"
+#include "define/tables/tablework.h"
 #include "support/sampledb.h"
 
 namespace {
@@ -180,7 +180,7 @@ class KeyLines : public DefEnv {
     for (const char* f : {"SALES1.QDF", "SALES2.QDF", "SALES3.QDF"})
       std::filesystem::copy_file(saved_.file(f), host_file(f));
     storage::dbinit();
-    std::memcpy(storage::DBSTATE.proven_pw, shell::keyword(53), 8);
+    std::memcpy(storage::DBSTATE.proven_pw, core::keyword(53), 8);
     expr::gvinit();
     expr::set_screen_columns(define::scrcol);
     seen_ = 0;
@@ -198,7 +198,7 @@ class KeyLines : public DefEnv {
   static std::string raw(int number) {
     char text[80];
     int n = ui::msgtxt(text, number, 80);
-    return values::trimmed(text, n);
+    return core::trimmed(text, n);
   }
   // The key-prompt items of the lines built, in order (the continuation
   // marker left out).
@@ -234,7 +234,7 @@ void KeyLines::check(const Screen& sc) {
   for (int m : sc.items) want.push_back(raw(m));
   EXPECT_EQ(items_built(), want);
   std::string first;
-  for (char c : values::trimmed(ui::SCRTXT.lines[0], 80)) first += host::cp437_utf8(static_cast<uint8_t>(c));
+  for (char c : core::trimmed(ui::SCRTXT.lines[0], 80)) first += host::cp437_utf8(static_cast<uint8_t>(c));
   EXPECT_EQ(last.rows[23], first);
   EXPECT_EQ(last.rows[24], sc.status);
   // Every key named is taken there: pressing it does not beep.
@@ -253,7 +253,7 @@ TEST_F(KeyLines, EveryScreenNamesTheKeysItTakesAndWhereTheUserIs) {
 // A database with an owner password asks for it first.
 TEST_F(KeyLines, OwnerPasswordPrompt) {
   ASSERT_EQ(storage::dbopen("SALES", 5), 0);
-  values::setfield(storage::DBSTATE.owner_pw, 8, "SECRET");
+  core::setfield(storage::DBSTATE.owner_pw, 8, "SECRET");
   storage::DBSTATE.changed = 1;
   storage::dbflsh(1);
   storage::dbclos();

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "define/tablework.h"
-#include "core/globals.h"
+#include "define/tables/tablework.h"
+#include "core/shared.h"
 #include "shell/reset.h"
 #include "core/text.h"
 
@@ -25,7 +25,7 @@ void lay(std::initializer_list<Col> cols) {
   int i = 0;
   for (const Col& c : cols) {
     ++i;
-    values::setfield(TableWork.colName[i], 8, c.name);
+    core::setfield(TableWork.colName[i], 8, c.name);
     TableWork.colType[i] = static_cast<int16_t>(c.type);
     TableWork.colLength[i] = static_cast<int16_t>(c.length);
   }
@@ -71,7 +71,7 @@ TEST(Layout, SizeIfOneColumnTookOtherWords) {
 TEST(Layout, TypeTextCarriesTheTextLengthAtItsEnd) {
   shell::reset_all();
   const char* names[9] = {"INTEGER", "REAL", "TEXT", "DATE", "TIME", "CURRENCY", "DOUBLE", "VARTEXT", "COMPUTED"};
-  for (int k = 0; k < 9; ++k) values::setfield(shell::TYPNAM[k], 8, names[k]);
+  for (int k = 0; k < 9; ++k) core::setfield(core::TYPNAM[k], 8, names[k]);
   struct Case {
     int type, length;
     const char* text;

@@ -77,9 +77,9 @@ TEST_F(Lists, HiddenNamesOfBothKindsAndTheDiagnosticsException) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " kind " + std::to_string(c.kind));
-    shell::DEBUGL.level = 0;
+    core::DEBUGL.level = 0;
     EXPECT_EQ(define::noshwn(c.name, c.kind), c.hidden);
-    shell::DEBUGL.level = 1;
+    core::DEBUGL.level = 1;
     EXPECT_FALSE(define::noshwn(c.name, c.kind));
   }
 }
@@ -186,10 +186,10 @@ TEST_F(Lists, SeventeenTablesFillThreeRowsAndSharedColumnsAreListedOnce) {
   EXPECT_EQ(s.rows[8], std::string(text(311).size(), '-'));
   std::string cols;
   for (int r = 10; r <= 21; ++r) cols += s.rows[static_cast<size_t>(r - 1)] + "\n";
-  EXPECT_EQ(s.rows[9], rtrim("ID        " + std::string(shell::TYPNAM[0], 8)));
+  EXPECT_EQ(s.rows[9], rtrim("ID        " + std::string(core::TYPNAM[0], 8)));
   EXPECT_EQ(s.rows[10].substr(0, 10), "NAME      ");
   EXPECT_EQ(s.rows[10].substr(16, 2), "20");  // the length ends the type text
-  EXPECT_EQ(s.rows[11], rtrim("AMOUNT    " + std::string(shell::TYPNAM[5], 8)));
+  EXPECT_EQ(s.rows[11], rtrim("AMOUNT    " + std::string(core::TYPNAM[5], 8)));
   EXPECT_EQ(s.rows[12], "");
   EXPECT_EQ(cols.find("RLNUMBER"), std::string::npos);
   EXPECT_EQ(s.joined().find("SYSRULES"), std::string::npos);
@@ -200,7 +200,7 @@ TEST_F(Lists, SeventeenTablesFillThreeRowsAndSharedColumnsAreListedOnce) {
 TEST_F(Lists, DiagnosticsShowTheHiddenTablesAndColumns) {
   table("CUSTOMER", {"ID:1:1"});
   table("SYSRULES", {"RLNUMBER:1:1"});
-  shell::DEBUGL.level = 1;
+  core::DEBUGL.level = 1;
   keys(" ");
   define::F3LIST();
   auto shots = screens();
@@ -248,7 +248,7 @@ TEST_F(Lists, WithoutAFreePoolBlockNothingIsShown) {
   EXPECT_TRUE(same(before, grab()));
   EXPECT_TRUE(screens().empty());  // no key was waited for
   EXPECT_EQ(host::kb_peek(), ' ');
-  for (int b : held) storage::blkclr(b);
+  for (int b : held) core::blkclr(b);
 }
 
 }  // namespace

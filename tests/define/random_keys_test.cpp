@@ -8,9 +8,9 @@
 #include <random>
 
 #include "core/dbstat.h"
-#include "expr/compcols.h"
-#include "expr/expwrk.h"
-#include "expr/gvar.h"
+#include "expr/store/compcols.h"
+#include "expr/store/expwrk.h"
+#include "expr/gvars/gvar.h"
 
 namespace {
 

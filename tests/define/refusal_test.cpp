@@ -15,14 +15,14 @@ class RefusalTest : public TableEnv {
   // named prefix1, prefix2, ...
   static void fake_table(const std::string& name, int ncols, const std::string& prefix) {
     int t = ++RELTAB.count;
-    values::setfield(RELTAB.name[t], 8, name.c_str());
+    core::setfield(RELTAB.name[t], 8, name.c_str());
     RELTAB.first_col[t] = static_cast<int16_t>(ATTTAB.count + 1);
     RELTAB.col_count[t] = static_cast<int16_t>(ncols);
     RELTAB.row_len[t] = static_cast<int16_t>(2 * ncols);
     for (int k = 1; k <= ncols; ++k) {
       int c = ++ATTTAB.count;
       std::string n = prefix + std::to_string(k);
-      values::setfield(ATTTAB.name[c], 8, n.c_str());
+      core::setfield(ATTTAB.name[c], 8, n.c_str());
       ATTTAB.type[c] = 1;
       ATTTAB.length[c] = 1;
       ATTTAB.word_pos[c] = static_cast<int16_t>(2 * k - 1);
@@ -51,14 +51,14 @@ TEST_F(RefusalTest, TableNamesRefused) {
       {"QDENTRY", 257, 2},
   };
   for (const Case& c : cases) {
-    shell::DEBUGL.level = static_cast<int16_t>(c.debug);
+    core::DEBUGL.level = static_cast<int16_t>(c.debug);
     ASSERT_TRUE(adrel(std::string(c.name) + kEnter + kAck + kEsc)) << c.name;
     EXPECT_TRUE(shown(c.message)) << c.name;
     EXPECT_FALSE(keys_left()) << c.name;
     EXPECT_EQ(RELTAB.count, 1) << c.name;
     EXPECT_EQ(ATTTAB.count, 1) << c.name;
   }
-  shell::DEBUGL.level = 0;
+  core::DEBUGL.level = 0;
 }
 
 TEST_F(RefusalTest, ColumnNamesRefused) {

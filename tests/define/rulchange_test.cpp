@@ -1,10 +1,10 @@
 // Changing, removing, choosing and loading rules; a rule change is never
 // lost half-way.
-#include "host/faultdos.h"
+#include "host/dos/faultdos.h"
 #include "host/testing.h"
 #include "rules_env.h"
-#include "shell/companion.h"
-#include "storage/systab.h"
+#include "shell/companions/companion.h"
+#include "storage/systables/systab.h"
 
 namespace {
 
@@ -29,20 +29,20 @@ class RuleChange : public RulesTest {
   static void put_rule(int32_t number, const std::string& message,
                        const std::vector<std::tuple<std::string, std::string, int, std::string>>& lines) {
     define::clear_rulework();
-    values::setfield(RULWRK.message, 40, message.c_str());
+    core::setfield(RULWRK.message, 40, message.c_str());
     int i = 0;
     for (const auto& [col, table, op, value] : lines) {
       define::RuleLine& l = RULWRK.line[i];
       if (i > 0) ui::msgtxt(l.connector, 39, 8);
-      values::setfield(l.column, 8, col.c_str());
+      core::setfield(l.column, 8, col.c_str());
       if (table.empty()) {
         define::every_word(l.table);
         RULST.every[i] = 1;
       } else {
-        values::setfield(l.table, 8, table.c_str());
+        core::setfield(l.table, 8, table.c_str());
       }
       define::putboo(op, l.op);
-      values::setfield(l.value, 40, value.c_str());
+      core::setfield(l.value, 40, value.c_str());
       ++i;
     }
     RULST.lineCount = static_cast<int16_t>(i);
@@ -247,12 +247,12 @@ TEST_F(RuleChange, EveryTableLinesStayEveryTableWhenRewritten) {
 TEST_F(RuleChange, ATableNamedLikeTheEveryTableWordIsStoredByName) {
   char word[8];
   define::every_word(word);
-  add_table(values::trimmed(word, 8), {{"CUSTNO", values::kInteger, 1}});
-  put_rule(1, "Own", {{"CUSTNO", values::trimmed(word, 8), 5, "0"}});
+  add_table(core::trimmed(word, 8), {{"CUSTNO", values::kInteger, 1}});
+  put_rule(1, "Own", {{"CUSTNO", core::trimmed(word, 8), 5, "0"}});
   auto r = rule_rows(1);
   ASSERT_EQ(r.size(), 2u);
-  EXPECT_EQ(r[0].table(), values::trimmed(word, 8));
-  EXPECT_EQ(r[1].table(), values::trimmed(word, 8));
+  EXPECT_EQ(r[0].table(), core::trimmed(word, 8));
+  EXPECT_EQ(r[1].table(), core::trimmed(word, 8));
 }
 
 // The rule number chosen is looked for from the first row, whatever an
@@ -278,10 +278,10 @@ TEST_F(RuleChange, LoadCasesAndTheTenLineCap) {
     define::RuleRow r = define::blank_rulrow();
     r.number = number;
     r.connector = connector;
-    values::setfield(r.column, 8, column);
-    values::setfield(r.table, 8, "CUSTOMER");
+    core::setfield(r.column, 8, column);
+    core::setfield(r.table, 8, "CUSTOMER");
     r.op = op;
-    values::setfield(r.value, 40, value);
+    core::setfield(r.value, 40, value);
     uint8_t b[define::kRuleRowBytes];
     define::encode_rulrow(r, b);
     int16_t w[define::kRuleRowWords];
@@ -299,9 +299,9 @@ TEST_F(RuleChange, LoadCasesAndTheTenLineCap) {
   RULST.ruleNo = 5;
   ASSERT_EQ(define::ldrule(), 0);
   EXPECT_EQ(RULST.lineCount, 10);
-  EXPECT_EQ(values::trimmed(RULWRK.line[9].value, 40), "9");
-  EXPECT_EQ(values::trimmed(RULWRK.message, 40), "Twelve");
-  EXPECT_EQ(values::trimmed(RULWRK.line[1].connector, 8), "OR");
+  EXPECT_EQ(core::trimmed(RULWRK.line[9].value, 40), "9");
+  EXPECT_EQ(core::trimmed(RULWRK.message, 40), "Twelve");
+  EXPECT_EQ(core::trimmed(RULWRK.line[1].connector, 8), "OR");
 
   struct Case {
     int32_t number;
@@ -355,7 +355,7 @@ TEST_F(RuleChange, NoWorkBlockGives278) {
   define::rlsave();
   EXPECT_TRUE(shown(278));
   EXPECT_EQ(rows().size(), before.size());
-  for (int b : taken) storage::blkclr(b);
+  for (int b : taken) core::blkclr(b);
 }
 
 void RuleChange::failing_writes(int times) {
@@ -377,7 +377,7 @@ void RuleChange::failing_writes(int times) {
     for (int n = 1; n <= 60; ++n) put_rule(n, "Filler", {{"CUSTNO", "", 5, "0"}});
     put_rule(61, "Old", {{"CUSTNO", "CUSTOMER", 5, "0"}});
     storage::dbflsh(0);
-    ASSERT_EQ(storage::DBSTAT, 0);
+    ASSERT_EQ(core::DBSTAT, 0);
   };
   int injected = 0, kept_old = 0;
   for (int k = 0; k < 400; ++k) {
@@ -392,14 +392,14 @@ void RuleChange::failing_writes(int times) {
     for (int i = 0; i < 8; ++i) {
       define::RuleLine& l = RULWRK.line[i + 1];
       ui::msgtxt(l.connector, 40, 8);
-      values::setfield(l.column, 8, "NAME");
-      values::setfield(l.table, 8, "CUSTOMER");
+      core::setfield(l.column, 8, "NAME");
+      core::setfield(l.table, 8, "CUSTOMER");
       define::putboo(1, l.op);
     }
     RULST.lineCount = 9;
     define::every_word(RULWRK.line[0].table);
     RULST.every[0] = 1;
-    values::setfield(RULWRK.message, 40, "New");
+    core::setfield(RULWRK.message, 40, "New");
     define::rlsave();
     const bool failed = dos.calls(host::DosCall::Write) > k;
     host::set_dos(nullptr);

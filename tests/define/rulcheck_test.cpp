@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "rules_env.h"
-#include "shell/companion.h"
-#include "storage/systab.h"
+#include "shell/companions/companion.h"
+#include "storage/systables/systab.h"
 
 namespace {
 
@@ -26,20 +26,20 @@ class RuleCheck : public RulesTest {
     if (i > 0) {
       char text[80];
       int n = ui::msgtxt(text, connector, 80);
-      values::setfield(l.connector, 8, text, n);
+      core::setfield(l.connector, 8, text, n);
     }
-    values::setfield(l.column, 8, column);
+    core::setfield(l.column, 8, column);
     if (*table == '\0') {
       define::every_word(l.table);
       RULST.every[i] = 1;
     } else {
-      values::setfield(l.table, 8, table);
+      core::setfield(l.table, 8, table);
     }
     define::putboo(op, l.op);
-    values::setfield(l.value, 40, value);
+    core::setfield(l.value, 40, value);
   }
   static void write(int32_t number, const char* message) {
-    values::setfield(RULWRK.message, 40, message);
+    core::setfield(RULWRK.message, 40, message);
     RULST.ruleNo = number;
     ASSERT_EQ(define::wrrule(0), 0);
     define::clear_rulework();
@@ -50,10 +50,10 @@ class RuleCheck : public RulesTest {
     define::RuleRow r = define::blank_rulrow();
     r.number = number;
     r.connector = connector;
-    values::setfield(r.column, 8, column);
-    values::setfield(r.table, 8, table);
+    core::setfield(r.column, 8, column);
+    core::setfield(r.table, 8, table);
     r.op = op;
-    values::setfield(r.value, 40, value);
+    core::setfield(r.value, 40, value);
     put(r);
   }
   static void put(const define::RuleRow& r) {
@@ -70,8 +70,8 @@ class RuleCheck : public RulesTest {
     line(1, "NAME", "CUSTOMER", 1, "", 40);
     write(2, "Every table");
     line(0, "CUSTNO", "ORDERS", 13);
-    values::setfield(RULWRK.line[0].cmp_column, 8, "CUSTNO");
-    values::setfield(RULWRK.line[0].cmp_table, 8, "CUSTOMER");
+    core::setfield(RULWRK.line[0].cmp_column, 8, "CUSTNO");
+    core::setfield(RULWRK.line[0].cmp_table, 8, "CUSTOMER");
     write(3, "Known customer");
   }
 };
@@ -192,14 +192,14 @@ TEST_F(RuleCheck, EveryOperatorAndConnectorChecksCleanAndIsListedAsItsWord) {
     define::RuleRow r = define::blank_rulrow();
     r.number = number++;
     r.connector = 0;
-    values::setfield(r.column, 8, "CUSTNO");
-    values::setfield(r.table, 8, cmp ? "ORDERS" : "CUSTOMER");
+    core::setfield(r.column, 8, "CUSTNO");
+    core::setfield(r.table, 8, cmp ? "ORDERS" : "CUSTOMER");
     r.op = o.code;
     if (cmp) {
-      values::setfield(r.cmp_column, 8, "CUSTNO");
-      values::setfield(r.cmp_table, 8, "CUSTOMER");
+      core::setfield(r.cmp_column, 8, "CUSTNO");
+      core::setfield(r.cmp_table, 8, "CUSTOMER");
     } else if (o.code >= 3 && o.code <= 9) {
-      values::setfield(r.value, 40, "7");
+      core::setfield(r.value, 40, "7");
     }
     put(r);
     raw(r.number, -1, "", cmp ? "ORDERS" : "CUSTOMER", -1, "m");

@@ -10,29 +10,29 @@
 #include <string>
 #include <vector>
 
-#include "define/rules.h"
-#include "define/rulinv.h"
-#include "define/rulrow.h"
-#include "host/dos.h"
-#include "host/keyboard.h"
-#include "host/screenlog.h"
+#include "define/rules/rules.h"
+#include "define/rules/rulinv.h"
+#include "define/rules/rulrow.h"
+#include "host/dos/dos.h"
+#include "host/terminal/keyboard.h"
+#include "host/terminal/screenlog.h"
 #include "host/session.h"
-#include "host/video.h"
+#include "host/terminal/video.h"
 #include "core/abort.h"
-#include "core/globals.h"
+#include "core/shared.h"
 #include "shell/globals.h"
 #include "shell/reset.h"
-#include "storage/catalog.h"
-#include "storage/dbfile.h"
-#include "storage/dbstate.h"
-#include "storage/fctl.h"
+#include "storage/catalog/catalog.h"
+#include "storage/files/dbfile.h"
+#include "storage/files/dbstate.h"
+#include "storage/files/fctl.h"
 #include "core/dbstat.h"
 #include "core/pool.h"
-#include "storage/rowstore.h"
+#include "storage/rows/rowstore.h"
 #include "support/companion_run.h"
 #include "support/qdrun.h"
-#include "support/session.h"
-#include "ui/message.h"
+#include "support/test_session.h"
+#include "ui/messages/message.h"
 #include "core/le.h"
 #include "core/text.h"
 #include "values/types.h"
@@ -52,9 +52,9 @@ struct Col {
 struct Stored {
   int32_t address;
   define::RuleRow row;
-  std::string column() const { return values::trimmed(row.column, 8); }
-  std::string table() const { return values::trimmed(row.table, 8); }
-  std::string value() const { return values::trimmed(row.value, 40); }
+  std::string column() const { return core::trimmed(row.column, 8); }
+  std::string table() const { return core::trimmed(row.table, 8); }
+  std::string value() const { return core::trimmed(row.value, 40); }
 };
 
 class RulesTest : public qdtest::SessionTest {
@@ -83,15 +83,15 @@ class RulesTest : public qdtest::SessionTest {
     storage::RelTab& r = storage::RELTAB;
     storage::AttTab& a = storage::ATTTAB;
     int t = ++r.count;
-    values::setfield(r.name[t], 8, name.c_str());
-    std::memcpy(r.read_pw[t], shell::keyword(53), 8);
-    std::memcpy(r.modify_pw[t], shell::keyword(53), 8);
+    core::setfield(r.name[t], 8, name.c_str());
+    std::memcpy(r.read_pw[t], core::keyword(53), 8);
+    std::memcpy(r.modify_pw[t], core::keyword(53), 8);
     r.first_col[t] = static_cast<int16_t>(a.count + 1);
     r.col_count[t] = static_cast<int16_t>(cols.size());
     int word = 1;
     for (const Col& c : cols) {
       int k = ++a.count;
-      values::setfield(a.name[k], 8, c.name.c_str());
+      core::setfield(a.name[k], 8, c.name.c_str());
       a.type[k] = static_cast<int16_t>(c.type);
       a.length[k] = static_cast<int16_t>(c.length);
       a.word_pos[k] = static_cast<int16_t>(word);
@@ -143,7 +143,7 @@ class RulesTest : public qdtest::SessionTest {
   }
   static int rules_table() {
     int t = 0;
-    storage::ifind(&storage::RELTAB.name[1], storage::RELTAB.count, shell::keyword(55), 8, t);
+    storage::ifind(&storage::RELTAB.name[1], storage::RELTAB.count, core::keyword(55), 8, t);
     return t;
   }
   // The live rows of table t counted along its chain.
@@ -153,7 +153,7 @@ class RulesTest : public qdtest::SessionTest {
     int position = 0, words = 0;
     for (;;) {
       storage::getrow(2, a, position, words);
-      if (storage::DBSTAT != 0) break;
+      if (core::DBSTAT != 0) break;
       ++n;
     }
     return n;

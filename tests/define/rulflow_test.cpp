@@ -151,7 +151,7 @@ TEST_F(RuleFlow, ViewsAreNotOfferedAndGetNoMessageRow) {
   const std::string t(title, static_cast<size_t>(ui::msgtxt(title, 258, 80)));
   int menus = 0;
   for (const auto& shot : qdtest::parse_screen_log(qdtest::read_file(logdir_.file("screen.log")))) {
-    if (!shot.contains(values::trimmed(t.c_str(), static_cast<int>(t.size())))) continue;
+    if (!shot.contains(core::trimmed(t.c_str(), static_cast<int>(t.size())))) continue;
     ++menus;
     EXPECT_FALSE(shot.contains("VIEWONE"));
     EXPECT_TRUE(shot.contains("CUSTOMER"));
@@ -167,8 +167,8 @@ TEST_F(RuleFlow, CompareWithAnotherColumn) {
   auto r = rows();
   ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(r[0].row.op, 13);
-  EXPECT_EQ(values::trimmed(r[0].row.cmp_table, 8), "ORDERS");
-  EXPECT_EQ(values::trimmed(r[0].row.cmp_column, 8), "CUSTNO");
+  EXPECT_EQ(core::trimmed(r[0].row.cmp_table, 8), "ORDERS");
+  EXPECT_EQ(core::trimmed(r[0].row.cmp_column, 8), "CUSTNO");
   EXPECT_EQ(r[0].value(), "");
 }
 

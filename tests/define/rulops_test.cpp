@@ -17,7 +17,7 @@ TEST_F(RuleTexts, EveryOperatorTextReadsBackAsItsCode) {
   for (int code : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 15, 16, 17, 18}) {
     char text[8];
     define::putboo(code, text);
-    EXPECT_NE(values::lenb(text, 8), 0) << code;
+    EXPECT_NE(core::lenb(text, 8), 0) << code;
     EXPECT_EQ(storage::locboo(text, 8), code) << "code " << code << " text '"
                                              << std::string(text, 8) << "'";
   }
@@ -44,7 +44,7 @@ TEST_F(RuleTexts, LocbooReadsSymbolsLettersAndWords) {
   };
   for (const Case& k : cases) {
     char t[8];
-    values::setfield(t, 8, k.text);
+    core::setfield(t, 8, k.text);
     EXPECT_EQ(storage::locboo(t, 8), k.code) << k.text;
   }
 }
@@ -54,11 +54,11 @@ TEST_F(RuleTexts, ConnectorWordsGiveTheirPositions) {
     char buf[80];
     int n = ui::msgtxt(buf, 39 + k, 80);
     char t[8];
-    values::setfield(t, 8, buf, n);
+    core::setfield(t, 8, buf, n);
     EXPECT_EQ(define::connector_code(t), k) << k;
   }
   char other[8];
-  values::setfield(other, 8, "XOR");
+  core::setfield(other, 8, "XOR");
   EXPECT_EQ(define::connector_code(other), 4);
 }
 
@@ -67,7 +67,7 @@ TEST_F(RuleTexts, ConnectorWordsGiveTheirPositions) {
 // notice names what was typed (and the table it is not in).
 TEST_F(RuleTexts, ConnectorTitleAndTypedNameNoticesAreSeparateTexts) {
   char title[80];
-  int n = values::lenb(title, ui::msgtxt(title, 286, 80));
+  int n = core::lenb(title, ui::msgtxt(title, 286, 80));
   EXPECT_GT(n, 0);
   EXPECT_EQ(std::string(title, static_cast<size_t>(n)).find("column"), std::string::npos);
   ui::msgvar_text(0, "CUSTNOX", 7, 410);
@@ -90,12 +90,12 @@ TEST_F(RuleRows, RowImageIsTheFixedLayout) {
   define::RuleRow r = define::blank_rulrow();
   r.number = 0x01020304;
   r.connector = -1;
-  values::setfield(r.column, 8, "CUSTNO");
-  values::setfield(r.table, 8, "CUSTOMER");
+  core::setfield(r.column, 8, "CUSTNO");
+  core::setfield(r.table, 8, "CUSTOMER");
   r.op = 15;
-  values::setfield(r.cmp_column, 8, "LIMIT");
-  values::setfield(r.cmp_table, 8, "ORDERS");
-  values::setfield(r.value, 40, "Need number");
+  core::setfield(r.cmp_column, 8, "LIMIT");
+  core::setfield(r.cmp_table, 8, "ORDERS");
+  core::setfield(r.value, 40, "Need number");
   uint8_t got[define::kRuleRowBytes];
   define::encode_rulrow(r, got);
   std::string want;
@@ -132,8 +132,8 @@ class MoveLines : public RulesTest {
   void fill(int n) {
     define::clear_rulework();
     for (int i = 0; i < n; ++i) {
-      values::setfield(RULWRK.line[i].column, 8, ("C" + std::to_string(i + 1)).c_str());
-      values::setfield(RULWRK.line[i].value, 40, ("v" + std::to_string(i + 1)).c_str());
+      core::setfield(RULWRK.line[i].column, 8, ("C" + std::to_string(i + 1)).c_str());
+      core::setfield(RULWRK.line[i].value, 40, ("v" + std::to_string(i + 1)).c_str());
       RULST.every[i] = static_cast<int16_t>(i == 2);
     }
     RULST.lineCount = static_cast<int16_t>(n);
@@ -141,7 +141,7 @@ class MoveLines : public RulesTest {
   static std::string columns() {
     std::string s;
     for (const auto& l : RULWRK.line) {
-      std::string c = values::trimmed(l.column, 8);
+      std::string c = core::trimmed(l.column, 8);
       s += (c.empty() ? "-" : c) + " ";
     }
     return s;
@@ -187,7 +187,7 @@ TEST_F(MoveLines, FreedLineIsBlankAndMarksMove) {
   EXPECT_EQ(RULST.every[3], 1);  // line 3 is now line 4
   define::mvrule(5, 1);
   EXPECT_EQ(RULST.every[2], 1);
-  EXPECT_EQ(values::trimmed(RULWRK.line[2].value, 40), "v3");
+  EXPECT_EQ(core::trimmed(RULWRK.line[2].value, 40), "v3");
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 // no copy of the rules when nothing they name was renamed.
 #include "rules_env.h"
 
-#include "define/chgtab.h"
-#include "define/tablework.h"
-#include "storage/systab.h"
+#include "define/change/chgtab.h"
+#include "define/tables/tablework.h"
+#include "storage/systables/systab.h"
 
 namespace {
 
@@ -33,12 +33,12 @@ class RuleRename : public RulesTest {
     define::RuleRow r = define::blank_rulrow();
     r.number = 1;
     r.connector = l.connector;
-    values::setfield(r.column, 8, l.column);
-    values::setfield(r.table, 8, l.table);
+    core::setfield(r.column, 8, l.column);
+    core::setfield(r.table, 8, l.table);
     r.op = l.op;
-    values::setfield(r.cmp_column, 8, l.cmp_column);
-    values::setfield(r.cmp_table, 8, l.cmp_table);
-    values::setfield(r.value, 40, "0");
+    core::setfield(r.cmp_column, 8, l.cmp_column);
+    core::setfield(r.cmp_table, 8, l.cmp_table);
+    core::setfield(r.value, 40, "0");
     uint8_t b[define::kRuleRowBytes];
     define::encode_rulrow(r, b);
     int16_t w[define::kRuleRowWords];
@@ -50,18 +50,18 @@ class RuleRename : public RulesTest {
   static int change_customer(const char* table, const char* custno, const char* name) {
     int t = 0;
     char n[8];
-    values::setfield(n, 8, "CUSTOMER");
+    core::setfield(n, 8, "CUSTOMER");
     storage::ifind(&storage::RELTAB.name[1], storage::RELTAB.count, n, 8, t);
     TableWork.tableNo = static_cast<int16_t>(t);
     if (define::ldrel() != 0) return -1;
-    values::setfield(TableWork.tableName, 8, table);
-    if (*custno != '\0') values::setfield(TableWork.colName[1], 8, custno);
-    if (*name != '\0') values::setfield(TableWork.colName[2], 8, name);
+    core::setfield(TableWork.tableName, 8, table);
+    if (*custno != '\0') core::setfield(TableWork.colName[1], 8, custno);
+    if (*name != '\0') core::setfield(TableWork.colName[2], 8, name);
     return define::edrel_commit();
   }
   static std::string fields(const Stored& s) {
-    return s.column() + "/" + s.table() + "/" + values::trimmed(s.row.cmp_column, 8) + "/" +
-           values::trimmed(s.row.cmp_table, 8);
+    return s.column() + "/" + s.table() + "/" + core::trimmed(s.row.cmp_column, 8) + "/" +
+           core::trimmed(s.row.cmp_table, 8);
   }
 };
 

@@ -20,7 +20,7 @@ class Rultab : public RulesTest {
 };
 
 TEST_F(Rultab, FirstUseCreatesTheTableWithItsFixedLayout) {
-  values::setfield(storage::DBSTATE.owner_pw, 8, "OWNERPW");
+  core::setfield(storage::DBSTATE.owner_pw, 8, "OWNERPW");
   const int before = ATTTAB.count;
   define::rultab();
   ASSERT_EQ(RULST.rulesTableNo, 3);
@@ -59,8 +59,8 @@ TEST_F(Rultab, HighestRuleNumberComesFromTheRows) {
   define::rultab();
   for (int32_t n : {4, 17, 9}) {
     define::clear_rulework();
-    values::setfield(define::RULWRK.line[0].column, 8, "CUSTNO");
-    values::setfield(define::RULWRK.line[0].table, 8, "CUSTOMER");
+    core::setfield(define::RULWRK.line[0].column, 8, "CUSTNO");
+    core::setfield(define::RULWRK.line[0].table, 8, "CUSTOMER");
     define::putboo(1, define::RULWRK.line[0].op);
     RULST.ruleNo = n;
     ASSERT_EQ(define::wrrule(0), 0);
@@ -108,7 +108,7 @@ TEST_F(Rultab, ABlankKeywordGives338AndCreatesNothing) {
   for (int k : {55, 56, 59, 63}) {
     SCOPED_TRACE(k);
     ASSERT_EQ(shell::load_settings(), 0);
-    values::blank(shell::KEYWRD[k - 1], 8);
+    core::blank(core::KEYWRD[k - 1], 8);
     messages();
     define::rultab();
     EXPECT_EQ(RULST.rulesTableNo, 0);
@@ -121,7 +121,7 @@ TEST_F(Rultab, ABlankKeywordGives338AndCreatesNothing) {
 TEST_F(Rultab, CatalogLimits) {
   auto fill_columns = [](int count) {
     ATTTAB.count = static_cast<int16_t>(count);
-    for (int c = 6; c <= count; ++c) values::setfield(ATTTAB.name[c], 8, "FILLER");
+    for (int c = 6; c <= count; ++c) core::setfield(ATTTAB.name[c], 8, "FILLER");
   };
   struct Case {
     int tables, columns;

@@ -3,8 +3,8 @@
 // stored rows refuse, and a table too wide for the screen.
 #include "table_env.h"
 
-#include "define/attfil.h"
-#include "storage/systab.h"
+#include "define/tables/attfil.h"
+#include "storage/systables/systab.h"
 
 namespace {
 
@@ -23,14 +23,14 @@ class StoredTest : public TableEnv {
   // Puts a table into the catalog and loads it into the work area.
   static int stored(const char* name, std::initializer_list<Col> cols, int rows) {
     int t = ++RELTAB.count;
-    values::setfield(RELTAB.name[t], 8, name);
+    core::setfield(RELTAB.name[t], 8, name);
     RELTAB.first_col[t] = static_cast<int16_t>(ATTTAB.count + 1);
     RELTAB.col_count[t] = static_cast<int16_t>(cols.size());
     RELTAB.row_count[t] = rows;
     int w = 1;
     for (const Col& c : cols) {
       int k = ++ATTTAB.count;
-      values::setfield(ATTTAB.name[k], 8, c.name);
+      core::setfield(ATTTAB.name[k], 8, c.name);
       ATTTAB.type[k] = static_cast<int16_t>(c.type);
       ATTTAB.length[k] = static_cast<int16_t>(c.length);
       ATTTAB.root[k] = c.root;
@@ -133,7 +133,7 @@ TEST_F(StoredTest, ColumnUsedByAViewCannotBeRenamedRemovedOrChanged) {
   // The view V1 uses column A of T (view name, column, table).
   static const storage::SysColumn cols[] = {{"VWNAME", 3, 8, 1}, {"VWCOLUMN", 3, 8, 5}, {"VWTABLE", 3, 8, 9}};
   storage::SysTable def{};
-  values::setfield(def.name, 8, "SYSVIEWS");
+  core::setfield(def.name, 8, "SYSVIEWS");
   def.columns = cols;
   def.column_count = 3;
   def.row_words = 12;

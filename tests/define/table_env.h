@@ -11,28 +11,28 @@
 #include <string>
 #include <vector>
 
-#include "core/globals.h"
+#include "core/shared.h"
 #include "core/pool.h"
 #include "core/text.h"
-#include "define/define.h"
-#include "define/exprlink.h"
-#include "define/tablework.h"
-#include "expr/exppar.h"
-#include "host/dos.h"
-#include "host/keyboard.h"
-#include "host/screenlog.h"
+#include "define/session/definition.h"
+#include "define/tables/exprlink.h"
+#include "define/tables/tablework.h"
+#include "expr/parse/exppar.h"
+#include "host/dos/dos.h"
+#include "host/terminal/keyboard.h"
+#include "host/terminal/screenlog.h"
 #include "host/session.h"
-#include "host/video.h"
+#include "host/terminal/video.h"
 #include "shell/define.h"
 #include "shell/globals.h"
 #include "shell/reset.h"
-#include "storage/catalog.h"
-#include "storage/dbfile.h"
-#include "storage/dbstate.h"
+#include "storage/catalog/catalog.h"
+#include "storage/files/dbfile.h"
+#include "storage/files/dbstate.h"
 #include "support/qdrun.h"
-#include "support/session.h"
-#include "ui/menu.h"
-#include "ui/message.h"
+#include "support/test_session.h"
+#include "ui/menus/menu.h"
+#include "ui/messages/message.h"
 
 namespace tabletest {
 
@@ -70,7 +70,7 @@ class TableEnv : public qdtest::SessionTest {
   static std::string text_of(int pos) {
     char t[define::kExprTextLen];
     if (define::print_expr(define::TableWork.exprHandle[pos], t) != 0) return "?";
-    return values::trimmed(t, define::kExprTextLen);
+    return core::trimmed(t, define::kExprTextLen);
   }
   // The items of the menu now in MNUDEF.
   static std::vector<std::string> menu_items() {

@@ -5,12 +5,12 @@
 // fails at any point leaving the old view whole.
 #include <cstdio>
 
-#include "define/views.h"
-#include "define/vwrows.h"
-#include "host/faultdos.h"
+#include "define/views/views.h"
+#include "define/views/vwrows.h"
+#include "host/dos/faultdos.h"
 #include "rules_env.h"
-#include "shell/companion.h"
-#include "storage/systab.h"
+#include "shell/companions/companion.h"
+#include "storage/systables/systab.h"
 
 namespace {
 
@@ -32,22 +32,22 @@ class Views : public ruletest::RulesTest {
   }
   static int table(const char* name) {
     char n[8];
-    values::setfield(n, 8, name);
+    core::setfield(n, 8, name);
     int t = 0;
     storage::ifind(&RELTAB.name[1], RELTAB.count, n, 8, t);
     return t;
   }
   static int column(const char* t, const char* c) {
     char n[8];
-    values::setfield(n, 8, c);
+    core::setfield(n, 8, c);
     return define::vwcolumn(table(t), n);
   }
   // A view in the work area: each (table, column) pair taken in order.
   static void build(const char* name, const std::vector<std::pair<const char*, const char*>>& cols) {
     define::zcview();
-    values::setfield(ViewWork.viewName, 8, name);
-    std::memcpy(VIEWST.readPassword, shell::keyword(53), 8);
-    std::memcpy(VIEWST.modifyPassword, shell::keyword(53), 8);
+    core::setfield(ViewWork.viewName, 8, name);
+    std::memcpy(VIEWST.readPassword, core::keyword(53), 8);
+    std::memcpy(VIEWST.modifyPassword, core::keyword(53), 8);
     for (const auto& [t, c] : cols) {
       ASSERT_NE(define::advtab(table(t)), 0) << t;
       ASSERT_TRUE(define::advcol(column(t, c))) << c;
@@ -55,10 +55,10 @@ class Views : public ruletest::RulesTest {
   }
   static void cond(int line, const char* connector_word, const char* col, int op, const char* value) {
     const int i = line - 1;
-    if (connector_word) values::setfield(ViewWork.connector[i], 8, connector_word);
-    values::setfield(ViewWork.condColumn[i], 8, col);
+    if (connector_word) core::setfield(ViewWork.connector[i], 8, connector_word);
+    core::setfield(ViewWork.condColumn[i], 8, col);
     define::putboo(op, ViewWork.condOp[i]);
-    values::setfield(ViewWork.condValue[i], 40, value);
+    core::setfield(ViewWork.condValue[i], 40, value);
     if (line > VIEWST.conditionCount) VIEWST.conditionCount = static_cast<int16_t>(line);
   }
   static std::vector<define::VwRow> rows(int t) {
@@ -68,12 +68,12 @@ class Views : public ruletest::RulesTest {
   }
   static std::vector<std::string> names() {
     std::vector<std::string> out;
-    for (int k = 0; k < VIEWST.columnCount; ++k) out.push_back(values::trimmed(ViewWork.columnNames[k], 8));
+    for (int k = 0; k < VIEWST.columnCount; ++k) out.push_back(core::trimmed(ViewWork.columnNames[k], 8));
     return out;
   }
   static std::vector<std::string> tables() {
     std::vector<std::string> out;
-    for (int j = 0; j < VIEWST.tableCount; ++j) out.push_back(values::trimmed(ViewWork.tableNames[j], 8));
+    for (int j = 0; j < VIEWST.tableCount; ++j) out.push_back(core::trimmed(ViewWork.tableNames[j], 8));
     return out;
   }
   static int check_status() {
@@ -87,7 +87,7 @@ class Views : public ruletest::RulesTest {
     auto shots = qdtest::parse_screen_log(qdtest::read_file(logdir_.file("screen.log")));
     char title[80];
     int n = ui::msgtxt(title, 258, 80);
-    const std::string t = values::trimmed(title, n);
+    const std::string t = core::trimmed(title, n);
     for (size_t i = shots.size(); i-- > 0;) {
       int row = shots[i].find_row(t);
       if (row != 0 && row < 24) return shots[i].rows[static_cast<size_t>(row)] + " " + shots[i].rows[static_cast<size_t>(row) + 1];
@@ -96,7 +96,7 @@ class Views : public ruletest::RulesTest {
   }
   // The view's table and column numbers, held as names.
   static void load(const char* name) {
-    values::setfield(VIEWST.storedName, 8, name);
+    core::setfield(VIEWST.storedName, 8, name);
     define::ldview();
   }
 };
@@ -121,22 +121,22 @@ TEST_F(Views, FirstUseMakesBothTablesWithTheirFixedLayout) {
   for (const Expect& e : cases) {
     SCOPED_TRACE(e.keyword);
     const int col = RELTAB.first_col[e.table] + (e.table == d ? k : k - 3);
-    EXPECT_EQ(std::string(ATTTAB.name[col], 8), std::string(shell::keyword(e.keyword), 8));
+    EXPECT_EQ(std::string(ATTTAB.name[col], 8), std::string(core::keyword(e.keyword), 8));
     EXPECT_EQ(ATTTAB.type[col], e.type);
     EXPECT_EQ(ATTTAB.length[col], e.length);
     EXPECT_EQ(ATTTAB.word_pos[col], e.word);
     EXPECT_EQ(ATTTAB.root[col], 0);
     ++k;
   }
-  EXPECT_EQ(std::string(RELTAB.name[d], 8), std::string(shell::keyword(119), 8));
-  EXPECT_EQ(std::string(RELTAB.name[c], 8), std::string(shell::keyword(120), 8));
+  EXPECT_EQ(std::string(RELTAB.name[d], 8), std::string(core::keyword(119), 8));
+  EXPECT_EQ(std::string(RELTAB.name[c], 8), std::string(core::keyword(120), 8));
   EXPECT_EQ(RELTAB.row_len[d], 12);
   EXPECT_EQ(RELTAB.row_len[c], 32);
   EXPECT_EQ(RELTAB.col_count[d], 3);
   EXPECT_EQ(RELTAB.col_count[c], 5);
   for (int t : {d, c}) {
     EXPECT_EQ(RELTAB.row_count[t], 0);
-    EXPECT_EQ(std::string(RELTAB.read_pw[t], 8), std::string(shell::keyword(53), 8));
+    EXPECT_EQ(std::string(RELTAB.read_pw[t], 8), std::string(core::keyword(53), 8));
     EXPECT_EQ(std::string(RELTAB.modify_pw[t], 8), std::string(storage::DBSTATE.owner_pw, 8));
   }
   // Found again, not made twice.
@@ -157,7 +157,7 @@ TEST_F(Views, ALayoutThatDiffersGives339AndMakesNothing) {
     ASSERT_NE(t, 0);
     // The other table is taken out again, this one damaged.
     storage::catdel(cs.keyword == 119 ? VIEWST.condTableNo : VIEWST.defTableNo);
-    const int tt = table(values::trimmed(shell::keyword(cs.keyword), 8).c_str());
+    const int tt = table(core::trimmed(core::keyword(cs.keyword), 8).c_str());
     ATTTAB.length[RELTAB.first_col[tt] + cs.column - 1] += 1;
     const int count = RELTAB.count, cols = ATTTAB.count;
     messages();
@@ -175,16 +175,16 @@ TEST_F(Views, ABlankKeywordGives339AndMakesNothing) {
   for (int k : {119, 120, 121, 125, 128}) {
     SCOPED_TRACE(k);
     char saved[8];
-    std::memcpy(saved, shell::KEYWRD[k - 1], 8);
-    values::blank(shell::KEYWRD[k - 1], 8);
-    ASSERT_EQ(values::lenb(shell::keyword(k), 8), 0);
+    std::memcpy(saved, core::KEYWRD[k - 1], 8);
+    core::blank(core::KEYWRD[k - 1], 8);
+    ASSERT_EQ(core::lenb(core::keyword(k), 8), 0);
     const int count = RELTAB.count;
     messages();
     ASSERT_TRUE(run(kEnter, define::viewtb));
     EXPECT_TRUE(shown(339));
     EXPECT_EQ(VIEWST.defTableNo, 0);
     EXPECT_EQ(RELTAB.count, count);
-    std::memcpy(shell::KEYWRD[k - 1], saved, 8);
+    std::memcpy(core::KEYWRD[k - 1], saved, 8);
   }
 }
 
@@ -342,9 +342,9 @@ TEST_F(Views, LoadingSkipsGoneTablesAndColumnsAndTablesPastTheFifth) {
   // column CUSTOMER lost.
   auto add_def = [](const char* col, const char* tab) {
     uint8_t row[24];
-    values::setfield(reinterpret_cast<char*>(row), 8, "WIDE");
-    values::setfield(reinterpret_cast<char*>(row + 8), 8, col);
-    values::setfield(reinterpret_cast<char*>(row + 16), 8, tab);
+    core::setfield(reinterpret_cast<char*>(row), 8, "WIDE");
+    core::setfield(reinterpret_cast<char*>(row + 8), 8, col);
+    core::setfield(reinterpret_cast<char*>(row + 16), 8, tab);
     int16_t words[12];
     std::memcpy(words, row, 24);
     ASSERT_EQ(storage::sysadd(1, VIEWST.defTableNo, words, 12), 0);
@@ -365,7 +365,7 @@ TEST_F(Views, EveryColumnStopsAtEightyColumnsExactly) {
   add_table("WIDE", wide);
   define::viewtb();
   define::zcview();
-  values::setfield(ViewWork.viewName, 8, "V");
+  core::setfield(ViewWork.viewName, 8, "V");
   // Table menu: WIDE is the fourth real table offered; (all) in its
   // column menu.
   keys(ruletest::kEnd + kEnter);
@@ -391,17 +391,17 @@ TEST_F(Views, ARenamedTableAndAChangedCatalogAreFoundByName) {
   // SECOND is changed; FIRST, before it in the catalog, goes meanwhile.
   load("SECOND");
   ASSERT_EQ(VIEWST.columnCount, 2);
-  values::setfield(VIEWST.storedName, 8, "FIRST");
+  core::setfield(VIEWST.storedName, 8, "FIRST");
   define::dlview();
   const int cust = table("CUSTOMER"), orders = table("ORDERS");
   EXPECT_EQ(ViewWork.tableNos[0], cust);
   EXPECT_EQ(ViewWork.tableNos[1], orders);
   EXPECT_EQ(ViewWork.sourceColumn[1], column("ORDERS", "AMOUNT"));
-  EXPECT_EQ(VIEWST.defTableNo, table(values::trimmed(shell::keyword(119), 8).c_str()));
+  EXPECT_EQ(VIEWST.defTableNo, table(core::trimmed(core::keyword(119), 8).c_str()));
   // A table renamed: the view's rows name the new name.
   char old_name[8], new_name[8];
-  values::setfield(old_name, 8, "ORDERS");
-  values::setfield(new_name, 8, "SALES");
+  core::setfield(old_name, 8, "ORDERS");
+  core::setfield(new_name, 8, "SALES");
   std::memcpy(RELTAB.name[orders], new_name, 8);
   storage::rvtab(old_name, new_name);
   load("SECOND");
@@ -418,13 +418,13 @@ TEST_F(Views, ARenamedViewTakesItsConditionsAlong) {
   load("OLD");
   define::ldvcnd();
   ASSERT_EQ(VIEWST.conditionCount, 1);
-  values::setfield(ViewWork.viewName, 8, "NEW");
+  core::setfield(ViewWork.viewName, 8, "NEW");
   define::vwsave();
   EXPECT_EQ(table("OLD"), 0);
   ASSERT_NE(table("NEW"), 0);
   auto c = rows(VIEWST.condTableNo);
   ASSERT_EQ(c.size(), 1u);
-  EXPECT_EQ(values::trimmed(c[0].text(0), 8), "NEW");
+  EXPECT_EQ(core::trimmed(c[0].text(0), 8), "NEW");
   EXPECT_EQ(rows(VIEWST.defTableNo).size(), 1u);
   EXPECT_EQ(check_status(), 0);
 }
@@ -450,7 +450,7 @@ TEST_F(Views, ConditionsLoadCappedAtTenAndDropGoneColumns) {
   define::bmview(2);
   define::ldvcnd();
   EXPECT_EQ(VIEWST.conditionCount, 10);
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(values::trimmed(ViewWork.condColumn[i], 8), "CUSTNO") << i;
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(core::trimmed(ViewWork.condColumn[i], 8), "CUSTNO") << i;
 }
 
 TEST_F(Views, ALineOpenedAndLeftBlankIsClosedUpSoNoConditionIsLost) {
@@ -461,17 +461,17 @@ TEST_F(Views, ALineOpenedAndLeftBlankIsClosedUpSoNoConditionIsLost) {
   // F1 on line 1 opens a gap there; Esc leaves the lines.
   ASSERT_TRUE(run(kF1 + kEsc, define::mdvcnd));
   EXPECT_EQ(VIEWST.conditionCount, 2);
-  EXPECT_EQ(values::trimmed(ViewWork.condColumn[0], 8), "CUSTNO");
-  EXPECT_EQ(values::trimmed(ViewWork.condColumn[1], 8), "NAME");
-  EXPECT_EQ(values::lenb(ViewWork.connector[0], 8), 0);
+  EXPECT_EQ(core::trimmed(ViewWork.condColumn[0], 8), "CUSTNO");
+  EXPECT_EQ(core::trimmed(ViewWork.condColumn[1], 8), "NAME");
+  EXPECT_EQ(core::lenb(ViewWork.connector[0], 8), 0);
   // Removing line 1 moves NAME up; it joins nothing there.
   ASSERT_TRUE(run(ruletest::kF2 + kEsc, define::mdvcnd));
   EXPECT_EQ(VIEWST.conditionCount, 1);
-  EXPECT_EQ(values::trimmed(ViewWork.condColumn[0], 8), "NAME");
+  EXPECT_EQ(core::trimmed(ViewWork.condColumn[0], 8), "NAME");
   ASSERT_EQ(define::wrview(), 0);
   auto c = rows(VIEWST.condTableNo);
   ASSERT_EQ(c.size(), 1u);
-  EXPECT_EQ(values::get32(c[0].b + 8), 0);
+  EXPECT_EQ(core::get32(c[0].b + 8), 0);
 }
 
 TEST_F(Views, EscAtTheFirstColumnEndsAndEscAtTheOperatorGoesBack) {
@@ -484,9 +484,9 @@ TEST_F(Views, EscAtTheFirstColumnEndsAndEscAtTheOperatorGoesBack) {
   line = 1;
   ASSERT_TRUE(run("N" + kEnter + kEsc + "C" + kEnter + "=" + kEnter + "5" + kEnter, [&] { define::edvwrw(line); }));
   EXPECT_EQ(line, 1);
-  EXPECT_EQ(values::trimmed(ViewWork.condColumn[0], 8), "CUSTNO");
+  EXPECT_EQ(core::trimmed(ViewWork.condColumn[0], 8), "CUSTNO");
   EXPECT_EQ(storage::locboo(ViewWork.condOp[0], 8), 3);
-  EXPECT_EQ(values::trimmed(ViewWork.condValue[0], 40), "5");
+  EXPECT_EQ(core::trimmed(ViewWork.condValue[0], 40), "5");
 }
 
 TEST_F(Views, TheCheckFindsViewRowsThatNameWhatIsNotThere) {
@@ -532,8 +532,8 @@ TEST_F(Views, TheCheckFindsViewRowsThatNameWhatIsNotThere) {
     int32_t a = x.address;
     int position = 0, words = 0;
     storage::getrow(1, a, position, words);
-    ASSERT_EQ(storage::DBSTAT, 0);
-    std::memcpy(storage::blkptr(1) + 2 * (position - storage::blkloc(1)) + cs.offset, cs.bytes.data(),
+    ASSERT_EQ(core::DBSTAT, 0);
+    std::memcpy(core::blkptr(1) + 2 * (position - core::blkloc(1)) + cs.offset, cs.bytes.data(),
                 cs.bytes.size());
     storage::f2mods(1, position - 5, 10 + 2 * words);
     const std::string text = check_text();
@@ -578,8 +578,8 @@ TEST_F(Views, EveryOperatorAndConnectorChecksCleanAndTheLimitsAreExact) {
   auto add_def = [&](const char* t) {
     uint8_t row[24];
     std::memcpy(row, rows(VIEWST.defTableNo)[0].b, 24);
-    ASSERT_EQ(values::trimmed(reinterpret_cast<const char*>(row) + 8, 8), "CUSTNO");
-    values::setfield(reinterpret_cast<char*>(row) + 16, 8, t);
+    ASSERT_EQ(core::trimmed(reinterpret_cast<const char*>(row) + 8, 8), "CUSTNO");
+    core::setfield(reinterpret_cast<char*>(row) + 16, 8, t);
     int16_t words[12];
     std::memcpy(words, row, 24);
     ASSERT_EQ(storage::sysadd(1, VIEWST.defTableNo, words, 12), 0);
@@ -765,7 +765,7 @@ TEST_F(Views, AFailingWriteAtEachPointKeepsTheViewWhole) {
     build("OLD", {{"CUSTOMER", "CUSTNO"}});
     ASSERT_EQ(define::wrview(), 0);
     storage::dbflsh(0);
-    ASSERT_EQ(storage::DBSTAT, 0);
+    ASSERT_EQ(core::DBSTAT, 0);
   };
   int injected = 0, kept_old = 0;
   for (int k = 0; k < 400; ++k) {
@@ -797,7 +797,7 @@ TEST_F(Views, AFailingWriteAtEachPointKeepsTheViewWhole) {
     load("OLD");
     define::ldvcnd();
     int entries = 0;
-    for (int t = 1; t <= RELTAB.count; ++t) entries += values::trimmed(RELTAB.name[t], 8) == "OLD";
+    for (int t = 1; t <= RELTAB.count; ++t) entries += core::trimmed(RELTAB.name[t], 8) == "OLD";
     EXPECT_EQ(entries, 1);
     if (VIEWST.columnCount == 1) {
       EXPECT_EQ(VIEWST.conditionCount, 0);

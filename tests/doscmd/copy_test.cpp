@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "dos_env.h"
-#include "host/faultdos.h"
+#include "host/dos/faultdos.h"
 
 namespace {
 
@@ -242,22 +242,22 @@ TEST_F(CopyFaultTest, AFailureStopsTheCopyingOfTheRest) {
 TEST_F(CopyTest, NoCopyBufferIsAFailureNotAnEmptyCopy) {
   write("A.TXT", "data");
   // Leave fewer than 562 words free.
-  int free_words = storage::BUFTAB.capacity - storage::BUFTAB.top;
+  int free_words = core::BUFTAB.capacity - core::BUFTAB.top;
   int b = 0;
-  storage::nxtblk(b, free_words - 500, 1);
+  core::nxtblk(b, free_words - 500, 1);
   ASSERT_NE(b, 0);
   ASSERT_TRUE(copy({"A.TXT", "B.TXT"}));
   EXPECT_TRUE(shown("Not enough memory"));
   EXPECT_FALSE(exists("B.TXT"));
-  storage::blkclr(b);
+  core::blkclr(b);
 }
 
 TEST_F(CopyTest, ThePoolBlockIsGivenBack) {
   write("A.TXT", "data");
-  int top = storage::BUFTAB.top;
+  int top = core::BUFTAB.top;
   ASSERT_TRUE(copy({"A.TXT", "B.TXT"}));
   ASSERT_TRUE(copy({"A.TXT", "NONE\\B.TXT"}));  // a failure path
-  EXPECT_EQ(storage::BUFTAB.top, top);
+  EXPECT_EQ(core::BUFTAB.top, top);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "dos_env.h"
-#include "host/faultdos.h"
+#include "host/dos/faultdos.h"
 #include "shell/globals.h"
 
 namespace {
@@ -289,18 +289,18 @@ TEST_F(DriveTest, DiagnosticWords) {
   ops({"WJ"});
   ASSERT_TRUE(run(doscmd::chkdsk));
   EXPECT_NE(screen().find("Capacity:"), std::string::npos) << screen();
-  storage::BUFTAB.peak = 99;
+  core::BUFTAB.peak = 99;
   ops({"qz"});
   ASSERT_TRUE(run(doscmd::chkdsk));
-  EXPECT_EQ(storage::BUFTAB.peak, 0);
-  shell::DEBUGL.level = 0;
+  EXPECT_EQ(core::BUFTAB.peak, 0);
+  core::DEBUGL.level = 0;
   ops({"VJ"});
   ASSERT_TRUE(run(doscmd::chkdsk));
-  EXPECT_EQ(shell::DEBUGL.level, 0);
+  EXPECT_EQ(core::DEBUGL.level, 0);
   ops({"VJ5"});
   ASSERT_TRUE(run(doscmd::chkdsk));
-  EXPECT_EQ(shell::DEBUGL.level, 5);
-  EXPECT_EQ(shell::DEBUGL.second, 2);
+  EXPECT_EQ(core::DEBUGL.level, 5);
+  EXPECT_EQ(core::DEBUGL.second, 2);
   EXPECT_FALSE(any_message());
   // Every handle KZ took is closed again.
   int h = host::dos().create("CON", 0);
@@ -353,9 +353,9 @@ TEST_F(TypeTest, ThePoolBlockAndFileAreGivenBackAtAnAbort) {
   for (int i = 1; i <= 45; ++i) text += "line\r\n";
   write("T.TXT", text);
   ops({"T.TXT"});
-  int top = storage::BUFTAB.top;
+  int top = core::BUFTAB.top;
   EXPECT_FALSE(run(doscmd::type, 0));  // input ends at the continue prompt
-  EXPECT_EQ(storage::BUFTAB.top, top);
+  EXPECT_EQ(core::BUFTAB.top, top);
   host::reset_keyboard();
   // The file is closed: it can be opened exclusively.
   int h = host::dos().open("C:\\T.TXT", host::kAccessReadWrite | host::kShareDenyAll);

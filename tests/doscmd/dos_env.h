@@ -25,18 +25,18 @@
 #include "core/pool.h"
 #include "core/text.h"
 #include "doscmd/doscmd.h"
-#include "host/dos.h"
-#include "host/keyboard.h"
-#include "host/screenlog.h"
+#include "host/dos/dos.h"
+#include "host/terminal/keyboard.h"
+#include "host/terminal/screenlog.h"
 #include "host/session.h"
-#include "host/video.h"
+#include "host/terminal/video.h"
 #include "shell/define.h"
 #include "shell/reset.h"
-#include "storage/dbstate.h"
+#include "storage/files/dbstate.h"
 #include "support/qdrun.h"
-#include "support/session.h"
-#include "ui/message.h"
-#include "ui/screen.h"
+#include "support/test_session.h"
+#include "ui/messages/message.h"
+#include "ui/screen/screen.h"
 #include "support/keytext.h"
 
 namespace dostest {
@@ -87,7 +87,7 @@ class DosEnv : public qdtest::SessionTest {
     spare_keys(spare);
     try {
       f();
-    } catch (const shell::AbortToMainMenu&) {
+    } catch (const core::AbortToMainMenu&) {
       return false;
     }
     while (host::kb_peek() >= 0) host::kb_read();

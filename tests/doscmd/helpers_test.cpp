@@ -67,12 +67,12 @@ TEST(Dirfix, AppendsTheFilesOfADirectoryOnly) {
   };
   for (const auto& c : cases) {
     char name[80];
-    values::setfield(name, 80, c.name);
+    core::setfield(name, 80, c.name);
     host::FindData fd = entry("X", c.attr, 0, 1990, 1, 1, 0, 0);
     int st = -1;
     doscmd::dirfix(name, fd, st);
     EXPECT_EQ(st, c.status) << c.name;
-    EXPECT_EQ(values::trimmed(name, 80), c.want);
+    EXPECT_EQ(core::trimmed(name, 80), c.want);
   }
   // No room left in the 80 characters: the name stays.
   char full[80];
@@ -134,7 +134,7 @@ class ReadhTest : public DosEnv {
       std::vector<char> line(static_cast<size_t>(width), '#');
       readh(fcb, line.data(), width, st);
       if (st != 0) break;
-      out.push_back(values::trimmed(line.data(), width));
+      out.push_back(core::trimmed(line.data(), width));
     }
     (void)macros::fcbclo(fcb);
     return out;

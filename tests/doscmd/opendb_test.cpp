@@ -9,7 +9,7 @@
 #include "core/dbstat.h"
 #include "dos_env.h"
 #include "shell/globals.h"
-#include "storage/dbfile.h"
+#include "storage/files/dbfile.h"
 
 namespace {
 
@@ -17,8 +17,8 @@ class OpenDbTest : public dostest::DosEnv {
  protected:
   void SetUp() override {
     DosEnv::SetUp();
-    values::setfield(shell::KEYWRD[52], 8, "NONE");      // no-password keyword
-    values::setfield(shell::KEYWRD[118], 8, "VIEWDEF");  // view-definition table
+    core::setfield(core::KEYWRD[52], 8, "NONE");      // no-password keyword
+    core::setfield(core::KEYWRD[118], 8, "VIEWDEF");  // view-definition table
   }
   void TearDown() override {
     storage::dbclos();

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "dos_env.h"
-#include "host/faultdos.h"
+#include "host/dos/faultdos.h"
 
 namespace {
 

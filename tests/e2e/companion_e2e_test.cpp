@@ -11,13 +11,13 @@
 
 #include "core/doslayer.h"
 #include "core/pool.h"
-#include "host/dos.h"
+#include "host/dos/dos.h"
 #include "host/session.h"
 #include "shell/reset.h"
 #include "support/qdrun.h"
 #include "support/sampledb.h"
-#include "ui/message.h"
-#include "support/session.h"
+#include "ui/messages/message.h"
+#include "support/test_session.h"
 
 namespace {
 
@@ -102,10 +102,10 @@ TEST_F(CompanionE2e, ProblemsGiveStatusOneAndNoDatabaseStatusTwo) {
 
 TEST_F(CompanionE2e, ADatabaseBeingWrittenIsNotRead) {
   // This process holds the row file open for writing.
-  int h = storage::dopen("C:\\DATA\\SAMPLE2.QDF", host::kAccessReadWrite | host::kShareDenyNone);
+  int h = core::dopen("C:\\DATA\\SAMPLE2.QDF", host::kAccessReadWrite | host::kShareDenyNone);
   ASSERT_GE(h, 0);
   qdtest::RunResult c = run({"--check", "SAMPLE"}, dir_.file("DATA"));
-  (void)storage::dclose(h);
+  (void)core::dclose(h);
   EXPECT_EQ(c.exit_status, 2);
   EXPECT_NE(c.stderr_text.find("is being changed by another program"), std::string::npos) << c.stderr_text;
 }

@@ -22,10 +22,10 @@
 #include "core/dbstat.h"
 #include "core/le.h"
 #include "e2e_util.h"
-#include "storage/catalog.h"
-#include "storage/dbfile.h"
-#include "storage/dbstate.h"
-#include "storage/rowstore.h"
+#include "storage/catalog/catalog.h"
+#include "storage/files/dbfile.h"
+#include "storage/files/dbstate.h"
+#include "storage/rows/rowstore.h"
 #include "support/keytext.h"
 #include "support/salese2e.h"
 #include "support/sweep.h"
@@ -56,15 +56,15 @@ const std::string kIndexNote = "2" + kEnter + "O" + kEnter + kEnter + kTab + kTa
 using Files = std::vector<std::string>;
 const char* const kNames[3] = {"SALES1.QDF", "SALES2.QDF", "SALES3.QDF"};
 
-int32_t get32(const std::string& s, size_t at) { return values::get32(reinterpret_cast<const uint8_t*>(&s[at])); }
-void put32(std::string& s, size_t at, int32_t v) { values::put32(reinterpret_cast<uint8_t*>(&s[at]), v); }
-void put16(std::string& s, size_t at, int v) { values::put16(reinterpret_cast<uint8_t*>(&s[at]), v); }
+int32_t get32(const std::string& s, size_t at) { return core::get32(reinterpret_cast<const uint8_t*>(&s[at])); }
+void put32(std::string& s, size_t at, int32_t v) { core::put32(reinterpret_cast<uint8_t*>(&s[at]), v); }
+void put16(std::string& s, size_t at, int v) { core::put16(reinterpret_cast<uint8_t*>(&s[at]), v); }
 
 // Where the catalog keeps a field of table t or column c (1-based).
 constexpr size_t kTables = 1217;
 size_t table_field(int t, size_t off) { return kTables + 42 * static_cast<size_t>(t - 1) + off; }
 size_t column_field(const std::string& cat, int c, size_t off) {
-  size_t tables = static_cast<size_t>(values::get16(reinterpret_cast<const uint8_t*>(&cat[50])));
+  size_t tables = static_cast<size_t>(core::get16(reinterpret_cast<const uint8_t*>(&cat[50])));
   return kTables + 42 * tables + 18 * static_cast<size_t>(c - 1) + off;
 }
 // Table record fields.
@@ -186,7 +186,7 @@ TEST_F(DamagedE2E, EveryDamageIsRefusedAndChangesNothing) {
     };
   };
   const int32_t orders_first = get32(s[0], table_field(kOrders, kFirstRow));
-  const int32_t parts_first_col = values::get16(reinterpret_cast<const uint8_t*>(&s[0][table_field(kParts, kFirstCol)]));
+  const int32_t parts_first_col = core::get16(reinterpret_cast<const uint8_t*>(&s[0][table_field(kParts, kFirstCol)]));
   ASSERT_GT(s[2].size(), 1024u);
   const std::vector<Damage> cases = {
       // The six kinds of the report, each the smallest fixture of its kind.
@@ -317,9 +317,9 @@ TEST_F(DamagedE2E, ATableWhoseRowsWereAllDeletedIsNoDamage) {
     int position = 0, words = 0;
     storage::ROWWRK.current = a;
     storage::getrow(2, a, position, words);
-    if (storage::DBSTAT != 0) break;
+    if (core::DBSTAT != 0) break;
     storage::delrow(t, position);
-    ASSERT_EQ(storage::DBSTAT, 0);
+    ASSERT_EQ(core::DBSTAT, 0);
   }
   EXPECT_EQ(storage::RELTAB.row_count[t], 0);
   EXPECT_NE(storage::RELTAB.first_row[t], 0);

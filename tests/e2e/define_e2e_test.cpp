@@ -13,15 +13,15 @@
 
 #include "e2e_util.h"
 #include "host/testing.h"
-#include "host/dos.h"
+#include "host/dos/dos.h"
 #include "host/session.h"
-#include "core/globals.h"
+#include "core/shared.h"
 #include "core/pool.h"
 #include "core/text.h"
 #include "shell/reset.h"
-#include "storage/catalog.h"
-#include "storage/dbfile.h"
-#include "storage/dbstate.h"
+#include "storage/catalog/catalog.h"
+#include "storage/files/dbfile.h"
+#include "storage/files/dbstate.h"
 #include "support/bytes.h"
 #include "support/keytext.h"
 #include "support/qdrun.h"
@@ -323,7 +323,7 @@ bool in_child(const std::string& dir, bool (*build)()) {
   if (pid == 0) {
     shell::reset_all();
     host::start_for_tests(dir);
-    storage::bfinit();
+    core::bfinit();
     _exit(build() ? 0 : 1);
   }
   int status = 0;
@@ -335,18 +335,18 @@ bool in_child(const std::string& dir, bool (*build)()) {
 // column ID that T1 (INTEGER) and T2 (DOUBLE) share.
 bool build_seventeen() {
   using namespace storage;
-  values::setfield(shell::KEYWRD[52], 8, "NONE");
+  core::setfield(core::KEYWRD[52], 8, "NONE");
   if (dbmake("SALES", 5) != 0) return false;
   auto column = [](const char* name, int type, int len) {
     int a = ++ATTTAB.count;
-    values::setfield(ATTTAB.name[a], 8, name);
+    core::setfield(ATTTAB.name[a], 8, name);
     ATTTAB.type[a] = static_cast<int16_t>(type);
     ATTTAB.length[a] = static_cast<int16_t>(len);
     ATTTAB.word_pos[a] = 1;
   };
   auto table = [](const std::string& name) {
     int t = ++RELTAB.count;
-    values::setfield(RELTAB.name[t], 8, name.c_str());
+    core::setfield(RELTAB.name[t], 8, name.c_str());
     RELTAB.first_col[t] = static_cast<int16_t>(ATTTAB.count + 1);
     return t;
   };
@@ -370,7 +370,7 @@ bool build_seventeen() {
   }
   DBSTATE.changed = 1;
   dbclos();
-  return DBSTAT == 0;
+  return core::DBSTAT == 0;
 }
 
 TEST_F(DefineE2E, TheDefinitionListOverSeventeenTablesAndTheScreenComesBack) {

@@ -6,8 +6,8 @@
 #include "host/session.h"
 #include "shell/reset.h"
 #include "support/qdrun.h"
-#include "ui/message.h"
-#include "ui/msgctl.h"
+#include "ui/messages/message.h"
+#include "ui/messages/msgctl.h"
 
 namespace e2e {
 

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
-#include "host/dos.h"
+#include "host/dos/dos.h"
 #include "shell/reset.h"
 #include "support/qdrun.h"
 #include "support/sampledb.h"
-#include "support/session.h"
+#include "support/test_session.h"
 
 namespace {
 

@@ -12,24 +12,24 @@
 #include <vector>
 
 #include "core/dbstat.h"
-#include "core/globals.h"
+#include "core/shared.h"
 #include "core/pool.h"
 #include "core/text.h"
-#include "define/rules.h"
-#include "define/rulrow.h"
+#include "define/rules/rules.h"
+#include "define/rules/rulrow.h"
 #include "host/testing.h"
 #include "host/session.h"
 #include "shell/globals.h"
 #include "shell/reset.h"
-#include "storage/catalog.h"
-#include "storage/dbfile.h"
-#include "storage/dbstate.h"
+#include "storage/catalog/catalog.h"
+#include "storage/files/dbfile.h"
+#include "storage/files/dbstate.h"
 #include "support/keytext.h"
 #include "support/qdrun.h"
-#include "ui/message.h"
+#include "ui/messages/message.h"
 #include "values/types.h"
 #include "support/salese2e.h"
-#include "support/session.h"
+#include "support/test_session.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ class RulesE2E : public qdtest::SalesE2E {
     host::start_for_tests(dir_.path());
     if (storage::dbopen("SALES", 5) != 0) return out;
     int t = 0;
-    storage::ifind(&storage::RELTAB.name[1], storage::RELTAB.count, shell::keyword(55), 8, t);
+    storage::ifind(&storage::RELTAB.name[1], storage::RELTAB.count, core::keyword(55), 8, t);
     if (t != 0) {
       count = storage::RELTAB.row_count[t];
       row_len = storage::RELTAB.row_len[t];
@@ -76,8 +76,8 @@ class RulesE2E : public qdtest::SalesE2E {
       int position = 0;
       define::RuleRow r;
       while (define::rlnext(w, address, position, r))
-        out.push_back({r.number, r.connector, r.op, values::trimmed(r.column, 8),
-                       values::trimmed(r.table, 8), values::trimmed(r.value, 40)});
+        out.push_back({r.number, r.connector, r.op, core::trimmed(r.column, 8),
+                       core::trimmed(r.table, 8), core::trimmed(r.value, 40)});
     }
     storage::dbclos();
     return out;
@@ -122,9 +122,9 @@ TEST_F(RulesE2E, ALetterValueForAnIntegerColumnGivesMessage50) {
                     kLeave);
   EXPECT_EQ(r.exit_status, 0);
   char slot0[8], slot1[8];
-  values::setfield(slot0, 8, shell::TYPNAM[0], 8);
-  values::setfield(slot1, 8, "CUSTNO");
-  ui::msgvar_text(0, slot0, values::lenb(slot0, 8), 50);
+  core::setfield(slot0, 8, core::TYPNAM[0], 8);
+  core::setfield(slot1, 8, "CUSTNO");
+  ui::msgvar_text(0, slot0, core::lenb(slot0, 8), 50);
   ui::msgvar_text(1, slot1, 6, 50);
   EXPECT_TRUE(r.any_contains(text(50))) << text(50);
   int count = 0, row_len = 0;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "storage/catalog.h"
+#include "storage/catalog/catalog.h"
 #include "support/salese2e.h"
 #include "values/types.h"
 

@@ -12,8 +12,8 @@
 
 #include "core/text.h"
 #include "e2e_util.h"
-#include "expr/compcols.h"
-#include "storage/catalog.h"
+#include "expr/store/compcols.h"
+#include "storage/catalog/catalog.h"
 #include "support/salese2e.h"
 #include "values/types.h"
 
@@ -78,7 +78,7 @@ class TablesChangeE2E : public qdtest::SalesE2E {
       t.first_row = r.first_row[t.no];
       t.last_row = r.last_row[t.no];
       for (int c = r.first_col[t.no]; c < r.first_col[t.no] + r.col_count[t.no]; ++c) {
-        t.columns.push_back(values::trimmed(a.name[c], 8));
+        t.columns.push_back(core::trimmed(a.name[c], 8));
         t.types.push_back(a.type[c]);
         t.lengths.push_back(a.length[c]);
         t.words.push_back(a.word_pos[c]);
@@ -398,8 +398,8 @@ TEST_F(TablesChangeE2E, RenamedTableKeepsRowsAndIndexesAndTakesItsExpressions) {
   for (const StoredRow& row : rows_of(table_no("COMPCOLS"))) owners.push_back(row.text(1, 8) + row.text(5, 8));
   EXPECT_EQ(owners, (std::vector<std::string>{"GOODS   TWICE   "}));
   char col[8], goods[8];
-  values::setfield(col, 8, "TWICE");
-  values::setfield(goods, 8, "GOODS");
+  core::setfield(col, 8, "TWICE");
+  core::setfield(goods, 8, "GOODS");
   int st = -1;
   expr::expget(1, col, goods, st);
   EXPECT_EQ(st, 0);

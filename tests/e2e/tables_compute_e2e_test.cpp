@@ -18,15 +18,15 @@
 #include "core/pool.h"
 #include "core/text.h"
 #include "e2e_util.h"
-#include "host/dos.h"
+#include "host/dos/dos.h"
 #include "shell/reset.h"
-#include "storage/catalog.h"
-#include "storage/dbfile.h"
-#include "storage/rowstore.h"
+#include "storage/catalog/catalog.h"
+#include "storage/files/dbfile.h"
+#include "storage/rows/rowstore.h"
 #include "support/qdrun.h"
 #include "support/salese2e.h"
 #include "support/sampledb.h"
-#include "support/session.h"
+#include "support/test_session.h"
 #include "values/types.h"
 
 namespace {
@@ -108,12 +108,12 @@ class TablesComputeE2E : public ::testing::Test {
     const storage::RelTab& r = storage::RELTAB;
     const storage::AttTab& a = storage::ATTTAB;
     char name[8];
-    values::setfield(name, 8, table);
+    core::setfield(name, 8, table);
     int idx = 0, t = storage::ifind(r.name + 1, r.count, name, 8, idx);
     EXPECT_NE(t, 0) << table;
     if (t != 0) {
       for (int c = r.first_col[t]; c < r.first_col[t] + r.col_count[t]; ++c) {
-        st.columns.push_back(values::trimmed(a.name[c], 8));
+        st.columns.push_back(core::trimmed(a.name[c], 8));
         st.types.push_back(a.type[c]);
         st.words.push_back(a.word_pos[c]);
       }
@@ -122,8 +122,8 @@ class TablesComputeE2E : public ::testing::Test {
         storage::ROWWRK.current = next;
         int pos = 0, words = 0;
         storage::getrow(1, next, pos, words);
-        if (storage::DBSTAT != 0) break;
-        st.rows.emplace_back(storage::POOL + pos, storage::POOL + pos + words);
+        if (core::DBSTAT != 0) break;
+        st.rows.emplace_back(core::POOL + pos, core::POOL + pos + words);
       }
       EXPECT_EQ(static_cast<int32_t>(st.rows.size()), r.row_count[t]);
     }

@@ -13,7 +13,7 @@
 
 #include "core/text.h"
 #include "e2e_util.h"
-#include "storage/catalog.h"
+#include "storage/catalog/catalog.h"
 #include "support/salese2e.h"
 #include "values/types.h"
 
@@ -54,7 +54,7 @@ class TablesRefusalE2E : public qdtest::SalesE2E {
       const storage::RelTab& r = storage::RELTAB;
       const storage::AttTab& a = storage::ATTTAB;
       for (int c = r.first_col[t]; c < r.first_col[t] + r.col_count[t]; ++c) {
-        s.columns.push_back(values::trimmed(a.name[c], 8));
+        s.columns.push_back(core::trimmed(a.name[c], 8));
         s.words.push_back(a.word_pos[c]);
       }
       s.rows = rows_of(t);

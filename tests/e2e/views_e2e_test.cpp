@@ -14,25 +14,25 @@
 #include <vector>
 
 #include "core/dbstat.h"
-#include "core/globals.h"
+#include "core/shared.h"
 #include "core/le.h"
 #include "core/pool.h"
 #include "core/text.h"
-#include "define/views.h"
-#include "define/vwrows.h"
+#include "define/views/views.h"
+#include "define/views/vwrows.h"
 #include "host/testing.h"
 #include "host/session.h"
 #include "shell/globals.h"
 #include "shell/reset.h"
-#include "storage/catalog.h"
-#include "storage/dbfile.h"
-#include "storage/dbstate.h"
+#include "storage/catalog/catalog.h"
+#include "storage/files/dbfile.h"
+#include "storage/files/dbstate.h"
 #include "support/keytext.h"
 #include "support/qdrun.h"
-#include "ui/message.h"
+#include "ui/messages/message.h"
 #include "values/types.h"
 #include "support/salese2e.h"
-#include "support/session.h"
+#include "support/test_session.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ class ViewsE2E : public qdtest::SalesE2E {
 
   static int find(int keyword) {
     int t = 0;
-    storage::ifind(&storage::RELTAB.name[1], storage::RELTAB.count, shell::keyword(keyword), 8, t);
+    storage::ifind(&storage::RELTAB.name[1], storage::RELTAB.count, core::keyword(keyword), 8, t);
     return t;
   }
 
@@ -113,30 +113,30 @@ class ViewsE2E : public qdtest::SalesE2E {
     ASSERT_TRUE(define::vwread(find(119), rows));
     for (const auto& r : rows) {
       EXPECT_EQ(r.bytes, 24);
-      defs.push_back({values::trimmed(r.text(0), 8), values::trimmed(r.text(8), 8), values::trimmed(r.text(16), 8)});
+      defs.push_back({core::trimmed(r.text(0), 8), core::trimmed(r.text(8), 8), core::trimmed(r.text(16), 8)});
     }
     ASSERT_TRUE(define::vwread(find(120), rows));
     for (const auto& r : rows) {
       EXPECT_EQ(r.bytes, 64);
-      conds.push_back({values::trimmed(r.text(0), 8), values::get32(r.b + 8), values::trimmed(r.text(12), 8),
-                       values::get32(r.b + 20), values::trimmed(r.text(24), 40)});
+      conds.push_back({core::trimmed(r.text(0), 8), core::get32(r.b + 8), core::trimmed(r.text(12), 8),
+                       core::get32(r.b + 20), core::trimmed(r.text(24), 40)});
     }
     EXPECT_EQ(storage::RELTAB.row_count[find(119)], static_cast<int32_t>(defs.size()));
     EXPECT_EQ(storage::RELTAB.row_count[find(120)], static_cast<int32_t>(conds.size()));
     const storage::RelTab& rt = storage::RELTAB;
     const storage::AttTab& at = storage::ATTTAB;
     for (int t = 1; t <= rt.count; ++t) {
-      if (values::trimmed(rt.name[t], 8) != view) continue;
+      if (core::trimmed(rt.name[t], 8) != view) continue;
       e.found = true;
       e.rows = rt.row_count[t];
       e.row_len = rt.row_len[t];
       e.col_count = rt.col_count[t];
-      e.read_pw = values::trimmed(rt.read_pw[t], 8);
-      e.modify_pw = values::trimmed(rt.modify_pw[t], 8);
+      e.read_pw = core::trimmed(rt.read_pw[t], 8);
+      e.modify_pw = core::trimmed(rt.modify_pw[t], 8);
       EXPECT_EQ(rt.first_row[t], 0);
       EXPECT_EQ(rt.last_row[t], 0);
       for (int c = rt.first_col[t]; c < rt.first_col[t] + rt.col_count[t]; ++c) {
-        e.columns.push_back(values::trimmed(at.name[c], 8));
+        e.columns.push_back(core::trimmed(at.name[c], 8));
         e.words.push_back(at.word_pos[c]);
         e.types.push_back(at.type[c]);
         e.lengths.push_back(at.length[c]);
@@ -190,7 +190,7 @@ TEST_F(ViewsE2E, AViewOverThreeTablesStoresItsColumnsTablesAndCondition) {
   Entry e;
   stored("CUSTORD", defs, conds, e);
   expect_custord(defs, conds, e);
-  EXPECT_EQ(e.read_pw, values::trimmed(shell::keyword(53), 8));
+  EXPECT_EQ(e.read_pw, core::trimmed(core::keyword(53), 8));
   RunResult c = check();
   EXPECT_EQ(c.exit_status, 0) << c.stdout_text << c.stderr_text;
   RunOptions o;
@@ -238,9 +238,9 @@ TEST_F(ViewsE2E, ChangingWithEscKeepsTheViewAndItsPasswordsThenRemovingLeavesNot
   host::start_for_tests(dir_.path());
   ASSERT_EQ(storage::dbopen("SALES", 5), 0);
   for (int t = 1; t <= storage::RELTAB.count; ++t)
-    if (values::trimmed(storage::RELTAB.name[t], 8) == "CUSTORD") {
-      values::setfield(storage::RELTAB.read_pw[t], 8, "LOOK");
-      values::setfield(storage::RELTAB.modify_pw[t], 8, "TOUCH");
+    if (core::trimmed(storage::RELTAB.name[t], 8) == "CUSTORD") {
+      core::setfield(storage::RELTAB.read_pw[t], 8, "LOOK");
+      core::setfield(storage::RELTAB.modify_pw[t], 8, "TOUCH");
     }
   storage::DBSTATE.changed = 1;
   storage::dbclos();
@@ -259,7 +259,7 @@ TEST_F(ViewsE2E, ChangingWithEscKeepsTheViewAndItsPasswordsThenRemovingLeavesNot
   host::start_for_tests(dir_.path());
   ASSERT_EQ(storage::dbopen("SALES", 5), 0);
   char orders[8];
-  values::setfield(orders, 8, "ORDERS");
+  core::setfield(orders, 8, "ORDERS");
   EXPECT_EQ(storage::okremt(orders), 0);
   storage::dbclos();
 
@@ -360,8 +360,8 @@ TEST_F(ViewsE2E, ATableAViewUsesStaysUntilTheViewIsRemoved) {
   Entry e;
   stored("CUSTORD", defs, conds, e);
   expect_custord(defs, conds, e);
-  EXPECT_EQ(e.read_pw, values::trimmed(shell::keyword(53), 8));
-  EXPECT_EQ(e.modify_pw, values::trimmed(shell::keyword(53), 8));
+  EXPECT_EQ(e.read_pw, core::trimmed(core::keyword(53), 8));
+  EXPECT_EQ(e.modify_pw, core::trimmed(core::keyword(53), 8));
   stored("ORDERS", defs, conds, e);
   ASSERT_TRUE(e.found);
   EXPECT_EQ(e.columns, (std::vector<std::string>{"ORDNO", "CUSTNO", "PARTNO"}));
@@ -415,7 +415,7 @@ TEST_F(ViewsE2E, TheColumnGridPagesAfterFourteenColumns) {
   for (const char* n : kNames) cols.push_back({n, values::kInteger});
   qdtest::add_catalog_table("WIDE", cols);
   storage::dbflsh(0);
-  ASSERT_EQ(storage::DBSTAT, 0);
+  ASSERT_EQ(core::DBSTAT, 0);
   storage::dbclos();
   // WIDE links to no other table, so "every column" goes straight to the
   // grid; End, Left, Left, then Esc in the grid and at the conditions.

@@ -13,14 +13,14 @@
 #include "core/dbstat.h"
 #include "core/le.h"
 #include "core/pool.h"
-#include "expr/compcols.h"
-#include "expr/exppar.h"
-#include "expr/expval.h"
+#include "expr/store/compcols.h"
+#include "expr/parse/exppar.h"
+#include "expr/eval/expval.h"
 #include "expr_env.h"
-#include "host/faultdos.h"
-#include "storage/dbfile.h"
-#include "storage/rowstore.h"
-#include "storage/systab.h"
+#include "host/dos/faultdos.h"
+#include "storage/files/dbfile.h"
+#include "storage/rows/rowstore.h"
+#include "storage/systables/systab.h"
 #include "values/types.h"
 
 namespace {
@@ -108,11 +108,11 @@ class CompCols : public exprtest::ExprTest {
     for (;;) {
       int pos = 0, words = 0;
       storage::getrow(3, a, pos, words);
-      if (storage::DBSTAT != 0) break;
-      const uint8_t* p = reinterpret_cast<const uint8_t*>(storage::POOL + pos);
+      if (core::DBSTAT != 0) break;
+      const uint8_t* p = reinterpret_cast<const uint8_t*>(core::POOL + pos);
       out.emplace_back(p, p + 2 * words);
     }
-    storage::DBSTAT = 0;
+    core::DBSTAT = 0;
     return out;
   }
 };
@@ -222,12 +222,12 @@ TEST_F(CompCols, WrittenAndReadBackThenEvaluated) {
   EXPECT_EQ(std::memcmp(EXPWRK.slot, built.slot, 8u * built.nslot), 0);
   EXPECT_EQ(std::memcmp(EXPWRK.pool, built.pool, 2u * built.npool), 0);
   uint8_t row[2 * exprtest::kItemsRowWords] = {};
-  values::putf32(row + 10, 2.0f);
-  values::putf32(row + 14, 0.5f);
+  core::putf32(row + 10, 2.0f);
+  core::putf32(row + 14, 0.5f);
   uint8_t out[8];
   int len = 8, st = 0;
   expval(row, sizeof row, values::kDouble, out, len, st);
-  EXPECT_EQ(values::getf64(out), 3.5);
+  EXPECT_EQ(core::getf64(out), 3.5);
 }
 
 TEST_F(CompCols, TheSameColumnIsReplacedOthersAppended) {
@@ -242,9 +242,9 @@ TEST_F(CompCols, TheSameColumnIsReplacedOthersAppended) {
   ASSERT_EQ(put("A", "OTHER"), 0);  // another table's A is its own row
   EXPECT_EQ(RELTAB.row_count[compcols()], 3);
   ASSERT_EQ(get("A", "ITEMS"), 0);
-  EXPECT_EQ(values::getf64(EXPWRK.slot[1]), 1000.0);
+  EXPECT_EQ(core::getf64(EXPWRK.slot[1]), 1000.0);
   ASSERT_EQ(get("B", "ITEMS"), 0);
-  EXPECT_EQ(values::getf64(EXPWRK.slot[1]), 2.0);
+  EXPECT_EQ(core::getf64(EXPWRK.slot[1]), 2.0);
 }
 
 TEST_F(CompCols, ARowNoTableOwnsServesAndIsClaimed) {
@@ -289,7 +289,7 @@ TEST_F(CompCols, ReferencesAreFoundAgainByName) {
   EXPECT_EQ(EXPWRK.ref[1].type, -7);
   ATTTAB.type[2] = 8;
   EXPECT_EQ(get("TOTAL", "ITEMS"), -2249);
-  values::setfield(ATTTAB.name[2], 8, "RENAMED");
+  core::setfield(ATTTAB.name[2], 8, "RENAMED");
   EXPECT_EQ(get("TOTAL", "ITEMS"), -2143);
   EXPECT_EQ(EXPWRK.ntok, 0);  // nothing half loaded
 }
@@ -326,7 +326,7 @@ TEST_F(CompCols, ARowThatCannotBeWrittenGives2036AndLeavesTheTableAsItWas) {
     const int16_t item[exprtest::kItemsRowWords] = {};
     for (int i = 0; i < 100; ++i) ASSERT_EQ(storage::sysadd(3, 1, item, exprtest::kItemsRowWords), 0);
     storage::dbflsh(1);
-    ASSERT_EQ(storage::DBSTAT, 0);
+    ASSERT_EQ(core::DBSTAT, 0);
     storage::dbclos();
     host::FaultDos dos(host::real_dos());
     host::set_dos(&dos);  // before the open, so it knows the files by name
@@ -339,19 +339,19 @@ TEST_F(CompCols, ARowThatCannotBeWrittenGives2036AndLeavesTheTableAsItWas) {
     EXPECT_EQ(put(c.column, "ITEMS"), -2036);
     EXPECT_GT(dos.calls(c.call), 0);
     host::set_dos(nullptr);
-    storage::DBSTAT = 0;
+    core::DBSTAT = 0;
 
     EXPECT_EQ(RELTAB.row_count[t], 1);
     EXPECT_EQ(RELTAB.first_row[t], first);
     EXPECT_EQ(RELTAB.last_row[t], last);
     ASSERT_EQ(get("A", "ITEMS"), 0);  // the old row is whole
-    EXPECT_EQ(values::getf64(EXPWRK.slot[1]), 1.0);
+    EXPECT_EQ(core::getf64(EXPWRK.slot[1]), 1.0);
     EXPECT_EQ(get("B", "ITEMS"), -2140);
     // Once the file can be used again the same call goes through.
     ASSERT_TRUE(build("QTY * 9"));
     ASSERT_EQ(put(c.column, "ITEMS"), 0);
     ASSERT_EQ(get(c.column, "ITEMS"), 0);
-    EXPECT_EQ(values::getf64(EXPWRK.slot[1]), 9.0);
+    EXPECT_EQ(core::getf64(EXPWRK.slot[1]), 9.0);
     EXPECT_EQ(RELTAB.row_count[t], c.column[0] == 'A' ? 1 : 2);
   }
 }
@@ -393,7 +393,7 @@ struct Damage {
   std::function<void(Bytes&)> edit;
 };
 
-void w16(Bytes& b, int word, int v) { values::put16(b.data() + 2 * (word - 1), v); }
+void w16(Bytes& b, int word, int v) { core::put16(b.data() + 2 * (word - 1), v); }
 
 TEST_F(CompCols, DamagedRowsFailCleanly) {
   const Bytes good = hex(kTotalRow);
@@ -473,8 +473,8 @@ TEST_F(CompCols, ADamagedStoredRowGives2141) {
   int32_t a = RELTAB.first_row[t];
   int pos = 0, words = 0;
   storage::getrow(3, a, pos, words);
-  ASSERT_EQ(storage::DBSTAT, 0);
-  storage::POOL[pos + 16] = 51;  // t
+  ASSERT_EQ(core::DBSTAT, 0);
+  core::POOL[pos + 16] = 51;  // t
   EXPECT_EQ(get("TOTAL", "ITEMS"), -2141);
   EXPECT_EQ(EXPWRK.ntok, 0);
 }

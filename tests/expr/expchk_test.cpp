@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "expr/exppar.h"
-#include "expr/expval.h"
+#include "expr/parse/exppar.h"
+#include "expr/eval/expval.h"
 #include "expr_env.h"
 
 namespace {
@@ -149,8 +149,8 @@ TEST_F(ExpChk, ExpprtUsesCurrentNames) {
   EXPECT_EQ(std::string(buf, static_cast<size_t>(len)), "'PRICE' * 2 + 'QTY' + .PI");
   // The column is renamed: in the catalog, and in the expression's
   // references as the column screen does.
-  values::setfield(storage::ATTTAB.name[2], 8, "UNITPR");
-  values::setfield(EXPWRK.ref[0].name, 8, "UNITPR");
+  core::setfield(storage::ATTTAB.name[2], 8, "UNITPR");
+  core::setfield(EXPWRK.ref[0].name, 8, "UNITPR");
   const ExpWrk before = EXPWRK;
   len = sizeof buf;
   expprt(buf, len, st);

@@ -11,8 +11,8 @@
 
 #include "core/expflg.h"
 #include "core/le.h"
-#include "expr/exppar.h"
-#include "expr/gvar.h"
+#include "expr/parse/exppar.h"
+#include "expr/gvars/gvar.h"
 #include "values/types.h"
 #include "expr_env.h"
 
@@ -31,18 +31,18 @@ std::string dump() {
     const Token& k = w.tok[i];
     if (i) o << ' ';
     switch (k.code) {
-      case kTokColumn: o << "'" << values::trimmed(w.ref[k.value - 1].name, 8) << "'"; break;
-      case kTokVariable: o << "." << values::trimmed(w.ref[k.value - 1].name, 8); break;
+      case kTokColumn: o << "'" << core::trimmed(w.ref[k.value - 1].name, 8) << "'"; break;
+      case kTokVariable: o << "." << core::trimmed(w.ref[k.value - 1].name, 8); break;
       case kTokOperator: o << (k.aux == 1 ? "u" : "") << static_cast<char>(k.value); break;
-      case kTokFunction: o << values::trimmed(opword(k.value), 8) << "/" << k.aux; break;
+      case kTokFunction: o << core::trimmed(opword(k.value), 8) << "/" << k.aux; break;
       case 3:
         if (k.aux == 0) o << "NULL";
         else o << '"' << std::string(reinterpret_cast<const char*>(w.slot[k.value - 1]), k.aux) << '"';
         break;
       default: {
         const uint8_t* s = w.slot[k.value - 1];
-        if (values::get32(s) == 2147483647) o << "I:NULL";
-        else o << "ITRDtCR"[k.code - 1] << ":" << values::getf64(s);
+        if (core::get32(s) == 2147483647) o << "I:NULL";
+        else o << "ITRDtCR"[k.code - 1] << ":" << core::getf64(s);
         break;
       }
     }
@@ -129,12 +129,12 @@ TEST_F(ExpPar, EveryTokenTakesASlotAndTextTakesItsOwn) {
   ASSERT_EQ(w.ntok, 5);
   EXPECT_EQ(w.nslot, 6);
   EXPECT_EQ(w.tok[0].value, 1);  // reference 1
-  EXPECT_EQ(values::getf64(w.slot[0]), 1.0);
+  EXPECT_EQ(core::getf64(w.slot[0]), 1.0);
   EXPECT_EQ(w.tok[1].value, 2);  // first slot of the text
   EXPECT_EQ(w.tok[1].aux, 10);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(w.slot[1]), 16), "ABCDEFGHIJ      ");
   EXPECT_EQ(w.tok[2].value, '&');
-  EXPECT_EQ(values::getf64(w.slot[3]), static_cast<double>('&'));
+  EXPECT_EQ(core::getf64(w.slot[3]), static_cast<double>('&'));
 }
 
 TEST_F(ExpPar, ReferencesAndSourcePool) {
@@ -303,7 +303,7 @@ TEST_F(ExpPar, PercentVariableNamesAfterTheDot) {
   // short "%" name is also found as its alternate with "-0" appended.
   int n = 0, pos = 0;
   char nm[8];
-  values::setfield(nm, 8, "%RATE-0");
+  core::setfield(nm, 8, "%RATE-0");
   ASSERT_EQ(gvnew(nm, values::kReal, 4, n, pos), 0);
   EXPECT_EQ(parse(".%RATE * 2"), 2);
   EXPECT_EQ(dump(), ".%RATE I:2 *");  // kept as typed; found again the same way
@@ -312,7 +312,7 @@ TEST_F(ExpPar, PercentVariableNamesAfterTheDot) {
 }
 
 TEST_F(ExpPar, NullConstantIsIntegerWithNullAsZero) {
-  expr::EXPFLG.null_as_zero = 1;
+  core::EXPFLG.null_as_zero = 1;
   EXPECT_EQ(parse("QTY + \"\""), 1);
   EXPECT_EQ(dump(), "'QTY' I:NULL +");
 }
@@ -355,12 +355,12 @@ TEST_F(ExpPar, TextExpressionOperatorsInSourceOrder) {
 
 TEST(IsResv, PrefixesOfKeywordsFunctionsAndTheExpressionTable) {
   exprtest::plain_weights();
-  shell::reset_setting_tables();
+  core::reset_setting_tables();
   exprtest::name_functions();
-  values::setfield(shell::KEYWRD[0], 8, "INTEGER");
-  values::setfield(shell::KEYWRD[138], 8, "PI");
-  values::setfield(shell::RESWRD[12], 8, "WHERE");
-  shell::RESWRD_COUNT = 13;
+  core::setfield(core::KEYWRD[0], 8, "INTEGER");
+  core::setfield(core::KEYWRD[138], 8, "PI");
+  core::setfield(core::RESWRD[12], 8, "WHERE");
+  core::RESWRD_COUNT = 13;
   const struct {
     const char* name;
     bool reserved;
@@ -374,7 +374,7 @@ TEST(IsResv, PrefixesOfKeywordsFunctionsAndTheExpressionTable) {
     EXPECT_EQ(isresv(c.name, static_cast<int>(std::strlen(c.name))), c.reserved) << c.name;
   // Entries the settings file left blank reserve nothing (not even "   ").
   EXPECT_FALSE(isresv("   ", 3));
-  shell::RESWRD_COUNT = 12;
+  core::RESWRD_COUNT = 12;
   EXPECT_FALSE(isresv("WHERE", 5));
 }
 

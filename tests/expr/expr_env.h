@@ -9,31 +9,31 @@
 
 #include <gtest/gtest.h>
 
-#include "core/globals.h"
+#include "core/shared.h"
 #include "core/pool.h"
 #include "core/text.h"
-#include "expr/exprmsg.h"
-#include "expr/expwrk.h"
-#include "expr/gvar.h"
-#include "host/dos.h"
+#include "expr/parse/exprmsg.h"
+#include "expr/store/expwrk.h"
+#include "expr/gvars/gvar.h"
+#include "host/dos/dos.h"
 #include "host/session.h"
 #include "shell/globals.h"
 #include "shell/reset.h"
-#include "storage/catalog.h"
-#include "storage/dbstate.h"
+#include "storage/catalog/catalog.h"
+#include "storage/files/dbstate.h"
 #include "support/qdrun.h"
-#include "ui/message.h"
-#include "ui/msgctl.h"
+#include "ui/messages/message.h"
+#include "ui/messages/msgctl.h"
 #include "values/settings.h"
-#include "support/session.h"
+#include "support/test_session.h"
 
 namespace exprtest {
 
 // The function names tests use; every other function is "Fnn".
 inline void name_functions() {
-  for (int i = 0; i < shell::kOpWords; ++i) {
+  for (int i = 0; i < core::kOpWords; ++i) {
     std::string n = "F" + std::to_string(i + 1);
-    values::setfield(shell::OPWORD[i], 8, n.c_str());
+    core::setfield(core::OPWORD[i], 8, n.c_str());
   }
   const struct {
     int fn;
@@ -41,13 +41,13 @@ inline void name_functions() {
   } named[] = {{1, "ABS"}, {7, "AVG"}, {8, "MAX"}, {24, "INT"}, {25, "ROUND"}, {26, "REAL"},
                {27, "STR"}, {31, "LEN"}, {33, "MID"}, {36, "TRIM"}, {52, "TIMEOF"},
                {57, "FVAMT"}, {68, "IFEQ"}, {69, "IFLT"}};
-  for (const auto& n : named) values::setfield(shell::OPWORD[n.fn - 1], 8, n.name);
-  shell::OPWORD_COUNT = shell::kOpWords;
+  for (const auto& n : named) core::setfield(core::OPWORD[n.fn - 1], 8, n.name);
+  core::OPWORD_COUNT = core::kOpWords;
 }
 
 inline void name_types() {
   const char* t[8] = {"INTEGER", "REAL", "TEXT", "DATE", "TIME", "CURRENCY", "DOUBLE", "VARTEXT"};
-  for (int i = 0; i < 8; ++i) values::setfield(shell::TYPNAM[i], 8, t[i]);
+  for (int i = 0; i < 8; ++i) core::setfield(core::TYPNAM[i], 8, t[i]);
 }
 
 // Text of message slot i (empty when unset).
@@ -60,7 +60,7 @@ inline std::string slot(int i) {
 // Collation weights that fold lower case to upper case.
 inline void plain_weights() {
   for (int c = 0; c < 256; ++c)
-    ui::CHRTAB[2 + c] = static_cast<uint8_t>((c >= 'a' && c <= 'z') ? c - 32 : c);
+    core::CHRTAB[2 + c] = static_cast<uint8_t>((c >= 'a' && c <= 'z') ? c - 32 : c);
 }
 
 // One column of the test catalog.
@@ -83,13 +83,13 @@ inline void add_table(const char* name, const Col* cols, int count) {
   using storage::ATTTAB;
   using storage::RELTAB;
   const int t = ++RELTAB.count;
-  values::setfield(RELTAB.name[t], 8, name);
+  core::setfield(RELTAB.name[t], 8, name);
   RELTAB.col_count[t] = static_cast<int16_t>(count);
   RELTAB.first_col[t] = static_cast<int16_t>(ATTTAB.count + 1);
   RELTAB.row_len[t] = kItemsRowWords;
   for (int i = 0; i < count; ++i) {
     const int a = ++ATTTAB.count;
-    values::setfield(ATTTAB.name[a], 8, cols[i].name);
+    core::setfield(ATTTAB.name[a], 8, cols[i].name);
     ATTTAB.type[a] = static_cast<int16_t>(cols[i].type);
     ATTTAB.length[a] = static_cast<int16_t>(cols[i].length);
     ATTTAB.word_pos[a] = static_cast<int16_t>(cols[i].pos);
@@ -107,9 +107,9 @@ class ExprTest : public ::testing::Test {
     name_functions();
     name_types();
     plain_weights();
-    values::setfield(shell::KEYWRD[99], 8, "TODAY");
-    values::setfield(shell::KEYWRD[100], 8, "NOW");
-    values::setfield(shell::KEYWRD[138], 8, "PI");
+    core::setfield(core::KEYWRD[99], 8, "TODAY");
+    core::setfield(core::KEYWRD[100], 8, "NOW");
+    core::setfield(core::KEYWRD[138], 8, "PI");
     ASSERT_EQ(expr::gvstart(), 0);
     add_table("ITEMS", kItems, static_cast<int>(std::size(kItems)));
   }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/le.h"
-#include "expr/expwrk.h"
+#include "expr/store/expwrk.h"
 #include "expr_env.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The lower-case table FOLD built from the collation weights.
 #include <gtest/gtest.h>
 
-#include "expr/fold.h"
+#include "expr/eval/fold.h"
 #include "shell/reset.h"
-#include "ui/message.h"
+#include "ui/messages/message.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ class Expset : public ::testing::Test {
     shell::reset_all();
     for (int c = 0; c < 256; ++c) w()[c] = static_cast<uint8_t>(c);
   }
-  static uint8_t* w() { return ui::CHRTAB + 2; }
+  static uint8_t* w() { return core::CHRTAB + 2; }
 };
 
 TEST_F(Expset, AsciiLettersFoldAndTheRestStays) {

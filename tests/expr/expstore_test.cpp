@@ -9,7 +9,7 @@
 #include "core/dbstat.h"
 #include "core/le.h"
 #include "core/pool.h"
-#include "expr/expwrk.h"
+#include "expr/store/expwrk.h"
 #include "expr_env.h"
 
 namespace {
@@ -29,7 +29,7 @@ class ExpStore : public exprtest::ExprTest {
     w.tok[2] = {'*', kTokOperator, 2};
     w.ntok = 3;
     w.nslot = 2;
-    values::putf64(w.slot[1], 2.0);
+    core::putf64(w.slot[1], 2.0);
     w.nref = static_cast<int16_t>(refs);
     for (int i = 0; i < refs; ++i) {
       std::memcpy(w.ref[i].name, "A       ", 8);
@@ -53,13 +53,13 @@ TEST_F(ExpStore, OpenObtainsTheBlockAndGrowsIt) {
   ASSERT_EQ(st, 0);
   ASSERT_NE(EXPCTL.block, 0);
   EXPECT_EQ(EXPCTL.size, 100);
-  EXPECT_EQ(storage::blkbytes(EXPCTL.block), 200);
+  EXPECT_EQ(core::blkbytes(EXPCTL.block), 200);
   build("COL1    ");
   int h = 0;
   store(h);
   expopn(6000, st);  // grows; what is stored stays
   ASSERT_EQ(st, 0);
-  EXPECT_EQ(storage::blkbytes(EXPCTL.block), 12000);
+  EXPECT_EQ(core::blkbytes(EXPCTL.block), 12000);
   expopn(50, st);  // never shrinks
   EXPECT_EQ(EXPCTL.size, 6000);
   expclr();
@@ -101,7 +101,7 @@ TEST_F(ExpStore, StoreAndFetchGiveBackEveryPart) {
   EXPECT_EQ(w.tok[2].code, kTokOperator);
   EXPECT_EQ(w.tok[2].aux, 2);
   EXPECT_EQ(w.nslot, 2);
-  EXPECT_EQ(values::getf64(w.slot[1]), 2.0);
+  EXPECT_EQ(core::getf64(w.slot[1]), 2.0);
   ASSERT_EQ(w.nref, 1);
   EXPECT_EQ(w.ref[0].position, 3);
   EXPECT_EQ(w.npool, 3);
@@ -155,9 +155,9 @@ TEST_F(ExpStore, GrowthFailureIsRefusedWith2138) {
   expopn(20, st);
   // Take the rest of the pool so the store cannot grow.
   int filler = 0;
-  storage::nxtblk(filler, 1, 1);
-  storage::blkchg(filler, storage::BUFTAB.capacity - storage::BUFTAB.top + 1, 1);
-  ASSERT_EQ(storage::DBSTAT, 0);
+  core::nxtblk(filler, 1, 1);
+  core::blkchg(filler, core::BUFTAB.capacity - core::BUFTAB.top + 1, 1);
+  ASSERT_EQ(core::DBSTAT, 0);
   build("C       ");
   int h = 0;
   expsto(h, st);
@@ -221,7 +221,7 @@ TEST_F(ExpStore, CloseReleasesTheBlockAndClearsTheWorkArea) {
   store(h);
   const int block = EXPCTL.block;
   expclo();
-  EXPECT_EQ(storage::blkbytes(block), 0);
+  EXPECT_EQ(core::blkbytes(block), 0);
   EXPECT_EQ(EXPCTL.count, 0);
   EXPECT_EQ(EXPCTL.block, 0);
   EXPECT_EQ(EXPWRK.ntok, 0);
@@ -239,12 +239,12 @@ TEST_F(ExpStore, AfterThePoolWasEmptiedOpenTakesAFreshBlock) {
   build("A       ");
   int h = 0;
   store(h);
-  storage::reset_pool();  // every block released, as an abort does
-  storage::bfinit();
+  core::reset_pool();  // every block released, as an abort does
+  core::bfinit();
   expopn(100, st);
   ASSERT_EQ(st, 0);
   EXPECT_EQ(EXPCTL.count, 0);
-  EXPECT_EQ(storage::blkbytes(EXPCTL.block), 200);
+  EXPECT_EQ(core::blkbytes(EXPCTL.block), 200);
   expfet(1, st);
   EXPECT_EQ(st, -1);
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "expr/exppar.h"
+#include "expr/parse/exppar.h"
 #include "values/types.h"
 #include "expr_env.h"
 
@@ -21,7 +21,7 @@ class ExpTxl : public exprtest::ExprTest {
       const char* name;
     } named[] = {{30, "REPEAT"}, {34, "OVERLAY"}, {35, "PUTSTR"}, {38, "UCASE"}, {41, "CJUST"},
                  {44, "DNAME"},  {45, "MNAME"}};
-    for (const auto& n : named) values::setfield(shell::OPWORD[n.fn - 1], 8, n.name);
+    for (const auto& n : named) core::setfield(core::OPWORD[n.fn - 1], 8, n.name);
   }
   // The offered length of an expression over table 1, -1 when refused.
   static int offered(const std::string& text) {

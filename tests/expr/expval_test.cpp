@@ -11,9 +11,9 @@
 
 #include "core/expflg.h"
 #include "core/le.h"
-#include "expr/exppar.h"
-#include "expr/expval.h"
-#include "expr/gvar.h"
+#include "expr/parse/exppar.h"
+#include "expr/eval/expval.h"
+#include "expr/gvars/gvar.h"
 #include "expr_env.h"
 #include "support/clock.h"
 #include "values/convert.h"
@@ -33,13 +33,13 @@ class ExpVal : public exprtest::ExprTest {
     values::set_clock(qdtest::clock_at<2000, 1, 1, 10, 20, 30>);
     std::memset(row_, 0, sizeof row_);
     text(1, "AB", 10);  // NAME
-    values::putf32(at(6), 1.5f);            // PRICE
-    values::putf32(at(8), 0.25f);           // TAX
-    values::put32(at(10), 3);               // QTY
-    values::put32(at(12), 2191090);         // DAY: 1 January 2000
-    values::put32(at(14), 3600);            // HOUR: 01:00:00
+    core::putf32(at(6), 1.5f);            // PRICE
+    core::putf32(at(8), 0.25f);           // TAX
+    core::put32(at(10), 3);               // QTY
+    core::put32(at(12), 2191090);         // DAY: 1 January 2000
+    core::put32(at(14), 3600);            // HOUR: 01:00:00
     values::curput(at(16), values::curfrom(1234));  // COST: 12.34
-    values::putf64(at(20), 0.1);            // BIG
+    core::putf64(at(20), 0.1);            // BIG
     text(26, "CD", 3);  // CODE
   }
   void TearDown() override {
@@ -48,7 +48,7 @@ class ExpVal : public exprtest::ExprTest {
   }
   uint8_t* at(int word) { return row_ + 2 * (word - 1); }
   void text(int word, const char* s, int width) {
-    values::setfield(reinterpret_cast<char*>(at(word)), width, s);
+    core::setfield(reinterpret_cast<char*>(at(word)), width, s);
   }
   void null_at(int word) { values::setnul(at(word)); }
 
@@ -66,10 +66,10 @@ class ExpVal : public exprtest::ExprTest {
     EXPECT_EQ(st, 0);
     if (values::isnull(out)) return kNull;
     switch (ttype) {
-      case values::kInteger: case values::kDate: case values::kTime: return values::get32(out);
-      case values::kReal: return values::getf32(out);
+      case values::kInteger: case values::kDate: case values::kTime: return core::get32(out);
+      case values::kReal: return core::getf32(out);
       case values::kCurrency: return static_cast<double>(values::curunits(values::curget(out)));
-      default: return values::getf64(out);
+      default: return core::getf64(out);
     }
   }
   std::string str(const std::string& t, int cap = 40) {
@@ -175,12 +175,12 @@ TEST_F(ExpVal, NullOperandsAndNullAsZero) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    expr::EXPFLG.null_as_zero = 0;
+    core::EXPFLG.null_as_zero = 0;
     EXPECT_TRUE(same(num(c.text), c.off));
-    expr::EXPFLG.null_as_zero = 1;
+    core::EXPFLG.null_as_zero = 1;
     EXPECT_TRUE(same(num(c.text), c.on));
   }
-  expr::EXPFLG.null_as_zero = 1;
+  core::EXPFLG.null_as_zero = 1;
   EXPECT_TRUE(same(num("\"\" + 2"), 2));  // the null constant is an INTEGER then
 }
 
@@ -266,21 +266,21 @@ TEST_F(ExpVal, VariablesFromTheClockAndFoundAgainByName) {
   EXPECT_TRUE(same(num(".PI * 2"), 3.141592653589793 * 2));
   int a = 0, b = 0, pos = 0;
   char na[8], nb[8];
-  values::setfield(na, 8, "AVAR");
-  values::setfield(nb, 8, "BVAR");
+  core::setfield(na, 8, "AVAR");
+  core::setfield(nb, 8, "BVAR");
   ASSERT_EQ(gvnew(na, values::kInteger, 4, a, pos), 0);
   ASSERT_EQ(gvnew(nb, values::kInteger, 4, b, pos), 0);
   uint8_t v[4];
-  values::put32(v, 41);
+  core::put32(v, 41);
   ASSERT_EQ(gvput(b, v, 4), 0);
   ASSERT_TRUE(build(".BVAR + 1"));
   uint8_t out[8];
   int len = 8, st = 0;
   expval(row_, sizeof row_, values::kDouble, out, len, st);
-  EXPECT_EQ(values::getf64(out), 42);
+  EXPECT_EQ(core::getf64(out), 42);
   ASSERT_EQ(gvdel(a), 0);  // BVAR moves down to number 4
   expval(row_, sizeof row_, values::kDouble, out, len, st);
-  EXPECT_EQ(values::getf64(out), 42);
+  EXPECT_EQ(core::getf64(out), 42);
   EXPECT_EQ(EXPWRK.ref[0].position, 4);
   ASSERT_EQ(gvdel(4), 0);  // gone: null
   expval(row_, sizeof row_, values::kDouble, out, len, st);
@@ -293,7 +293,7 @@ TEST_F(ExpVal, VariablesFromTheClockAndFoundAgainByName) {
 TEST_F(ExpVal, TextVariablesKeepTheirCurrentLength) {
   int n = 0, pos = 0;
   char nm[8];
-  values::setfield(nm, 8, "GREET");
+  core::setfield(nm, 8, "GREET");
   ASSERT_EQ(gvnew(nm, values::kText, 5, n, pos), 0);
   ASSERT_EQ(gvput(n, "Hello", 5), 0);
   ASSERT_TRUE(build(".GREET & NAME"));
@@ -334,7 +334,7 @@ TEST_F(ExpVal, TokenListsThatDoNotAddUpGiveNull) {
   uint8_t out[8];
   int len = 8, st = 0;
   expval(row_, sizeof row_, values::kDouble, out, len, st);
-  EXPECT_EQ(values::getf64(out), 4);
+  EXPECT_EQ(core::getf64(out), 4);
   EXPECT_EQ(std::memcmp(EXPWRK.slot, saved.slot, sizeof saved.slot), 0);
   EXPECT_EQ(std::memcmp(EXPWRK.tok, saved.tok, sizeof saved.tok), 0);
 }

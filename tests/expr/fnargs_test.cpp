@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "expr/fnargs.h"
+#include "expr/functions/fnargs.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "core/le.h"
-#include "expr/exppar.h"
-#include "expr/expval.h"
-#include "expr/expwrk.h"
-#include "expr/fold.h"
+#include "expr/parse/exppar.h"
+#include "expr/eval/expval.h"
+#include "expr/store/expwrk.h"
+#include "expr/eval/fold.h"
 #include "expr_env.h"
 #include "values/currency.h"
 
@@ -28,15 +28,15 @@ class FnExpr : public exprtest::ExprTest {
     exprtest::ExprTest::SetUp();
     expset();
     std::memset(row_, 0, sizeof row_);
-    values::setfield(reinterpret_cast<char*>(at(1)), 10, "hELLO wORLD");  // NAME (10)
-    values::putf32(at(6), 1.5f);                                          // PRICE
+    core::setfield(reinterpret_cast<char*>(at(1)), 10, "hELLO wORLD");  // NAME (10)
+    core::putf32(at(6), 1.5f);                                          // PRICE
     values::setnul(at(8));                                                // TAX: null
-    values::put32(at(10), 3);                                             // QTY
-    values::put32(at(12), 2191090);                                       // DAY: 1 January 2000
-    values::put32(at(14), 3600);                                          // HOUR
+    core::put32(at(10), 3);                                             // QTY
+    core::put32(at(12), 2191090);                                       // DAY: 1 January 2000
+    core::put32(at(14), 3600);                                          // HOUR
     values::curput(at(16), values::curfrom(1234));                        // COST: 12.34
-    values::putf64(at(20), 0.1);                                          // BIG
-    values::setfield(reinterpret_cast<char*>(at(26)), 3, "x");            // CODE
+    core::putf64(at(20), 0.1);                                          // BIG
+    core::setfield(reinterpret_cast<char*>(at(26)), 3, "x");            // CODE
   }
   uint8_t* at(int word) { return row_ + 2 * (word - 1); }
 
@@ -52,7 +52,7 @@ class FnExpr : public exprtest::ExprTest {
     int len = 8, st = 0;
     expval(row_, sizeof row_, values::kDouble, out, len, st);
     EXPECT_EQ(st, 0) << t;
-    return values::isnull(out) ? kNull : values::getf64(out);
+    return values::isnull(out) ? kNull : core::getf64(out);
   }
   std::string str(const std::string& t) {
     if (check(t) <= 0) return "refused";
@@ -136,7 +136,7 @@ TEST_F(FnExpr, TextFunctionsInTextExpressions) {
   };
   for (const Case& c : cases) EXPECT_EQ(str(c.text), c.want) << c.text;
   // No weekday or month before day 1: empty results, so the text null.
-  values::put32(at(12), 0);
+  core::put32(at(12), 0);
   EXPECT_EQ(str("F44(DAY) & F45(DAY)"), "-0- ");
 }
 

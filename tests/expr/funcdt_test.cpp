@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "expr/functab.h"
+#include "expr/functions/functab.h"
 #include "values/fixture.h"
 
 namespace {

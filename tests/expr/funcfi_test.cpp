@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "expr/functab.h"
+#include "expr/functions/functab.h"
 
 namespace {
 

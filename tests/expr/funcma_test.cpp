@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "expr/functab.h"
+#include "expr/functions/functab.h"
 
 namespace {
 

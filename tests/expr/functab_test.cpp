@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "expr/functab.h"
+#include "expr/functions/functab.h"
 #include "expr_env.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "expr/fold.h"
-#include "expr/functab.h"
-#include "expr/txarea.h"
+#include "expr/eval/fold.h"
+#include "expr/functions/functab.h"
+#include "expr/functions/txarea.h"
 #include "values/fixture.h"
 #include "values/types.h"
 
@@ -23,7 +23,7 @@ class Functx : public qdtest::ValuesTest {
  protected:
   void SetUp() override {
     qdtest::ValuesTest::SetUp();
-    uint8_t* w = ui::CHRTAB + 2;
+    uint8_t* w = core::CHRTAB + 2;
     w[0x84] = 0x8E;
     w[0x94] = 0x99;
     expset();

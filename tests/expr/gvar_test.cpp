@@ -6,15 +6,15 @@
 #include <string>
 
 #include "core/dbstat.h"
-#include "core/globals.h"
+#include "core/shared.h"
 #include "core/le.h"
 #include "core/pool.h"
 #include "core/pool_memory.h"
 #include "core/text.h"
-#include "expr/gvar.h"
+#include "expr/gvars/gvar.h"
 #include "shell/define.h"
 #include "support/clock.h"
-#include "ui/message.h"
+#include "ui/messages/message.h"
 #include "values/dates.h"
 #include "values/settings.h"
 #include "values/types.h"
@@ -36,18 +36,18 @@ std::string nm(const char* s) {
 class Gvar : public ::testing::Test {
  protected:
   void SetUp() override {
-    storage::reset_pool();
-    storage::bfinit_from(storage::kPoolMaxBytes);
+    core::reset_pool();
+    core::bfinit_from(core::kPoolMaxBytes);
     values::reset_settings();
     reset_gvar();
-    std::memset(ui::CHRTAB, 0, sizeof ui::CHRTAB);
-    for (int c = 0; c < 256; ++c) ui::CHRTAB[2 + c] = static_cast<uint8_t>((c >= 'a' && c <= 'z') ? c - 32 : c);
-    values::setfield(shell::KEYWRD[99], 8, "TODAY");
-    values::setfield(shell::KEYWRD[100], 8, "NOW");
-    values::setfield(shell::KEYWRD[138], 8, "PI");
+    std::memset(core::CHRTAB, 0, sizeof core::CHRTAB);
+    for (int c = 0; c < 256; ++c) core::CHRTAB[2 + c] = static_cast<uint8_t>((c >= 'a' && c <= 'z') ? c - 32 : c);
+    core::setfield(core::KEYWRD[99], 8, "TODAY");
+    core::setfield(core::KEYWRD[100], 8, "NOW");
+    core::setfield(core::KEYWRD[138], 8, "PI");
     values::set_clock(qdtest::clock_at<2000, 1, 1, 10, 20, 30>);
     // The program's abort work, as start-up installs it.
-    shell::set_abort_hook(shell::abort_cleanup);
+    core::set_abort_hook(shell::abort_cleanup);
     ASSERT_EQ(gvstart(), 0);
   }
   void TearDown() override { values::set_clock(nullptr); }
@@ -88,15 +88,15 @@ TEST_F(Gvar, PredefinedVariables) {
   EXPECT_EQ(std::string(name, 8), nm("PI"));
   uint8_t v[8];
   gvget(3, v);
-  EXPECT_EQ(values::getf64(v), 3.141592653589793);
+  EXPECT_EQ(core::getf64(v), 3.141592653589793);
   int type, length, position;
   ASSERT_EQ(gvinfo(1, type, length, position), 0);
   EXPECT_EQ(type, values::kDate);
   EXPECT_EQ(length, 4);
-  EXPECT_EQ(values::get32(gvbytes(position)), 2191090);
+  EXPECT_EQ(core::get32(gvbytes(position)), 2191090);
   ASSERT_EQ(gvinfo(2, type, length, position), 0);
   EXPECT_EQ(type, values::kTime);
-  EXPECT_EQ(values::get32(gvbytes(position)), 10 * 3600 + 20 * 60 + 30);
+  EXPECT_EQ(core::get32(gvbytes(position)), 10 * 3600 + 20 * 60 + 30);
   EXPECT_EQ(find("today"), 1);  // names compare by collation weight
   EXPECT_EQ(find("NOW"), 2);
 }
@@ -105,10 +105,10 @@ TEST_F(Gvar, EntryLayoutInThePool) {
   int n = make("ABC", values::kText, 5);
   int entry = gvptr(n);
   ASSERT_NE(entry, 0);
-  EXPECT_EQ(storage::POOL[entry], values::kText);
-  EXPECT_EQ(storage::POOL[entry + 1], 5);
+  EXPECT_EQ(core::POOL[entry], values::kText);
+  EXPECT_EQ(core::POOL[entry + 1], 5);
   // Three predefined entries of 4, 4 and 8 bytes come first: 4 + 4 + 6 words.
-  EXPECT_EQ(entry - storage::blkloc(GVHDR.value_block) + 1, 15);
+  EXPECT_EQ(entry - core::blkloc(GVHDR.value_block) + 1, 15);
   const uint8_t marker[4] = {0xFF, 0xFF, 0xFF, 0x7F};
   EXPECT_EQ(std::memcmp(gvbytes(entry + 2), marker, 4), 0);  // a new value starts null
   EXPECT_EQ(GVHDR.next_free, 15 + 5);
@@ -182,10 +182,10 @@ TEST_F(Gvar, RefusedWriteWhenThePoolIsFull) {
   ASSERT_EQ(gvput(n, "ABCD", 4), 0);
   // Take all the room that is left in the pool.
   int filler = 0;
-  int room = storage::BUFTAB.capacity;
+  int room = core::BUFTAB.capacity;
   for (int words = room; words > 0 && filler == 0; words -= 8) {
-    storage::nxtblk(filler, words, 1);
-    if (storage::DBSTAT != 0) filler = 0;
+    core::nxtblk(filler, words, 1);
+    if (core::DBSTAT != 0) filler = 0;
   }
   ASSERT_NE(filler, 0);
   std::string big(1400, 'y');
@@ -201,7 +201,7 @@ TEST_F(Gvar, ClearingANumberGivesZeroNotNull) {
   gvers(d);
   uint8_t v[4];
   gvget(d, v);
-  EXPECT_EQ(values::get32(v), 0);
+  EXPECT_EQ(core::get32(v), 0);
   EXPECT_FALSE(values::isnull(v));
   int t = make("T", values::kVarText, 5);
   gvers(t);
@@ -216,7 +216,7 @@ TEST_F(Gvar, PercentNamesAreTriedWithTheirAlternate) {
   make("%ABCDEF-", values::kInteger, 4);
   EXPECT_EQ(find("%ABCDEF"), 0);  // seven characters and more are not retried
   EXPECT_EQ(find("ABCDE"), 0);    // only "%" names
-  values::put16(GVSUFX + 90, 3);
+  core::put16(GVSUFX + 90, 3);
   int m = make("%X-3", values::kInteger, 4);
   EXPECT_EQ(find("%X"), m);
 }
@@ -271,9 +271,9 @@ TEST_F(Gvar, CompactionAfterMoreThanAHundredWordsAreFreed) {
   EXPECT_EQ(text_of(find("B")).substr(0, 7), "keep me");
   uint8_t v[8];
   gvget(find("D"), v);
-  EXPECT_EQ(values::get32(v), 4);
+  EXPECT_EQ(core::get32(v), 4);
   gvget(3, v);
-  EXPECT_EQ(values::getf64(v), 3.141592653589793);
+  EXPECT_EQ(core::getf64(v), 3.141592653589793);
   // Entries follow each other without gaps.
   int expect = 1;
   for (int k = 1; k <= GVCTL.count; ++k) {
@@ -287,8 +287,8 @@ TEST_F(Gvar, BlocksGrowInSteps) {
   EXPECT_EQ(GVCTL.count, 43);
   EXPECT_EQ(GVCTL.capacity, 60);
   EXPECT_EQ(GVHDR.name_capacity, 60);
-  EXPECT_EQ(storage::blkbytes(GVHDR.names_block), 60 * 8);
-  EXPECT_EQ(storage::blkbytes(GVHDR.index_block), 60 * 2);
+  EXPECT_EQ(core::blkbytes(GVHDR.names_block), 60 * 8);
+  EXPECT_EQ(core::blkbytes(GVHDR.index_block), 60 * 2);
   for (int i = 0; i < 40; ++i) EXPECT_EQ(find(("V" + std::to_string(i)).c_str()), 4 + i);
   int n = make("BIG", values::kVarText, 2000);
   EXPECT_GE(GVHDR.value_size, GVHDR.next_free);
@@ -306,21 +306,21 @@ TEST_F(Gvar, StartingAgainReusesTheBlocksOrTakesFreshOnes) {
   EXPECT_EQ(GVHDR.names_block, names);
   EXPECT_EQ(find("A"), 0);
   int defined = 0;
-  for (int k = 1; k <= storage::kPoolBlocks; ++k) defined += storage::BUFTAB.entry[k].first != 0;
+  for (int k = 1; k <= core::kPoolBlocks; ++k) defined += core::BUFTAB.entry[k].first != 0;
   EXPECT_EQ(defined, 3);
   // After an abort the block table is emptied; the store starts afresh.
-  storage::reset_pool();
+  core::reset_pool();
   gvinit();
   EXPECT_EQ(GVCTL.count, 3);
   uint8_t v[8];
   gvget(3, v);
-  EXPECT_EQ(values::getf64(v), 3.141592653589793);
+  EXPECT_EQ(core::getf64(v), 3.141592653589793);
 }
 
 TEST_F(Gvar, StartFailsWithoutKeywords) {
-  values::blank(shell::KEYWRD[138], 8);
+  core::blank(core::KEYWRD[138], 8);
   reset_gvar();
-  storage::reset_pool();
+  core::reset_pool();
   EXPECT_EQ(gvstart(), -1);
 }
 
@@ -338,27 +338,27 @@ TEST_F(Gvar, GvinfoRefreshesTheDateAndTimeAndGvgetDoesNot) {
   g_now.minute = 59;
   g_now.second = 58;
   gvget(1, v);
-  EXPECT_EQ(values::get32(v), 2191090);  // still the value of the last gvinfo
+  EXPECT_EQ(core::get32(v), 2191090);  // still the value of the last gvinfo
   gvget(2, v);
-  EXPECT_EQ(values::get32(v), 10 * 3600 + 20 * 60 + 30);
+  EXPECT_EQ(core::get32(v), 10 * 3600 + 20 * 60 + 30);
   ASSERT_EQ(gvinfo(1, type, length, position), 0);
-  EXPECT_EQ(values::get32(gvbytes(position)), values::ymdday(2024, 2, 29));
+  EXPECT_EQ(core::get32(gvbytes(position)), values::ymdday(2024, 2, 29));
   ASSERT_EQ(gvinfo(2, type, length, position), 0);
-  EXPECT_EQ(values::get32(gvbytes(position)), 86398);
+  EXPECT_EQ(core::get32(gvbytes(position)), 86398);
   gvget(1, v);
-  EXPECT_EQ(values::get32(v), values::ymdday(2024, 2, 29));
+  EXPECT_EQ(core::get32(v), values::ymdday(2024, 2, 29));
   // A variable of another number is never touched by the refresh.
   int n = make("X", values::kDate, 4);
   const uint8_t five[4] = {5, 0, 0, 0};
   ASSERT_EQ(gvput(n, five, 4), 0);
   ASSERT_EQ(gvinfo(n, type, length, position), 0);
-  EXPECT_EQ(values::get32(gvbytes(position)), 5);
+  EXPECT_EQ(core::get32(gvbytes(position)), 5);
 }
 
 TEST_F(Gvar, StaleBlockNumbersAreNotTakenForTheNewBlocks) {
   // Numbers left from before a pool reset in an order the new blocks will
   // reuse: the first new block gets the old index block's number.
-  storage::reset_pool();
+  core::reset_pool();
   GVHDR.names_block = 9;
   GVHDR.index_block = 7;
   GVHDR.value_block = 8;
@@ -366,31 +366,31 @@ TEST_F(Gvar, StaleBlockNumbersAreNotTakenForTheNewBlocks) {
   EXPECT_NE(GVHDR.names_block, GVHDR.index_block);
   EXPECT_NE(GVHDR.names_block, GVHDR.value_block);
   EXPECT_NE(GVHDR.index_block, GVHDR.value_block);
-  EXPECT_EQ(storage::blkbytes(GVHDR.names_block), 20 * 8);
-  EXPECT_EQ(storage::blkbytes(GVHDR.index_block), 20 * 2);
+  EXPECT_EQ(core::blkbytes(GVHDR.names_block), 20 * 8);
+  EXPECT_EQ(core::blkbytes(GVHDR.index_block), 20 * 2);
   EXPECT_EQ(find("TODAY"), 1);
   EXPECT_EQ(find("PI"), 3);
   uint8_t v[8];
   gvget(3, v);
-  EXPECT_EQ(values::getf64(v), 3.141592653589793);
+  EXPECT_EQ(core::getf64(v), 3.141592653589793);
 }
 
 TEST_F(Gvar, TheAbortEmptiesThePoolAndGvinitMakesTheStoreAgain) {
   make("A", values::kInteger, 4);
   int other = 0;
-  storage::nxtblk(other, 50, 1);
-  EXPECT_THROW(shell::abrtitd(), shell::AbortToMainMenu);
-  EXPECT_EQ(storage::blkbytes(GVHDR.names_block), 0);
+  core::nxtblk(other, 50, 1);
+  EXPECT_THROW(core::abrtitd(), core::AbortToMainMenu);
+  EXPECT_EQ(core::blkbytes(GVHDR.names_block), 0);
   gvinit();
   EXPECT_EQ(GVCTL.count, 3);
   EXPECT_EQ(find("A"), 0);
   EXPECT_EQ(find("NOW"), 2);
   int type, length, position;
   ASSERT_EQ(gvinfo(1, type, length, position), 0);
-  EXPECT_EQ(values::get32(gvbytes(position)), 2191090);
+  EXPECT_EQ(core::get32(gvbytes(position)), 2191090);
   uint8_t v[8];
   gvget(3, v);
-  EXPECT_EQ(values::getf64(v), 3.141592653589793);
+  EXPECT_EQ(core::getf64(v), 3.141592653589793);
   // Still a working store: a new variable after the predefined ones.
   EXPECT_EQ(make("B", values::kText, 6), 4);
 }

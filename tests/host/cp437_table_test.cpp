@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "host/cp437.h"
+#include "host/terminal/cp437.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dos_fixture.h"
-#include "host/dos_real.h"
+#include "host/dos/dos_real.h"
 
 namespace dostest {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "dos_fixture.h"
-#include "host/keyboard.h"
-#include "host/video.h"
+#include "host/terminal/keyboard.h"
+#include "host/terminal/video.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "dos_fixture.h"
-#include "host/dos_real.h"
+#include "host/dos/dos_real.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/dos.h"
+#include "host/dos/dos.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/dos_real.h"
+#include "host/dos/dos_real.h"
 
 namespace {
 

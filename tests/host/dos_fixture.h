@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/dos.h"
+#include "host/dos/dos.h"
 #include "support/qdrun.h"
 
 namespace dostest {

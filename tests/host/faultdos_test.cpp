@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dos_fixture.h"
-#include "host/faultdos.h"
+#include "host/dos/faultdos.h"
 
 namespace {
 

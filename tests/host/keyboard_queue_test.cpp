@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "host/testing.h"
-#include "host/keyboard.h"
+#include "host/terminal/keyboard.h"
 #include "host/session.h"
-#include "host/signals.h"
+#include "host/terminal/signals.h"
 
 namespace {
 

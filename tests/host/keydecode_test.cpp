@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/keydecode.h"
+#include "host/terminal/keydecode.h"
 
 namespace {
 

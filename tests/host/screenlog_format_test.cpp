@@ -9,10 +9,10 @@
 #include <sstream>
 
 #include "host/testing.h"
-#include "host/keyboard.h"
-#include "host/screenlog.h"
+#include "host/terminal/keyboard.h"
+#include "host/terminal/screenlog.h"
 #include "host/session.h"
-#include "host/video.h"
+#include "host/terminal/video.h"
 
 namespace {
 

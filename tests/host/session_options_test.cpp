@@ -9,8 +9,8 @@
 #include <fstream>
 
 #include "host/testing.h"
-#include "host/dos.h"
-#include "host/keyboard.h"
+#include "host/dos/dos.h"
+#include "host/terminal/keyboard.h"
 #include "host/session.h"
 
 namespace {

@@ -16,10 +16,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/keyboard.h"
+#include "host/terminal/keyboard.h"
 #include "host/session.h"
-#include "host/terminal.h"
-#include "host/video.h"
+#include "host/terminal/terminal.h"
+#include "host/terminal/video.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "host/terminal.h"
+#include "host/terminal/terminal.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // failing buffer write, and the two closes.
 #include <memory>
 
-#include "host/faultdos.h"
+#include "host/dos/faultdos.h"
 #include "macros/bfile.h"
 #include "macro_env.h"
 

@@ -2,7 +2,7 @@
 // LIBRARY.MSG.
 #include "macros/macro.h"
 #include "macro_env.h"
-#include "ui/screen.h"
+#include "ui/screen/screen.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <iterator>
 
 #include "core/text.h"
-#include "host/faultdos.h"
-#include "host/screenlog.h"
+#include "host/dos/faultdos.h"
+#include "host/terminal/screenlog.h"
 #include "macro_env.h"
 #include "macros/macro.h"
 #include "shell/define.h"
-#include "ui/keyboard.h"
-#include "ui/screen.h"
+#include "ui/input/input.h"
+#include "ui/screen/screen.h"
 
 namespace {
 
@@ -150,7 +150,7 @@ TEST_F(KeyFile, BreakClosesTheRecording) {
   start_recording("OUT.KEY");
   push({'x'});
   EXPECT_EQ(ui::keyget(), 'x');
-  EXPECT_THROW(ui::keyget(), shell::AbortToMainMenu);  // input ends
+  EXPECT_THROW(ui::keyget(), core::AbortToMainMenu);  // input ends
   host::clear_break();
   EXPECT_EQ(macros::MACCTL.recording, 0);
   EXPECT_EQ(read_file("OUT.KEY"), (std::vector<uint8_t>{'x', 26}));
@@ -161,7 +161,7 @@ TEST_F(KeyFile, APasswordFieldOfTheEditorIsNotRecorded) {
   push({'a', 's', 'e', 'c', '\r', 'b'});
   EXPECT_EQ(ui::keyget(), 'a');
   char field[8];
-  values::blank(field, 8);
+  core::blank(field, 8);
   int len = 0, key = -1;
   ui::readxx(field, 8, len, key, 7, 0, /*no_record=*/true);
   EXPECT_EQ(key, 0);
@@ -177,7 +177,7 @@ TEST_F(KeyFile, CtrlBreakClosesTheRecordingBeforeTheAbort) {
   push({'x', 'y'});
   EXPECT_EQ(ui::keyget(), 'x');
   host::set_break();
-  EXPECT_THROW(ui::keyget(), shell::AbortToMainMenu);
+  EXPECT_THROW(ui::keyget(), core::AbortToMainMenu);
   host::clear_break();
   EXPECT_EQ(macros::MACCTL.recording, 0);
   EXPECT_EQ(macros::MACCTL.fcb.handle, -1);
@@ -229,7 +229,7 @@ TEST_F(KeyFile, OpenFailureShowsMessageAndWaits) {
   EXPECT_EQ(macros::MACCTL.recording, 0);
   EXPECT_EQ(ui::keyget(), 's');
   EXPECT_EQ(screen_cells(), before);  // the screen came back
-  for (int b = 7; b <= storage::kPoolBlocks; ++b) EXPECT_EQ(storage::BUFTAB.entry[b].first, 0);
+  for (int b = 7; b <= core::kPoolBlocks; ++b) EXPECT_EQ(core::BUFTAB.entry[b].first, 0);
 }
 
 TEST_F(KeyFile, PlaybackDeliversTheFileThenEnds) {
@@ -243,7 +243,7 @@ TEST_F(KeyFile, PlaybackDeliversTheFileThenEnds) {
   EXPECT_EQ(ui::spchin(), 'c');
   // The file is used up: the next key is the keyboard's, which here has
   // nothing left, so input ends.
-  EXPECT_THROW(ui::spchin(), shell::AbortToMainMenu);
+  EXPECT_THROW(ui::spchin(), core::AbortToMainMenu);
   host::clear_break();
   EXPECT_EQ(macros::MACCTL.playback, 0);
 }
@@ -270,7 +270,7 @@ TEST_F(KeyFile, ALoneZeroAtTheEndOfAPlaybackFileIsDropped) {
     ASSERT_TRUE(macros::start_playback("PLAY.KEY"));
     for (int k : c.keys) EXPECT_EQ(ui::keyget(), k);
     // The file is used up: the keyboard has nothing, so input ends.
-    EXPECT_THROW(ui::keyget(), shell::AbortToMainMenu);
+    EXPECT_THROW(ui::keyget(), core::AbortToMainMenu);
     host::clear_break();
     EXPECT_EQ(macros::MACCTL.playback, 0);
     EXPECT_EQ(macros::MACCTL.fcb.handle, -1);
@@ -279,7 +279,7 @@ TEST_F(KeyFile, ALoneZeroAtTheEndOfAPlaybackFileIsDropped) {
   write_file("PLAY.KEY", {'a', 0});
   ASSERT_TRUE(macros::start_playback("PLAY.KEY"));
   EXPECT_EQ(ui::spchin(), 'a');
-  EXPECT_THROW(ui::spchin(), shell::AbortToMainMenu);
+  EXPECT_THROW(ui::spchin(), core::AbortToMainMenu);
   host::clear_break();
   push({'u'});
   EXPECT_EQ(ui::spchin(), 'u');
@@ -335,7 +335,7 @@ TEST_F(KeyFile, RecordKeyFromThePlaybackFileEndsIt) {
   write_file("PLAY.KEY", {'a', 0, kShiftF7, 'b'});
   ASSERT_TRUE(macros::start_playback("PLAY.KEY"));
   EXPECT_EQ(ui::spchin(), 'a');
-  EXPECT_THROW(ui::spchin(), shell::AbortToMainMenu);  // playback off, keyboard empty
+  EXPECT_THROW(ui::spchin(), core::AbortToMainMenu);  // playback off, keyboard empty
   host::clear_break();
   EXPECT_EQ(macros::MACCTL.playback, 0);
   EXPECT_EQ(macros::MACCTL.recording, 0);
@@ -357,7 +357,7 @@ TEST_F(KeyFile, PlayKeyFromThePlaybackFileAsksForTheNext) {
 
 TEST_F(KeyFile, StartPlaybackFromTheCommandLine) {
   char name[80];
-  values::setfield(name, 80, "PLAY.KEY");
+  core::setfield(name, 80, "PLAY.KEY");
   EXPECT_FALSE(macros::start_playback(name));  // missing: silent
   EXPECT_EQ(macros::MACCTL.playback, 0);
   EXPECT_TRUE(queue_empty());

@@ -6,8 +6,8 @@
 #include "macros/macro.h"
 #include "macro_env.h"
 #include "shell/define.h"
-#include "ui/keyboard.h"
-#include "ui/screen.h"
+#include "ui/input/input.h"
+#include "ui/screen/screen.h"
 
 namespace {
 
@@ -218,7 +218,7 @@ TEST_F(MacDef, ScreenComesBackExactly) {
   EXPECT_EQ(r, 7);
   EXPECT_EQ(c, 12);
   // The screen-copy block was given back.
-  for (int b = 7; b <= storage::kPoolBlocks; ++b) EXPECT_EQ(storage::BUFTAB.entry[b].first, 0);
+  for (int b = 7; b <= core::kPoolBlocks; ++b) EXPECT_EQ(core::BUFTAB.entry[b].first, 0);
 }
 
 TEST_F(MacDef, QuietDuringPlayback) {
@@ -228,18 +228,18 @@ TEST_F(MacDef, QuietDuringPlayback) {
   ui::setcur(3, 4);
   ui::wrtext("screen", 6);
   const auto before = screen_cells();
-  const int top = storage::BUFTAB.top;
+  const int top = core::BUFTAB.top;
   macros::macdef();
   EXPECT_EQ(text_of(kF5), "AB");
   EXPECT_EQ(screen_cells(), before);
-  EXPECT_EQ(storage::BUFTAB.top, top);  // no screen copy taken
+  EXPECT_EQ(core::BUFTAB.top, top);  // no screen copy taken
   (void)macros::fcbclo(macros::MACCTL.fcb);
   macros::MACCTL.playback = 0;
 }
 
 TEST_F(MacDef, AbortWhileRecordingLeavesAWholeTable) {
   push({0, kF5, 'A', 'B'});  // then input ends: the abort
-  EXPECT_THROW(macros::macdef(), shell::AbortToMainMenu);
+  EXPECT_THROW(macros::macdef(), core::AbortToMainMenu);
   host::clear_break();
   EXPECT_TRUE(macros::mactab_valid());
   EXPECT_EQ(text_of(kF5), "AB");

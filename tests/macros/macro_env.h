@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "core/pool.h"
-#include "host/dos.h"
-#include "host/keyboard.h"
+#include "host/dos/dos.h"
+#include "host/terminal/keyboard.h"
 #include "host/session.h"
-#include "host/video.h"
+#include "host/terminal/video.h"
 #include "shell/reset.h"
-#include "ui/message.h"
+#include "ui/messages/message.h"
 #include "support/keytext.h"
 #include "support/qdrun.h"
-#include "support/session.h"
+#include "support/test_session.h"
 
 namespace qdtest {
 

@@ -2,7 +2,7 @@
 // cursor, with Esc, Backspace, Ins, Del and a full field.
 #include "macros/macro.h"
 #include "macro_env.h"
-#include "ui/screen.h"
+#include "ui/screen/screen.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include "core/dbstat.h"
 #include "core/pool.h"
 #include "host/testing.h"
-#include "host/keyboard.h"
+#include "host/terminal/keyboard.h"
 #include "host/session.h"
 #include "macros/macro.h"
 #include "shell/define.h"
 #include "shell/globals.h"
 #include "shell/reset.h"
-#include "storage/dbstate.h"
+#include "storage/files/dbstate.h"
 #include "support/qdrun.h"
 
 namespace {
@@ -31,7 +31,7 @@ class Abort : public ::testing::Test {
   void SetUp() override {
     shell::reset_all();
     host::start_for_tests(dir_.path());
-    storage::bfinit();
+    core::bfinit();
     g_dbclos_calls = 0;
     g_expclo_calls = 0;
     g_break_seen_in_dbclos = true;
@@ -45,26 +45,26 @@ TEST_F(Abort, ClosesTheDatabaseWithTheBreakFlagAlreadyCleared) {
   host::set_break();
   storage::DBSTATE.open_flag = 1;
   shell::HANDOV.flags = 3;
-  shell::DEBUGL.level = 5;
+  core::DEBUGL.level = 5;
   macros::MACCTL.prompt = 1;
-  storage::blkdef(1, 100, 1);
+  core::blkdef(1, 100, 1);
   int b = 0;
-  storage::nxtblk(b, 10, 1);
-  EXPECT_THROW(shell::abrtitd(), shell::AbortToMainMenu);
+  core::nxtblk(b, 10, 1);
+  EXPECT_THROW(core::abrtitd(), core::AbortToMainMenu);
   EXPECT_EQ(g_dbclos_calls, 1);
   EXPECT_FALSE(g_break_seen_in_dbclos);
   EXPECT_FALSE(host::break_flag());
   EXPECT_EQ(g_expclo_calls, 1);
   EXPECT_EQ(shell::HANDOV.flags, 0);
-  EXPECT_EQ(shell::DEBUGL.level, 0);
+  EXPECT_EQ(core::DEBUGL.level, 0);
   EXPECT_EQ(macros::MACCTL.prompt, 0);
-  EXPECT_EQ(storage::BUFTAB.top, 1);
-  for (int k = 1; k <= storage::kPoolBlocks; ++k) EXPECT_EQ(storage::BUFTAB.entry[k].first, 0);
+  EXPECT_EQ(core::BUFTAB.top, 1);
+  for (int k = 1; k <= core::kPoolBlocks; ++k) EXPECT_EQ(core::BUFTAB.entry[k].first, 0);
 }
 
 TEST_F(Abort, NoDatabaseOpenMeansNoClose) {
   storage::DBSTATE.open_flag = 2;  // bit 0 clear
-  EXPECT_THROW(shell::abrtitd(), shell::AbortToMainMenu);
+  EXPECT_THROW(core::abrtitd(), core::AbortToMainMenu);
   EXPECT_EQ(g_dbclos_calls, 0);
   EXPECT_EQ(g_expclo_calls, 1);
 }
@@ -72,7 +72,7 @@ TEST_F(Abort, NoDatabaseOpenMeansNoClose) {
 TEST_F(Abort, MissingHooksAreSkipped) {
   shell::HOOKS = shell::Hooks{};
   storage::DBSTATE.open_flag = 1;
-  EXPECT_THROW(shell::abrtitd(), shell::AbortToMainMenu);
+  EXPECT_THROW(core::abrtitd(), core::AbortToMainMenu);
 }
 
 }  // namespace

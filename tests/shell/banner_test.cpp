@@ -6,7 +6,7 @@
 
 #include "host/testing.h"
 #include "host/session.h"
-#include "host/video.h"
+#include "host/terminal/video.h"
 #include "shell/banner.h"
 #include "shell/reset.h"
 #include "support/qdrun.h"

@@ -10,7 +10,7 @@
 
 namespace {
 
-using shell::COLORS;
+using core::COLORS;
 
 struct Parsed {
   int result;
@@ -76,12 +76,12 @@ TEST_F(CommandLine, BannerOption) {
 
 TEST_F(CommandLine, Diagnostics) {
   parse("-+5,9");
-  EXPECT_EQ(shell::DEBUGL.level, 5);
-  EXPECT_EQ(shell::DEBUGL.second, 9);
+  EXPECT_EQ(core::DEBUGL.level, 5);
+  EXPECT_EQ(core::DEBUGL.second, 9);
   shell::reset_all();
   parse("-+4");
-  EXPECT_EQ(shell::DEBUGL.level, 4);
-  EXPECT_EQ(shell::DEBUGL.second, 2);
+  EXPECT_EQ(core::DEBUGL.level, 4);
+  EXPECT_EQ(core::DEBUGL.second, 2);
 }
 
 TEST_F(CommandLine, HandOverRequest) {

@@ -16,16 +16,16 @@
 #include <vector>
 
 #include "core/msgsink.h"
-#include "host/dos.h"
-#include "host/faultdos.h"
-#include "shell/companion.h"
-#include "storage/cmpswp.h"
-#include "storage/dbfile.h"
+#include "host/dos/dos.h"
+#include "host/dos/faultdos.h"
+#include "shell/companions/companion.h"
+#include "storage/commit/cmpswp.h"
+#include "storage/files/dbfile.h"
 #include "support/companion_run.h"
 #include "support/dirloss.h"
 #include "support/qdrun.h"
 #include "support/sampledb.h"
-#include "support/session.h"
+#include "support/test_session.h"
 #include "support/sweep.h"
 
 namespace {

@@ -13,24 +13,24 @@
 #include <string>
 #include <vector>
 
-#include "core/globals.h"
+#include "core/shared.h"
 #include "core/msgsink.h"
 #include "core/text.h"
-#include "host/dos.h"
-#include "host/forwarddos.h"
-#include "shell/companion.h"
-#include "shell/wrcomp.h"
-#include "storage/catalog.h"
-#include "storage/cmpswp.h"
-#include "storage/btree.h"
-#include "storage/dbcmpt.h"
-#include "storage/dbfile.h"
-#include "host/faultdos.h"
-#include "storage/dbstate.h"
+#include "host/dos/dos.h"
+#include "host/dos/forwarddos.h"
+#include "shell/companions/companion.h"
+#include "shell/companions/wrcomp.h"
+#include "storage/catalog/catalog.h"
+#include "storage/commit/cmpswp.h"
+#include "storage/btree/btree.h"
+#include "storage/commit/dbcmpt.h"
+#include "storage/files/dbfile.h"
+#include "host/dos/faultdos.h"
+#include "storage/files/dbstate.h"
 #include "support/companion_run.h"
 #include "support/qdrun.h"
 #include "support/sampledb.h"
-#include "support/session.h"
+#include "support/test_session.h"
 
 namespace {
 
@@ -186,7 +186,7 @@ TEST_F(CompactTest, RefusalsSayWhyAndChangeNothing) {
     if (what == "held") held = host::dos().open("C:\\SAMPLE1.QDF", host::kAccessRead | host::kShareDenyNone);
     if (what == "wrong password") {
       ASSERT_EQ(storage::dbopen("SAMPLE", 6), 0);
-      values::setfield(storage::DBSTATE.owner_pw, 8, "OWNER");
+      core::setfield(storage::DBSTATE.owner_pw, 8, "OWNER");
       storage::DBSTATE.changed = 1;
       storage::dbclos();
       for (int i = 0; i < 3; ++i) want[i] = bytes(i);
@@ -214,7 +214,7 @@ TEST_F(CompactTest, RefusalsSayWhyAndChangeNothing) {
 
 TEST_F(CompactTest, TheOwnerPasswordGrantsIt) {
   ASSERT_EQ(storage::dbopen("SAMPLE", 6), 0);
-  values::setfield(storage::DBSTATE.owner_pw, 8, "OWNER");
+  core::setfield(storage::DBSTATE.owner_pw, 8, "OWNER");
   storage::DBSTATE.changed = 1;
   storage::dbclos();
   ::setenv(shell::kPasswordVariable, "owner", 1);

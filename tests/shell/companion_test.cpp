@@ -11,22 +11,22 @@
 #include <vector>
 
 #include "host/session.h"
-#include "shell/companion.h"
+#include "shell/companions/companion.h"
 #include "shell/globals.h"
 #include "shell/reset.h"
-#include "storage/dbchk.h"
-#include "storage/rulapl.h"
+#include "storage/check/dbchk.h"
+#include "storage/systables/rulapl.h"
 #include "values/convert.h"
 #include "values/types.h"
-#include "storage/dbstate.h"
+#include "storage/files/dbstate.h"
 #include "core/dbstat.h"
 #include "core/pool.h"
 #include "support/companion_run.h"
 #include "support/qdrun.h"
 #include "support/sampledb.h"
-#include "ui/message.h"
+#include "ui/messages/message.h"
 #include "core/le.h"
-#include "support/session.h"
+#include "support/test_session.h"
 
 namespace {
 
@@ -86,12 +86,12 @@ TEST_F(CompanionTest, DumpWritesNaNAndInfinitiesAsWords) {
   };
   auto f64 = [](double v) {
     uint8_t b[8];
-    values::putf64(b, v);
+    core::putf64(b, v);
     return std::string(reinterpret_cast<char*>(b), 8);
   };
   auto f32 = [](float v) {
     uint8_t b[4];
-    values::putf32(b, v);
+    core::putf32(b, v);
     return std::string(reinterpret_cast<char*>(b), 4);
   };
   ASSERT_NO_FATAL_FAILURE(replace_once(f32(-0.75f), f32(-HUGE_VALF)));
@@ -182,7 +182,7 @@ TEST_F(CompanionTest, CheckLoadsAndTypeChecksStoredExpressions) {
   dir_.damaged_on_purpose();  // damaged on purpose
   const std::string catp = dir_.file("SAMPLE1.QDF"), rowp = dir_.file("SAMPLE2.QDF");
   const std::string cat0 = qdtest::read_file(catp), row0 = qdtest::read_file(rowp);
-  auto get32 = [](const std::string& b, size_t at) { return values::get32(reinterpret_cast<const uint8_t*>(b.data() + at)); };
+  auto get32 = [](const std::string& b, size_t at) { return core::get32(reinterpret_cast<const uint8_t*>(b.data() + at)); };
   const size_t table4 = 1217 + 42 * 3, cost = 1217 + 42 * 4 + 18 * 5;
   const size_t data = static_cast<size_t>(get32(cat0, table4 + 32)) - 1 + 10;  // COMPCOLS row data
   struct Case {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/csvrd.h"
+#include "shell/companions/csvrd.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include "core/dbstat.h"
 #include "core/pool.h"
 #include "host/testing.h"
-#include "host/keyboard.h"
+#include "host/terminal/keyboard.h"
 #include "host/session.h"
-#include "host/video.h"
+#include "host/terminal/video.h"
 #include "shell/define.h"
 #include "shell/globals.h"
 #include "shell/reset.h"
-#include "storage/dbstate.h"
+#include "storage/files/dbstate.h"
 #include "support/qdrun.h"
 
 namespace {
@@ -33,7 +33,7 @@ std::string screen_row(int row0) {
 
 void fake_gvinit() {
   g_calls.push_back("gvinit");
-  shell::DEBUGL.level = 5;  // shows the dump notice on the status line
+  core::DEBUGL.level = 5;  // shows the dump notice on the status line
 }
 void fake_datbas(int& choice) {
   g_calls.push_back("datbas" + std::to_string(choice));
@@ -42,8 +42,8 @@ void fake_datbas(int& choice) {
   if (g_abort_in_datbas > 0) {
     --g_abort_in_datbas;
     int b = 0;
-    storage::nxtblk(b, 10, 1);
-    shell::abrtitd();
+    core::nxtblk(b, 10, 1);
+    core::abrtitd();
   }
 }
 void fake_dosfnc() { g_calls.push_back("dosfnc"); }
@@ -85,7 +85,7 @@ TEST_F(Define, AbortResumesAtAFreshMainMenu) {
   EXPECT_EQ(shell::define("-R"), 0);
   std::vector<std::string> want = {"gvinit", "datbas1", "gvinit"};
   EXPECT_EQ(g_calls, want);
-  EXPECT_EQ(storage::BUFTAB.top, 1);  // the pool was emptied
+  EXPECT_EQ(core::BUFTAB.top, 1);  // the pool was emptied
 }
 
 TEST_F(Define, HandOverRequestRunsTheDriverFirst) {

@@ -8,9 +8,9 @@
 
 #include "core/text.h"
 #include "shell/globals.h"
-#include "storage/catalog.h"
-#include "storage/dbfile.h"
-#include "storage/dbstate.h"
+#include "storage/catalog/catalog.h"
+#include "storage/files/dbfile.h"
+#include "storage/files/dbstate.h"
 #include "values/types.h"
 
 namespace exptest {
@@ -157,9 +157,9 @@ void ExportTest::add_view(const char* name, const std::vector<std::pair<const ch
   using storage::ATTTAB;
   using storage::RELTAB;
   int v = ++RELTAB.count;
-  values::setfield(RELTAB.name[v], 8, name);
-  std::memcpy(RELTAB.read_pw[v], shell::keyword(53), 8);
-  std::memcpy(RELTAB.modify_pw[v], shell::keyword(53), 8);
+  core::setfield(RELTAB.name[v], 8, name);
+  std::memcpy(RELTAB.read_pw[v], core::keyword(53), 8);
+  std::memcpy(RELTAB.modify_pw[v], core::keyword(53), 8);
   RELTAB.row_count[v] = -1;
   RELTAB.first_row[v] = RELTAB.last_row[v] = 0;
   RELTAB.first_col[v] = static_cast<int16_t>(ATTTAB.count + 1);

@@ -18,8 +18,8 @@
 #include "shell/export_env.h"
 #include "support/companion_run.h"
 #include "support/qdrun.h"
-#include "storage/catalog.h"
-#include "storage/rulapl.h"
+#include "storage/catalog/catalog.h"
+#include "storage/systables/rulapl.h"
 #include "values/convert.h"
 #include "values/types.h"
 

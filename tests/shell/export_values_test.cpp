@@ -2,7 +2,7 @@
 // (hand-made expectations), SQLite's literals, and quoted names.
 #include <gtest/gtest.h>
 
-#include "shell/export.h"
+#include "shell/export/export.h"
 #include "values/settings.h"
 #include "values/types.h"
 

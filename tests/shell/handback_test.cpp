@@ -10,19 +10,19 @@
 #include <string>
 
 #include "core/abort.h"
-#include "core/globals.h"
+#include "core/shared.h"
 #include "core/text.h"
 #include "host/testing.h"
-#include "host/faultdos.h"
-#include "host/screenlog.h"
+#include "host/dos/faultdos.h"
+#include "host/terminal/screenlog.h"
 #include "host/session.h"
 #include "macros/macro.h"
 #include "shell/globals.h"
 #include "shell/reset.h"
-#include "storage/dbstate.h"
+#include "storage/files/dbstate.h"
 #include "support/bytes.h"
 #include "support/qdrun.h"
-#include "ui/message.h"
+#include "ui/messages/message.h"
 
 namespace {
 
@@ -40,23 +40,23 @@ class HandBack : public ::testing::Test {
   void SetUp() override {
     shell::reset_all();
     host::start_for_tests(dir_.path());
-    values::setfield(shell::KEYWRD[64], 8, "QDENTRY");
-    values::setfield(shell::KEYWRD[67], 8, "QDQUERY");
+    core::setfield(core::KEYWRD[64], 8, "QDENTRY");
+    core::setfield(core::KEYWRD[67], 8, "QDQUERY");
     std::strcpy(HANDOV.file, "C:\\X.TMP");
     HANDOV.flags = 0;
     // A database state to hand over: SALES, open, both passwords.
     storage::DbState& s = storage::DBSTATE;
-    values::setfield(s.drive, 8, "C:");
-    values::setfield(s.name, 8, "SALES");
-    values::setfield(s.proven_pw, 8, "OWNERPW");
-    values::setfield(s.owner_pw, 8, "OWNERPW");
+    core::setfield(s.drive, 8, "C:");
+    core::setfield(s.name, 8, "SALES");
+    core::setfield(s.proven_pw, 8, "OWNERPW");
+    core::setfield(s.owner_pw, 8, "OWNERPW");
     s.open_flag = 1;
-    values::setfield(storage::DBPATH.path, 80, "C:\\SALES1.QDF");
+    core::setfield(storage::DBPATH.path, 80, "C:\\SALES1.QDF");
     storage::DBPATH.digit_pos = 9;
-    shell::COLORS.fg = 14;
-    shell::COLORS.bg16 = 16;
-    shell::COLORS.attr = 30;
-    shell::COLORS.method = 1;
+    core::COLORS.fg = 14;
+    core::COLORS.bg16 = 16;
+    core::COLORS.attr = 30;
+    core::COLORS.method = 1;
   }
   void TearDown() override {
     host::set_dos(nullptr);
@@ -200,7 +200,7 @@ TEST_F(HandBack, TheHandBackEndsTheProcessOnlyAfterAWholeFile) {
   try {
     shell::hand_back(4);
     FAIL() << "the hand-back returned";
-  } catch (const shell::ProgramExit& e) {
+  } catch (const core::ProgramExit& e) {
     EXPECT_EQ(e.code, 4);
   }
   EXPECT_TRUE(qdtest::file_exists(path()));

@@ -6,18 +6,18 @@
 #include <string>
 
 #include "core/dbstat.h"
-#include "define/define.h"
+#include "define/session/definition.h"
 #include "host/testing.h"
 #include "host/session.h"
 #include "macros/macro.h"
 #include "shell/globals.h"
 #include "shell/reset.h"
-#include "storage/dbstate.h"
+#include "storage/files/dbstate.h"
 #include "support/qdrun.h"
 
 namespace {
 
-using shell::COLORS;
+using core::COLORS;
 using shell::HANDOV;
 
 void put16(std::string& s, size_t at, int v) {

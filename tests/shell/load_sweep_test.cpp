@@ -12,12 +12,12 @@
 #include <algorithm>
 #include <string>
 
-#include "host/dos.h"
-#include "host/faultdos.h"
+#include "host/dos/dos.h"
+#include "host/dos/faultdos.h"
 #include "support/companion_run.h"
 #include "support/qdrun.h"
 #include "support/sampledb.h"
-#include "support/session.h"
+#include "support/test_session.h"
 #include "support/sweep.h"
 
 namespace {

@@ -9,24 +9,24 @@
 #include <vector>
 
 #include "core/le.h"
-#include "host/dos.h"
-#include "host/faultdos.h"
+#include "host/dos/dos.h"
+#include "host/dos/faultdos.h"
 #include "core/text.h"
-#include "define/rules.h"
-#include "storage/systab.h"
-#include "storage/btree.h"
-#include "storage/catalog.h"
-#include "storage/dbcomt.h"
-#include "storage/dbfile.h"
-#include "storage/dbstate.h"
+#include "define/rules/rules.h"
+#include "storage/systables/systab.h"
+#include "storage/btree/btree.h"
+#include "storage/catalog/catalog.h"
+#include "storage/commit/dbcomt.h"
+#include "storage/files/dbfile.h"
+#include "storage/files/dbstate.h"
 #include "core/pool.h"
 #include "core/dbstat.h"
-#include "storage/rowstore.h"
+#include "storage/rows/rowstore.h"
 #include "support/companion_run.h"
 #include "support/qdrun.h"
 #include "support/rulerow.h"
 #include "support/sampledb.h"
-#include "support/session.h"
+#include "support/test_session.h"
 #include "values/types.h"
 
 namespace {
@@ -270,11 +270,11 @@ TEST_F(LoadTest, ALoadedRowHasTheStoredLayout) {
   int32_t a = storage::RELTAB.first_row[t];
   int pos = 0, words = 0;
   storage::getrow(1, a, pos, words);
-  ASSERT_EQ(storage::DBSTAT, 0);
+  ASSERT_EQ(core::DBSTAT, 0);
   // PID words 1-2, NAME 3-6, NOTE's place and length 7-8, its text 9-10.
   const std::string expected("\x02\x01\x00\x00" "AB      " "\x09\x00\x04\x00" "\xFF\xFF\xFF\x7F", 20);
   ASSERT_EQ(words, 10);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(storage::POOL + pos), 20), expected);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(core::POOL + pos), 20), expected);
   storage::dbclos();
 }
 

@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "core/dbstat.h"
-#include "core/globals.h"
+#include "core/shared.h"
 #include "core/pool.h"
-#include "host/dos.h"
-#include "host/faultdos.h"
+#include "host/dos/dos.h"
+#include "host/dos/faultdos.h"
 #include "shell/globals.h"
 #include "shell/reset.h"
-#include "storage/dbstate.h"
+#include "storage/files/dbstate.h"
 #include "support/clock.h"
 #include "values/dates.h"
 
@@ -30,11 +30,11 @@ const Case kCases[] = {
      [] { return values::qddate() != values::ymdday(1999, 12, 31); }},
     {"DOS service in use", [] { host::set_dos(g_fault); },
      [] { return &host::dos() == &host::real_dos(); }},
-    {"status word", [] { storage::DBSTAT = 2000; }, [] { return storage::DBSTAT == 0; }},
-    {"display settings", [] { shell::COLORS.fg = 3; }, [] { return shell::COLORS.fg == 7; }},
+    {"status word", [] { core::DBSTAT = 2000; }, [] { return core::DBSTAT == 0; }},
+    {"display settings", [] { core::COLORS.fg = 3; }, [] { return core::COLORS.fg == 7; }},
     {"settings tables",
-     [] { std::memcpy(shell::KEYWRD[36], "XXXXXXXX", 8); },
-     [] { return std::memcmp(shell::keyword(37), "Exists  ", 8) == 0; }},
+     [] { std::memcpy(core::KEYWRD[36], "XXXXXXXX", 8); },
+     [] { return std::memcmp(core::keyword(37), "Exists  ", 8) == 0; }},
     {"hand-over request", [] { shell::HANDOV.flags = 3; }, [] { return shell::HANDOV.flags == 0; }},
     {"database state", [] { storage::DBSTATE.open_flag = 1; },
      [] { return storage::DBSTATE.open_flag == 0; }},

@@ -7,16 +7,16 @@
 
 #include "core/text.h"
 #include "host/testing.h"
-#include "host/dos.h"
-#include "host/keyboard.h"
+#include "host/dos/dos.h"
+#include "host/terminal/keyboard.h"
 #include "host/session.h"
-#include "host/video.h"
+#include "host/terminal/video.h"
 #include "shell/define.h"
 #include "shell/globals.h"
 #include "shell/reset.h"
 #include "support/qdrun.h"
-#include "ui/message.h"
-#include "ui/msgctl.h"
+#include "ui/messages/message.h"
+#include "ui/messages/msgctl.h"
 #include "values/settings.h"
 
 namespace {
@@ -90,7 +90,7 @@ class Settings : public ::testing::Test {
     status = 99;
     try {
       status = load_settings();
-    } catch (const AbortToMainMenu&) {
+    } catch (const core::AbortToMainMenu&) {
       host::reset_keyboard();
       return row1();
     }
@@ -114,18 +114,18 @@ TEST_F(Settings, GoodFileFillsEveryTable) {
   int st = 0;
   EXPECT_EQ(load(st), "");
   EXPECT_EQ(st, 0);
-  EXPECT_EQ(std::string(TYPNAM[0], 8), name8("TYPE1"));
-  EXPECT_EQ(std::string(TYPNAM[8], 8), name8("TYPE9"));
-  EXPECT_EQ(TYPNAM_WIDTH, 8);
-  EXPECT_EQ(RESWRD_COUNT, 3);
-  EXPECT_EQ(std::string(RESWRD[2], 8), name8("RES3"));
-  EXPECT_EQ(KEYWRD_COUNT, 60);
-  EXPECT_EQ(std::string(keyword(53), 8), name8("NOPASS"));
-  EXPECT_EQ(std::string(keyword(60), 8), name8("KW60"));
-  EXPECT_EQ(std::string(keyword(61), 8), std::string(8, ' '));
-  EXPECT_EQ(OPWORD_COUNT, 70);
-  EXPECT_EQ(std::string(OPWORD[69], 8), name8("OP70"));
-  EXPECT_EQ(std::string(SECT7[13], 8), name8("S7_14"));
+  EXPECT_EQ(std::string(core::TYPNAM[0], 8), name8("TYPE1"));
+  EXPECT_EQ(std::string(core::TYPNAM[8], 8), name8("TYPE9"));
+  EXPECT_EQ(core::TYPNAM_WIDTH, 8);
+  EXPECT_EQ(core::RESWRD_COUNT, 3);
+  EXPECT_EQ(std::string(core::RESWRD[2], 8), name8("RES3"));
+  EXPECT_EQ(core::KEYWRD_COUNT, 60);
+  EXPECT_EQ(std::string(core::keyword(53), 8), name8("NOPASS"));
+  EXPECT_EQ(std::string(core::keyword(60), 8), name8("KW60"));
+  EXPECT_EQ(std::string(core::keyword(61), 8), std::string(8, ' '));
+  EXPECT_EQ(core::OPWORD_COUNT, 70);
+  EXPECT_EQ(std::string(core::OPWORD[69], 8), name8("OP70"));
+  EXPECT_EQ(std::string(core::SECT7[13], 8), name8("S7_14"));
   EXPECT_EQ(std::string(values::DATVOC, 7), "January");
   EXPECT_EQ(values::DATFMT.month_len[1], 29);
   EXPECT_EQ(values::DATFMT.pic_len, 10);
@@ -153,8 +153,8 @@ TEST_F(Settings, SpecialCharactersTakeTheirValues) {
       {5, "        ", '='},  // the first "=" is the one that counts
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(std::string(SPCHAR.name[c.entry], 8), c.name) << c.entry;
-    EXPECT_EQ(SPCHAR.value[c.entry], c.value) << c.entry;
+    EXPECT_EQ(std::string(core::SPCHAR.name[c.entry], 8), c.name) << c.entry;
+    EXPECT_EQ(core::SPCHAR.value[c.entry], c.value) << c.entry;
   }
 }
 
@@ -173,7 +173,7 @@ TEST_F(Settings, NumberPunctuationFollowsTheStyle) {
     ASSERT_EQ(st, 0);
     EXPECT_EQ(values::NUMFMT[0], c.thousands) << c.style;
     EXPECT_EQ(values::NUMFMT[1], c.decimal) << c.style;
-    EXPECT_EQ(SPCHAR.value[1], c.second_value) << c.style;
+    EXPECT_EQ(core::SPCHAR.value[1], c.second_value) << c.style;
   }
 }
 
@@ -186,8 +186,8 @@ TEST_F(Settings, BadFirstCountStopsAfterTheHeader) {
   EXPECT_EQ(shown.rfind(message(2253), 0), 0u) << shown;
   EXPECT_NE(shown.find(message(2035).substr(0, 20)), std::string::npos) << shown;
   // Nothing after the header was taken.
-  EXPECT_EQ(std::string(SPCHAR.name[0], 8), std::string(8, ' '));
-  EXPECT_EQ(std::string(TYPNAM[0], 8), std::string(8, ' '));
+  EXPECT_EQ(std::string(core::SPCHAR.name[0], 8), std::string(8, ' '));
+  EXPECT_EQ(std::string(core::TYPNAM[0], 8), std::string(8, ' '));
 }
 
 TEST_F(Settings, CountsOutsideTheirChecksAre2253) {
@@ -212,9 +212,9 @@ TEST_F(Settings, ALaterBadCountKeepsWhatWasRead) {
   write(f.build());
   int st = 0;
   load(st);
-  EXPECT_EQ(std::string(keyword(53), 8), name8("NOPASS"));
-  EXPECT_EQ(OPWORD_COUNT, 0);
-  EXPECT_EQ(std::string(OPWORD[0], 8), std::string(8, ' '));
+  EXPECT_EQ(std::string(core::keyword(53), 8), name8("NOPASS"));
+  EXPECT_EQ(core::OPWORD_COUNT, 0);
+  EXPECT_EQ(std::string(core::OPWORD[0], 8), std::string(8, ' '));
 }
 
 TEST_F(Settings, ShortFileIs2252AndLeavesBlankEntries) {
@@ -229,12 +229,12 @@ TEST_F(Settings, ShortFileIs2252AndLeavesBlankEntries) {
   write(img.substr(0, static_cast<size_t>(keywords_at + 100)));
   std::string shown = load(st);
   EXPECT_EQ(shown.rfind(message(2252), 0), 0u) << shown;
-  EXPECT_EQ(std::string(TYPNAM[0], 8), name8("TYPE1"));
-  EXPECT_EQ(std::string(keyword(1), 8), std::string(8, ' '));
-  EXPECT_EQ(std::string(keyword(53), 8), std::string(8, ' '));
-  EXPECT_EQ(KEYWRD_COUNT, 0);
+  EXPECT_EQ(std::string(core::TYPNAM[0], 8), name8("TYPE1"));
+  EXPECT_EQ(std::string(core::keyword(1), 8), std::string(8, ' '));
+  EXPECT_EQ(std::string(core::keyword(53), 8), std::string(8, ' '));
+  EXPECT_EQ(core::KEYWRD_COUNT, 0);
   // Keywords 37-39 keep their built-in texts.
-  EXPECT_EQ(std::string(keyword(37), 8), name8("Exists"));
+  EXPECT_EQ(std::string(core::keyword(37), 8), name8("Exists"));
 }
 
 TEST_F(Settings, ShortHeaderIs2252) {

@@ -13,19 +13,19 @@
 #include <string>
 
 #include "core/doslayer.h"
-#include "core/globals.h"
-#include "host/dos.h"
-#include "shell/companion.h"
-#include "shell/wrcomp.h"
-#include "storage/catalog.h"
-#include "storage/dbchk.h"
-#include "storage/dbfile.h"
-#include "storage/dbstate.h"
+#include "core/shared.h"
+#include "host/dos/dos.h"
+#include "shell/companions/companion.h"
+#include "shell/companions/wrcomp.h"
+#include "storage/catalog/catalog.h"
+#include "storage/check/dbchk.h"
+#include "storage/files/dbfile.h"
+#include "storage/files/dbstate.h"
 #include "support/companion_run.h"
 #include "support/qdrun.h"
 #include "support/sampledb.h"
 #include "core/text.h"
-#include "support/session.h"
+#include "support/test_session.h"
 
 namespace {
 
@@ -59,10 +59,10 @@ class WrcompTest : public ::testing::Test {
   // to 8; "" = the no-password keyword) and closes the database.
   static void protect(const char* owner, int t, const char* modify) {
     ASSERT_EQ(storage::dbopen("SAMPLE", 6), 0);
-    const char* none = shell::keyword(53);
+    const char* none = core::keyword(53);
     auto set = [none](char field[8], const char* pw) {
       if (*pw == '\0') std::memcpy(field, none, 8);
-      else values::setfield(field, 8, pw, static_cast<int>(std::strlen(pw)));
+      else core::setfield(field, 8, pw, static_cast<int>(std::strlen(pw)));
     };
     set(storage::DBSTATE.owner_pw, owner);
     set(storage::RELTAB.modify_pw[t], modify);
@@ -81,7 +81,7 @@ TEST_F(WrcompTest, TheOpenForChangeHoldsTheFilesAgainstEveryOtherOpener) {
   // (The read-only companions open for reading, denying writers.)
   for (const char* file : {"C:\\SAMPLE1.QDF", "C:\\SAMPLE2.QDF", "C:\\SAMPLE3.QDF"}) {
     for (int mode : {host::kAccessRead | host::kShareDenyNone, host::kAccessRead | host::kShareDenyWrite,
-                     int{storage::kDbMode}}) {
+                     int{core::kDbMode}}) {
       int h = host::dos().open(file, mode);
       EXPECT_EQ(h, -host::kErrSharingViolation) << file << " " << mode;
       if (h >= 0) host::dos().close(h);

@@ -19,8 +19,8 @@
 #include "bt_fixture.h"
 #include "core/dbstat.h"
 #include "core/le.h"
-#include "host/faultdos.h"
-#include "storage/btree.h"
+#include "host/dos/faultdos.h"
+#include "storage/btree/btree.h"
 #include "values/types.h"
 
 namespace {
@@ -31,8 +31,8 @@ using bttest::KeyRows;
 
 int32_t real_key(float f) {
   uint8_t b[4];
-  values::putf32(b, f);
-  return values::get32(b);
+  core::putf32(b, f);
+  return core::get32(b);
 }
 
 int32_t text_key(const std::string& s) {
@@ -165,7 +165,7 @@ class BtBuild : public BtTest, public ::testing::WithParamInterface<Case> {
   std::vector<int32_t> found(int32_t key, int32_t root, int type) {
     (void)btscnr(key, root, type);
     std::vector<int32_t> out;
-    if (DBSTAT != 0 || BTKEY.pos == 0) return out;
+    if (core::DBSTAT != 0 || BTKEY.pos == 0) return out;
     int i = BTKEY.pos;
     if (bt_key(i) == kBtSentinel || btcomp(bt_key(i), key, type) != 0) return out;
     if (bt_list(i) == 0) return {bt_ptr(i)};
@@ -205,7 +205,7 @@ TEST_P(BtBuild, GivesTheTreeRowByRowAddingGivesAndKeepsWorking) {
 
   int32_t built = 0;
   btbuld(rows.data(), static_cast<int32_t>(rows.size()), c.type, built);
-  ASSERT_EQ(DBSTAT, 0);
+  ASSERT_EQ(core::DBSTAT, 0);
   ASSERT_GT(built, size0 / 512);
   if (c.nodes >= 0) {
     EXPECT_EQ(F3CTL.size - size0, c.nodes * 512);
@@ -216,7 +216,7 @@ TEST_P(BtBuild, GivesTheTreeRowByRowAddingGivesAndKeepsWorking) {
   int32_t added = 0;
   btinit(added);
   for (const BtRow& r : rows) btaddr(r.key, r.address, added, c.type);
-  ASSERT_EQ(DBSTAT, 0);
+  ASSERT_EQ(core::DBSTAT, 0);
   flush();
   reopen();
   std::vector<KeyRows> want = walk(added, c.type);
@@ -233,12 +233,12 @@ TEST_P(BtBuild, GivesTheTreeRowByRowAddingGivesAndKeepsWorking) {
   if (!keys.empty()) more.insert(more.end(), {keys.front(), keys.back()});
   for (int32_t* root : {&built, &added}) {
     for (size_t i = 0; i < more.size(); ++i) btaddr(more[i], 900001 + 2 * static_cast<int32_t>(i), *root, c.type);
-    ASSERT_EQ(DBSTAT, 0);
+    ASSERT_EQ(core::DBSTAT, 0);
     if (!rows.empty()) {
       btrepr(rows.front().key, 0, rows.front().address, *root, c.type);
       btrepr(rows.back().key, 800001, rows.back().address, *root, c.type);
     }
-    ASSERT_EQ(DBSTAT, 0);
+    ASSERT_EQ(core::DBSTAT, 0);
   }
   flush();
   reopen();
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BtBuild, ::testing::ValuesIn(cases()),
 std::vector<uint8_t> node_image(const std::vector<std::array<int32_t, 3>>& es) {
   std::vector<uint8_t> n(512, 0);
   for (size_t i = 0; i < es.size(); ++i)
-    for (int k = 0; k < 3; ++k) values::put32(&n[12 * i + 4 * k], es[i][k]);
+    for (int k = 0; k < 3; ++k) core::put32(&n[12 * i + 4 * k], es[i][k]);
   return n;
 }
 
@@ -269,16 +269,16 @@ TEST_F(BtBuildBytes, ASmallTreeIsALeafRootAndOneListNode) {
   std::vector<BtRow> rows = {{20, 101}, {10, 203}, {20, 305}};
   int32_t root = 0;
   btbuld(rows.data(), 3, values::kInteger, root);
-  ASSERT_EQ(DBSTAT, 0);
+  ASSERT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(root, 1);
   EXPECT_EQ(F3CTL.size, 2 * 512);
   flush();
   EXPECT_EQ(bttest::file_node(path(), 1),
             node_image({{10, 203, 0}, {20, btpack(2, 2), btpack(2, 1)}, {kBtSentinel, 1, btpack(2, 3)}}));
   std::vector<uint8_t> list(512, 0);
-  values::put32(&list[0], btpack(2, 2));
-  values::put32(&list[4], 101);
-  values::put32(&list[12], 305);
+  core::put32(&list[0], btpack(2, 2));
+  core::put32(&list[4], 101);
+  core::put32(&list[12], 305);
   EXPECT_EQ(bttest::file_node(path(), 2), list);
 }
 
@@ -289,7 +289,7 @@ TEST_F(BtBuildBytes, TwoLeavesUnderARootNamingTheLeftLeafsLargestKey) {
   for (int k = 42; k >= 1; --k) rows.push_back(BtRow{k, 1000 + k});
   int32_t root = 0;
   btbuld(rows.data(), 42, values::kInteger, root);
-  ASSERT_EQ(DBSTAT, 0);
+  ASSERT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(root, 3);
   flush();
   std::vector<std::array<int32_t, 3>> left;
@@ -311,12 +311,12 @@ TEST_F(BtBuildBytes, ABuildPastNode65535IsRefusedBeforeAnythingIsWritten) {
     int32_t root = -5;
     btbuld(one.data(), 1, values::kInteger, root);
     if (l.built) {
-      EXPECT_EQ(DBSTAT, 0);
+      EXPECT_EQ(core::DBSTAT, 0);
       EXPECT_EQ(root, 65534);
       EXPECT_EQ(F3CTL.size, 65535 * 512);
       EXPECT_EQ(btscnr(7, root, values::kInteger), 11);
     } else {
-      EXPECT_EQ(DBSTAT, 2000);
+      EXPECT_EQ(core::DBSTAT, 2000);
       EXPECT_EQ(root, 0);
       EXPECT_EQ(F3CTL.size, 65534 * 512);
     }
@@ -330,13 +330,13 @@ TEST_F(BtBuildBytes, AFailedWriteBuildsNothingAndTheFileSizeStays) {
   fd.fail(host::DosCall::Write, host::kErrWriteFault, 1);  // the second write of the build
   int32_t root = -5;
   btbuld(rows.data(), static_cast<int32_t>(rows.size()), values::kInteger, root);
-  EXPECT_EQ(DBSTAT, 2000);
+  EXPECT_EQ(core::DBSTAT, 2000);
   EXPECT_EQ(root, 0);
   EXPECT_EQ(F3CTL.size, 0);
   host::set_dos(nullptr);
   // The next index takes the same place.
   btinit(root);
-  EXPECT_EQ(DBSTAT, 0);
+  EXPECT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(root, 1);
 }
 
@@ -346,7 +346,7 @@ TEST_F(BtBuildBytes, ARowAddressBelowOneOrANegativeCountIsRefused) {
     SCOPED_TRACE(count);
     int32_t root = -5;
     btbuld(rows.data(), count, values::kInteger, root);
-    EXPECT_EQ(DBSTAT, 2000);
+    EXPECT_EQ(core::DBSTAT, 2000);
     EXPECT_EQ(root, 0);
     EXPECT_EQ(F3CTL.size, 0);
   }

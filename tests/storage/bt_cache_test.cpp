@@ -9,8 +9,8 @@
 #include "bt_fixture.h"
 #include "core/dbstat.h"
 #include "core/le.h"
-#include "host/faultdos.h"
-#include "storage/btree.h"
+#include "host/dos/faultdos.h"
+#include "storage/btree/btree.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ TEST_F(BtCache, ADirtyVictimIsWrittenBackAndReadAgainLater) {
   (void)btget(7, f, kBtIndexNode);  // node 1 has the smallest counter and leaves
   EXPECT_EQ(slot_of(1), 0);
   std::vector<uint8_t> n1 = bttest::file_node(path(), 1);
-  EXPECT_EQ(values::get32(&n1[0]), 1234);
+  EXPECT_EQ(core::get32(&n1[0]), 1234);
   (void)btget(1, f, kBtIndexNode);
   EXPECT_EQ(bt_key(f), 1234);
 }
@@ -148,7 +148,7 @@ TEST_F(BtCache, AFailedWriteBackOfAVictimStopsTheLoadAndKeepsTheNode) {
   host::set_dos(&fd);
   fd.fail(host::DosCall::Write, host::kErrWriteFault);
   EXPECT_EQ(btget(7, f, kBtIndexNode), 0);
-  EXPECT_EQ(DBSTAT, 2000);
+  EXPECT_EQ(core::DBSTAT, 2000);
   EXPECT_EQ(slot_of(7), 0);
   int dirty = 0;
   for (int s = 1; s <= 6; ++s) dirty += F3CTL.slot[s].dirty;
@@ -165,11 +165,11 @@ TEST_F(BtCache, AFailedReadLeavesNoImageBehind) {
   fd.fail(host::DosCall::Read, host::kErrGeneralFailure);
   int f = 0;
   EXPECT_EQ(btget(2, f, kBtIndexNode), 0);
-  EXPECT_EQ(DBSTAT, 2000);
+  EXPECT_EQ(core::DBSTAT, 2000);
   EXPECT_EQ(slot_of(2), 0);
-  DBSTAT = 0;
+  core::DBSTAT = 0;
   EXPECT_NE(btget(2, f, kBtIndexNode), 0);
-  EXPECT_EQ(DBSTAT, 0);
+  EXPECT_EQ(core::DBSTAT, 0);
   host::set_dos(nullptr);
 }
 
@@ -182,14 +182,14 @@ TEST_F(BtCache, NodeNumbersOutsideTheFileOrPast65535AreRefused) {
   } cases[] = {{0, 1024}, {-3, 1024}, {4, 1024}, {65537, 70000 * 512}, {65536, 65535 * 512}};
   for (const Case& c : cases) {
     F3CTL.size = c.claimed_size;
-    DBSTAT = 0;
+    core::DBSTAT = 0;
     EXPECT_EQ(btget(c.node, f, kBtIndexNode), 0) << c.node;
-    EXPECT_EQ(DBSTAT, 2000) << c.node;
+    EXPECT_EQ(core::DBSTAT, 2000) << c.node;
   }
   F3CTL.size = 1024;
-  DBSTAT = 0;
+  core::DBSTAT = 0;
   EXPECT_EQ(btread(3, f, kBtIndexNode), 0) << "the next new node is not read";
-  EXPECT_EQ(DBSTAT, 2000);
+  EXPECT_EQ(core::DBSTAT, 2000);
   EXPECT_EQ(F3CTL.size, 1024);
 }
 

@@ -10,7 +10,7 @@
 
 #include "bt_fixture.h"
 #include "core/dbstat.h"
-#include "storage/btree.h"
+#include "storage/btree/btree.h"
 #include "values/types.h"
 
 namespace {
@@ -32,7 +32,7 @@ class BtCeiling : public BtTest {
     ASSERT_EQ(root_, 1);
     for (int k = 1; k <= keys; ++k) {
       btaddr(10 * k, 2 * k + 1, root_, values::kInteger);
-      ASSERT_EQ(DBSTAT, 0) << k;
+      ASSERT_EQ(core::DBSTAT, 0) << k;
     }
     flush();
     node1_ = bttest::file_node(path(), 1);
@@ -53,14 +53,14 @@ TEST_F(BtCeiling, Node65535IsMadeAndNode65536IsRefused) {
   tree_of(3);
   int first = 0;
   claim(kLast - 1);
-  DBSTAT = 0;
+  core::DBSTAT = 0;
   EXPECT_NE(btget(kLast, first, kBtIndexNode), 0);
-  EXPECT_EQ(DBSTAT, 0);
+  EXPECT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(F3CTL.size, kLast * kBtNodeBytes);
   EXPECT_EQ(file_size(), int64_t{kLast} * kBtNodeBytes);
 
   EXPECT_EQ(btget(kLast + 1, first, kBtIndexNode), 0);
-  EXPECT_EQ(DBSTAT, kDbFileFailed);
+  EXPECT_EQ(core::DBSTAT, core::kDbFileFailed);
   EXPECT_EQ(F3CTL.size, kLast * kBtNodeBytes);
   EXPECT_EQ(file_size(), int64_t{kLast} * kBtNodeBytes);
   expect_node1_kept();
@@ -76,10 +76,10 @@ TEST_F(BtCeiling, ANewIndexNeedsTwoNodesBelowTheCeiling) {
     SCOPED_TRACE(c.nodes);
     claim(c.nodes);
     int32_t root = 0;
-    DBSTAT = 0;
+    core::DBSTAT = 0;
     btinit(root);
     EXPECT_EQ(root, c.root);
-    EXPECT_EQ(DBSTAT, c.root != 0 ? 0 : kDbFileFailed);
+    EXPECT_EQ(core::DBSTAT, c.root != 0 ? 0 : core::kDbFileFailed);
     expect_node1_kept();
   }
 }
@@ -106,16 +106,16 @@ TEST_F(BtCeiling, AnInsertThatSplitsPastTheCeilingIsRefused) {
     tree_of(c.keys);
     claim(c.nodes);
     int32_t root = root_;
-    DBSTAT = 0;
+    core::DBSTAT = 0;
     btaddr(5, 99, root, values::kInteger);  // below every key: a new first entry
     if (c.new_nodes < 0) {
-      EXPECT_EQ(DBSTAT, kDbFileFailed);
+      EXPECT_EQ(core::DBSTAT, core::kDbFileFailed);
       EXPECT_EQ(root, root_);
       EXPECT_EQ(F3CTL.size, c.nodes * kBtNodeBytes);
       expect_node1_kept();
       continue;
     }
-    ASSERT_EQ(DBSTAT, 0);
+    ASSERT_EQ(core::DBSTAT, 0);
     EXPECT_EQ(F3CTL.size, (c.nodes + c.new_nodes) * kBtNodeBytes);
     EXPECT_EQ(btscnr(5, root, values::kInteger), 99);
     EXPECT_EQ(btscnr(10 * c.keys, root, values::kInteger), 2 * c.keys + 1);

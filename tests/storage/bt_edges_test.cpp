@@ -11,7 +11,7 @@
 #include "bt_fixture.h"
 #include "core/dbstat.h"
 #include "core/le.h"
-#include "storage/btree.h"
+#include "storage/btree/btree.h"
 #include "values/types.h"
 
 namespace {
@@ -42,7 +42,7 @@ std::string chain(int levels, int inner_keys, int leaf_keys) {
 class BtEdges : public BtTest {
  protected:
   void load(const std::string& bytes) {
-    (void)storage::dclose(F3CTL.handle);
+    (void)core::dclose(F3CTL.handle);
     F3CTL.handle = -1;
     qdtest::write_file(path(), bytes);
     F3CTL.size = static_cast<int32_t>(bytes.size());
@@ -66,9 +66,9 @@ TEST_F(BtEdges, AFiveLevelTreeGrowsUntilASplitWouldNeedASixthLevel) {
     std::string before = chain(5, c.inner_keys, c.leaf_keys);
     load(before);
     int32_t root = 1;
-    DBSTAT = 0;
+    core::DBSTAT = 0;
     btaddr(5000, 999, root, values::kInteger);
-    EXPECT_EQ(DBSTAT, c.status);
+    EXPECT_EQ(core::DBSTAT, c.status);
     EXPECT_EQ(root, 1);
     EXPECT_EQ(F3CTL.size, static_cast<int32_t>(before.size()) + 512 * c.new_nodes);
     flush();
@@ -76,7 +76,7 @@ TEST_F(BtEdges, AFiveLevelTreeGrowsUntilASplitWouldNeedASixthLevel) {
       EXPECT_TRUE(file() == before) << "a refused insert changes nothing";
       continue;
     }
-    DBSTAT = 0;
+    core::DBSTAT = 0;
     EXPECT_EQ(btscnr(5000, root, values::kInteger), 999);
     EXPECT_EQ(BTKEY.level, 5);
     EXPECT_EQ(btscnr(1007, root, values::kInteger), 15) << "the leaf's old keys are still found";
@@ -85,13 +85,13 @@ TEST_F(BtEdges, AFiveLevelTreeGrowsUntilASplitWouldNeedASixthLevel) {
 
 TEST_F(BtEdges, AWalkSixLevelsDeepIsRefused) {
   load(chain(6, 0, 3));
-  DBSTAT = 0;
+  core::DBSTAT = 0;
   EXPECT_EQ(btscnr(1002, 1, values::kInteger), 0);
-  EXPECT_EQ(DBSTAT, 2000);
+  EXPECT_EQ(core::DBSTAT, 2000);
   load(chain(5, 0, 3));
-  DBSTAT = 0;
+  core::DBSTAT = 0;
   EXPECT_EQ(btscnr(1002, 1, values::kInteger), 5) << "five levels are searched";
-  EXPECT_EQ(DBSTAT, 0);
+  EXPECT_EQ(core::DBSTAT, 0);
 }
 
 TEST_F(BtEdges, AnAddressThatCannotBeARowIsNotFiled) {
@@ -102,12 +102,12 @@ TEST_F(BtEdges, AnAddressThatCannotBeARowIsNotFiled) {
   const std::string before = file();
   for (int32_t bad : {0, -3, -1}) {
     SCOPED_TRACE(bad);
-    DBSTAT = 0;
+    core::DBSTAT = 0;
     btaddr(7, bad, root, values::kInteger);  // a new key
-    EXPECT_EQ(DBSTAT, 2000);
-    DBSTAT = 0;
+    EXPECT_EQ(core::DBSTAT, 2000);
+    core::DBSTAT = 0;
     btaddr(5, bad, root, values::kInteger);  // a key already filed
-    EXPECT_EQ(DBSTAT, 2000);
+    EXPECT_EQ(core::DBSTAT, 2000);
     flush();
     EXPECT_TRUE(file() == before);
   }

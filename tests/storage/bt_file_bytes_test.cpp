@@ -10,8 +10,8 @@
 
 #include "bt_fixture.h"
 #include "core/dbstat.h"
-#include "storage/btree.h"
-#include "storage/fctl.h"
+#include "storage/btree/btree.h"
+#include "storage/files/fctl.h"
 #include "support/bytes.h"
 #include "values/types.h"
 
@@ -84,7 +84,7 @@ TEST_F(BtFileBytes, SearchesReadTheEntriesAndListsAsLaidOut) {
   EXPECT_EQ(w[0].rows, std::vector<int32_t>{101});
   EXPECT_EQ(w[1].rows, (std::vector<int32_t>{201, 202}));
   EXPECT_TRUE(w[2].vacant);
-  EXPECT_EQ(DBSTAT, 0);
+  EXPECT_EQ(core::DBSTAT, 0);
 }
 
 TEST_F(BtFileBytes, AddReuseAndRemoveWriteOnlyTheirFields) {
@@ -92,7 +92,7 @@ TEST_F(BtFileBytes, AddReuseAndRemoveWriteOnlyTheirFields) {
   btaddr(20, 203, root, values::kInteger);  // a third row: item 3
   btaddr(30, 301, root, values::kInteger);  // the vacant entry reused
   btrepr(10, 0, 101, root, values::kInteger);  // the only row removed
-  ASSERT_EQ(DBSTAT, 0);
+  ASSERT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(root, 3);
   flush();
   EXPECT_EQ(file().size(), 2048u);

@@ -16,21 +16,21 @@
 #include "core/le.h"
 #include "core/pool.h"
 #include "host/testing.h"
-#include "host/dos.h"
+#include "host/dos/dos.h"
 #include "host/session.h"
 #include "shell/reset.h"
-#include "storage/btree.h"
-#include "storage/dbstate.h"
-#include "storage/fctl.h"
+#include "storage/btree/btree.h"
+#include "storage/files/dbstate.h"
+#include "storage/files/fctl.h"
 #include "support/bytes.h"
 #include "support/qdrun.h"
-#include "ui/message.h"
+#include "ui/messages/message.h"
 
 namespace bttest {
 
 inline void fold_weights() {
-  std::memset(ui::CHRTAB, 0, sizeof ui::CHRTAB);
-  uint8_t* w = ui::CHRTAB + 2;
+  std::memset(core::CHRTAB, 0, sizeof core::CHRTAB);
+  uint8_t* w = core::CHRTAB + 2;
   for (int c = 0; c < 256; ++c) w[c] = static_cast<uint8_t>((c >= 'a' && c <= 'z') ? c - 32 : c);
 }
 
@@ -67,16 +67,16 @@ class BtTest : public ::testing::Test {
     reopen();
   }
   void TearDown() override {
-    if (storage::F3CTL.handle >= 0) (void)storage::dclose(storage::F3CTL.handle);
+    if (storage::F3CTL.handle >= 0) (void)core::dclose(storage::F3CTL.handle);
     host::set_dos(nullptr);
   }
   // Opens the index file afresh with an empty cache, keeping the size.
   void reopen() {
     int32_t size = storage::F3CTL.size;
-    if (storage::F3CTL.handle >= 0) (void)storage::dclose(storage::F3CTL.handle);
+    if (storage::F3CTL.handle >= 0) (void)core::dclose(storage::F3CTL.handle);
     storage::reset_btree();
     storage::F3CTL = storage::F3Ctl{};
-    int h = storage::dopen(index_name().c_str(), storage::kDbMode);
+    int h = core::dopen(index_name().c_str(), core::kDbMode);
     ASSERT_GE(h, 0);
     storage::F3CTL.handle = static_cast<int16_t>(h);
     storage::F3CTL.size = size;
@@ -130,7 +130,7 @@ class BtTest : public ::testing::Test {
       EXPECT_LE(item, 64);
       int f = 0;
       EXPECT_NE(storage::btread(n, f, storage::kBtListNode), 0);
-      if (storage::DBSTAT != 0) break;
+      if (core::DBSTAT != 0) break;
       rows.push_back(storage::bt_item_addr(f + item - 1));
       pos = storage::bt_item_next(f + item - 1);
     }

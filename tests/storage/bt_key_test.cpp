@@ -8,7 +8,7 @@
 
 #include "bt_fixture.h"
 #include "core/le.h"
-#include "storage/btree.h"
+#include "storage/btree/btree.h"
 #include "values/settings.h"
 #include "values/types.h"
 
@@ -26,7 +26,7 @@ using values::kVarText;
 
 int32_t bytes_key(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
   uint8_t k[4] = {a, b, c, d};
-  return values::get32(k);
+  return core::get32(k);
 }
 
 class BtKeyTest : public ::testing::Test {
@@ -52,7 +52,7 @@ TEST_F(BtKeyTest, FourByteTypesGiveTheirOwnBytes) {
       {kDate, {0x10, 0x27, 0x00, 0x00}},
       {kTime, {0x7F, 0x51, 0x01, 0x00}},
   };
-  for (const Case& c : cases) EXPECT_EQ(btkey(c.v, c.type, 1, 4), values::get32(c.v)) << c.type;
+  for (const Case& c : cases) EXPECT_EQ(btkey(c.v, c.type, 1, 4), core::get32(c.v)) << c.type;
 }
 
 TEST_F(BtKeyTest, NullOfAnyTypeIsTheKeyNull) {
@@ -86,17 +86,17 @@ TEST_F(BtKeyTest, CurrencyIsItsAmountInSmallestUnitsAsASingleReal) {
   };
   for (const Case& c : cases) {
     uint8_t v[8];
-    for (int i = 0; i < 4; ++i) values::put16(v + 2 * i, c.w[i]);
+    for (int i = 0; i < 4; ++i) core::put16(v + 2 * i, c.w[i]);
     uint8_t k[4];
-    values::putf32(k, c.units);
-    EXPECT_EQ(btkey(v, kCurrency, 1, 8), values::get32(k)) << c.units;
+    core::putf32(k, c.units);
+    EXPECT_EQ(btkey(v, kCurrency, 1, 8), core::get32(k)) << c.units;
   }
 }
 
 TEST_F(BtKeyTest, DoubleIsItsHighHalf) {
   uint8_t v[8];
-  values::putf64(v, -2.5);
-  EXPECT_EQ(btkey(v, kDouble, 1, 8), values::get32(v + 4));
+  core::putf64(v, -2.5);
+  EXPECT_EQ(btkey(v, kDouble, 1, 8), core::get32(v + 4));
 }
 
 TEST_F(BtKeyTest, TextFoldsWeightsIntoBytesOneTwoThenThreeAndFour) {
@@ -125,19 +125,19 @@ TEST_F(BtKeyTest, TextFoldIsModulo256) {
 }
 
 TEST_F(BtKeyTest, ExpandedCharactersGiveTwoWeightsAndASecondZeroIsSkipped) {
-  ui::CHRTAB[1538] = 2;
+  core::CHRTAB[1538] = 2;
   const uint8_t e1[3] = {0xE1, 'S', 'S'};
   const uint8_t e2[3] = {0x8E, 'A', 0};
-  std::memcpy(ui::CHRTAB + 1539, e1, 3);
-  std::memcpy(ui::CHRTAB + 1542, e2, 3);
+  std::memcpy(core::CHRTAB + 1539, e1, 3);
+  std::memcpy(core::CHRTAB + 1542, e2, 3);
   std::string s1 = "X\xE1Y";  // X S S Y
   EXPECT_EQ(text_key(s1, 8), bytes_key('X', 'S', 'S', 'Y'));
   std::string s2 = "\x8E" "BC";  // A B C
   EXPECT_EQ(text_key(s2, 8), bytes_key('A', 'B', 'C', 0));
   // Below 128 the list is not consulted.
-  ui::CHRTAB[1538] = 3;
+  core::CHRTAB[1538] = 3;
   const uint8_t e3[3] = {'Q', 'A', 'A'};
-  std::memcpy(ui::CHRTAB + 1545, e3, 3);
+  std::memcpy(core::CHRTAB + 1545, e3, 3);
   EXPECT_EQ(text_key("Q", 8), bytes_key('Q', 0, 0, 0));
 }
 
@@ -149,8 +149,8 @@ TEST_F(BtKeyTest, VarTextAndUnknownTypesGiveZero) {
 
 int32_t real_key(float f) {
   uint8_t k[4];
-  values::putf32(k, f);
-  return values::get32(k);
+  core::putf32(k, f);
+  return core::get32(k);
 }
 
 TEST_F(BtKeyTest, OrderByType) {

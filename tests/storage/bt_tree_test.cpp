@@ -10,8 +10,8 @@
 #include "bt_fixture.h"
 #include "core/dbstat.h"
 #include "core/le.h"
-#include "storage/btree.h"
-#include "storage/catalog.h"
+#include "storage/btree/btree.h"
+#include "storage/catalog/catalog.h"
 #include "values/types.h"
 
 namespace {
@@ -27,9 +27,9 @@ struct Ent {
 std::vector<uint8_t> node_image(const std::vector<Ent>& es) {
   std::vector<uint8_t> n(512, 0);
   for (size_t i = 0; i < es.size(); ++i) {
-    values::put32(&n[12 * i], es[i].key);
-    values::put32(&n[12 * i + 4], es[i].ptr);
-    values::put32(&n[12 * i + 8], es[i].list);
+    core::put32(&n[12 * i], es[i].key);
+    core::put32(&n[12 * i + 4], es[i].ptr);
+    core::put32(&n[12 * i + 8], es[i].list);
   }
   return n;
 }
@@ -39,7 +39,7 @@ class BtTree : public BtTest {};
 TEST_F(BtTree, NewIndexIsARootWithOnlyTheSentinelAndOneEmptyListNode) {
   int32_t root = 0;
   btinit(root);
-  ASSERT_EQ(DBSTAT, 0);
+  ASSERT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(root, 1);
   EXPECT_EQ(F3CTL.size, 1024);
   flush();
@@ -60,7 +60,7 @@ TEST_F(BtTree, ASecondIndexTakesTheNextTwoNodes) {
   EXPECT_EQ(b, 3);
   flush();
   std::vector<uint8_t> n3 = bttest::file_node(path(), 3);
-  EXPECT_EQ(values::get32(&n3[8]), btpack(4, 1));
+  EXPECT_EQ(core::get32(&n3[8]), btpack(4, 1));
 }
 
 TEST_F(BtTree, RootLeafSplits28To15WithANewRootOverBoth) {
@@ -73,7 +73,7 @@ TEST_F(BtTree, RootLeafSplits28To15WithANewRootOverBoth) {
   // The 42nd key makes 43 entries: node 3 takes the 28 lowest keys, node 1
   // keeps 14 keys and the sentinel, node 4 becomes the root.
   btaddr(420, 85, root, values::kInteger);
-  ASSERT_EQ(DBSTAT, 0);
+  ASSERT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(root, 4);
   EXPECT_EQ(F3CTL.size, 4 * 512);
   flush();
@@ -96,9 +96,9 @@ TEST_F(BtTree, TheFortyThirdKeyOfALeftLeafSplitsIt28To15) {
   for (int k = 0; k < 14; ++k) btaddr(1 + 2 * k, 1001 + 2 * k, root, values::kInteger);
   flush();
   std::vector<uint8_t> n3 = bttest::file_node(path(), 3);
-  EXPECT_NE(values::get32(&n3[12 * 41 + 4]), 0) << "node 3 is full";
+  EXPECT_NE(core::get32(&n3[12 * 41 + 4]), 0) << "node 3 is full";
   btaddr(29, 2001, root, values::kInteger);  // the 43rd key of node 3
-  ASSERT_EQ(DBSTAT, 0);
+  ASSERT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(F3CTL.size, 5 * 512);
   flush();
   std::vector<int32_t> keys;
@@ -108,15 +108,15 @@ TEST_F(BtTree, TheFortyThirdKeyOfALeftLeafSplitsIt28To15) {
   std::sort(keys.begin(), keys.end());
   std::vector<uint8_t> n5 = bttest::file_node(path(), 5);
   n3 = bttest::file_node(path(), 3);
-  for (int i = 0; i < 28; ++i) EXPECT_EQ(values::get32(&n5[12 * i]), keys[i]) << i;
-  for (int i = 0; i < 15; ++i) EXPECT_EQ(values::get32(&n3[12 * i]), keys[28 + i]) << i;
-  for (int i = 15; i < 42; ++i) EXPECT_EQ(values::get32(&n3[12 * i + 4]), 0) << i;
+  for (int i = 0; i < 28; ++i) EXPECT_EQ(core::get32(&n5[12 * i]), keys[i]) << i;
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(core::get32(&n3[12 * i]), keys[28 + i]) << i;
+  for (int i = 15; i < 42; ++i) EXPECT_EQ(core::get32(&n3[12 * i + 4]), 0) << i;
   std::vector<uint8_t> n4 = bttest::file_node(path(), 4);
-  EXPECT_EQ(values::get32(&n4[0]), keys[27]);
-  EXPECT_EQ(values::get32(&n4[4]), -5);
-  EXPECT_EQ(values::get32(&n4[12]), 280);
-  EXPECT_EQ(values::get32(&n4[16]), -3);
-  EXPECT_EQ(values::get32(&n4[24]), kBtSentinel);
+  EXPECT_EQ(core::get32(&n4[0]), keys[27]);
+  EXPECT_EQ(core::get32(&n4[4]), -5);
+  EXPECT_EQ(core::get32(&n4[12]), 280);
+  EXPECT_EQ(core::get32(&n4[16]), -3);
+  EXPECT_EQ(core::get32(&n4[24]), kBtSentinel);
 }
 
 TEST_F(BtTree, SameKeyTwiceBecomesATwoItemListOldestFirst) {
@@ -124,18 +124,18 @@ TEST_F(BtTree, SameKeyTwiceBecomesATwoItemListOldestFirst) {
   btinit(root);
   btaddr(7, 101, root, values::kInteger);
   btaddr(7, 203, root, values::kInteger);
-  ASSERT_EQ(DBSTAT, 0);
+  ASSERT_EQ(core::DBSTAT, 0);
   flush();
   std::vector<uint8_t> r = bttest::file_node(path(), 1);
-  EXPECT_EQ(values::get32(&r[0]), 7);
-  EXPECT_EQ(values::get32(&r[4]), btpack(2, 2)) << "pointer: the newest item";
-  EXPECT_EQ(values::get32(&r[8]), btpack(2, 1)) << "list: the oldest item";
-  EXPECT_EQ(values::get32(&r[12 + 8]), btpack(2, 3)) << "allocation position in the sentinel";
+  EXPECT_EQ(core::get32(&r[0]), 7);
+  EXPECT_EQ(core::get32(&r[4]), btpack(2, 2)) << "pointer: the newest item";
+  EXPECT_EQ(core::get32(&r[8]), btpack(2, 1)) << "list: the oldest item";
+  EXPECT_EQ(core::get32(&r[12 + 8]), btpack(2, 3)) << "allocation position in the sentinel";
   std::vector<uint8_t> l = bttest::file_node(path(), 2);
-  EXPECT_EQ(values::get32(&l[0]), btpack(2, 2));
-  EXPECT_EQ(values::get32(&l[4]), 101);
-  EXPECT_EQ(values::get32(&l[8]), 0);
-  EXPECT_EQ(values::get32(&l[12]), 203);
+  EXPECT_EQ(core::get32(&l[0]), btpack(2, 2));
+  EXPECT_EQ(core::get32(&l[4]), 101);
+  EXPECT_EQ(core::get32(&l[8]), 0);
+  EXPECT_EQ(core::get32(&l[12]), 203);
   btaddr(7, 305, root, values::kInteger);
   std::vector<KeyRows> w = walk(root, values::kInteger);
   ASSERT_EQ(w.size(), 1u);
@@ -147,19 +147,19 @@ TEST_F(BtTree, RemovingTheOnlyRowLeavesAVacantEntryThatIsReused) {
   btinit(root);
   btaddr(5, 11, root, values::kInteger);
   btrepr(5, 0, 11, root, values::kInteger);
-  ASSERT_EQ(DBSTAT, 0);
+  ASSERT_EQ(core::DBSTAT, 0);
   flush();
   std::vector<uint8_t> r = bttest::file_node(path(), 1);
-  EXPECT_EQ(values::get32(&r[4]), 0);
-  EXPECT_EQ(values::get32(&r[8]), -1);
+  EXPECT_EQ(core::get32(&r[4]), 0);
+  EXPECT_EQ(core::get32(&r[8]), -1);
   EXPECT_EQ(btscnr(5, root, values::kInteger), 0);
   btaddr(5, 33, root, values::kInteger);
   flush();
   r = bttest::file_node(path(), 1);
-  EXPECT_EQ(values::get32(&r[0]), 5);
-  EXPECT_EQ(values::get32(&r[4]), 33);
-  EXPECT_EQ(values::get32(&r[8]), 0);
-  EXPECT_EQ(values::get32(&r[12]), kBtSentinel) << "no second entry";
+  EXPECT_EQ(core::get32(&r[0]), 5);
+  EXPECT_EQ(core::get32(&r[4]), 33);
+  EXPECT_EQ(core::get32(&r[8]), 0);
+  EXPECT_EQ(core::get32(&r[12]), kBtSentinel) << "no second entry";
 }
 
 TEST_F(BtTree, ReplaceMovesARowAndRemovalInAListLeavesAZeroItem) {
@@ -180,7 +180,7 @@ TEST_F(BtTree, AFullListNodeStartsANewOneAtTheEndOfTheFile) {
   btinit(root);
   // 65 rows under one key: 64 items fill node 2, the 65th is in node 3.
   for (int k = 0; k < 66; ++k) btaddr(1, 2 * k + 1, root, values::kInteger);
-  ASSERT_EQ(DBSTAT, 0);
+  ASSERT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(F3CTL.size, 3 * 512);
   std::vector<KeyRows> w = walk(root, values::kInteger);
   ASSERT_EQ(w.size(), 1u);
@@ -188,7 +188,7 @@ TEST_F(BtTree, AFullListNodeStartsANewOneAtTheEndOfTheFile) {
   for (int k = 0; k < 66; ++k) EXPECT_EQ(w[0].rows[k], 2 * k + 1);
   flush();
   std::vector<uint8_t> r = bttest::file_node(path(), 1);
-  EXPECT_EQ(values::get32(&r[12 + 8]), btpack(3, 3));
+  EXPECT_EQ(core::get32(&r[12 + 8]), btpack(3, 3));
 }
 
 TEST_F(BtTree, EachIndexKeepsItsOwnAllocationPosition) {
@@ -201,8 +201,8 @@ TEST_F(BtTree, EachIndexKeepsItsOwnAllocationPosition) {
   btaddr(1, 23, b, values::kInteger);  // items (4,1) (4,2) of index b
   btaddr(1, 15, a, values::kInteger);  // item (2,3)
   flush();
-  EXPECT_EQ(values::get32(&bttest::file_node(path(), 1)[12 + 8]), btpack(2, 4));
-  EXPECT_EQ(values::get32(&bttest::file_node(path(), 3)[12 + 8]), btpack(4, 3));
+  EXPECT_EQ(core::get32(&bttest::file_node(path(), 1)[12 + 8]), btpack(2, 4));
+  EXPECT_EQ(core::get32(&bttest::file_node(path(), 3)[12 + 8]), btpack(4, 3));
   EXPECT_EQ(walk(a, values::kInteger)[0].rows, (std::vector<int32_t>{11, 13, 15}));
   EXPECT_EQ(walk(b, values::kInteger)[0].rows, (std::vector<int32_t>{21, 23}));
 }
@@ -211,9 +211,9 @@ TEST_F(BtTree, RealMinusZeroAndPlusZeroAreOneKeyThatCanBeRemoved) {
   int32_t root = 0;
   btinit(root);
   uint8_t pz[4], nz[4];
-  values::putf32(pz, 0.0f);
-  values::putf32(nz, -0.0f);
-  int32_t kp = values::get32(pz), kn = values::get32(nz);
+  core::putf32(pz, 0.0f);
+  core::putf32(nz, -0.0f);
+  int32_t kp = core::get32(pz), kn = core::get32(nz);
   btaddr(kp, 11, root, values::kReal);
   btaddr(kn, 13, root, values::kReal);
   btrepr(kn, 0, 11, root, values::kReal);
@@ -227,7 +227,7 @@ TEST_F(BtTree, ReverseOrderKeysGrowAThreeLevelTree) {
   btinit(root);
   const int n = 3000;
   for (int k = n; k >= 1; --k) btaddr(k, 2 * k + 1, root, values::kInteger);
-  ASSERT_EQ(DBSTAT, 0);
+  ASSERT_EQ(core::DBSTAT, 0);
   (void)btscnr(1, root, values::kInteger);
   EXPECT_GE(BTKEY.level, 3);
   std::vector<KeyRows> w = walk(root, values::kInteger);
@@ -257,7 +257,7 @@ TEST_F(BtTree, ColumnWrappersFollowTheCatalogRootAndTreatMinusOneAsNoIndex) {
   btrep(5, 0, 7, 2);
   EXPECT_EQ(btscn(5, 2), 0);
   EXPECT_EQ(BTKEY.pos, 0);
-  EXPECT_EQ(DBSTAT, 0);
+  EXPECT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(F3CTL.size, size);
 }
 

@@ -15,7 +15,7 @@ using storage::RELTAB;
 class Catalog : public DbTest {
  protected:
   void column(int c, const char* name, int type, int length, int wp = 1) {
-    values::setfield(ATTTAB.name[c], 8, name);
+    core::setfield(ATTTAB.name[c], 8, name);
     ATTTAB.type[c] = static_cast<int16_t>(type);
     ATTTAB.length[c] = static_cast<int16_t>(length);
     ATTTAB.word_pos[c] = static_cast<int16_t>(wp);
@@ -106,7 +106,7 @@ TEST_F(Catalog, IfindComparesTheGivenLength) {
 }
 
 TEST_F(Catalog, OperatorCodes) {
-  values::setfield(shell::KEYWRD[135], 8, "Like");
+  core::setfield(core::KEYWRD[135], 8, "Like");
   struct {
     const char* text;
     int code;
@@ -125,8 +125,8 @@ class ViewChecks : public DbTest {
   void SetUp() override {
     DbTest::SetUp();
     ASSERT_EQ(make("VIEWS"), 0);
-    values::setfield(RELTAB.name[1], 8, "CUSTOMER");
-    values::setfield(RELTAB.name[2], 8, "VIEWDEF");
+    core::setfield(RELTAB.name[1], 8, "CUSTOMER");
+    core::setfield(RELTAB.name[2], 8, "VIEWDEF");
     RELTAB.count = 2;
     add("V1", "NAME", "CUSTOMER");
     add("V1", "TOTAL", "ORDERS");
@@ -136,21 +136,21 @@ class ViewChecks : public DbTest {
   void add(const char* view, const char* col, const char* table) {
     int32_t a = storage::F2CTL.end + 1;
     int off = storage::locrow(1, a, 34);
-    ASSERT_EQ(storage::DBSTAT, 0);
-    uint8_t* p = storage::blkptr(1) + 2 * off;
+    ASSERT_EQ(core::DBSTAT, 0);
+    uint8_t* p = core::blkptr(1) + 2 * off;
     Bytes r(10, '\0');
     put32(r, 4, RELTAB.last_row[2]);
     put16(r, 8, 24);
     put_text(r, 10, n8(view) + n8(col) + n8(table));
     std::memcpy(p, r.data(), r.size());
-    storage::f2mods(1, storage::blkloc(1) + off, 0);
+    storage::f2mods(1, core::blkloc(1) + off, 0);
     storage::F2CTL.end += 34;
     if (RELTAB.last_row[2] != 0) {
       int prev = storage::locrow(1, RELTAB.last_row[2], 0);
-      uint8_t* q = storage::blkptr(1) + 2 * prev;
+      uint8_t* q = core::blkptr(1) + 2 * prev;
       q[0] = static_cast<uint8_t>(a & 0xFF);
       q[1] = static_cast<uint8_t>((a >> 8) & 0xFF);
-      storage::f2mods(1, storage::blkloc(1) + prev, 10);
+      storage::f2mods(1, core::blkloc(1) + prev, 10);
     } else {
       RELTAB.first_row[2] = a;
     }
@@ -167,7 +167,7 @@ TEST_F(ViewChecks, TablesAndColumnsUsedByViews) {
   // TOTAL is used by a view, but of another table.
   EXPECT_EQ(storage::okremc(n8("TOTAL").c_str(), n8("CUSTOMER").c_str()), 1);
   // No view-definition table: everything may go.
-  values::setfield(shell::KEYWRD[118], 8, "NOSUCH");
+  core::setfield(core::KEYWRD[118], 8, "NOSUCH");
   EXPECT_EQ(storage::okremt(n8("CUSTOMER").c_str()), 1);
 }
 
@@ -189,10 +189,10 @@ TEST_F(ViewChecks, RenameRewritesTheRowsInPlace) {
 TEST_F(ViewChecks, ACycleInTheChainEnds) {
   // Row 3 links back to row 1.
   int off = storage::locrow(1, RELTAB.last_row[2], 0);
-  uint8_t* q = storage::blkptr(1) + 2 * off;
+  uint8_t* q = core::blkptr(1) + 2 * off;
   q[0] = 1;
   q[1] = q[2] = q[3] = 0;
-  storage::f2mods(1, storage::blkloc(1) + off, 10);
+  storage::f2mods(1, core::blkloc(1) + off, 10);
   // The walk ends; a chain that cannot be read to its end might name the
   // table in a row not reached, so the removal is refused.
   EXPECT_EQ(storage::okremt(n8("PARTS").c_str()), 0);

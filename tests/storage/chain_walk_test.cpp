@@ -13,11 +13,11 @@
 
 #include "core/dbstat.h"
 #include "core/le.h"
-#include "host/faultdos.h"
+#include "host/dos/faultdos.h"
 #include "row_fixture.h"
-#include "storage/dbdamg.h"
-#include "storage/rowstore.h"
-#include "storage/systab.h"
+#include "storage/check/dbdamg.h"
+#include "storage/rows/rowstore.h"
+#include "storage/systables/systab.h"
 
 namespace {
 
@@ -30,8 +30,8 @@ const auto& row = row_image;
 // and `text` from word 5 on.
 std::string notes(int16_t at, int16_t n, const std::string& text) {
   std::string s(8, '\0');
-  values::put16(reinterpret_cast<uint8_t*>(&s[4]), at);
-  values::put16(reinterpret_cast<uint8_t*>(&s[6]), n);
+  core::put16(reinterpret_cast<uint8_t*>(&s[4]), at);
+  core::put16(reinterpret_cast<uint8_t*>(&s[6]), n);
   return s + text;
 }
 
@@ -112,7 +112,7 @@ TEST_F(ChainWalk, EveryDisagreementWithTheCatalogEndsTheWalk) {
     EXPECT_EQ(walk(c.table, rows), c.result);
     EXPECT_EQ(rows, c.rows);
     EXPECT_EQ(DBDAMG.damaged, c.result == -1 ? 1 : 0);
-    EXPECT_EQ(DBSTAT, c.result == 0 ? -1 : 2000);
+    EXPECT_EQ(core::DBSTAT, c.result == 0 ? -1 : 2000);
   }
 }
 
@@ -128,7 +128,7 @@ TEST_F(ChainWalk, ARowThatCannotBeReadIsNoDamage) {
   host::set_dos(nullptr);
   EXPECT_EQ(rows, 0);
   EXPECT_EQ(DBDAMG.damaged, 0);
-  EXPECT_EQ(DBSTAT, 2000);
+  EXPECT_EQ(core::DBSTAT, 2000);
 }
 
 struct SharedCase {
@@ -177,7 +177,7 @@ TEST_F(ChainWalk, TheSharedWalkGivesTheLiveRowsAndEndsAtAnyDamage) {
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(got, c.rows);
     EXPECT_EQ(bytes, c.bytes);
-    EXPECT_EQ(DBSTAT, c.result == 0 ? -1 : 2000);
+    EXPECT_EQ(core::DBSTAT, c.result == 0 ? -1 : 2000);
     EXPECT_EQ(w.next, 0);
   }
 }
@@ -195,7 +195,7 @@ TEST_F(ChainWalk, DeletingFromAChainThatStartsPastTheEndTouchesNothing) {
             }),
             0);
   EXPECT_EQ(offered, 0);
-  EXPECT_EQ(DBSTAT, 0);
+  EXPECT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(RELTAB.row_count[rowtest::kParts], 1);
 }
 

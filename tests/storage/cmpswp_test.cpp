@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "core/msgsink.h"
-#include "storage/cmpswp.h"
+#include "storage/commit/cmpswp.h"
 #include "storage/db_fixture.h"
-#include "storage/dbchk.h"
-#include "storage/dbcmpt.h"
-#include "storage/dbfile.h"
-#include "storage/fctl.h"
+#include "storage/check/dbchk.h"
+#include "storage/commit/dbcmpt.h"
+#include "storage/files/dbfile.h"
+#include "storage/files/fctl.h"
 #include "support/sampledb.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "core/dbstat.h"
 #include "core/le.h"
 #include "row_fixture.h"
-#include "storage/btree.h"
-#include "storage/rowstore.h"
+#include "storage/btree/btree.h"
+#include "storage/rows/rowstore.h"
 
 namespace {
 
@@ -52,10 +52,10 @@ TEST_F(DamagedRows, EveryDamagedChainEndsCleanly) {
     SCOPED_TRACE(c.name);
     ASSERT_NO_FATAL_FAILURE(use_row_file(c.file, c.end));
     RELTAB.first_row[rowtest::kParts] = c.first;
-    DBSTAT = 0;
+    core::DBSTAT = 0;
     std::vector<Got> got = walk_rows(rowtest::kParts, 1, 1000);
     EXPECT_EQ(static_cast<int>(got.size()), c.rows);
-    EXPECT_EQ(DBSTAT, c.status);
+    EXPECT_EQ(core::DBSTAT, c.status);
   }
 }
 
@@ -66,8 +66,8 @@ std::string list_node(const std::vector<std::pair<int32_t, int32_t>>& items) {
   std::string n(512, '\0');
   for (size_t i = 0; i < items.size(); ++i) {
     uint8_t* p = reinterpret_cast<uint8_t*>(&n[8 * i]);
-    values::put32(p, items[i].first);
-    values::put32(p + 4, items[i].second);
+    core::put32(p, items[i].first);
+    core::put32(p + 4, items[i].second);
   }
   return n;
 }
@@ -119,14 +119,14 @@ TEST_F(DamagedIndex, EveryDamagedTreeEndsWithAStatus) {
   };
   for (const IndexCase& c : cases) {
     SCOPED_TRACE(c.name);
-    (void)storage::dclose(F3CTL.handle);
+    (void)core::dclose(F3CTL.handle);
     F3CTL.handle = -1;
     qdtest::write_file(path(), c.file);
     F3CTL.size = c.claimed_size;
     reopen();
     int32_t root = 1;
     c.op(root);
-    EXPECT_EQ(DBSTAT, c.status);
+    EXPECT_EQ(core::DBSTAT, c.status);
   }
 }
 
@@ -139,7 +139,7 @@ TEST_F(DamagedIndex, ASplitThatWouldPassNode65535ChangesNothing) {
   reopen();
   int32_t root = 1;
   btaddr(100, 99, root, 1);
-  EXPECT_EQ(DBSTAT, 2000);
+  EXPECT_EQ(core::DBSTAT, 2000);
   EXPECT_EQ(root, 1);
   EXPECT_EQ(F3CTL.size, 65534 * 512);
   int f = 0;

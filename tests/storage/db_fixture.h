@@ -13,20 +13,20 @@
 #include "core/doslayer.h"
 #include "core/pool.h"
 #include "core/text.h"
-#include "host/dos.h"
-#include "host/keyboard.h"
-#include "host/screenlog.h"
+#include "host/dos/dos.h"
+#include "host/terminal/keyboard.h"
+#include "host/terminal/screenlog.h"
 #include "host/session.h"
 #include "shell/globals.h"
 #include "shell/reset.h"
-#include "storage/catalog.h"
-#include "storage/dbfile.h"
-#include "storage/dbstate.h"
-#include "storage/fctl.h"
+#include "storage/catalog/catalog.h"
+#include "storage/files/dbfile.h"
+#include "storage/files/dbstate.h"
+#include "storage/files/fctl.h"
 #include "support/bytes.h"
 #include "support/qdrun.h"
-#include "ui/message.h"
-#include "support/session.h"
+#include "ui/messages/message.h"
+#include "support/test_session.h"
 
 namespace dbtest {
 
@@ -50,8 +50,8 @@ class DbTest : public qdtest::SessionTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(start({.msglib = true}));
-    values::setfield(shell::KEYWRD[52], 8, "NONE");      // no-password keyword
-    values::setfield(shell::KEYWRD[118], 8, "VIEWDEF");  // view-definition table
+    core::setfield(core::KEYWRD[52], 8, "NONE");      // no-password keyword
+    core::setfield(core::KEYWRD[118], 8, "VIEWDEF");  // view-definition table
     keys(60);
   }
 

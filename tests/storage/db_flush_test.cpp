@@ -6,7 +6,7 @@
 
 #include "core/dbstat.h"
 #include "db_fixture.h"
-#include "host/faultdos.h"
+#include "host/dos/faultdos.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ TEST_F(DbFlush, EveryFailureIsReported) {
     keys(5);
     storage::dbflsh(1);
     fd_.clear();
-    EXPECT_EQ(storage::DBSTAT, 2000) << f.what;
+    EXPECT_EQ(core::DBSTAT, 2000) << f.what;
     auto m = messages();
     bool save_msg = f.file_msg != 0;
     EXPECT_EQ(shown(m, 2049), save_msg) << f.what;
@@ -116,25 +116,25 @@ TEST_F(DbFlush, EveryFailureIsReported) {
   }
   DBSTATE.changed = 1;
   storage::dbflsh(1);
-  EXPECT_EQ(storage::DBSTAT, 0);
+  EXPECT_EQ(core::DBSTAT, 0);
 }
 
 // A dirty row window whose write fails: the row file is named, the change
 // stays pending and the next flush writes it.
 TEST_F(DbFlush, RowWindowWriteFailureNamesTheRowFile) {
   int off = storage::locrow(1, 1, 20);
-  ASSERT_EQ(storage::DBSTAT, 0);
-  uint8_t* p = storage::blkptr(1) + 2 * off;
+  ASSERT_EQ(core::DBSTAT, 0);
+  uint8_t* p = core::blkptr(1) + 2 * off;
   for (int i = 0; i < 20; ++i) p[i] = static_cast<uint8_t>(i + 1);
   p[8] = 10;
   p[9] = 0;
-  storage::f2mods(1, storage::blkloc(1) + off, 20);
+  storage::f2mods(1, core::blkloc(1) + off, 20);
   storage::F2CTL.end = 20;
   messages();
   keys(5);
   fd_.fail(host::DosCall::Write, host::kErrWriteFault, 0, 1, "SALES2");
   storage::dbflsh(1);
-  EXPECT_EQ(storage::DBSTAT, 2000);
+  EXPECT_EQ(core::DBSTAT, 2000);
   auto m = messages();
   EXPECT_TRUE(shown(m, 2049));
   EXPECT_TRUE(shown(m, 2052));
@@ -145,7 +145,7 @@ TEST_F(DbFlush, RowWindowWriteFailureNamesTheRowFile) {
   EXPECT_EQ(storage::F2CTL.dirty_start[1], 1);
   EXPECT_EQ(file("C:\\SALES2.QDF"), Bytes(1, '\0'));
   storage::dbflsh(1);
-  EXPECT_EQ(storage::DBSTAT, 0);
+  EXPECT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(DBSTATE.changed, 0);
   Bytes rows = file("C:\\SALES2.QDF");
   ASSERT_EQ(rows.size(), 20u);
@@ -160,7 +160,7 @@ TEST_F(DbFlush, ChangedFlagStaysUntilEveryWriteSucceeds) {
   EXPECT_EQ(DBSTATE.changed, 1);
   messages();
   storage::dbflsh(1);  // the retry writes and reports nothing
-  EXPECT_EQ(storage::DBSTAT, 0);
+  EXPECT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(DBSTATE.changed, 0);
   EXPECT_TRUE(messages().empty());
 }
@@ -170,7 +170,7 @@ TEST_F(DbFlush, IndexWriteFailureNamesTheIndexFile) {
   g_index_result = 1;
   DBSTATE.changed = 1;
   storage::dbflsh(1);
-  EXPECT_EQ(storage::DBSTAT, 2000);
+  EXPECT_EQ(core::DBSTAT, 2000);
   auto m = messages();
   EXPECT_TRUE(shown(m, 2053));
   EXPECT_FALSE(shown(m, 2051));
@@ -181,7 +181,7 @@ TEST_F(DbFlush, IndexWriteFailureNamesTheIndexFile) {
 TEST_F(DbFlush, CatalogShrinksOnWrite) {
   dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   for (int t = 1; t <= 3; ++t) {
-    values::setfield(storage::RELTAB.name[t], 8, "T");
+    core::setfield(storage::RELTAB.name[t], 8, "T");
     storage::RELTAB.col_count[t] = 1;
     storage::RELTAB.first_col[t] = static_cast<int16_t>(t);
   }
@@ -206,14 +206,14 @@ TEST_F(DbFlush, CloseLeavesEveryHandleClosed) {
   EXPECT_EQ(DBSTATE.open_flag, 0);
   EXPECT_EQ(storage::DBFLAG.multi_user, 0);
   EXPECT_EQ(storage::DBFLAG.locks, 0);
-  EXPECT_EQ(storage::DBSTAT, 0);
+  EXPECT_EQ(core::DBSTAT, 0);
   // With nothing open only the flags are cleared.
   storage::DBFLAG.locks = 2;
-  storage::DBSTAT = 7;
+  core::DBSTAT = 7;
   int closes = fd_.calls(host::DosCall::Close);
   storage::dbclos();
   EXPECT_EQ(storage::DBFLAG.locks, 0);
-  EXPECT_EQ(storage::DBSTAT, 0);
+  EXPECT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(fd_.calls(host::DosCall::Close), closes);
 }
 

@@ -5,7 +5,7 @@
 #include "core/expflg.h"
 #include "core/dbstat.h"
 #include "db_fixture.h"
-#include "host/faultdos.h"
+#include "host/dos/faultdos.h"
 #include "values/dates.h"
 #include "values/settings.h"
 
@@ -55,7 +55,7 @@ void install_settings() {
   values::TIMFMT.hour_order = 1;
   values::TIMFMT.minute_order = 2;
   values::TIMFMT.second_order = 3;
-  expr::EXPFLG.null_as_zero = 1;
+  core::EXPFLG.null_as_zero = 1;
   DBSTATE.setting_c = 7;
   DBSTATE.setting_e = 0x01020304;
 }
@@ -64,7 +64,7 @@ TEST_F(DbMake, NewDatabaseHasTheExactBytes) {
   install_settings();
   ASSERT_EQ(make("SALES"), 0);
   EXPECT_EQ(DBSTATE.open_flag, 1);
-  EXPECT_EQ(values::trimmed(DBPATH.path, 80), "C:\\SALES1.QDF");
+  EXPECT_EQ(core::trimmed(DBPATH.path, 80), "C:\\SALES1.QDF");
 
   Bytes h(56, '\0');
   put16(h, 0, -201);
@@ -110,7 +110,7 @@ TEST_F(DbMake, ScrambledPasswordFollowsTheKeySetting) {
   shell::reset_all();
   EXPECT_EQ(Bytes(reinterpret_cast<char*>(storage::SCRKEY.key), 8),
             Bytes(reinterpret_cast<char*>(built_in.key), 8));
-  values::setfield(shell::KEYWRD[52], 8, "NONE");
+  core::setfield(core::KEYWRD[52], 8, "NONE");
   ASSERT_EQ(make("PLAIN"), 0);
   Bytes stored = file("C:\\PLAIN1.QDF").substr(34, 8);
   EXPECT_NE(stored, pw);
@@ -124,7 +124,7 @@ TEST_F(DbMake, NamesAndTheirFiles) {
   ASSERT_TRUE(host::mount('A', dir_.path()));
   ASSERT_EQ(host::dos().chdir("A:\\DATA"), 0);
   ASSERT_EQ(storage::dbfnam("A:SALES", 7), 0);
-  EXPECT_EQ(values::trimmed(DBPATH.path, 80), "A:\\DATA\\SALES1.QDF");
+  EXPECT_EQ(core::trimmed(DBPATH.path, 80), "A:\\DATA\\SALES1.QDF");
   EXPECT_EQ(DBPATH.digit_pos, 14);
   EXPECT_EQ(std::string(DBSTATE.drive, 8), "A:      ");
   EXPECT_EQ(std::string(DBSTATE.name, 8), "SALES   ");
@@ -209,7 +209,7 @@ TEST_F(DbMake, CurrentDirectoryOfEveryDepth) {
     host::set_dos(&fake);
     EXPECT_EQ(storage::dbfnam("SALES", 5), c.result) << c.what;
     if (c.result == 0) {
-      EXPECT_EQ(values::trimmed(DBPATH.path, 80), c.path) << c.what;
+      EXPECT_EQ(core::trimmed(DBPATH.path, 80), c.path) << c.what;
       EXPECT_EQ(DBPATH.digit_pos, static_cast<int>(c.path.size()) - 4) << c.what;
     }
     host::set_dos(nullptr);
@@ -233,7 +233,7 @@ TEST_F(DbMake, DeepestCurrentDirectoryWorks) {
   }
   ASSERT_EQ(host::dos().chdir(("C:" + d).c_str()), 0);
   ASSERT_EQ(make("SALES"), 0);
-  EXPECT_EQ(values::trimmed(DBPATH.path, 80), "C:" + d + "\\SALES1.QDF");
+  EXPECT_EQ(core::trimmed(DBPATH.path, 80), "C:" + d + "\\SALES1.QDF");
   storage::dbclos();
   EXPECT_EQ(file("C:" + d + "\\SALES1.QDF").size(), 1217u);
   ASSERT_EQ(open("SALES"), 0);
@@ -256,7 +256,7 @@ TEST_F(DbMake, ExistingFilesAreNeverEmptied) {
   EXPECT_FALSE(exists("C:\\ROW1.QDF"));
   EXPECT_TRUE(all_closed());
   EXPECT_EQ(DBSTATE.open_flag, 0);
-  EXPECT_EQ(storage::DBSTAT, 2000);
+  EXPECT_EQ(core::DBSTAT, 2000);
   // A stray index file, and a sound database.
   write("IDX3.QDF", "nodes");
   EXPECT_EQ(make("IDX"), 1);
@@ -310,7 +310,7 @@ TEST_F(DbMake, EveryFailureRemovesWhatWasCreated) {
     host::set_dos(nullptr);
     EXPECT_TRUE(all_closed()) << f.what;
     EXPECT_EQ(DBSTATE.open_flag, 0) << f.what;
-    EXPECT_EQ(storage::DBSTAT, 2000) << f.what;
+    EXPECT_EQ(core::DBSTAT, 2000) << f.what;
     for (const char* n : {"C:\\NEW1.QDF", "C:\\NEW2.QDF", "C:\\NEW3.QDF"}) {
       EXPECT_FALSE(exists(n)) << f.what << ' ' << n;
       host::dos().unlink(n);  // keep the next case independent

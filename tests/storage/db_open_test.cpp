@@ -14,10 +14,10 @@
 #include "core/expflg.h"
 #include "core/dbstat.h"
 #include "host/testing.h"
-#include "host/faultdos.h"
-#include "storage/dbchk.h"
-#include "storage/dbcomt.h"
-#include "storage/dbdamg.h"
+#include "host/dos/faultdos.h"
+#include "storage/check/dbchk.h"
+#include "storage/commit/dbcomt.h"
+#include "storage/check/dbdamg.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ TEST_F(DbOpen, ReadsEveryFieldOfAHandBuiltCatalog) {
   // Written back unchanged, the file is the same bytes.
   DBSTATE.changed = 1;
   storage::dbflsh(1);
-  EXPECT_EQ(storage::DBSTAT, 0);
+  EXPECT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(file("C:\\SALES1.QDF"), catalog_image(two_tables()));
   EXPECT_TRUE(messages().empty());
 }
@@ -210,24 +210,24 @@ TEST_F(DbOpen, ShortSettingsReadThenRewrittenInFull) {
   Bytes image = catalog_image(s);
   ASSERT_EQ(image.size(), 1097u + 102 + 42 + 18);
   write_db("OLD", s);
-  expr::EXPFLG.null_as_zero = 1;
+  core::EXPFLG.null_as_zero = 1;
   ASSERT_EQ(open("OLD"), 0);
   EXPECT_EQ(storage::F1CTL.short_settings, 1);
-  EXPECT_EQ(expr::EXPFLG.null_as_zero, 0);
+  EXPECT_EQ(core::EXPFLG.null_as_zero, 0);
   EXPECT_EQ(std::string(RELTAB.name[1], 8), n8("T"));
   DBSTATE.changed = 1;
   storage::dbflsh(1);
-  ASSERT_EQ(storage::DBSTAT, 0);
+  ASSERT_EQ(core::DBSTAT, 0);
   Bytes got = file("C:\\OLD1.QDF");
   ASSERT_EQ(got.size(), 1217u + 42 + 18);
   EXPECT_EQ(get16(got, 18 + 4), 120);
   EXPECT_EQ(got.substr(1097, 120), default_settings());
   EXPECT_EQ(got.substr(1217, 42), table_rec(s.tables[0]));
   storage::dbclos();
-  expr::EXPFLG.null_as_zero = 1;
+  core::EXPFLG.null_as_zero = 1;
   ASSERT_EQ(open("OLD"), 0);
   EXPECT_EQ(storage::F1CTL.short_settings, 0);
-  EXPECT_EQ(expr::EXPFLG.null_as_zero, 0);
+  EXPECT_EQ(core::EXPFLG.null_as_zero, 0);
 }
 
 TEST_F(DbOpen, NoTablesMeansNoColumnsAreRead) {
@@ -296,7 +296,7 @@ TEST_F(DbOpen, EveryFailureLeavesNothingOpenAndNothingChanged) {
     if (f.call != host::DosCall::Create) {
       EXPECT_EQ(file("C:\\SALES3.QDF"), Bytes(1, '\0')) << f.what;
     }
-    EXPECT_EQ(storage::DBSTAT, 2000) << f.what;
+    EXPECT_EQ(core::DBSTAT, 2000) << f.what;
     EXPECT_EQ(RELTAB.count, 0) << f.what;
   }
   // Closes that fail while giving up: every handle still ends at -1.
@@ -323,7 +323,7 @@ TEST_F(DbOpen, EveryFailureLeavesNothingOpenAndNothingChanged) {
   // With the faults gone the same files open.
   write_db("SALES", s, Bytes(100, '\0'));
   EXPECT_EQ(open("SALES"), 0);
-  EXPECT_EQ(storage::DBSTAT, 0);
+  EXPECT_EQ(core::DBSTAT, 0);
 }
 
 TEST_F(DbOpen, TooManyOpenFilesIsShown) {
@@ -348,7 +348,7 @@ TEST_F(DbOpen, NoFormatMarkIsRefusedBeforeAnythingElseIsRead) {
   write_db("ALIEN", s, Bytes(100, '\0'));
   host::FaultDos fd(host::real_dos());
   host::set_dos(&fd);
-  storage::F1CTL.handle = static_cast<int16_t>(storage::dopen("C:\\ALIEN1.QDF", storage::kDbMode));
+  storage::F1CTL.handle = static_cast<int16_t>(core::dopen("C:\\ALIEN1.QDF", core::kDbMode));
   ASSERT_GE(storage::F1CTL.handle, 0);
   uint8_t buf[storage::kTransferBytes];
   EXPECT_EQ(storage::f1read(0, buf, sizeof buf), 2);
@@ -359,7 +359,7 @@ TEST_F(DbOpen, NoFormatMarkIsRefusedBeforeAnythingElseIsRead) {
   // A short header read is result 1.
   fd.short_transfer(host::DosCall::Read, 55);
   EXPECT_EQ(storage::f1read(0, buf, sizeof buf), 1);
-  (void)storage::dclose(storage::F1CTL.handle);
+  (void)core::dclose(storage::F1CTL.handle);
   storage::F1CTL.handle = -1;
 }
 
@@ -372,10 +372,10 @@ TEST_F(DbOpen, EmptySettingsSectionReadsNothing) {
   s.tables = {{"T", "NONE", "NONE", 2, 1, 0, 0, 0, 1}};
   s.columns = {{"C"}};
   write_db("NOSET", s);
-  expr::EXPFLG.null_as_zero = 1;
+  core::EXPFLG.null_as_zero = 1;
   DBSTATE.setting_c = 5;
   ASSERT_EQ(open("NOSET"), 0);
-  EXPECT_EQ(expr::EXPFLG.null_as_zero, 1);
+  EXPECT_EQ(core::EXPFLG.null_as_zero, 1);
   EXPECT_EQ(DBSTATE.setting_c, 5);
   EXPECT_EQ(std::string(RELTAB.name[1], 8), n8("T"));
   EXPECT_EQ(std::string(ATTTAB.name[1], 8), n8("C"));
@@ -397,7 +397,7 @@ TEST_F(DbOpen, SecondProcessGetsInUse) {
     int st = 1;
     ui::dfault(st);
     ui::msglib_load(st, 0);
-    storage::bfinit();
+    core::bfinit();
     (void)host::open_screen_log(logdir_.file("child.log"));
     keys(10);
     int r = open("SALES");
@@ -420,7 +420,7 @@ TEST_F(DbOpen, SecondProcessGetsInUse) {
   EXPECT_EQ(DBSTATE.open_flag, 1);
   DBSTATE.changed = 1;
   storage::dbflsh(1);
-  EXPECT_EQ(storage::DBSTAT, 0);
+  EXPECT_EQ(core::DBSTAT, 0);
   close(to_child[0]);
   close(to_child[1]);
   close(to_parent[0]);

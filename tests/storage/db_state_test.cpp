@@ -7,9 +7,9 @@
 #include "catalog_image.h"
 #include "db_fixture.h"
 #include "host/testing.h"
-#include "host/video.h"
-#include "storage/dbfiles.h"
-#include "ui/screen.h"
+#include "host/terminal/video.h"
+#include "storage/files/dbfiles.h"
+#include "ui/screen/screen.h"
 
 namespace {
 
@@ -115,22 +115,22 @@ TEST_F(DbState, PathImageAndDigitPosition) {
   storage::decode_dbpath({reinterpret_cast<const uint8_t*>(want.data()), storage::kDbPathBytes});
   EXPECT_EQ(DBPATH.digit_pos, 0);
   storage::set_digit('2');
-  EXPECT_EQ(values::trimmed(DBPATH.path, 80), "C:\\DATA\\SALES1.QDF");
+  EXPECT_EQ(core::trimmed(DBPATH.path, 80), "C:\\DATA\\SALES1.QDF");
 }
 
 TEST_F(DbState, NameParseFillsFspec) {
   ASSERT_EQ(storage::dbfnam("c:\\data\\sales", 13), 0);
   // Drive and directory as typed; the base name in upper case.
   EXPECT_EQ(std::string(storage::FSPEC.drive, 2), "c:");
-  EXPECT_EQ(values::trimmed(storage::FSPEC.dir, 64), "\\data\\");
+  EXPECT_EQ(core::trimmed(storage::FSPEC.dir, 64), "\\data\\");
   EXPECT_EQ(std::string(storage::FSPEC.name, 8), "SALES   ");
   EXPECT_EQ(std::string(storage::FSPEC.ext, 4), "    ");
   EXPECT_EQ(std::string(DBSTATE.drive, 8), "c:      ");
-  EXPECT_EQ(values::trimmed(DBPATH.path, 80), "c:\\data\\SALES1.QDF");
+  EXPECT_EQ(core::trimmed(DBPATH.path, 80), "c:\\data\\SALES1.QDF");
   // The drive the user left out is the current one, in DBPATH only.
   ASSERT_EQ(storage::dbfnam("SALES", 5), 0);
   EXPECT_EQ(std::string(DBSTATE.drive, 8), std::string(8, ' '));
-  EXPECT_EQ(values::trimmed(DBPATH.path, 80), "C:\\SALES1.QDF");
+  EXPECT_EQ(core::trimmed(DBPATH.path, 80), "C:\\SALES1.QDF");
   EXPECT_EQ(DBPATH.digit_pos, 9);
 }
 
@@ -140,7 +140,7 @@ TEST_F(DbState, NameParseFillsFspec) {
 TEST_F(DbState, DirectoryFillingItsFieldExactlyIsTheLimit) {
   const std::string fits = "C:\\" + std::string(62, 'D') + "\\SALESXY";
   ASSERT_EQ(storage::dbfnam(fits.c_str(), static_cast<int>(fits.size())), 0);
-  EXPECT_EQ(values::trimmed(DBPATH.path, 80), "C:\\" + std::string(62, 'D') + "\\SALESXY1.QDF");
+  EXPECT_EQ(core::trimmed(DBPATH.path, 80), "C:\\" + std::string(62, 'D') + "\\SALESXY1.QDF");
   EXPECT_EQ(DBPATH.digit_pos, 2 + 64 + 7 + 1);
   const std::string over = "C:\\" + std::string(63, 'D') + "\\SALESXY";
   EXPECT_EQ(storage::dbfnam(over.c_str(), static_cast<int>(over.size())), 1);

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/btree.h"
-#include "storage/dbfile.h"
-#include "storage/systab.h"
-#include "storage/dbchk.h"
+#include "storage/btree/btree.h"
+#include "storage/files/dbfile.h"
+#include "storage/systables/systab.h"
+#include "storage/check/dbchk.h"
 #include "support/sampledb.h"
 #include "storage/db_fixture.h"
 #include "core/le.h"
@@ -54,10 +54,10 @@ class DbChkTest : public dbtest::DbTest {
   DbImage healthy_;
 };
 
-void set32(std::vector<uint8_t>& f, size_t at, int32_t v) { values::put32(f.data() + at, v); }
-void set16(std::vector<uint8_t>& f, size_t at, int v) { values::put16(f.data() + at, v); }
-int32_t get32(const std::vector<uint8_t>& f, size_t at) { return values::get32(f.data() + at); }
-int get16(const std::vector<uint8_t>& f, size_t at) { return values::get16(f.data() + at); }
+void set32(std::vector<uint8_t>& f, size_t at, int32_t v) { core::put32(f.data() + at, v); }
+void set16(std::vector<uint8_t>& f, size_t at, int v) { core::put16(f.data() + at, v); }
+int32_t get32(const std::vector<uint8_t>& f, size_t at) { return core::get32(f.data() + at); }
+int get16(const std::vector<uint8_t>& f, size_t at) { return core::get16(f.data() + at); }
 
 constexpr size_t kTableRec = 1217;  // table record 1 in the catalog file
 size_t table_rec(int t) { return kTableRec + 42 * static_cast<size_t>(t - 1); }
@@ -349,18 +349,18 @@ TEST_F(DbChkTest, OpenReadsWithoutChangingAndDeniesWriters) {
   std::string why;
   ASSERT_TRUE(storage::dbchk_open("SAMPLE", 6, img, why)) << why;
   // While it is open nobody may write the files; reading is allowed.
-  EXPECT_LT(storage::dopen("SAMPLE2.QDF", host::kAccessReadWrite | host::kShareDenyNone), 0);
-  int h = storage::dopen("SAMPLE2.QDF", host::kAccessRead | host::kShareDenyNone);
+  EXPECT_LT(core::dopen("SAMPLE2.QDF", host::kAccessReadWrite | host::kShareDenyNone), 0);
+  int h = core::dopen("SAMPLE2.QDF", host::kAccessRead | host::kShareDenyNone);
   EXPECT_GE(h, 0);
-  if (h >= 0) (void)storage::dclose(h);
+  if (h >= 0) (void)core::dclose(h);
   storage::dbchk_close();
   for (int dgt = 1; dgt <= 3; ++dgt) {
     EXPECT_EQ(file("SAMPLE" + std::to_string(dgt) + ".QDF"), before[dgt]);
     EXPECT_EQ(std::string(img.file[dgt].begin(), img.file[dgt].end()), before[dgt]);
   }
-  int w = storage::dopen("SAMPLE2.QDF", host::kAccessReadWrite | host::kShareDenyNone);
+  int w = core::dopen("SAMPLE2.QDF", host::kAccessReadWrite | host::kShareDenyNone);
   EXPECT_GE(w, 0);  // free again after the close
-  if (w >= 0) (void)storage::dclose(w);
+  if (w >= 0) (void)core::dclose(w);
 }
 
 TEST_F(DbChkTest, OpenReasons) {

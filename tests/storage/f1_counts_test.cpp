@@ -6,9 +6,9 @@
 #include "catalog_image.h"
 #include "core/expflg.h"
 #include "core/dbstat.h"
-#include "host/faultdos.h"
-#include "storage/rowstore.h"
-#include "storage/systab.h"
+#include "host/dos/faultdos.h"
+#include "storage/rows/rowstore.h"
+#include "storage/systables/systab.h"
 
 namespace {
 
@@ -30,9 +30,9 @@ TEST_P(Counts, RoundTrip) {
     TabRec r{"T" + std::to_string(i), "R" + std::to_string(i), "M" + std::to_string(i),
              i, i <= c ? 1 : 0, i * 3, 0, 0, i <= c ? i : 0};
     image.tables.push_back(r);
-    values::setfield(RELTAB.name[i], 8, r.name.c_str());
-    values::setfield(RELTAB.read_pw[i], 8, r.read_pw.c_str());
-    values::setfield(RELTAB.modify_pw[i], 8, r.modify_pw.c_str());
+    core::setfield(RELTAB.name[i], 8, r.name.c_str());
+    core::setfield(RELTAB.read_pw[i], 8, r.read_pw.c_str());
+    core::setfield(RELTAB.modify_pw[i], 8, r.modify_pw.c_str());
     RELTAB.row_len[i] = static_cast<int16_t>(r.row_len);
     RELTAB.col_count[i] = static_cast<int16_t>(r.columns);
     RELTAB.row_count[i] = r.rows;
@@ -41,7 +41,7 @@ TEST_P(Counts, RoundTrip) {
   for (int k = 1; k <= c; ++k) {
     ColRec r{"C" + std::to_string(k), k, 1 + k % 8, k % 50, k * 512};
     image.columns.push_back(r);
-    values::setfield(ATTTAB.name[k], 8, r.name.c_str());
+    core::setfield(ATTTAB.name[k], 8, r.name.c_str());
     ATTTAB.word_pos[k] = static_cast<int16_t>(r.word_pos);
     ATTTAB.type[k] = static_cast<int16_t>(r.type);
     ATTTAB.length[k] = static_cast<int16_t>(r.length);
@@ -51,7 +51,7 @@ TEST_P(Counts, RoundTrip) {
   ATTTAB.count = static_cast<int16_t>(c);
   storage::DBSTATE.changed = 1;
   storage::dbflsh(1);
-  ASSERT_EQ(storage::DBSTAT, 0);
+  ASSERT_EQ(core::DBSTAT, 0);
   Bytes got = file("C:\\CNT1.QDF");
   ASSERT_EQ(got.size(), 1217u + 42u * t + 18u * c);
   for (int i = 0; i < t; ++i)
@@ -84,9 +84,9 @@ TEST_F(DbTest, SmallBuffersReadAndWriteRecordByRecord) {
   dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   ASSERT_EQ(make("SMALL"), 0);
   for (int i = 1; i <= 3; ++i) {
-    values::setfield(RELTAB.name[i], 8, ("S" + std::to_string(i)).c_str());
-    values::setfield(RELTAB.read_pw[i], 8, "NONE");
-    values::setfield(RELTAB.modify_pw[i], 8, "NONE");
+    core::setfield(RELTAB.name[i], 8, ("S" + std::to_string(i)).c_str());
+    core::setfield(RELTAB.read_pw[i], 8, "NONE");
+    core::setfield(RELTAB.modify_pw[i], 8, "NONE");
   }
   RELTAB.count = 3;
   uint8_t buf[42];
@@ -110,9 +110,9 @@ void fill_catalog(int t, int c, CatalogImage& image) {
     TabRec r{"T" + std::to_string(i), "R" + std::to_string(i), "M" + std::to_string(i),
              2 * i, i == 1 ? c : 0, i, 0, 0, i == 1 && c > 0 ? 1 : 0};
     image.tables.push_back(r);
-    values::setfield(RELTAB.name[i], 8, r.name.c_str());
-    values::setfield(RELTAB.read_pw[i], 8, r.read_pw.c_str());
-    values::setfield(RELTAB.modify_pw[i], 8, r.modify_pw.c_str());
+    core::setfield(RELTAB.name[i], 8, r.name.c_str());
+    core::setfield(RELTAB.read_pw[i], 8, r.read_pw.c_str());
+    core::setfield(RELTAB.modify_pw[i], 8, r.modify_pw.c_str());
     RELTAB.row_len[i] = static_cast<int16_t>(r.row_len);
     RELTAB.col_count[i] = static_cast<int16_t>(r.columns);
     RELTAB.row_count[i] = r.rows;
@@ -121,7 +121,7 @@ void fill_catalog(int t, int c, CatalogImage& image) {
   for (int k = 1; k <= c; ++k) {
     ColRec r{"C" + std::to_string(k), k, 1 + k % 8, 1, 0};
     image.columns.push_back(r);
-    values::setfield(ATTTAB.name[k], 8, r.name.c_str());
+    core::setfield(ATTTAB.name[k], 8, r.name.c_str());
     ATTTAB.word_pos[k] = static_cast<int16_t>(k);
     ATTTAB.type[k] = static_cast<int16_t>(r.type);
     ATTTAB.length[k] = 1;
@@ -212,7 +212,7 @@ TEST_F(DbTest, LimitsOfTheCatalogAreKeptOnWrite) {
     storage::DBSTATE.changed = 1;
     keys(5);
     storage::dbflsh(1);
-    EXPECT_EQ(storage::DBSTAT, 2000);
+    EXPECT_EQ(core::DBSTAT, 2000);
     EXPECT_EQ(file("C:\\LIMIT1.QDF"), before);
   }
   RELTAB.count = 80;
@@ -224,11 +224,11 @@ TEST_F(DbTest, LimitsOfTheCatalogAreKeptOnWrite) {
 // With the short-settings flag the settings record is written in its 102
 // bytes and what follows in the file is left alone.
 TEST_F(DbTest, ShortSettingsRecordIsWrittenShort) {
-  expr::EXPFLG.null_as_zero = 1;
+  core::EXPFLG.null_as_zero = 1;
   ASSERT_EQ(make("SHORT"), 0);
   uint8_t buf[storage::kTransferBytes];
   storage::DBSTATE.setting_a = 9;
-  expr::EXPFLG.null_as_zero = 0;
+  core::EXPFLG.null_as_zero = 0;
   storage::F1CTL.short_settings = 1;
   ASSERT_EQ(storage::f1writ(2, buf, sizeof buf), 0);
   Bytes got = file("C:\\SHORT1.QDF");
@@ -246,8 +246,8 @@ std::vector<std::vector<int16_t>> rows_of(int t) {
   for (int guard = 0; guard < 100; ++guard) {
     int pos = 0, words = 0;
     storage::getrow(3, a, pos, words);
-    if (storage::DBSTAT != 0) break;
-    out.emplace_back(storage::POOL + pos, storage::POOL + pos + words);
+    if (core::DBSTAT != 0) break;
+    out.emplace_back(core::POOL + pos, core::POOL + pos + words);
   }
   return out;
 }
@@ -262,20 +262,20 @@ TEST_F(DbTest, F1allWritesTheCatalogAFreshOpenFinds) {
   static const storage::SysColumn people_cols[] = {{"NAME", 3, 8, 1}, {"AGE", 1, 1, 5}};
   static const storage::SysColumn place_cols[] = {{"TOWN", 3, 12, 1}};
   storage::SysTable people{}, places{};
-  values::setfield(people.name, 8, "PEOPLE");
+  core::setfield(people.name, 8, "PEOPLE");
   people.columns = people_cols;
   people.column_count = 2;
   people.row_words = 6;
   people.exact = true;
-  values::setfield(people.read_pw, 8, "LOOK");
-  values::setfield(people.modify_pw, 8, "EDIT");
-  values::setfield(places.name, 8, "PLACES");
+  core::setfield(people.read_pw, 8, "LOOK");
+  core::setfield(people.modify_pw, 8, "EDIT");
+  core::setfield(places.name, 8, "PLACES");
   places.columns = place_cols;
   places.column_count = 1;
   places.row_words = 6;
   places.exact = true;
-  values::setfield(places.read_pw, 8, "NONE");
-  values::setfield(places.modify_pw, 8, "TOWNS");
+  core::setfield(places.read_pw, 8, "NONE");
+  core::setfield(places.modify_pw, 8, "TOWNS");
   ASSERT_EQ(storage::systab(people, 1), 1);
   ASSERT_EQ(storage::systab(places, 1), 2);
   const std::vector<std::vector<int16_t>> ann_bob = {{0x4E41, 0x204E, 0x2020, 0x2020, 41, 0},
@@ -311,21 +311,21 @@ TEST_F(DbTest, F1allWritesTheCatalogAFreshOpenFinds) {
 
   storage::reset_catalog();
   storage::DBSTATE.setting_c = 42;
-  storage::DBSTAT = 5;
+  core::DBSTAT = 5;
   ASSERT_EQ(storage::f1all(0), 0);
-  EXPECT_EQ(storage::DBSTAT, 5);  // kept on success
+  EXPECT_EQ(core::DBSTAT, 5);  // kept on success
   as_made("f1all read");
   EXPECT_EQ(storage::DBSTATE.setting_c, 42);
 
   // Every block from 7 up taken: no work block.
-  for (int b = 7; b <= storage::kPoolBlocks; ++b) storage::blkdef(b, 1, 1);
-  storage::DBSTAT = 0;
+  for (int b = 7; b <= core::kPoolBlocks; ++b) core::blkdef(b, 1, 1);
+  core::DBSTAT = 0;
   EXPECT_EQ(storage::f1all(1), -1);
-  EXPECT_NE(storage::DBSTAT, 0);
-  for (int b = 7; b <= storage::kPoolBlocks; ++b) storage::blkclr(b);
-  storage::DBSTAT = 0;
+  EXPECT_NE(core::DBSTAT, 0);
+  for (int b = 7; b <= core::kPoolBlocks; ++b) core::blkclr(b);
+  core::DBSTAT = 0;
   EXPECT_EQ(storage::f1all(1), 0);
-  EXPECT_EQ(storage::BUFTAB.entry[7].first, 0);  // the work block is released
+  EXPECT_EQ(core::BUFTAB.entry[7].first, 0);  // the work block is released
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "core/dbstat.h"
 #include "db_fixture.h"
-#include "host/faultdos.h"
+#include "host/dos/faultdos.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ class Windows : public DbTest {
               static_cast<int>(ref.size()));
     F2CTL.end = static_cast<int32_t>(ref.size());
   }
-  uint8_t* win(int w) { return storage::blkptr(w); }
+  uint8_t* win(int w) { return core::blkptr(w); }
   // Every window holds exactly the bytes of the image.
   void check_windows(const std::string& when) {
     for (int w = 1; w <= storage::kWindows; ++w) {
@@ -55,13 +55,13 @@ class Windows : public DbTest {
   int32_t append(int w, int len) {
     int32_t a = F2CTL.end + 1;
     int off = storage::locrow(w, a, len + 10);
-    EXPECT_EQ(storage::DBSTAT, 0);
+    EXPECT_EQ(core::DBSTAT, 0);
     Bytes r(10, '\0');
     put16(r, 8, len);
     for (int i = 0; i < len; ++i) r.push_back(static_cast<char>(rng() & 0xFF));
     std::memcpy(win(w) + 2 * off, r.data(), r.size());
     ref += r;
-    storage::f2mods(w, storage::blkloc(w) + off, 0);
+    storage::f2mods(w, core::blkloc(w) + off, 0);
     F2CTL.end += len + 10;
     rows.push_back({a, len});
     return a;
@@ -86,13 +86,13 @@ TEST_F(Windows, RandomSequencesMatchAFlatImage) {
     std::string when = "step " + std::to_string(step) + " op " + std::to_string(op);
     if (op <= 2) {
       int off = storage::locrow(w, r.a, 0);
-      ASSERT_EQ(storage::DBSTAT, 0) << when;
+      ASSERT_EQ(core::DBSTAT, 0) << when;
       ASSERT_EQ(Bytes(reinterpret_cast<char*>(win(w) + 2 * off), static_cast<size_t>(r.len + 10)),
                 ref.substr(static_cast<size_t>(r.a - 1), static_cast<size_t>(r.len + 10)))
           << when;
     } else if (op <= 6) {
       int off = storage::locrow(w, r.a, 0);
-      ASSERT_EQ(storage::DBSTAT, 0) << when;
+      ASSERT_EQ(core::DBSTAT, 0) << when;
       int x = 2 * static_cast<int>(rng() % (r.len / 2));
       int k = 1 + static_cast<int>(rng() % (r.len - x));
       for (int i = 0; i < k; ++i) {
@@ -100,9 +100,9 @@ TEST_F(Windows, RandomSequencesMatchAFlatImage) {
         win(w)[2 * off + 10 + x + i] = static_cast<uint8_t>(c);
         ref[static_cast<size_t>(r.a - 1 + 10 + x + i)] = c;
       }
-      int word = storage::blkloc(w) + off + (10 + x) / 2;
+      int word = core::blkloc(w) + off + (10 + x) / 2;
       storage::f2mods(op == 6 ? 0 : w, word, k);
-      ASSERT_EQ(storage::DBSTAT, 0) << when;
+      ASSERT_EQ(core::DBSTAT, 0) << when;
     } else if (op == 7) {
       append(w, 2 * static_cast<int>(rng() % 150 + 1));
     } else if (op == 8) {
@@ -110,17 +110,17 @@ TEST_F(Windows, RandomSequencesMatchAFlatImage) {
     } else {
       // A whole-row change: the count comes from the row's length word.
       int off = storage::locrow(w, r.a, 0);
-      ASSERT_EQ(storage::DBSTAT, 0) << when;
+      ASSERT_EQ(core::DBSTAT, 0) << when;
       char c = static_cast<char>(rng() & 0xFF);
       win(w)[2 * off + 10] = static_cast<uint8_t>(c);
       ref[static_cast<size_t>(r.a - 1 + 10)] = c;
-      storage::f2mods(w, storage::blkloc(w) + off, 0);
+      storage::f2mods(w, core::blkloc(w) + off, 0);
     }
     check_windows(when);
   }
   storage::DBSTATE.changed = 1;
   storage::dbflsh(1);
-  ASSERT_EQ(storage::DBSTAT, 0);
+  ASSERT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(file("C:\\ROWS2.QDF"), ref);
   EXPECT_TRUE(messages().empty());
 }
@@ -148,7 +148,7 @@ TEST_F(Windows, RowRunningPastTheWindowIsReadAgain) {
   EXPECT_EQ(F2CTL.length[1], 4106);
   int reads = fd.calls(host::DosCall::Read);
   int off = storage::locrow(1, rows[1].a, 0);  // starts at 4001, ends past 4106
-  EXPECT_EQ(storage::DBSTAT, 0);
+  EXPECT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(off, 0);
   EXPECT_EQ(F2CTL.start[1], rows[1].a);
   EXPECT_EQ(fd.calls(host::DosCall::Read), reads + 1);
@@ -177,7 +177,7 @@ TEST_F(Windows, ChangesReachOtherWindowsAndFreshReads) {
     win(1)[from + i] = 0xEE;
     ref[static_cast<size_t>(from + i)] = static_cast<char>(0xEE);
   }
-  storage::f2mods(1, storage::blkloc(1) + from / 2, k);
+  storage::f2mods(1, core::blkloc(1) + from / 2, k);
   check_windows("coherence");
   // A fresh read into window 3 sees the change window 1 has not written.
   (void)storage::locrow(3, rows[0].a, 0);
@@ -191,12 +191,12 @@ TEST_F(Windows, FailedWriteBackKeepsTheChange) {
   int off = storage::locrow(1, rows[0].a, 0);
   win(1)[2 * off + 10] = 0x55;
   ref[10] = 0x55;
-  storage::f2mods(1, storage::blkloc(1) + off, 0);
+  storage::f2mods(1, core::blkloc(1) + off, 0);
   host::FaultDos fd(host::real_dos());
   host::set_dos(&fd);
   fd.fail(host::DosCall::Write, host::kErrWriteFault, 0, 1);
   (void)storage::locrow(1, rows[29].a, 0);  // needs a reload of window 1
-  EXPECT_EQ(storage::DBSTAT, 2000);
+  EXPECT_EQ(core::DBSTAT, 2000);
   auto m = messages();
   ASSERT_EQ(m.size(), 1u);
   EXPECT_NE(m[0].find(text(2036)), std::string::npos) << m[0];
@@ -204,7 +204,7 @@ TEST_F(Windows, FailedWriteBackKeepsTheChange) {
   EXPECT_EQ(F2CTL.start[1], rows[0].a);
   host::set_dos(nullptr);
   storage::dbflsh(1);
-  EXPECT_EQ(storage::DBSTAT, 0);
+  EXPECT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(file("C:\\ROWS2.QDF"), ref);
 }
 
@@ -223,18 +223,18 @@ TEST_F(Windows, RowsThatWereNotReadAreErrors) {
   for (const Case& c : cases) {
     keys(1);
     (void)storage::locrow(1, c.a, c.needed);
-    EXPECT_EQ(storage::DBSTAT, 2000) << c.what;
+    EXPECT_EQ(core::DBSTAT, 2000) << c.what;
   }
   // A length word over 4,096, and one running past what the file holds.
   put16(ref, 8, 4098);
   ASSERT_EQ(storage::writf2(F2CTL.handle, 1, ref.data(), 10), 10);
   (void)storage::locrow(2, 1, 0);
-  EXPECT_EQ(storage::DBSTAT, 2000);
+  EXPECT_EQ(core::DBSTAT, 2000);
   put16(ref, 8, 400);
   ASSERT_EQ(storage::writf2(F2CTL.handle, 1, ref.data(), 10), 10);
   F2CTL.end = 1000;  // the header claims more than the file has
   (void)storage::locrow(3, 1, 0);
-  EXPECT_EQ(storage::DBSTAT, 2000);
+  EXPECT_EQ(core::DBSTAT, 2000);
   EXPECT_EQ(F2CTL.start[3], 0);
   // Each was shown (the screen log keeps one snapshot of repeated screens).
   auto m = messages();
@@ -254,12 +254,12 @@ TEST_F(Windows, HitsCallNoDos) {
   EXPECT_EQ(storage::locrow(1, rows[2].a, 0), 110);
   EXPECT_EQ(storage::locrow(1, rows[2].a, 110), 110);
   EXPECT_EQ(storage::locrow(1, rows[0].a, 20), 0);
-  EXPECT_EQ(storage::DBSTAT, 0);
+  EXPECT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(fd.calls(host::DosCall::Read) + fd.calls(host::DosCall::Seek), 0);
   EXPECT_EQ(F2CTL.start[1], 1);
   // More bytes than the window holds: not a hit, the row is read again.
   EXPECT_EQ(storage::locrow(1, rows[2].a, 112), 0);
-  EXPECT_EQ(storage::DBSTAT, 2000);  // the file has only 110 bytes from there
+  EXPECT_EQ(core::DBSTAT, 2000);  // the file has only 110 bytes from there
   EXPECT_EQ(fd.calls(host::DosCall::Read), 1);
 }
 
@@ -270,13 +270,13 @@ TEST_F(Windows, ReloadWritesTheDirtyRangeFirst) {
   int off = storage::locrow(1, rows[0].a, 0);
   win(1)[2 * off + 14] = 0xA5;
   ref[14] = static_cast<char>(0xA5);
-  storage::f2mods(1, storage::blkloc(1) + off + 7, 2);
+  storage::f2mods(1, core::blkloc(1) + off + 7, 2);
   EXPECT_EQ(F2CTL.dirty_start[1], 15);
   EXPECT_EQ(F2CTL.dirty_length[1], 2);
   host::FaultDos fd(host::real_dos());
   host::set_dos(&fd);
   off = storage::locrow(1, rows[29].a, 0);
-  EXPECT_EQ(storage::DBSTAT, 0);
+  EXPECT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(off, 0);
   EXPECT_EQ(fd.calls(host::DosCall::Write), 1);
   EXPECT_EQ(fd.calls(host::DosCall::Read), 1);
@@ -295,7 +295,7 @@ TEST_F(Windows, DirtyRangeRules) {
   storage::DBSTATE.changed = 0;
   host::FaultDos fd(host::real_dos());
   host::set_dos(&fd);
-  int first = storage::blkloc(1);
+  int first = core::blkloc(1);
   auto change = [&](int32_t address, int n) {
     for (int i = 0; i < n; ++i) {
       win(1)[address - 1 + i] ^= 0x3C;
@@ -334,12 +334,12 @@ TEST_F(Windows, DirtyRangeRules) {
   storage::f2mods(0, first + 101, 2);
   EXPECT_EQ(F2CTL.dirty_start[1], 201);
   // A word no window holds changes nothing.
-  storage::blkdef(7, 16, 1);
+  core::blkdef(7, 16, 1);
   int writes = fd.calls(host::DosCall::Write);
-  storage::f2mods(0, storage::blkloc(7), 4);
+  storage::f2mods(0, core::blkloc(7), 4);
   EXPECT_EQ(F2CTL.dirty_start[1], 201);
   EXPECT_EQ(fd.calls(host::DosCall::Write), writes);
-  storage::blkclr(7);
+  core::blkclr(7);
   // The whole row (count 0) is its stored length, sign dropped, plus 10.
   ASSERT_EQ(storage::f2flsf(1, 0), 1);
   put16(ref, 8, -400);
@@ -382,13 +382,13 @@ TEST_F(Windows, FlushWithoutChangesIsSilentEvenWhenAWriteFails) {
   build({100});
   int off = storage::locrow(1, 1, 0);
   win(1)[2 * off + 12] = 1;
-  storage::f2mods(1, storage::blkloc(1) + off, 0);
+  storage::f2mods(1, core::blkloc(1) + off, 0);
   storage::DBSTATE.changed = 0;
   host::FaultDos fd(host::real_dos());
   host::set_dos(&fd);
   fd.fail(host::DosCall::Write, host::kErrWriteFault, 0, -1);
   storage::dbflsh(1);
-  EXPECT_EQ(storage::DBSTAT, 0);
+  EXPECT_EQ(core::DBSTAT, 0);
   EXPECT_TRUE(messages().empty());
   EXPECT_NE(F2CTL.dirty_start[1], 0);  // still pending, not lost
 }

@@ -14,8 +14,8 @@
 
 #include "core/dbstat.h"
 #include "row_fixture.h"
-#include "storage/btree.h"
-#include "storage/rowstore.h"
+#include "storage/btree/btree.h"
+#include "storage/rows/rowstore.h"
 #include "values/types.h"
 
 namespace {
@@ -73,7 +73,7 @@ TEST_P(ModelBtree, InsertsReplacementsAndRemovalsMatchAMultimap) {
         int32_t addr = next_addr;
         next_addr += 2;
         btaddr(key, addr, d.root, d.type);
-        ASSERT_EQ(DBSTAT, 0) << i;
+        ASSERT_EQ(core::DBSTAT, 0) << i;
         d.model.emplace(key, addr);
         filed[x].emplace_back(key, addr);
       } else {
@@ -94,7 +94,7 @@ TEST_P(ModelBtree, InsertsReplacementsAndRemovalsMatchAMultimap) {
           filed[x][pick] = filed[x].back();
           filed[x].pop_back();
         }
-        ASSERT_EQ(DBSTAT, 0) << i;
+        ASSERT_EQ(core::DBSTAT, 0) << i;
       }
     }
   }
@@ -142,12 +142,12 @@ TEST_F(ModelRows, AppendsRewritesAndDeletesMatchAListOfRows) {
     int pos = 0, words = 0;
     ROWWRK.current = at;
     getrow(3, at, pos, words);
-    ASSERT_EQ(DBSTAT, 0);
+    ASSERT_EQ(core::DBSTAT, 0);
     if (op < 9) {
       std::string t(rng() % 120, static_cast<char>('A' + rng() % 26));
       std::vector<int16_t> w = rowtest::notes_row(r.id, t);
       int moved = putrow(rowtest::kNotes, pos, w.data(), static_cast<int>(w.size()));
-      ASSERT_EQ(DBSTAT, 0);
+      ASSERT_EQ(core::DBSTAT, 0);
       ASSERT_GE(moved, 0);
       if (moved == 1) {
         auto it = std::find_if(index.begin(), index.end(), [&](auto& e) { return e.second == r.address; });
@@ -159,7 +159,7 @@ TEST_F(ModelRows, AppendsRewritesAndDeletesMatchAListOfRows) {
       }
     } else {
       delrow(rowtest::kNotes, pos);
-      ASSERT_EQ(DBSTAT, 0);
+      ASSERT_EQ(core::DBSTAT, 0);
       auto it = std::find_if(index.begin(), index.end(), [&](auto& e) { return e.second == r.address; });
       index.erase(it);
       model.erase(model.begin() + static_cast<long>(k));
@@ -170,7 +170,7 @@ TEST_F(ModelRows, AppendsRewritesAndDeletesMatchAListOfRows) {
   flush();
   reopen();
   std::vector<Got> rows = walk_rows(rowtest::kNotes);
-  EXPECT_EQ(DBSTAT, -1);
+  EXPECT_EQ(core::DBSTAT, -1);
   ASSERT_EQ(rows.size(), model.size());
   for (size_t k = 0; k < rows.size(); ++k) {
     EXPECT_EQ(rows[k].address, model[k].address) << k;

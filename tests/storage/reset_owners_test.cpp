@@ -4,17 +4,17 @@
 
 #include "core/dbstat.h"
 #include "core/expflg.h"
-#include "core/reset.h"
+#include "core/reset_registry.h"
 
 namespace {
 
 TEST(ResetOwners, StatusWordAndExpressionFlagsComeBackClean) {
-  storage::DBSTAT = storage::kDbFileFailed;
-  expr::EXPFLG = {0, 1};
+  core::DBSTAT = core::kDbFileFailed;
+  core::EXPFLG = {0, 1};
   core::reset_registered();
-  EXPECT_EQ(storage::DBSTAT, 0);
-  EXPECT_EQ(expr::EXPFLG.first, 1);
-  EXPECT_EQ(expr::EXPFLG.null_as_zero, 0);
+  EXPECT_EQ(core::DBSTAT, 0);
+  EXPECT_EQ(core::EXPFLG.first, 1);
+  EXPECT_EQ(core::EXPFLG.null_as_zero, 0);
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include "core/dbstat.h"
 #include "core/le.h"
 #include "row_fixture.h"
-#include "storage/btree.h"
-#include "storage/rowstore.h"
+#include "storage/btree/btree.h"
+#include "storage/rows/rowstore.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ class RowEdges : public rowtest::RowTest {
     std::string f = qdtest::read_file(dir_.file("T2.QDF"));
     f.resize(f.size() + 16, '\0');
     const uint8_t* p = reinterpret_cast<const uint8_t*>(f.data()) + address - 1;
-    return Header{values::get32(p), values::get32(p + 4), values::get16(p + 8), values::get32(p + 10)};
+    return Header{core::get32(p), core::get32(p + 4), core::get16(p + 8), core::get32(p + 10)};
   }
 };
 
@@ -67,7 +67,7 @@ TEST_F(RowEdges, ADeletedRowReachesTheFileAndItsKeyKeepsTheOtherRows) {
   int32_t c = add(kParts, parts_row(3, "SAME", 3));
   ROWWRK.current = b;
   delrow(kParts, hold(b));
-  ASSERT_EQ(DBSTAT, 0);
+  ASSERT_EQ(core::DBSTAT, 0);
   Header hb = header(b);
   EXPECT_EQ(hb.len, -18);
   EXPECT_EQ(hb.next, c);
@@ -104,7 +104,7 @@ TEST_F(RowEdges, ARowTooShortForTheMovedMarkMovesWithoutHarmingTheNextRow) {
   int32_t b = add(kParts, parts_row(2, "B", 2));
   std::vector<int16_t> full = parts_row(1, "A", 1);
   ASSERT_EQ(putrow(kParts, hold(a), full.data(), static_cast<int>(full.size())), 1);
-  ASSERT_EQ(DBSTAT, 0);
+  ASSERT_EQ(core::DBSTAT, 0);
   int32_t moved = RELTAB.last_row[kParts];
   Header ha = header(a), hb = header(b);
   EXPECT_EQ(ha.len, 0);
@@ -112,7 +112,7 @@ TEST_F(RowEdges, ARowTooShortForTheMovedMarkMovesWithoutHarmingTheNextRow) {
   EXPECT_EQ(hb.next, moved);
   EXPECT_EQ(hb.prev, a);
   std::vector<Got> rows = walk_rows(kParts);
-  EXPECT_EQ(DBSTAT, -1);
+  EXPECT_EQ(core::DBSTAT, -1);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].address, b);
   EXPECT_EQ(rows[1].address, moved);
@@ -126,7 +126,7 @@ TEST_F(RowEdges, AMoveReadsOnlyTheWordsTheCallerGave) {
   int32_t a = add(kNotes, one);
   std::vector<int16_t> two = {7, 0};
   ASSERT_EQ(putrow(kNotes, hold(a), two.data(), 2), 1);
-  ASSERT_EQ(DBSTAT, 0);
+  ASSERT_EQ(core::DBSTAT, 0);
   std::vector<Got> rows = walk_rows(kNotes);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].words.size(), 4u + 2u + 5u);  // fixed part, the least text, slack
@@ -141,7 +141,7 @@ TEST_F(RowEdges, AMoveLeavesAnIndexStillToBeBuiltAlone) {
   std::vector<int16_t> longer = w;
   longer.push_back(1);
   ASSERT_EQ(putrow(kParts, hold(b), longer.data(), static_cast<int>(longer.size())), 1);
-  EXPECT_EQ(DBSTAT, 0);
+  EXPECT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(F3CTL.size, size);
   EXPECT_EQ(btscn(key_of(1, w), 1), RELTAB.last_row[kParts]) << "the built index follows";
 }
@@ -150,7 +150,7 @@ TEST_F(RowEdges, AnAppendLeavesTheCatalogToTheCaller) {
   int32_t last = 0;
   std::vector<int16_t> w = parts_row(1, "A", 1);
   addrow(1, last, w.data(), 9);
-  ASSERT_EQ(DBSTAT, 0);
+  ASSERT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(last, 1);
   addrow(1, last, w.data(), 9);
   EXPECT_EQ(last, 29);

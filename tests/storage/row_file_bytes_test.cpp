@@ -8,11 +8,11 @@
 
 #include "core/dbstat.h"
 #include "core/pool.h"
-#include "host/dos.h"
+#include "host/dos/dos.h"
 #include "row_fixture.h"
-#include "storage/dbfile.h"
-#include "storage/fctl.h"
-#include "storage/rowstore.h"
+#include "storage/files/dbfile.h"
+#include "storage/files/fctl.h"
+#include "storage/rows/rowstore.h"
 #include "support/bytes.h"
 
 namespace {
@@ -62,9 +62,9 @@ class RowFileBytes : public RowTest {
     RELTAB.row_count[kParts] = 3;
   }
   void load(const std::string& bytes) {
-    (void)dclose(F2CTL.handle);
+    (void)core::dclose(F2CTL.handle);
     qdtest::write_file(dir_.file("T2.QDF"), bytes);
-    int h = dopen("C:\\T2.QDF", kDbMode);
+    int h = core::dopen("C:\\T2.QDF", core::kDbMode);
     ASSERT_GE(h, 0);
     F2CTL.handle = static_cast<int16_t>(h);
     F2CTL.end = static_cast<int32_t>(bytes.size());
@@ -74,7 +74,7 @@ class RowFileBytes : public RowTest {
 TEST_F(RowFileBytes, AWalkReturnsTheLiveRowsWithTheirWordsAndSkipsTheOthers) {
   ASSERT_EQ(image(kChain).size(), 72u);
   std::vector<Got> rows = walk_rows(kParts);
-  EXPECT_EQ(DBSTAT, -1);
+  EXPECT_EQ(core::DBSTAT, -1);
   ASSERT_EQ(rows.size(), 3u);
   const int32_t address[] = {1, 43, 57};
   const std::vector<std::vector<int16_t>> words = {{7, 8}, {5, 6}, {1, 2, 3}};
@@ -89,17 +89,17 @@ TEST_F(RowFileBytes, AWalkReturnsTheLiveRowsWithTheirWordsAndSkipsTheOthers) {
   EXPECT_EQ(a, 15);
   getrow(2, a, pos, n);
   EXPECT_EQ(a, 57);
-  EXPECT_EQ(POOL[pos], 5);
+  EXPECT_EQ(core::POOL[pos], 5);
 }
 
 TEST_F(RowFileBytes, DeleteMoveAndAppendChangeOnlyTheirOwnBytes) {
   delrow(kParts, hold(1));
-  ASSERT_EQ(DBSTAT, 0);
+  ASSERT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(RELTAB.row_count[kParts], 2);
   // Row D holds 4 bytes: 3 words move it to a copy of PARTS' 9 words.
   const int16_t wider[3] = {6, 7, 8};
   EXPECT_EQ(putrow(kParts, hold(43), wider, 3), 1);
-  ASSERT_EQ(DBSTAT, 0);
+  ASSERT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(RELTAB.last_row[kParts], 73);
   EXPECT_EQ(F2CTL.end, 100);
   ASSERT_EQ(f2flsf(0, 0), 1);

@@ -15,10 +15,10 @@
 #include "core/dbstat.h"
 #include "core/le.h"
 #include "core/pool.h"
-#include "storage/catalog.h"
-#include "storage/dbfile.h"
-#include "storage/fctl.h"
-#include "storage/rowstore.h"
+#include "storage/catalog/catalog.h"
+#include "storage/files/dbfile.h"
+#include "storage/files/fctl.h"
+#include "storage/rows/rowstore.h"
 #include "values/types.h"
 
 namespace rowtest {
@@ -29,12 +29,12 @@ inline constexpr int kNotes = 2;
 // A PARTS row: id, name (6 characters), price.
 inline std::vector<int16_t> parts_row(int32_t id, const char* name, double price) {
   uint8_t b[18];
-  values::put32(b, id);
+  core::put32(b, id);
   std::memset(b + 4, ' ', 6);
   std::memcpy(b + 4, name, std::strlen(name) < 6 ? std::strlen(name) : 6);
-  values::putf64(b + 10, price);
+  core::putf64(b + 10, price);
   std::vector<int16_t> w(9);
-  for (int i = 0; i < 9; ++i) w[i] = values::get16(b + 2 * i);
+  for (int i = 0; i < 9; ++i) w[i] = core::get16(b + 2 * i);
   return w;
 }
 
@@ -42,21 +42,21 @@ inline std::vector<int16_t> parts_row(int32_t id, const char* name, double price
 inline std::vector<int16_t> notes_row(int32_t id, const std::string& text) {
   int tw = static_cast<int>(text.size() + 1) / 2;
   std::vector<uint8_t> b(static_cast<size_t>(8 + 2 * tw), ' ');
-  values::put32(b.data(), id);
-  values::put16(b.data() + 4, 5);
-  values::put16(b.data() + 6, static_cast<int>(text.size()));
+  core::put32(b.data(), id);
+  core::put16(b.data() + 4, 5);
+  core::put16(b.data() + 6, static_cast<int>(text.size()));
   std::memcpy(b.data() + 8, text.data(), text.size());
   std::vector<int16_t> w(b.size() / 2);
-  for (size_t i = 0; i < w.size(); ++i) w[i] = values::get16(&b[2 * i]);
+  for (size_t i = 0; i < w.size(); ++i) w[i] = core::get16(&b[2 * i]);
   return w;
 }
 
 // A row image as the row file holds it: next, previous, length, data bytes.
 inline std::string row_image(int32_t next, int32_t prev, int16_t len, const std::string& data) {
   std::string s(10, '\0');
-  values::put32(reinterpret_cast<uint8_t*>(&s[0]), next);
-  values::put32(reinterpret_cast<uint8_t*>(&s[4]), prev);
-  values::put16(reinterpret_cast<uint8_t*>(&s[8]), len);
+  core::put32(reinterpret_cast<uint8_t*>(&s[0]), next);
+  core::put32(reinterpret_cast<uint8_t*>(&s[4]), prev);
+  core::put16(reinterpret_cast<uint8_t*>(&s[8]), len);
   return s + data;
 }
 
@@ -64,11 +64,11 @@ class RowTest : public bttest::BtTest {
  protected:
   void SetUp() override {
     BtTest::SetUp();
-    storage::bfinit();
+    core::bfinit();
     storage::reset_rowstore();
     storage::reset_catalog();
     qdtest::write_file(dir_.file("T2.QDF"), std::string(1, '\0'));
-    int h = storage::dopen("C:\\T2.QDF", storage::kDbMode);
+    int h = core::dopen("C:\\T2.QDF", core::kDbMode);
     ASSERT_GE(h, 0);
     storage::F2CTL.handle = static_cast<int16_t>(h);
     storage::F2CTL.end = 0;
@@ -91,10 +91,10 @@ class RowTest : public bttest::BtTest {
     btinit(ATTTAB.root[1]);
     btinit(ATTTAB.root[2]);
     btinit(ATTTAB.root[4]);
-    ASSERT_EQ(DBSTAT, 0);
+    ASSERT_EQ(core::DBSTAT, 0);
   }
   void TearDown() override {
-    if (storage::F2CTL.handle >= 0) (void)storage::dclose(storage::F2CTL.handle);
+    if (storage::F2CTL.handle >= 0) (void)core::dclose(storage::F2CTL.handle);
     storage::F2CTL.handle = -1;
     BtTest::TearDown();
   }
@@ -102,7 +102,7 @@ class RowTest : public bttest::BtTest {
   // end address `end`.
   void use_row_file(const std::string& bytes, int32_t end) {
     using namespace storage;
-    (void)dclose(F2CTL.handle);
+    (void)core::dclose(F2CTL.handle);
     qdtest::write_file(dir_.file("T2.QDF"), bytes);
     for (int w = 1; w <= kWindows; ++w) {
       F2CTL.start[w] = 0;
@@ -110,7 +110,7 @@ class RowTest : public bttest::BtTest {
       F2CTL.dirty_start[w] = 0;
       F2CTL.dirty_length[w] = 0;
     }
-    int h = dopen("C:\\T2.QDF", kDbMode);
+    int h = core::dopen("C:\\T2.QDF", core::kDbMode);
     ASSERT_GE(h, 0);
     F2CTL.handle = static_cast<int16_t>(h);
     F2CTL.end = end;
@@ -131,7 +131,7 @@ class RowTest : public bttest::BtTest {
     int pos = 0, words = 0;
     ROWWRK.current = address;
     getrow(3, a, pos, words);
-    EXPECT_EQ(DBSTAT, 0);
+    EXPECT_EQ(core::DBSTAT, 0);
     return pos;
   }
   // The index key of column c of a row of words w.
@@ -144,7 +144,7 @@ class RowTest : public bttest::BtTest {
   int32_t add(int t, const std::vector<int16_t>& w) {
     using namespace storage;
     addrow(1, RELTAB.last_row[t], w.data(), static_cast<int>(w.size()));
-    EXPECT_EQ(DBSTAT, 0);
+    EXPECT_EQ(core::DBSTAT, 0);
     int32_t a = RELTAB.last_row[t];
     if (RELTAB.first_row[t] == 0) RELTAB.first_row[t] = a;
     ++RELTAB.row_count[t];
@@ -152,7 +152,7 @@ class RowTest : public bttest::BtTest {
     for (int c = fc; c < fc + RELTAB.col_count[t]; ++c) {
       if (ATTTAB.root[c] <= 0) continue;
       btadd(key_of(c, w), a, c);
-      EXPECT_EQ(DBSTAT, 0);
+      EXPECT_EQ(core::DBSTAT, 0);
     }
     return a;
   }
@@ -170,11 +170,11 @@ class RowTest : public bttest::BtTest {
     for (int k = 0; k < bound; ++k) {
       int pos = 0, words = 0;
       getrow(window, a, pos, words);
-      if (DBSTAT != 0) break;
+      if (core::DBSTAT != 0) break;
       if (words == 0 && a == 0) continue;
       Got g;
       g.address = ROWWRK.current;
-      g.words.assign(POOL + pos, POOL + pos + words);
+      g.words.assign(core::POOL + pos, core::POOL + pos + words);
       out.push_back(g);
       ROWWRK.current = a;
     }

@@ -40,16 +40,16 @@ TEST_F(RowLimit, TheLastAppendThatFitsEndsAt2To31Less2AndOneMoreIsRefused) {
   F2CTL.end = kTop - kPartsRowBytes + 2;
   int32_t last = first;
   addrow(1, last, row.data(), static_cast<int>(row.size()));
-  EXPECT_EQ(DBSTAT, kDbFileFailed);
+  EXPECT_EQ(core::DBSTAT, core::kDbFileFailed);
   EXPECT_EQ(last, first);
   EXPECT_EQ(F2CTL.end, kTop - kPartsRowBytes + 2);
   ASSERT_EQ(walk_rows(kParts).size(), 1u) << "the first row still ends the chain";
-  EXPECT_EQ(DBSTAT, -1);
+  EXPECT_EQ(core::DBSTAT, -1);
 
   // Exactly fitting: the row's last byte is byte 2^31 - 2.
   F2CTL.end = kTop - kPartsRowBytes;
   addrow(1, last, row.data(), static_cast<int>(row.size()));
-  ASSERT_EQ(DBSTAT, 0);
+  ASSERT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(last, kTop - kPartsRowBytes + 1);
   EXPECT_EQ(F2CTL.end, kTop);
   RELTAB.last_row[kParts] = last;
@@ -58,7 +58,7 @@ TEST_F(RowLimit, TheLastAppendThatFitsEndsAt2To31Less2AndOneMoreIsRefused) {
   int32_t tail = last;
   const int16_t one = 7;
   addrow(1, tail, &one, 1);
-  EXPECT_EQ(DBSTAT, kDbFileFailed);
+  EXPECT_EQ(core::DBSTAT, core::kDbFileFailed);
   EXPECT_EQ(tail, last);
   EXPECT_EQ(F2CTL.end, kTop);
 
@@ -67,9 +67,9 @@ TEST_F(RowLimit, TheLastAppendThatFitsEndsAt2To31Less2AndOneMoreIsRefused) {
   std::string stored = file_bytes(last, kPartsRowBytes);
   ASSERT_EQ(stored.size(), static_cast<size_t>(kPartsRowBytes));
   const uint8_t* p = reinterpret_cast<const uint8_t*>(stored.data());
-  EXPECT_EQ(values::get32(p), 0) << "the top row ends the chain";
-  EXPECT_EQ(values::get32(p + 4), first);
-  EXPECT_EQ(values::get16(p + 8), 18);
+  EXPECT_EQ(core::get32(p), 0) << "the top row ends the chain";
+  EXPECT_EQ(core::get32(p + 4), first);
+  EXPECT_EQ(core::get16(p + 8), 18);
   std::vector<Got> rows = walk_rows(kParts);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1].address, last);

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/dbstat.h"
-#include "host/faultdos.h"
+#include "host/dos/faultdos.h"
 #include "row_fixture.h"
-#include "storage/btree.h"
-#include "storage/rowstore.h"
+#include "storage/btree/btree.h"
+#include "storage/rows/rowstore.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ TEST_F(RowStore, AnEmptyTableEndsAtOnce) {
   int32_t a = 0;
   int pos = 7, words = 9;
   getrow(1, a, pos, words);
-  EXPECT_EQ(DBSTAT, -1);
+  EXPECT_EQ(core::DBSTAT, -1);
   EXPECT_EQ(words, 0);
   EXPECT_EQ(a, 0);
 }
@@ -64,7 +64,7 @@ TEST_F(RowStore, AWalkReturnsEveryRowInOrderAndNamesItInTheCursor) {
   for (int k = 1; k <= 300; ++k) at.push_back(add(kParts, parts_row(k, "P", k * 0.5)));
   ASSERT_EQ(f2flsf(0, 1), 1);
   std::vector<Got> rows = walk_rows(kParts);
-  EXPECT_EQ(DBSTAT, -1);
+  EXPECT_EQ(core::DBSTAT, -1);
   ASSERT_EQ(rows.size(), 300u);
   for (int k = 0; k < 300; ++k) {
     EXPECT_EQ(rows[k].address, at[k]);
@@ -104,10 +104,10 @@ TEST_F(RowStore, DeletingAMovedRowChangesNothing) {
   const int32_t copy = RELTAB.last_row[kParts];
   const int count = RELTAB.row_count[kParts];
   const int off = locrow(3, a, 0);
-  ASSERT_EQ(DBSTAT, 0);
+  ASSERT_EQ(core::DBSTAT, 0);
   ROWWRK.current = a;
-  delrow(kParts, BUFTAB.entry[3].first + off + kRowHeaderBytes / 2);
-  EXPECT_EQ(DBSTAT, 0);
+  delrow(kParts, core::BUFTAB.entry[3].first + off + kRowHeaderBytes / 2);
+  EXPECT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(RELTAB.row_count[kParts], count);
   EXPECT_EQ(btscn(key_of(1, w), 1), copy);
 }
@@ -122,7 +122,7 @@ TEST_F(RowStore, ATableWhoseRowsAreAllDeletedReadsAsEmpty) {
   EXPECT_EQ(RELTAB.row_count[kParts], 0);
   ASSERT_EQ(f2flsf(0, 1), 1);
   EXPECT_TRUE(walk_rows(kParts).empty());
-  EXPECT_EQ(DBSTAT, -1);
+  EXPECT_EQ(core::DBSTAT, -1);
 }
 
 TEST_F(RowStore, FewerWordsRewriteInPlaceAndKeepTheOldLength) {
@@ -142,7 +142,7 @@ TEST_F(RowStore, MoreWordsMoveTheRowToTheEndOfItsChain) {
   int32_t b = add(kNotes, notes_row(2, "two"));
   std::vector<int16_t> longer = notes_row(1, std::string(60, 'L'));
   EXPECT_EQ(putrow(kNotes, hold(a), longer.data(), static_cast<int>(longer.size())), 1);
-  EXPECT_EQ(DBSTAT, 0);
+  EXPECT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(RELTAB.row_count[kNotes], 2);
   int32_t moved = RELTAB.last_row[kNotes];
   EXPECT_GT(moved, b);
@@ -156,15 +156,15 @@ TEST_F(RowStore, MoreWordsMoveTheRowToTheEndOfItsChain) {
   // The old row: length 0, data naming the copy; the index follows.
   ASSERT_EQ(f2flsf(0, 0), 1);
   std::string f = qdtest::read_file(dir_.file("T2.QDF"));
-  EXPECT_EQ(values::get16(reinterpret_cast<const uint8_t*>(f.data()) + a - 1 + 8), 0);
-  EXPECT_EQ(values::get32(reinterpret_cast<const uint8_t*>(f.data()) + a - 1 + 10), moved);
+  EXPECT_EQ(core::get16(reinterpret_cast<const uint8_t*>(f.data()) + a - 1 + 8), 0);
+  EXPECT_EQ(core::get32(reinterpret_cast<const uint8_t*>(f.data()) + a - 1 + 10), moved);
   EXPECT_EQ(btscn(1, 4), moved);
 }
 
 TEST_F(RowStore, ARowInNoWindowIsAFailureNotASuccess) {
   std::vector<int16_t> w = parts_row(1, "Z", 0);
   EXPECT_EQ(putrow(kParts, 20000, w.data(), 9), -1);
-  EXPECT_EQ(DBSTAT, 2000);
+  EXPECT_EQ(core::DBSTAT, 2000);
 }
 
 TEST_F(RowStore, AnIndexToBeBuiltIsLeftAlone) {
@@ -173,7 +173,7 @@ TEST_F(RowStore, AnIndexToBeBuiltIsLeftAlone) {
   int32_t size = F3CTL.size;
   ROWWRK.current = a;
   delrow(kParts, hold(a));
-  EXPECT_EQ(DBSTAT, 0);
+  EXPECT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(F3CTL.size, size);
   ATTTAB.root[1] = 1;
   EXPECT_EQ(btscn(key_of(1, parts_row(5, "E", 0)), 1), a) << "the INTEGER index was not touched";
@@ -185,11 +185,11 @@ TEST_F(RowStore, PastTheEndOfTheFileTheNextCallReportsTheEnd) {
   int32_t a = 999;
   int pos = 5, words = 6;
   getrow(1, a, pos, words);
-  EXPECT_EQ(DBSTAT, 0);
+  EXPECT_EQ(core::DBSTAT, 0);
   EXPECT_EQ(a, 0);
   EXPECT_EQ(words, 6);
   getrow(1, a, pos, words);
-  EXPECT_EQ(DBSTAT, -1);
+  EXPECT_EQ(core::DBSTAT, -1);
 }
 
 TEST_F(RowStore, LenrowReservesTextsWithSlack) {
@@ -244,14 +244,14 @@ TEST_F(RowStore, AFailedIndexUpdateOfARowStandsWhenTheNextOneSucceeds) {
     } else {
       delrow(kParts, pos);
     }
-    const int status = DBSTAT;
+    const int status = core::DBSTAT;
     const int32_t fresh = RELTAB.last_row[kParts];
     host::set_dos(nullptr);
-    EXPECT_EQ(status, kDbFileFailed);
+    EXPECT_EQ(status, core::kDbFileFailed);
     // The other index was still brought up to date.
     const int other = c.k == 0 ? 2 : 1;
     EXPECT_EQ(btscn(key_of(other, w), other), c.move ? fresh : 0);
-    DBSTAT = 0;
+    core::DBSTAT = 0;
   }
 }
 

@@ -10,10 +10,10 @@
 
 #include "core/le.h"
 #include "core/text.h"
-#include "storage/catalog.h"
-#include "storage/rulapl.h"
+#include "storage/catalog/catalog.h"
+#include "storage/systables/rulapl.h"
 #include "support/rulerow.h"
-#include "support/session.h"
+#include "support/test_session.h"
 #include "values/dates.h"
 #include "values/types.h"
 
@@ -42,9 +42,9 @@ class RuleApply : public qdtest::SessionTest {
     std::vector<int16_t> w(12, 0);
     uint8_t* b = reinterpret_cast<uint8_t*>(w.data());
     std::memset(b, ' ', 20);
-    if (id.empty()) values::put32(b, kNull);
+    if (id.empty()) core::put32(b, kNull);
     else std::memcpy(b, id.data(), id.size());
-    values::put32(b + 20, maxq);
+    core::put32(b + 20, maxq);
     return w;
   }
   // An ORDERS row; an empty cust and kNull numbers are nulls.
@@ -53,11 +53,11 @@ class RuleApply : public qdtest::SessionTest {
     std::vector<int16_t> w(16, 0);
     uint8_t* b = reinterpret_cast<uint8_t*>(w.data());
     std::memset(b, ' ', 20);
-    if (cust.empty()) values::put32(b, kNull);
+    if (cust.empty()) core::put32(b, kNull);
     else std::memcpy(b, cust.data(), cust.size());
-    values::put32(b + 20, qty);
-    values::put32(b + 24, day);
-    values::put32(b + 28, limit);
+    core::put32(b + 20, qty);
+    core::put32(b + 24, day);
+    core::put32(b + 28, limit);
     return w;
   }
 
@@ -66,12 +66,12 @@ class RuleApply : public qdtest::SessionTest {
     RuleRow r;
     r.number = 1;
     r.connector = connector;
-    values::setfield(r.column, 8, column);
-    values::setfield(r.table, 8, table);
+    core::setfield(r.column, 8, column);
+    core::setfield(r.table, 8, table);
     r.op = op;
-    values::setfield(r.cmp_column, 8, cmp_column);
-    values::setfield(r.cmp_table, 8, cmp_table);
-    values::setfield(r.value, 40, value);
+    core::setfield(r.cmp_column, 8, cmp_column);
+    core::setfield(r.cmp_table, 8, cmp_table);
+    core::setfield(r.value, 40, value);
     return r;
   }
 

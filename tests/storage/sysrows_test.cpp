@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/sysrows.h"
-#include "storage/systab.h"
+#include "storage/systables/sysrows.h"
+#include "storage/systables/systab.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "core/dbstat.h"
 #include "core/le.h"
 #include "db_fixture.h"
-#include "storage/rowstore.h"
-#include "storage/systab.h"
+#include "storage/rows/rowstore.h"
+#include "storage/systables/systab.h"
 
 namespace {
 
@@ -47,9 +47,9 @@ std::vector<int16_t> log_row(const char* name, int32_t seq) {
   uint8_t b[18];
   std::memset(b, ' ', sizeof b);
   std::memcpy(b, name, std::strlen(name));
-  values::put32(b + 8, seq);
+  core::put32(b + 8, seq);
   std::vector<int16_t> w(9);
-  for (int i = 0; i < 9; ++i) w[i] = values::get16(b + 2 * i);
+  for (int i = 0; i < 9; ++i) w[i] = core::get16(b + 2 * i);
   return w;
 }
 
@@ -83,10 +83,10 @@ class SysTab : public DbTest {
     for (;;) {
       int pos = 0, words = 0;
       storage::getrow(2, a, pos, words);
-      if (storage::DBSTAT != 0) break;
-      out.push_back(values::get32(reinterpret_cast<const uint8_t*>(storage::POOL + pos) + 8));
+      if (core::DBSTAT != 0) break;
+      out.push_back(core::get32(reinterpret_cast<const uint8_t*>(core::POOL + pos) + 8));
     }
-    EXPECT_EQ(storage::DBSTAT, -1);
+    EXPECT_EQ(core::DBSTAT, -1);
     return out;
   }
   static void add(int t, const char* name, int seq) {
@@ -321,7 +321,7 @@ TEST_F(SysTab, MatchSeesTheRowsStoredBytes) {
   std::vector<int> sizes;
   (void)storage::sysdel(3, t, [&](const uint8_t* row, int bytes) {
     sizes.push_back(bytes);
-    return values::get32(row + 8) == 7;
+    return core::get32(row + 8) == 7;
   });
   EXPECT_EQ(sizes, std::vector<int>{18});
   EXPECT_EQ(RELTAB.row_count[t], 0);

@@ -2,7 +2,7 @@
 // a plain function, so the moment is part of the function's type).
 #pragma once
 
-#include "host/dos.h"
+#include "host/dos/dos.h"
 
 namespace qdtest {
 

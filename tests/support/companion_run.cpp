@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "shell/companion.h"
+#include "shell/companions/companion.h"
 
 namespace qdtest {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/companion.h"
+#include "shell/companions/companion.h"
 
 namespace qdtest {
 

@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include "host/faultdos.h"
+#include "host/dos/faultdos.h"
 
 namespace qdtest {
 

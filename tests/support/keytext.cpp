@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "host/keyboard.h"
-#include "host/video.h"
-#include "ui/message.h"
+#include "host/terminal/keyboard.h"
+#include "host/terminal/video.h"
+#include "ui/messages/message.h"
 
 namespace qdtest {
 

@@ -19,7 +19,7 @@ bool run_keys(const std::string& k, F f) {
   queue_keys(k);
   try {
     f();
-  } catch (const shell::AbortToMainMenu&) {
+  } catch (const core::AbortToMainMenu&) {
     return false;
   }
   return true;

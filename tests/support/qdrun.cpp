@@ -23,8 +23,8 @@
 
 #include <gtest/gtest.h>
 
-#include "host/dos.h"
-#include "host/dos_real.h"
+#include "host/dos/dos.h"
+#include "host/dos/dos_real.h"
 
 namespace fs = std::filesystem;
 

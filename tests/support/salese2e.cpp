@@ -9,19 +9,19 @@
 #include "core/le.h"
 #include "core/pool.h"
 #include "core/text.h"
-#include "expr/compcols.h"
-#include "expr/exppar.h"
+#include "expr/store/compcols.h"
+#include "expr/parse/exppar.h"
 #include "host/testing.h"
 #include "host/session.h"
 #include "shell/globals.h"
 #include "shell/reset.h"
-#include "storage/btree.h"
-#include "storage/catalog.h"
-#include "storage/dbfile.h"
-#include "storage/dbstate.h"
-#include "storage/rowstore.h"
-#include "support/session.h"
-#include "ui/message.h"
+#include "storage/btree/btree.h"
+#include "storage/catalog/catalog.h"
+#include "storage/files/dbfile.h"
+#include "storage/files/dbstate.h"
+#include "storage/rows/rowstore.h"
+#include "support/test_session.h"
+#include "ui/messages/message.h"
 #include "values/convert.h"
 #include "values/types.h"
 
@@ -61,8 +61,8 @@ std::vector<uint8_t> row_bytes(const TableSpec& layout, int t, const std::vector
       int place = static_cast<int>(b.size()) / 2 + 1;
       std::string s = v ? *v : std::string(4, '\0');
       if (!v) values::setnul(reinterpret_cast<uint8_t*>(s.data()));
-      values::put16(b.data() + at, place);
-      values::put16(b.data() + at + 2, static_cast<int>(s.size()));
+      core::put16(b.data() + at, place);
+      core::put16(b.data() + at + 2, static_cast<int>(s.size()));
       b.insert(b.end(), s.begin(), s.end());
       while (b.size() < static_cast<size_t>(2 * place + 2) || b.size() % 2 != 0) b.push_back(' ');
       continue;
@@ -84,9 +84,9 @@ std::vector<uint8_t> row_bytes(const TableSpec& layout, int t, const std::vector
 
 void add_row(int t, const std::vector<uint8_t>& bytes) {
   std::vector<int16_t> w(bytes.size() / 2);
-  for (size_t k = 0; k < w.size(); ++k) w[k] = values::get16(bytes.data() + 2 * k);
+  for (size_t k = 0; k < w.size(); ++k) w[k] = core::get16(bytes.data() + 2 * k);
   storage::addrow(1, RELTAB.last_row[t], w.data(), static_cast<int>(w.size()));
-  ASSERT_EQ(storage::DBSTAT, 0);
+  ASSERT_EQ(core::DBSTAT, 0);
   int32_t a = RELTAB.last_row[t];
   if (RELTAB.first_row[t] == 0) RELTAB.first_row[t] = a;
   ++RELTAB.row_count[t];
@@ -95,16 +95,16 @@ void add_row(int t, const std::vector<uint8_t>& bytes) {
     uint8_t v[2 * storage::kMaxRowDataWords];
     int n = storage::rowval(w.data(), static_cast<int>(w.size()), c, v);
     storage::btadd(storage::bthash(v, c, n), a, c);
-    ASSERT_EQ(storage::DBSTAT, 0);
+    ASSERT_EQ(core::DBSTAT, 0);
   }
 }
 
 // Appends the table `layout` describes to the catalog with its rows and indexes.
 void add_table(const TableSpec& layout) {
   int t = ++RELTAB.count;
-  values::setfield(RELTAB.name[t], 8, layout.name);
-  std::memcpy(RELTAB.read_pw[t], shell::keyword(53), 8);
-  std::memcpy(RELTAB.modify_pw[t], shell::keyword(53), 8);
+  core::setfield(RELTAB.name[t], 8, layout.name);
+  std::memcpy(RELTAB.read_pw[t], core::keyword(53), 8);
+  std::memcpy(RELTAB.modify_pw[t], core::keyword(53), 8);
   RELTAB.first_col[t] = static_cast<int16_t>(ATTTAB.count + 1);
   RELTAB.col_count[t] = static_cast<int16_t>(layout.columns.size());
   RELTAB.row_count[t] = 0;
@@ -112,14 +112,14 @@ void add_table(const TableSpec& layout) {
   int word = 1, vartext = 0;
   for (const ColumnSpec& col : layout.columns) {
     int c = ++ATTTAB.count;
-    values::setfield(ATTTAB.name[c], 8, col.name);
+    core::setfield(ATTTAB.name[c], 8, col.name);
     ATTTAB.type[c] = static_cast<int16_t>(col.expression ? -col.type : col.type);
     ATTTAB.length[c] = static_cast<int16_t>(col.type == values::kText ? text_length(col) : 1);
     ATTTAB.word_pos[c] = static_cast<int16_t>(word);
     ATTTAB.root[c] = 0;
     if (col.index) {
       storage::btinit(ATTTAB.root[c]);
-      ASSERT_EQ(storage::DBSTAT, 0);
+      ASSERT_EQ(core::DBSTAT, 0);
     }
     word += fixed_words(col);
     if (col.type == values::kVarText) ++vartext;
@@ -135,7 +135,7 @@ void add_table(const TableSpec& layout) {
 
 int32_t StoredRow::word32(int k) const {
   if (k < 1 || static_cast<size_t>(k + 1) > words.size()) return 0;
-  return values::get32(reinterpret_cast<const uint8_t*>(words.data() + (k - 1)));
+  return core::get32(reinterpret_cast<const uint8_t*>(words.data() + (k - 1)));
 }
 
 std::string StoredRow::text(int k, int n) const {
@@ -176,15 +176,15 @@ void SalesE2E::make_sales(const std::vector<TableSpec>& tables) {
       expr::expbld(c.expression, static_cast<int>(std::strlen(c.expression)), tn, type, st);
       ASSERT_EQ(st, 0) << t.name << "." << c.name << ": " << c.expression;
       char col[8], tab[8];
-      values::setfield(col, 8, c.name);
-      values::setfield(tab, 8, t.name);
+      core::setfield(col, 8, c.name);
+      core::setfield(tab, 8, t.name);
       expr::expput(1, col, tab, st);
       ASSERT_EQ(st, 0) << t.name << "." << c.name;
     }
   }
   storage::DBSTATE.changed = 1;
   storage::dbflsh(0);
-  ASSERT_EQ(storage::DBSTAT, 0);
+  ASSERT_EQ(core::DBSTAT, 0);
   storage::dbclos();
 }
 
@@ -208,7 +208,7 @@ RunResult SalesE2E::check() {
 std::string SalesE2E::text(int number) {
   char buf[80];
   int n = ui::msgtxt(buf, number, 80);
-  return values::trimmed(buf, n);
+  return core::trimmed(buf, n);
 }
 
 void SalesE2E::tmux_definition_menu(std::unique_ptr<Tmux>& t) {
@@ -224,9 +224,9 @@ void SalesE2E::tmux_definition_menu(std::unique_ptr<Tmux>& t) {
 
 ::testing::AssertionResult SalesE2E::open_sales() {
   host::start_for_tests(dir_.path());
-  if (storage::POOL == nullptr) storage::bfinit();
+  if (core::POOL == nullptr) core::bfinit();
   if (storage::dbopen("SALES", 5) != 0)
-    return ::testing::AssertionFailure() << "SALES not opened, status " << storage::DBSTAT;
+    return ::testing::AssertionFailure() << "SALES not opened, status " << core::DBSTAT;
   return ::testing::AssertionSuccess();
 }
 
@@ -234,7 +234,7 @@ void SalesE2E::close_sales() { storage::dbclos(); }
 
 int SalesE2E::table_no(const char* name) {
   char n[8];
-  values::setfield(n, 8, name);
+  core::setfield(n, 8, name);
   for (int t = 1; t <= RELTAB.count; ++t)
     if (std::memcmp(RELTAB.name[t], n, 8) == 0) return t;
   return 0;
@@ -243,7 +243,7 @@ int SalesE2E::table_no(const char* name) {
 int SalesE2E::column_no(int table, const char* name) {
   if (table < 1 || table > RELTAB.count) return 0;
   char n[8];
-  values::setfield(n, 8, name);
+  core::setfield(n, 8, name);
   for (int c = RELTAB.first_col[table]; c < RELTAB.first_col[table] + RELTAB.col_count[table]; ++c)
     if (std::memcmp(ATTTAB.name[c], n, 8) == 0) return c;
   return 0;
@@ -256,10 +256,10 @@ std::vector<StoredRow> SalesE2E::rows_of(int table) {
     int32_t at = next;
     int position = 0, words = 0;
     storage::getrow(2, next, position, words);
-    if (storage::DBSTAT != 0) break;
-    out.push_back({at, std::vector<int16_t>(storage::POOL + position, storage::POOL + position + words)});
+    if (core::DBSTAT != 0) break;
+    out.push_back({at, std::vector<int16_t>(core::POOL + position, core::POOL + position + words)});
   }
-  storage::DBSTAT = 0;
+  core::DBSTAT = 0;
   return out;
 }
 
@@ -279,7 +279,7 @@ std::vector<int32_t> SalesE2E::index_rows(int32_t root) const {
     ASSERT_LE(depth, storage::kBtLevels);
     for (int i = 0; i < storage::kBtEntries; ++i) {
       const uint8_t* e = p + storage::kBtEntryBytes * i;
-      int32_t key = values::get32(e), ptr = values::get32(e + 4), list = values::get32(e + 8);
+      int32_t key = core::get32(e), ptr = core::get32(e + 4), list = core::get32(e + 8);
       if (ptr < 0) {
         self(self, -ptr, depth + 1);
       } else if (key != storage::kBtSentinel) {
@@ -293,8 +293,8 @@ std::vector<int32_t> SalesE2E::index_rows(int32_t root) const {
           ASSERT_NE(l, nullptr) << "list node " << ln << " outside the index file";
           ASSERT_TRUE(item >= 1 && item <= storage::kBtItems);
           const uint8_t* it = l + storage::kBtItemBytes * (item - 1);
-          if (values::get32(it + 4) != 0) out.push_back(values::get32(it + 4));
-          pos = values::get32(it);
+          if (core::get32(it + 4) != 0) out.push_back(core::get32(it + 4));
+          pos = core::get32(it);
         }
       }
       if (key == storage::kBtSentinel) break;

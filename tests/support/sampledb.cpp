@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "storage/btree.h"
-#include "storage/catalog.h"
-#include "storage/dbfile.h"
-#include "storage/dbstate.h"
+#include "storage/btree/btree.h"
+#include "storage/catalog/catalog.h"
+#include "storage/files/dbfile.h"
+#include "storage/files/dbstate.h"
 #include "core/dbstat.h"
 #include "core/pool.h"
-#include "storage/rowstore.h"
-#include "expr/compcols.h"
-#include "expr/exppar.h"
+#include "storage/rows/rowstore.h"
+#include "expr/store/compcols.h"
+#include "expr/parse/exppar.h"
 #include "core/le.h"
 #include "values/settings.h"
 #include "values/types.h"
@@ -50,7 +50,7 @@ void column(int c, const char* name, int wp, int type, int len, bool key) {
 std::vector<int16_t> words_of(std::vector<uint8_t> b) {
   if (b.size() % 2 != 0) b.push_back(' ');
   std::vector<int16_t> w(b.size() / 2, 0);
-  for (size_t i = 0; i < w.size(); ++i) w[i] = values::get16(b.data() + 2 * i);
+  for (size_t i = 0; i < w.size(); ++i) w[i] = core::get16(b.data() + 2 * i);
   return w;
 }
 
@@ -67,12 +67,12 @@ void index_row(int t, const std::vector<int16_t>& w, int32_t address) {
 bool add(int t, const std::vector<uint8_t>& bytes) {
   std::vector<int16_t> w = words_of(bytes);
   addrow(1, RELTAB.last_row[t], w.data(), static_cast<int>(w.size()));
-  if (DBSTAT != 0) return false;
+  if (core::DBSTAT != 0) return false;
   int32_t a = RELTAB.last_row[t];
   if (RELTAB.first_row[t] == 0) RELTAB.first_row[t] = a;
   ++RELTAB.row_count[t];
   index_row(t, w, a);
-  return DBSTAT == 0;
+  return core::DBSTAT == 0;
 }
 
 void text(std::vector<uint8_t>& b, size_t at, const std::string& s, size_t n) {
@@ -83,14 +83,14 @@ void text(std::vector<uint8_t>& b, size_t at, const std::string& s, size_t n) {
 // it, its position and length in the pair at word `pair`.
 std::vector<uint8_t> with_text(std::vector<uint8_t> fixed, int pair, const std::string& s) {
   int at = static_cast<int>(fixed.size()) / 2 + 1;
-  values::put16(fixed.data() + 2 * (pair - 1), at);
-  values::put16(fixed.data() + 2 * pair, static_cast<int>(s.size()));
+  core::put16(fixed.data() + 2 * (pair - 1), at);
+  core::put16(fixed.data() + 2 * pair, static_cast<int>(s.size()));
   for (char ch : s) fixed.push_back(static_cast<uint8_t>(ch));
   if (fixed.size() % 2 != 0) fixed.push_back(' ');
   return fixed;
 }
 
-void null4(std::vector<uint8_t>& b, size_t at) { values::put32(b.data() + at, values::kNullMarker); }
+void null4(std::vector<uint8_t>& b, size_t at) { core::put32(b.data() + at, values::kNullMarker); }
 
 }  // namespace
 
@@ -123,17 +123,17 @@ bool build_sample_db(const char* name, SampleDb& out) {
   column(17, "C", 14, values::kCurrency, 1, false);
   column(18, "DB", 18, values::kDouble, 1, false);
   column(19, "V", 22, values::kVarText, 1, false);
-  if (DBSTAT != 0) return false;
+  if (core::DBSTAT != 0) return false;
 
   for (int i = 0; i < 3000; ++i) {
     std::vector<uint8_t> b(52, 0);
-    values::put32(b.data(), (i * 7919) % 3001 + 1);  // distinct, in scattered order
+    core::put32(b.data(), (i * 7919) % 3001 + 1);  // distinct, in scattered order
     text(b, 4, "ITEM " + std::to_string(i % 250), 12);  // repeated: lists
-    values::putf32(b.data() + 16, static_cast<float>(i) / 4.0f - 100.0f);
-    values::put32(b.data() + 20, 2191090 + i % 400);
-    values::put32(b.data() + 24, (i * 37) % 86400);
+    core::putf32(b.data() + 16, static_cast<float>(i) / 4.0f - 100.0f);
+    core::put32(b.data() + 20, 2191090 + i % 400);
+    core::put32(b.data() + 24, (i * 37) % 86400);
     values::curput(b.data() + 28, values::curfrom(static_cast<int64_t>(i % 97) * 125 - 3000));
-    values::putf64(b.data() + 36, i * 1.5 - 700.0);
+    core::putf64(b.data() + 36, i * 1.5 - 700.0);
     values::curput(b.data() + 44, values::curfrom(static_cast<int64_t>(i) * 10));
     if (i % 50 == 0) null4(b, 28);  // null COST under the "Null" key
     if (!add(1, b)) return false;
@@ -142,7 +142,7 @@ bool build_sample_db(const char* name, SampleDb& out) {
 
   for (int i = 0; i < 40; ++i) {
     std::vector<uint8_t> b(16, 0);
-    values::put32(b.data(), 100 + i);
+    core::put32(b.data(), 100 + i);
     text(b, 4, i % 3 == 0 ? "SMITH" : "PERSON" + std::to_string(i % 7), 8);
     if (!add(2, with_text(b, 7, "note " + std::string(static_cast<size_t>(i % 9), 'x')))) return false;
   }
@@ -152,17 +152,17 @@ bool build_sample_db(const char* name, SampleDb& out) {
   for (int k = 0; k < 40; ++k) {
     int pos = 0, words = 0;
     getrow(1, a, pos, words);
-    if (DBSTAT != 0) return false;
+    if (core::DBSTAT != 0) return false;
     if (k % 8 == 3) {
       delrow(2, pos);
     } else if (k % 13 == 5) {
       std::vector<uint8_t> b(static_cast<size_t>(words) * 2);
-      std::memcpy(b.data(), POOL + pos, b.size());
+      std::memcpy(b.data(), core::POOL + pos, b.size());
       b.resize(16);
       std::vector<int16_t> w = words_of(with_text(b, 7, "a much longer note than before, moved"));
       (void)putrow(2, pos, w.data(), static_cast<int>(w.size()));
     }
-    if (DBSTAT != 0) return false;
+    if (core::DBSTAT != 0) return false;
     ROWWRK.current = a;
   }
   out.people_rows = RELTAB.row_count[2];
@@ -187,13 +187,13 @@ bool build_sample_db(const char* name, SampleDb& out) {
   };
   for (const TypesRow& tr : rows) {
     std::vector<uint8_t> b(46, 0);
-    values::put32(b.data(), tr.i);
-    values::putf32(b.data() + 4, tr.r);
+    core::put32(b.data(), tr.i);
+    core::putf32(b.data() + 4, tr.r);
     text(b, 8, tr.t, 10);
-    values::put32(b.data() + 18, tr.d);
-    values::put32(b.data() + 22, tr.tm);
+    core::put32(b.data() + 18, tr.d);
+    core::put32(b.data() + 22, tr.tm);
     values::curput(b.data() + 26, values::curfrom(tr.c));
-    values::putf64(b.data() + 34, tr.db);
+    core::putf64(b.data() + 34, tr.db);
     if (tr.nulls) {
       for (size_t at : {0u, 4u, 18u, 22u, 34u}) null4(b, at);
       values::curput(b.data() + 26, values::curnul());
@@ -218,7 +218,7 @@ bool build_sample_db(const char* name, SampleDb& out) {
 
   DBSTATE.changed = 1;
   dbclos();
-  return DBSTAT == 0;
+  return core::DBSTAT == 0;
 }
 
 }  // namespace qdtest

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "host/dos.h"
-#include "storage/dbfile.h"
-#include "storage/dbfiles.h"
-#include "storage/fctl.h"
+#include "host/dos/dos.h"
+#include "storage/files/dbfile.h"
+#include "storage/files/dbfiles.h"
+#include "storage/files/fctl.h"
 
 namespace qdtest {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/faultdos.h"
+#include "host/dos/faultdos.h"
 
 namespace qdtest {
 

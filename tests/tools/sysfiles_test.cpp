@@ -56,7 +56,7 @@ Bytes msgc(const std::string& opts, const std::string& source, int* status = nul
   return st == 0 ? read_bytes(out) : Bytes{};
 }
 
-void put(Bytes& b, size_t at, int v) { values::put16(&b[at], v); }
+void put(Bytes& b, size_t at, int v) { core::put16(&b[at], v); }
 
 // The 56-byte header with blank text registers.
 Bytes header(int block, int first, int n, int words) {
@@ -120,7 +120,7 @@ TEST(Msgc, LongTextsGoPagedByThemselves) {
   for (int n = 0; n < 100; ++n) src += std::to_string(n) + ": " + std::string(100, 'x') + "\n";
   Bytes got = msgc("--program", src);
   ASSERT_FALSE(got.empty());
-  EXPECT_NE(values::get16(&got[0]), 0);  // 10,100 bytes do not fit resident
+  EXPECT_NE(core::get16(&got[0]), 0);  // 10,100 bytes do not fit resident
 }
 
 TEST(Msgc, RejectsBadSources) {
@@ -234,7 +234,7 @@ TEST(Setc, HeaderAndSectionsLaidOutByHand) {
   Bytes got = read_bytes(dir + "/S.MSG");
   ASSERT_EQ(got.size(), 1283u);
   const int h[14] = {6, 9, 0, 1, 2, 14, 4, 25, 5, 1, 2, 3, 3, 70};
-  for (int k = 0; k < 14; ++k) EXPECT_EQ(values::get16(&got[2 * k]), h[k]) << "h" << k;
+  for (int k = 0; k < 14; ++k) EXPECT_EQ(core::get16(&got[2 * k]), h[k]) << "h" << k;
   EXPECT_EQ(std::string(got.begin() + 28, got.begin() + 36), "A=      ");
   EXPECT_EQ(std::string(got.begin() + 28 + 48, got.begin() + 28 + 56), "T1      ");
   // keywords: entry 1 blank, entry 2 "KW", after the one reserved word
@@ -251,16 +251,16 @@ TEST(Setc, HeaderAndSectionsLaidOutByHand) {
   // date format: month lengths, orders day 1, month 2, year 3 + 10, length 10,
   // longest month name 8, longest weekday name 2, spare word
   const int df[19] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31, 1, 2, 13, 10, 8, 2, 0};
-  for (int k = 0; k < 19; ++k) EXPECT_EQ(values::get16(&got[1191 + 2 * k]), df[k]) << "date word " << k;
+  for (int k = 0; k < 19; ++k) EXPECT_EQ(core::get16(&got[1191 + 2 * k]), df[k]) << "date word " << k;
   // time format: hour 1, minute 2, no second, length 5
   const int tf[4] = {1, 2, 0, 5};
-  for (int k = 0; k < 4; ++k) EXPECT_EQ(values::get16(&got[1261 + 2 * k]), tf[k]);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(core::get16(&got[1261 + 2 * k]), tf[k]);
   // currency: convention 1, "EUR ", length 3, after, 2 places, spare
-  EXPECT_EQ(values::get16(&got[1269]), 1);
+  EXPECT_EQ(core::get16(&got[1269]), 1);
   EXPECT_EQ(std::string(got.begin() + 1271, got.begin() + 1275), "EUR ");
-  EXPECT_EQ(values::get16(&got[1275]), 3);
-  EXPECT_EQ(values::get16(&got[1277]), 1);
-  EXPECT_EQ(values::get16(&got[1279]), 2);
+  EXPECT_EQ(core::get16(&got[1275]), 3);
+  EXPECT_EQ(core::get16(&got[1277]), 1);
+  EXPECT_EQ(core::get16(&got[1279]), 2);
 }
 
 TEST(Setc, RefusesCountsTheProgramRefuses) {
@@ -292,9 +292,9 @@ Bytes sysfile(const char* name) { return read_bytes(std::string(QD_SYSDIR_BUILD)
 // when the file does not hold it.
 bool message(const Bytes& f, int n, std::string& text) {
   if (f.size() < 56) return false;
-  int b = values::get16(&f[0]), first = values::get16(&f[4]), count = values::get16(&f[6]);
+  int b = core::get16(&f[0]), first = core::get16(&f[4]), count = core::get16(&f[6]);
   if (n < 0 || n > count || f.size() < 56u + 2u * (count + 1)) return false;
-  size_t off = 2u * values::getu16(&f[56 + 2 * n]);
+  size_t off = 2u * core::getu16(&f[56 + 2 * n]);
   size_t area = b == 0 ? 56u + 2u * (count + 1) : static_cast<size_t>(first) * b;
   if (b != 0 && off % b + 1 > static_cast<size_t>(b)) return false;
   size_t at = area + off;
@@ -429,8 +429,8 @@ TEST(SystemFiles, MessagesKeepTheirLimits) {
     ASSERT_TRUE(message(prog, n, t));
     EXPECT_LE(t.size(), 20u) << n;
   }
-  EXPECT_LE(values::get16(&prog[6]), 500);
-  EXPECT_LE(values::get16(&lib[6]), 300);
+  EXPECT_LE(core::get16(&prog[6]), 500);
+  EXPECT_LE(core::get16(&lib[6]), 300);
 }
 
 // The help codes the program asks for.
@@ -471,7 +471,7 @@ TEST(SystemFiles, EveryHelpCodeHasAScreenThatEnds) {
     }
     ASSERT_GE(found, 0) << "help " << code;
     size_t p = (found / 102) * 1024 + 612 + 4 * (found % 102);
-    int block = values::get16(&f[p]), pos = values::get16(&f[p + 2]);
+    int block = core::get16(&f[p]), pos = core::get16(&f[p + 2]);
     int lines = 0;
     bool ended = false;
     while (lines < 40 && !ended) {
@@ -479,12 +479,12 @@ TEST(SystemFiles, EveryHelpCodeHasAScreenThatEnds) {
       ASSERT_GE(pos, 1) << code;
       size_t r = static_cast<size_t>(block - 1) * 1024 + 2 * (pos - 1);
       ASSERT_LE(r + 6, static_cast<size_t>(block) * 1024) << code;
-      int words = values::get16(&f[r + 4]);
+      int words = core::get16(&f[r + 4]);
       ASSERT_LE(r + 6 + 2 * words, static_cast<size_t>(block) * 1024) << code;  // inside its block
       std::string text(f.begin() + r + 6, f.begin() + r + 6 + 2 * words);
       if (lines >= 2 && text.compare(0, end.size(), end) == 0) ended = true;
-      block = values::get16(&f[r]);
-      pos = values::get16(&f[r + 2]);
+      block = core::get16(&f[r]);
+      pos = core::get16(&f[r + 2]);
       ++lines;
     }
     EXPECT_TRUE(ended) << "help " << code;
@@ -567,7 +567,7 @@ TEST(SystemFiles, SettingsFileHoldsWhatTheProgramUses) {
   Bytes s = sysfile("QUARO1.MSG");
   ASSERT_GE(s.size(), 28u);
   int h[14];
-  for (int k = 0; k < 14; ++k) h[k] = values::get16(&s[2 * k]);
+  for (int k = 0; k < 14; ++k) h[k] = core::get16(&s[2 * k]);
   EXPECT_EQ(h[0], 6);
   EXPECT_EQ(h[1], 9);
   EXPECT_LE(h[2], 100);
@@ -604,11 +604,11 @@ TEST(SystemFiles, SettingsFileHoldsWhatTheProgramUses) {
   EXPECT_EQ(names.size(), 70u);
   // Currency: convention 2, "$" before the amount, 2 places.
   const uint8_t* cur = &s[s.size() - 14];
-  EXPECT_EQ(values::get16(cur), 2);
+  EXPECT_EQ(core::get16(cur), 2);
   EXPECT_EQ(cur[2], '$');
-  EXPECT_EQ(values::get16(cur + 6), 1);
-  EXPECT_EQ(values::get16(cur + 8), 0);
-  EXPECT_EQ(values::get16(cur + 10), 2);
+  EXPECT_EQ(core::get16(cur + 6), 1);
+  EXPECT_EQ(core::get16(cur + 8), 0);
+  EXPECT_EQ(core::get16(cur + 10), 2);
 }
 
 }  // namespace
@@ -626,7 +626,7 @@ TEST(Chrc, BuildsTheImageAndRejectsBadSources) {
   ASSERT_EQ(run("chrc", dir + "/c.chr " + dir + "/C.MSG"), 0);
   Bytes d = read_bytes(dir + "/C.MSG");
   ASSERT_EQ(d.size(), 1560u);
-  EXPECT_EQ(values::get16(&d[0]), 5);
+  EXPECT_EQ(core::get16(&d[0]), 5);
   EXPECT_EQ(d[2 + 'b'], 'B');
   EXPECT_EQ(d[2 + 'd'], 'd');
   EXPECT_EQ(d[2 + 0x82], 'E');

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "macros/macro_env.h"
-#include "ui/dialog.h"
-#include "ui/menu.h"
+#include "ui/menus/dialog.h"
+#include "ui/menus/menu.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Tests of the yes/no choice: keys, results, and how the words are drawn.
 #include "macros/macro_env.h"
 #include "shell/globals.h"
-#include "ui/dialog.h"
-#include "ui/screen.h"
+#include "ui/menus/dialog.h"
+#include "ui/screen/screen.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ TEST_F(YesNo, KeysAndResults) {
 }
 
 TEST_F(YesNo, WordsAtTheCursorWithTheChoiceReversed) {
-  const uint8_t normal = static_cast<uint8_t>(shell::COLORS.attr);
+  const uint8_t normal = static_cast<uint8_t>(core::COLORS.attr);
   const uint8_t reversed = ui::revatt(normal);
   const int no_col = 20 + static_cast<int>(yes.size()) + 2;
   run(0, {yes[0], 13});

@@ -8,11 +8,11 @@
 
 #include "core/le.h"
 #include "core/pool.h"
-#include "host/faultdos.h"
+#include "host/dos/faultdos.h"
 #include "kbd_env.h"
 #include "shell/define.h"
-#include "ui/help.h"
-#include "ui/screen.h"
+#include "ui/help/help.h"
+#include "ui/screen/screen.h"
 
 namespace {
 
@@ -31,15 +31,15 @@ struct HelpFile {
     int i = (entry - 1) % 102;
     std::memset(base + i * 6, ' ', 6);
     std::memcpy(base + i * 6, code.data(), code.size());
-    values::put16(base + 612 + i * 4, block);
-    values::put16(base + 612 + i * 4 + 2, pos);
+    core::put16(base + 612 + i * 4, block);
+    core::put16(base + 612 + i * 4 + 2, pos);
   }
   void line(int block, int pos, int next_block, int next_pos, const std::string& text) {
     uint8_t* p = at(block, pos);
     int words = static_cast<int>(text.size() + 1) / 2;
-    values::put16(p, next_block);
-    values::put16(p + 2, next_pos);
-    values::put16(p + 4, words);
+    core::put16(p, next_block);
+    core::put16(p + 2, next_pos);
+    core::put16(p + 4, words);
     std::memset(p + 6, ' ', static_cast<size_t>(words) * 2);
     std::memcpy(p + 6, text.data(), text.size());
   }
@@ -105,8 +105,8 @@ class Help : public UiEnv {
     return rc;
   }
   static bool pool_blocks_free() {
-    for (int k = 7; k <= storage::kPoolBlocks; ++k)
-      if (storage::BUFTAB.entry[k].first != 0) return false;
+    for (int k = 7; k <= core::kPoolBlocks; ++k)
+      if (core::BUFTAB.entry[k].first != 0) return false;
     return true;
   }
   std::string end_;
@@ -329,7 +329,7 @@ TEST_F(Help, MissingFileShows2211AndIsLookedForAgain) {
 
 TEST_F(Help, NoPoolBlockShows2208) {
   standard_file();
-  for (int k = 7; k <= storage::kPoolBlocks; ++k) storage::blkdef(k, 1, 1);
+  for (int k = 7; k <= core::kPoolBlocks; ++k) core::blkdef(k, 1, 1);
   keys({'x'});
   ui::apxhlp("101", 0, 0, 0);
   EXPECT_EQ(host::kb_peek(), -1);
@@ -399,9 +399,9 @@ TEST_F(Help, FailuresShowTheirMessageAndPutEverythingBack) {
       }
       std::vector<int> taken;
       if (c.setup == kNoPool) {
-        for (int k = 7; k <= storage::kPoolBlocks; ++k) {
-          if (storage::BUFTAB.entry[k].first != 0) continue;
-          storage::blkdef(k, 1, 1);
+        for (int k = 7; k <= core::kPoolBlocks; ++k) {
+          if (core::BUFTAB.entry[k].first != 0) continue;
+          core::blkdef(k, 1, 1);
           taken.push_back(k);
         }
       }
@@ -433,7 +433,7 @@ TEST_F(Help, FailuresShowTheirMessageAndPutEverythingBack) {
           EXPECT_EQ(col, 34);
         }
       } else {
-        EXPECT_THROW(ui::apxhlp(c.code, 0, 0, 0), shell::AbortToMainMenu);
+        EXPECT_THROW(ui::apxhlp(c.code, 0, 0, 0), core::AbortToMainMenu);
         const std::string text = message(c.message);
         ASSERT_FALSE(text.empty());
         EXPECT_EQ(row_text(c.row, 1, static_cast<int>(text.size())), text);
@@ -444,7 +444,7 @@ TEST_F(Help, FailuresShowTheirMessageAndPutEverythingBack) {
       }
       // (The abort to the main menu releases every pool block itself.)
       if (answered)
-        for (int k : taken) storage::blkclr(k);
+        for (int k : taken) core::blkclr(k);
       EXPECT_TRUE(pool_blocks_free());
       host::set_dos(nullptr);
     }
@@ -469,7 +469,7 @@ TEST_F(Help, BadRecordsAreRefused) {
     f.code(1, "1", c.block, c.pos);
     if (c.block == 3 && c.pos >= 1 && c.pos <= 510) {
       f.line(3, c.pos, 0, 0, "1,1");
-      if (c.words >= 0) values::put16(f.at(3, c.pos) + 4, c.words);
+      if (c.words >= 0) core::put16(f.at(3, c.pos) + 4, c.words);
     }
     write_file("QDDEFINE.HLP", f.bytes);
     ui::reset_help();

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "core/pool.h"
-#include "host/keyboard.h"
+#include "host/terminal/keyboard.h"
 #include "host/session.h"
-#include "host/video.h"
+#include "host/terminal/video.h"
 #include "shell/reset.h"
 #include "support/keytext.h"
 #include "support/qdrun.h"
-#include "support/session.h"
-#include "ui/message.h"
+#include "support/test_session.h"
+#include "ui/messages/message.h"
 
 namespace uitest {
 

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "core/doslayer.h"
-#include "host/faultdos.h"
-#include "host/screenlog.h"
+#include "host/dos/faultdos.h"
+#include "host/terminal/screenlog.h"
 #include "kbd_env.h"
 #include "macros/bfile.h"
 #include "macros/macro.h"
 #include "shell/define.h"
-#include "ui/keyboard.h"
-#include "ui/message.h"
-#include "ui/screen.h"
+#include "ui/input/input.h"
+#include "ui/messages/message.h"
+#include "ui/screen/screen.h"
 
 namespace {
 
@@ -50,14 +50,14 @@ TEST_F(Keyget, ReadsCharactersAndExtendedKeysAsTheyCome) {
 }
 
 TEST_F(Keyget, EndOfInputAborts) {
-  EXPECT_THROW(ui::keyget(), shell::AbortToMainMenu);
+  EXPECT_THROW(ui::keyget(), core::AbortToMainMenu);
 }
 
 TEST_F(Keyget, CtrlBreakAbortsAndClosesTheRecording) {
   record();
   keys({'x'});
   host::set_break();
-  EXPECT_THROW(ui::keyget(), shell::AbortToMainMenu);
+  EXPECT_THROW(ui::keyget(), core::AbortToMainMenu);
   EXPECT_EQ(macros::MACCTL.recording & 1, 0);
 }
 
@@ -98,7 +98,7 @@ TEST_F(Keyget, CtrlBreakInsideAPlayedExtendedKeyLeavesTheNextPlaybackWhole) {
   play({0, 59, 'A'});
   EXPECT_EQ(ui::keyget(), 0);
   host::set_break();
-  EXPECT_THROW(ui::keyget(), shell::AbortToMainMenu);
+  EXPECT_THROW(ui::keyget(), core::AbortToMainMenu);
   EXPECT_EQ(macros::MACCTL.playback & 1, 0);
   play({0, 26, 'B'});
   EXPECT_EQ(ui::keyget(), 0);
@@ -217,7 +217,7 @@ TEST_F(Keyget, TheStatusLineShowsWhileKeysAreRecorded) {
   EXPECT_EQ(row_text(25, 81 - n, 80), want);
   // The write of the second key fails: recording is off, and so is the sign.
   macros::MACCTL.fcb.size = 1;
-  (void)storage::dclose(macros::MACCTL.fcb.handle);
+  (void)core::dclose(macros::MACCTL.fcb.handle);
   keys({'a', 'b', ' ', 'c'});
   EXPECT_EQ(ui::keyget(), 'a');
   EXPECT_EQ(ui::keyget(), 'c');
@@ -232,7 +232,7 @@ TEST_F(Keyget, RecordingWriteFailureStopsRecordingAndDropsTheKey) {
   // A one-byte buffer whose file has gone: the second key must be written
   // out and cannot be.
   mc.fcb.size = 1;
-  (void)storage::dclose(mc.fcb.handle);
+  (void)core::dclose(mc.fcb.handle);
   // What the screen showed before: a field being edited, the cursor in it.
   ui::setcur(12, 5);
   ui::wrtext("FIELD", 5);
@@ -283,10 +283,10 @@ TEST_F(Keyget, CnspinIgnoresPlaybackAndTranslation) {
 }
 
 TEST_F(Keyget, CnspinAbortsOnBreakAndOnEndOfInput) {
-  EXPECT_THROW(ui::cnspin(), shell::AbortToMainMenu);
+  EXPECT_THROW(ui::cnspin(), core::AbortToMainMenu);
   host::reset_keyboard();
   host::set_break();
-  EXPECT_THROW(ui::cnspin(), shell::AbortToMainMenu);
+  EXPECT_THROW(ui::cnspin(), core::AbortToMainMenu);
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 #include "macros/bfile.h"
 #include "macros/keystrokes.h"
 #include "macros/macro.h"
-#include "ui/keyboard.h"
-#include "ui/readpw.h"
-#include "ui/screen.h"
+#include "ui/input/input.h"
+#include "ui/input/readpw.h"
+#include "ui/screen/screen.h"
 
 namespace {
 
@@ -194,7 +194,7 @@ TEST_F(Readpw, PlaybackWaitsAtTheFieldAndGoesOnAfterIt) {
       EXPECT_EQ(ui::keyget(), 80);
     }
     EXPECT_EQ(ui::keyget(), 'Q');  // from the file, which then ends
-    EXPECT_THROW(ui::keyget(), shell::AbortToMainMenu);  // and no key is typed
+    EXPECT_THROW(ui::keyget(), core::AbortToMainMenu);  // and no key is typed
     EXPECT_EQ(macros::MACCTL.playback & 1, 0);
   }
 }

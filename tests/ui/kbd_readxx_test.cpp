@@ -9,8 +9,8 @@
 #include "host/testing.h"
 #include "macros/bfile.h"
 #include "macros/macro.h"
-#include "ui/keyboard.h"
-#include "ui/screen.h"
+#include "ui/input/input.h"
+#include "ui/screen/screen.h"
 
 namespace {
 

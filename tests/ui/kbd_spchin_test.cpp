@@ -8,7 +8,7 @@
 #include "kbd_env.h"
 #include "host/testing.h"
 #include "macros/macro.h"
-#include "ui/keyboard.h"
+#include "ui/input/input.h"
 
 namespace {
 

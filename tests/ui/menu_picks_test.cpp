@@ -7,9 +7,9 @@
 #include "kbd_env.h"
 #include "host/testing.h"
 #include "shell/globals.h"
-#include "ui/keyboard.h"
-#include "ui/menu.h"
-#include "ui/screen.h"
+#include "ui/input/input.h"
+#include "ui/menus/menu.h"
+#include "ui/screen/screen.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ class Menu : public UiEnv {
     if (key) *key = k;
     return choice;
   }
-  static uint8_t normal() { return static_cast<uint8_t>(shell::COLORS.attr); }
+  static uint8_t normal() { return static_cast<uint8_t>(core::COLORS.attr); }
 };
 
 TEST_F(Menu, NumberedStartingChoiceIsCappedAtTheCount) {

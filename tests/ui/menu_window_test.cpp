@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "kbd_env.h"
-#include "ui/menu.h"
-#include "ui/screen.h"
+#include "ui/menus/menu.h"
+#include "ui/screen/screen.h"
 
 namespace {
 

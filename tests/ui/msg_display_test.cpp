@@ -6,11 +6,11 @@
 #include "host/testing.h"
 #include "msg_fixture.h"
 #include "shell/globals.h"
-#include "storage/dbstate.h"
-#include "ui/keyboard.h"
-#include "ui/message.h"
-#include "ui/msgctl.h"
-#include "ui/screen.h"
+#include "storage/files/dbstate.h"
+#include "ui/input/input.h"
+#include "ui/messages/message.h"
+#include "ui/messages/msgctl.h"
+#include "ui/screen/screen.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ class MsgDisplay : public UiTest {
     prg.texts[6] = "File \\V0 not found";
     prg.texts[7] = "ab\rc";
     load_both(library_spec(), prg);
-    shell::COLORS.attr = 0x17;
+    core::COLORS.attr = 0x17;
   }
   void cursor_is(int row, int col) {
     int r = 0, c = 0;
@@ -98,7 +98,7 @@ TEST_F(MsgDisplay, AllWriteMethodsShowTheSame) {
   uint8_t first[4000];
   for (int16_t method : {2, 0, 1}) {
     host::reset_video();
-    shell::COLORS.method = method;
+    core::COLORS.method = method;
     ui::setcur(4, 3);
     ui::msgshw(1);
     ui::msgshw(4);
@@ -144,7 +144,7 @@ TEST_F(MsgDisplay, ErrorMessageFlow) {
   EXPECT_EQ(row_trim(1), "");
   EXPECT_EQ(row_trim(24), "KP");  // the key-prompt line again
   EXPECT_EQ(attr_at(24, 1), ui::msgclr(24));
-  EXPECT_EQ(shell::COLORS.attr, 0x17);
+  EXPECT_EQ(core::COLORS.attr, 0x17);
   cursor_is(12, 30);
 }
 
@@ -164,7 +164,7 @@ TEST_F(MsgDisplay, ErrorMessageUsesTheRowAttributes) {
   EXPECT_EQ(attr_at(1, 7), 0x1C | 0x08);
   EXPECT_EQ(row_trim(24), "Press any key");
   EXPECT_EQ(attr_at(24, 1), 0x1C);  // red on blue would be too dark
-  EXPECT_EQ(shell::COLORS.attr, 0x17);
+  EXPECT_EQ(core::COLORS.attr, 0x17);
 }
 
 TEST_F(MsgDisplay, ErrorMessagesSwitchedOff) {

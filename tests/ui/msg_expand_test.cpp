@@ -4,9 +4,9 @@
 
 #include "msg_fixture.h"
 #include "shell/globals.h"
-#include "ui/message.h"
-#include "ui/msgctl.h"
-#include "ui/screen.h"
+#include "ui/messages/message.h"
+#include "ui/messages/msgctl.h"
+#include "ui/screen/screen.h"
 
 namespace {
 
@@ -92,9 +92,9 @@ TEST_F(MsgExpand, SlotFormatting) {
 TEST_F(MsgExpand, EmptySlotInsertsNothing) { EXPECT_EQ(expand("[\\V7]"), "[]"); }
 
 TEST_F(MsgExpand, AttributeModifiers) {
-  shell::COLORS.fg = 7;
-  shell::COLORS.bg16 = 0x10;
-  shell::COLORS.attr = 0x17;
+  core::COLORS.fg = 7;
+  core::COLORS.bg16 = 0x10;
+  core::COLORS.attr = 0x17;
   struct AttrCase {
     const char* raw;
     uint8_t attr;  // of the last character
@@ -121,15 +121,15 @@ TEST_F(MsgExpand, AttributeModifiers) {
     EXPECT_EQ(ui::msgexp_attrs()[n - 1], c.attr) << c.raw;
   }
   // L clears intensity only when the background word equals the foreground.
-  shell::COLORS.fg = 0;
-  shell::COLORS.bg16 = 0;
-  shell::COLORS.attr = 0x07;
+  core::COLORS.fg = 0;
+  core::COLORS.bg16 = 0;
+  core::COLORS.attr = 0x07;
   int n = ui::msgexp("\\AH\\ALx");
   EXPECT_EQ(ui::msgexp_attrs()[n - 1], 0x07);
 }
 
 TEST_F(MsgExpand, AttributeAppliesFromWhereItIsSet) {
-  shell::COLORS.attr = 0x07;
+  core::COLORS.attr = 0x07;
   int n = ui::msgexp("a\\AHb\\ANc");
   ASSERT_EQ(n, 3);
   const uint8_t* a = ui::msgexp_attrs();
@@ -139,7 +139,7 @@ TEST_F(MsgExpand, AttributeAppliesFromWhereItIsSet) {
 }
 
 TEST_F(MsgExpand, SlotAttributeLetterOverridesCurrent) {
-  shell::COLORS.attr = 0x07;
+  core::COLORS.attr = 0x07;
   ui::msgvar(1, "AB", 2, 'H', 5);
   ui::msgvar(2, "CD", 2, 0, 5);
   int n = ui::msgexp("\\AB\\V1\\V2");

@@ -7,11 +7,11 @@
 
 #include "core/doslayer.h"
 #include "core/text.h"
-#include "host/faultdos.h"
+#include "host/dos/faultdos.h"
 #include "msg_fixture.h"
-#include "ui/message.h"
-#include "ui/msgctl.h"
-#include "ui/screen.h"
+#include "ui/messages/message.h"
+#include "ui/messages/msgctl.h"
+#include "ui/screen/screen.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ class RecordingDos : public host::FaultDos {
   std::vector<std::string> finds;
 };
 
-std::string values_trim(const char* field80) { return values::trimmed(field80, 80); }
+std::string values_trim(const char* field80) { return core::trimmed(field80, 80); }
 
 std::string text_of(int number) {
   const char* t = ui::lmsyn(number);

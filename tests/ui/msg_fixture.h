@@ -17,15 +17,15 @@
 
 #include <gtest/gtest.h>
 
-#include "host/dos.h"
-#include "host/keyboard.h"
-#include "host/screenlog.h"
+#include "host/dos/dos.h"
+#include "host/terminal/keyboard.h"
+#include "host/terminal/screenlog.h"
 #include "host/session.h"
-#include "host/video.h"
+#include "host/terminal/video.h"
 #include "shell/reset.h"
 #include "support/qdrun.h"
-#include "support/session.h"
-#include "ui/message.h"
+#include "support/test_session.h"
+#include "ui/messages/message.h"
 
 namespace msgtest {
 

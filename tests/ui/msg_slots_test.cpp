@@ -4,8 +4,8 @@
 
 #include "msg_fixture.h"
 #include "shell/globals.h"
-#include "ui/message.h"
-#include "ui/msgctl.h"
+#include "ui/messages/message.h"
+#include "ui/messages/msgctl.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ TEST_F(MsgSlots, OtherCodesAndSlotsAreIgnored) {
 }
 
 TEST_F(MsgSlots, AttributeLetterAppliesToColors) {
-  shell::COLORS.attr = 0x17;
+  core::COLORS.attr = 0x17;
   ui::msgvar(0, "a", 1, 'H', 1);
   EXPECT_EQ(ui::MSGCTL.slot[0].attr, 0x1F);
   ui::msgvar(0, "a", 1, 'r', 1);

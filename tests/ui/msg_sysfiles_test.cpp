@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "msg_fixture.h"
-#include "ui/message.h"
-#include "ui/screen.h"
+#include "ui/messages/message.h"
+#include "ui/screen/screen.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST_F(MsgSysFiles, LoadAndHoldTheMessagesUsedHere) {
   ASSERT_EQ(status, 0);
   ui::msgprg_load(status, 0);
   ASSERT_EQ(status, 0);
-  EXPECT_TRUE(ui::streq("name", "NAME", 4));
+  EXPECT_TRUE(core::streq("name", "NAME", 4));
   for (int n : {180, 190, 191, 2010, 2035, 2102, 2251, 2252}) {
     char buf[80];
     EXPECT_GT(ui::msgtxt(buf, n, 80), 0) << "message " << n;

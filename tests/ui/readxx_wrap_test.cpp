@@ -2,10 +2,10 @@
 // of the next row; a field that ends at column 80 does not.
 #include <string>
 
-#include "host/video.h"
+#include "host/terminal/video.h"
 #include "kbd_env.h"
-#include "ui/keyboard.h"
-#include "ui/screen.h"
+#include "ui/input/input.h"
+#include "ui/screen/screen.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "core/text.h"
 #include "msg_fixture.h"
 #include "shell/globals.h"
-#include "ui/message.h"
-#include "ui/screen.h"
+#include "ui/messages/message.h"
+#include "ui/screen/screen.h"
 
 namespace {
 
@@ -30,19 +30,19 @@ MsgFileSpec key_messages(int width, const std::string& marker = "Shift-F10 more"
 }
 
 std::string line(int k) { return std::string(ui::SCRTXT.lines[k - 1], 80); }
-std::string trim(const std::string& s) { return values::trimmed(s.data(), static_cast<int>(s.size())); }
+std::string trim(const std::string& s) { return core::trimmed(s.data(), static_cast<int>(s.size())); }
 
 class KeyLine : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    shell::COLORS.attr = 0x17;
+    core::COLORS.attr = 0x17;
   }
 };
 
 TEST_F(KeyLine, OneLineForFewKeys) {
   load_both(library_spec(), key_messages(8));
-  values::setfield(ui::SCRTXT.status, 80, "SALES");
+  core::setfield(ui::SCRTXT.status, 80, "SALES");
   ui::setcur(7, 7);
   ui::bld24(19);  // 190, 191
   EXPECT_EQ(trim(line(1)), "K190....   K191....");
@@ -120,7 +120,7 @@ TEST_F(KeyLine, BottomDrawsTheLineOnShowAndTheStatus) {
   load_both(library_spec(), key_messages(18));
   ui::bld24(2);
   ui::tgl24();
-  values::setfield(ui::SCRTXT.status, 80, "status text");
+  core::setfield(ui::SCRTXT.status, 80, "status text");
   ui::apxclr(24, 25);
   ui::bottom();
   EXPECT_EQ(row_text(24), line(2));

@@ -6,10 +6,10 @@
 #include "host/testing.h"
 #include "msg_fixture.h"
 #include "shell/globals.h"
-#include "storage/dbstate.h"
-#include "ui/message.h"
-#include "ui/msgctl.h"
-#include "ui/screen.h"
+#include "storage/files/dbstate.h"
+#include "ui/messages/message.h"
+#include "ui/messages/msgctl.h"
+#include "ui/screen/screen.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ TEST_F(Screen, RowAttributes) {
       {0x9F, 0, 0x9C, 0x9C, 0x9F, 0xF9},  // blink stays in the background nibble
   };
   for (const auto& c : cases) {
-    shell::COLORS.attr = static_cast<int16_t>(c.attr);
-    shell::COLORS.mono = static_cast<int16_t>(c.mono);
+    core::COLORS.attr = static_cast<int16_t>(c.attr);
+    core::COLORS.mono = static_cast<int16_t>(c.mono);
     EXPECT_EQ(ui::msgclr(1), c.row1) << std::hex << c.attr;
     EXPECT_EQ(ui::msgclr(0), c.row1) << std::hex << c.attr;
     EXPECT_EQ(ui::msgclr(24), c.row24) << std::hex << c.attr;
@@ -62,10 +62,10 @@ TEST_F(Screen, MessageAndKeyLinesAreReadableForEveryColourPair) {
   // A white/black check of the rule itself: the extremes are 21 apart.
   EXPECT_NEAR(ui::contrast(15, 0), 21.0, 0.01);
   EXPECT_NEAR(ui::contrast(7, 7), 1.0, 0.001);
-  shell::COLORS.mono = 0;
+  core::COLORS.mono = 0;
   for (int b = 0; b < 8; ++b) {
     for (int f = 0; f < 16; ++f) {
-      shell::COLORS.attr = static_cast<int16_t>(b * 16 + f);
+      core::COLORS.attr = static_cast<int16_t>(b * 16 + f);
       for (int row : {1, 24}) {
         uint8_t a = ui::msgclr(row);
         EXPECT_EQ(a >> 4, b) << "background kept";
@@ -77,9 +77,9 @@ TEST_F(Screen, MessageAndKeyLinesAreReadableForEveryColourPair) {
 }
 
 TEST_F(Screen, ZeroAttributeBecomesSeven) {
-  shell::COLORS.attr = 0;
+  core::COLORS.attr = 0;
   EXPECT_EQ(ui::msgclr(5), 7);
-  EXPECT_EQ(shell::COLORS.attr, 7);
+  EXPECT_EQ(core::COLORS.attr, 7);
 }
 
 TEST_F(Screen, ReverseAttribute) {
@@ -109,7 +109,7 @@ TEST_F(Screen, CursorPositionAndShape) {
 }
 
 TEST_F(Screen, WritersStopAtColumn80) {
-  shell::COLORS.attr = 0x1E;
+  core::COLORS.attr = 0x1E;
   ui::setcur(3, 75);
   ui::wrtext("abcdefghij", 10);
   EXPECT_EQ(row_text(3).substr(74), "abcdef");
@@ -138,7 +138,7 @@ TEST_F(Screen, WriteMethodIsZeroOneOrTwo) {
     int got;
   } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {-1, 2}, {99, 2}};
   for (const auto& c : cases) {
-    shell::COLORS.method = c.set;
+    core::COLORS.method = c.set;
     EXPECT_EQ(ui::screen_method(), c.got) << c.set;
   }
 }
@@ -149,7 +149,7 @@ TEST_F(Screen, MethodsAgreeOnOrdinaryWrites) {
   int first_r = 0, first_c = 0;
   for (int16_t method : {2, 0, 1, 7}) {
     host::reset_video();
-    shell::COLORS.method = method;
+    core::COLORS.method = method;
     ui::setcur(2, 1);
     ui::wrmeth("Work area", 9, 0x1F, false);
     ui::setcur(24, 70);
@@ -174,7 +174,7 @@ TEST_F(Screen, MethodsAgreeOnOrdinaryWrites) {
 }
 
 TEST_F(Screen, DirectMethodsWrapAndScrollOrStop) {
-  shell::COLORS.method = 0;
+  core::COLORS.method = 0;
   ui::setcur(10, 78);
   ui::wrmeth("abcde", 5, 0x07, false);
   EXPECT_EQ(row_text(10).substr(77), "abc");
@@ -185,14 +185,14 @@ TEST_F(Screen, DirectMethodsWrapAndScrollOrStop) {
   EXPECT_EQ(row_text(25).substr(78), "wx");
   EXPECT_EQ(row_trim(11), "de");
 
-  shell::COLORS.method = 1;
+  core::COLORS.method = 1;
   ui::setcur(25, 79);
   ui::wrmeth("WXYZ", 4, 0x07, true);  // scrolls the whole screen
   EXPECT_EQ(row_text(24).substr(78), "WX");
   EXPECT_EQ(row_trim(25), "YZ");
   EXPECT_EQ(row_trim(10), "de");
 
-  shell::COLORS.method = 2;
+  core::COLORS.method = 2;
   ui::setcur(20, 79);
   ui::wrmeth("pqrs", 4, 0x07, true);  // BIOS path: stops at column 80
   EXPECT_EQ(row_text(20).substr(78), "pq");
@@ -204,7 +204,7 @@ TEST_F(Screen, ClearRows) {
     ui::setcur(r, 1);
     ui::wrtext("text", 4);
   }
-  shell::COLORS.attr = 0x1E;
+  core::COLORS.attr = 0x1E;
   ui::apxclr(3, 5);
   EXPECT_EQ(row_trim(2), "text");
   for (int r = 3; r <= 5; ++r) {
@@ -284,11 +284,11 @@ TEST_F(Screen, EveryWriterPausesAndTakesTheResumingKeyWhole) {
       {"wrtattr", [] { ui::wrtattr("vw", 2, 1, 0x1E); }},
       {"wrrev", [] { ui::wrrev("w", 1); }},
       {"wrmeth direct", [] {
-         shell::COLORS.method = 0;
+         core::COLORS.method = 0;
          ui::wrmeth("w", 1, 0x07, false);
        }},
       {"wrmeth bios", [] {
-         shell::COLORS.method = 2;
+         core::COLORS.method = 2;
          ui::wrmeth("w", 1, 0x07, false);
        }},
       {"kelout", [] { ui::kelout("w", 1); }},

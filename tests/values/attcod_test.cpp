@@ -34,7 +34,7 @@ TEST_F(ValuesTest, NullMarkers) {
   setnul(v);
   EXPECT_EQ(std::memcmp(v, marker, 4), 0);
   EXPECT_TRUE(isnull(v));
-  EXPECT_EQ(get32(v), kNullMarker);
+  EXPECT_EQ(core::get32(v), kNullMarker);
   char t[6] = "abcde";
   putnul(t, 6);
   EXPECT_EQ(std::string(t, 5), "-0- e");
@@ -47,18 +47,18 @@ TEST_F(ValuesTest, NullMarkers) {
 
 TEST_F(ValuesTest, AttcodByType) {
   uint8_t v[8];
-  put32(v, -1234);
+  core::put32(v, -1234);
   EXPECT_EQ(show(kInteger, v, 8), "   -1234");
   EXPECT_EQ(show(kInteger, v, 4), "****");
-  putf32(v, 2.5f);
+  core::putf32(v, 2.5f);
   EXPECT_EQ(show(kReal, v, 6), "   2.5");
   EXPECT_EQ(show(kReal, v, 2), "**");
-  putf64(v, -0.125);
+  core::putf64(v, -0.125);
   EXPECT_EQ(show(kDouble, v, 8), "  -0.125");
-  put32(v, 2191090);
+  core::put32(v, 2191090);
   EXPECT_EQ(show(kDate, v, 12), "01/01/2000  ");
   EXPECT_EQ(show(kDate, v, 9), "*********");
-  put32(v, 3661);
+  core::put32(v, 3661);
   EXPECT_EQ(show(kTime, v, 8), " 1:01:01");
   EXPECT_EQ(show(kTime, v, 7), "*******");
   curput(v, curfrom(-5));
@@ -73,20 +73,20 @@ TEST_F(ValuesTest, AttcodByType) {
 TEST_F(ValuesTest, AttmovByType) {
   uint8_t v[8];
   EXPECT_EQ(attmov("42", 2, kInteger, v), 0);
-  EXPECT_EQ(get32(v), 42);
+  EXPECT_EQ(core::get32(v), 42);
   EXPECT_EQ(attmov("7", 1, kInteger, v), 0);
   EXPECT_EQ(attmov("x", 1, kInteger, v), -1);
-  EXPECT_EQ(storage::DBSTAT, -1);
+  EXPECT_EQ(core::DBSTAT, -1);
   EXPECT_TRUE(isnull(v));
   EXPECT_EQ(attmov("-", 1, kDouble, v), -1);
   EXPECT_EQ(attmov("1e40", 4, kReal, v), -1);
   EXPECT_EQ(attmov("1.5", 3, kReal, v), 0);
-  EXPECT_EQ(getf32(v), 1.5f);
+  EXPECT_EQ(core::getf32(v), 1.5f);
   EXPECT_EQ(attmov("32/01/2000", 10, kDate, v), 23);
-  EXPECT_EQ(storage::DBSTAT, 23);
+  EXPECT_EQ(core::DBSTAT, 23);
   EXPECT_EQ(attmov("25:00", 5, kTime, v), 23);
   EXPECT_EQ(attmov("1x", 2, kCurrency, v), 24);
-  EXPECT_EQ(storage::DBSTAT, 24);
+  EXPECT_EQ(core::DBSTAT, 24);
   EXPECT_EQ(attmov("-0- ", 4, kInteger, v), 0);
   EXPECT_TRUE(isnull(v));
   char t[4] = {};
@@ -98,10 +98,10 @@ TEST_F(ValuesTest, AttmovByType) {
 TEST_F(ValuesTest, MessageSlotFormatter) {
   char out[160];
   uint8_t v[8];
-  put32(v, 42);
+  core::put32(v, 42);
   ASSERT_EQ(msgfmt(kInteger, v, out), 10);
   EXPECT_EQ(std::string(out, 10), "        42");
-  put32(v, 2191090);
+  core::put32(v, 2191090);
   ASSERT_EQ(msgfmt(kDate, v, out), 10);
   EXPECT_EQ(std::string(out, 10), "01/01/2000");
   setnul(v);
@@ -115,8 +115,8 @@ TEST_F(ValuesTest, MessageSlotFormatter) {
 TEST_F(ValuesTest, SettingsImagesAreDecodedAndChecked) {
   uint8_t fmt[38];
   qdtest::datfmt_image(fmt, 2, 1, 13, 99);
-  put16(fmt + 2, 30);  // a February of 30 days is not a calendar
-  put16(fmt + 32, 40);
+  core::put16(fmt + 2, 30);  // a February of 30 days is not a calendar
+  core::put16(fmt + 32, 40);
   decode_datfmt(fmt);
   EXPECT_EQ(DATFMT.month_len[1], 28);
   EXPECT_EQ(DATFMT.day_order, 2);

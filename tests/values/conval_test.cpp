@@ -21,9 +21,9 @@ struct Val {
   int len = 0;
 };
 
-Val integer(int32_t v) { Val x; put32(x.b, v); x.len = 4; return x; }
-Val dbl(double v) { Val x; putf64(x.b, v); x.len = 8; return x; }
-Val real(float v) { Val x; putf32(x.b, v); x.len = 4; return x; }
+Val integer(int32_t v) { Val x; core::put32(x.b, v); x.len = 4; return x; }
+Val dbl(double v) { Val x; core::putf64(x.b, v); x.len = 8; return x; }
+Val real(float v) { Val x; core::putf32(x.b, v); x.len = 4; return x; }
 Val cur(int64_t units) { Val x; curput(x.b, curfrom(units)); x.len = 8; return x; }
 Val text(const char* s) { Val x; x.len = static_cast<int>(std::strlen(s)); std::memcpy(x.b, s, static_cast<size_t>(x.len)); return x; }
 Val null4() { Val x; setnul(x.b); x.len = 4; return x; }
@@ -51,7 +51,7 @@ TEST_F(ValuesTest, NumericToInteger) {
     Val r = conv(dbl(c.x), kDouble, kInteger);
     EXPECT_EQ(r.len, 4) << c.x;
     if (c.null) EXPECT_TRUE(isnull(r.b)) << c.x;
-    else EXPECT_EQ(get32(r.b), c.v) << c.x;
+    else EXPECT_EQ(core::get32(r.b), c.v) << c.x;
   }
 }
 
@@ -84,25 +84,25 @@ TEST_F(ValuesTest, RealToCurrencyUsesTheDigitsOfTheSingleValue) {
 }
 
 TEST_F(ValuesTest, BetweenNumericTypes) {
-  EXPECT_EQ(getf64(conv(integer(-42), kInteger, kDouble).b), -42.0);
-  EXPECT_EQ(getf32(conv(integer(7), kInteger, kReal).b), 7.0f);
-  EXPECT_EQ(getf64(conv(cur(12345), kCurrency, kDouble).b), 123.45);
-  EXPECT_EQ(get32(conv(cur(250), kCurrency, kInteger).b), 3);
-  EXPECT_EQ(get32(conv(cur(-250), kCurrency, kInteger).b), -3);
-  EXPECT_EQ(getf64(conv(real(0.1f), kReal, kDouble).b), static_cast<double>(0.1f));
+  EXPECT_EQ(core::getf64(conv(integer(-42), kInteger, kDouble).b), -42.0);
+  EXPECT_EQ(core::getf32(conv(integer(7), kInteger, kReal).b), 7.0f);
+  EXPECT_EQ(core::getf64(conv(cur(12345), kCurrency, kDouble).b), 123.45);
+  EXPECT_EQ(core::get32(conv(cur(250), kCurrency, kInteger).b), 3);
+  EXPECT_EQ(core::get32(conv(cur(-250), kCurrency, kInteger).b), -3);
+  EXPECT_EQ(core::getf64(conv(real(0.1f), kReal, kDouble).b), static_cast<double>(0.1f));
   EXPECT_TRUE(isnull(conv(dbl(1e39), kDouble, kReal).b));
-  EXPECT_EQ(getf32(conv(dbl(1e38), kDouble, kReal).b), 1e38f);
+  EXPECT_EQ(core::getf32(conv(dbl(1e38), kDouble, kReal).b), 1e38f);
   // DATE: 1..5,113,029, rounded.
-  EXPECT_EQ(get32(conv(dbl(2191089.5), kDouble, kDate).b), 2191090);
+  EXPECT_EQ(core::get32(conv(dbl(2191089.5), kDouble, kDate).b), 2191090);
   EXPECT_TRUE(isnull(conv(integer(0), kInteger, kDate).b));
   EXPECT_TRUE(isnull(conv(integer(5113030), kInteger, kDate).b));
-  EXPECT_EQ(get32(conv(integer(5113029), kInteger, kDate).b), 5113029);
+  EXPECT_EQ(core::get32(conv(integer(5113029), kInteger, kDate).b), 5113029);
   // TIME: 0..999,999,999, rounded, then within the day.
-  EXPECT_EQ(get32(conv(integer(86400 + 5), kInteger, kTime).b), 5);
-  EXPECT_EQ(get32(conv(dbl(59.5), kDouble, kTime).b), 60);
+  EXPECT_EQ(core::get32(conv(integer(86400 + 5), kInteger, kTime).b), 5);
+  EXPECT_EQ(core::get32(conv(dbl(59.5), kDouble, kTime).b), 60);
   EXPECT_TRUE(isnull(conv(integer(-1), kInteger, kTime).b));
-  EXPECT_EQ(get32(conv(integer(3600), kTime, kInteger).b), 3600);
-  EXPECT_EQ(get32(conv(integer(2191090), kDate, kDouble).b), get32(dbl(2191090.0).b));
+  EXPECT_EQ(core::get32(conv(integer(3600), kTime, kInteger).b), 3600);
+  EXPECT_EQ(core::get32(conv(integer(2191090), kDate, kDouble).b), core::get32(dbl(2191090.0).b));
 }
 
 TEST_F(ValuesTest, NullStaysNull) {
@@ -145,17 +145,17 @@ TEST_F(ValuesTest, ToText) {
 }
 
 TEST_F(ValuesTest, FromText) {
-  EXPECT_EQ(get32(conv(text(" 123 "), kText, kInteger).b), 123);
+  EXPECT_EQ(core::get32(conv(text(" 123 "), kText, kInteger).b), 123);
   EXPECT_TRUE(isnull(conv(text("12x"), kText, kInteger).b));
   EXPECT_TRUE(isnull(conv(text("x"), kVarText, kDouble).b));
-  EXPECT_EQ(getf64(conv(text("2.5"), kText, kDouble).b), 2.5);
-  EXPECT_EQ(get32(conv(text("01/01/2000"), kText, kDate).b), 2191090);
+  EXPECT_EQ(core::getf64(conv(text("2.5"), kText, kDouble).b), 2.5);
+  EXPECT_EQ(core::get32(conv(text("01/01/2000"), kText, kDate).b), 2191090);
   EXPECT_TRUE(isnull(conv(text("31/02/2000"), kText, kDate).b));
-  EXPECT_EQ(get32(conv(text("1:00 PM"), kText, kTime).b), 13 * 3600);
+  EXPECT_EQ(core::get32(conv(text("1:00 PM"), kText, kTime).b), 13 * 3600);
   EXPECT_EQ(curunits(curget(conv(text("$1,234.56"), kText, kCurrency).b)), 123456);
   Val r = conv(text("7"), kText, kInteger);
   EXPECT_EQ(r.len, 4);
-  EXPECT_EQ(get32(r.b), 7);
+  EXPECT_EQ(core::get32(r.b), 7);
 }
 
 TEST_F(ValuesTest, TextToTextCopiesTheText) {
@@ -195,7 +195,7 @@ TEST_F(ValuesTest, RoundingMatchesADecimalReference) {
     const int64_t want = round_half_away(k, 10);
     ASSERT_EQ(curunits(curget(conv(dbl(x), kDouble, kCurrency).b)), want) << x;
     const double y = static_cast<double>(k) / 10.0;
-    ASSERT_EQ(get32(conv(dbl(y), kDouble, kInteger).b), round_half_away(k, 10)) << y;
+    ASSERT_EQ(core::get32(conv(dbl(y), kDouble, kInteger).b), round_half_away(k, 10)) << y;
     char buf[16], ref[24];
     dubtot(x, 2, 12, buf);
     const int64_t a = want < 0 ? -want : want;

@@ -65,7 +65,7 @@ TEST_F(ValuesTest, DolinTable) {
     int st = -1;
     EXPECT_EQ(units_of(c.text, &st), c.units) << c.text;
     EXPECT_EQ(st, c.status) << c.text;
-    EXPECT_EQ(storage::DBSTAT, c.status) << c.text;
+    EXPECT_EQ(core::DBSTAT, c.status) << c.text;
   }
 }
 

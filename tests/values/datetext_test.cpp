@@ -79,7 +79,7 @@ TEST_F(ValuesTest, DatinAcceptedTexts) {
     int st = -1;
     EXPECT_EQ(in(c.text, &st), values::ymdday(c.y, c.m, c.d)) << c.text;
     EXPECT_EQ(st, 0) << c.text;
-    EXPECT_EQ(storage::DBSTAT, 0) << c.text;
+    EXPECT_EQ(core::DBSTAT, 0) << c.text;
   }
 }
 
@@ -95,7 +95,7 @@ TEST_F(ValuesTest, DatinRefusedTexts) {
     int st = 0;
     EXPECT_EQ(in(t, &st), 0) << t;
     EXPECT_EQ(st, 23) << t;
-    EXPECT_EQ(storage::DBSTAT, 23) << t;
+    EXPECT_EQ(core::DBSTAT, 23) << t;
   }
 }
 
@@ -172,7 +172,7 @@ TEST_F(ValuesTest, FebruaryOfTheParsedYear) {
 TEST_F(ValuesTest, MonthNamesWithNationalLettersReadBack) {
   // A month name written with a letter above code 127 is shown by its
   // first three characters and must read back as that month.
-  values::setfield(values::DATVOC + values::kVocMonths + 20, 10, "M\x84rz");
+  core::setfield(values::DATVOC + values::kVocMonths + 20, 10, "M\x84rz");
   use_date_picture("DD MMM YYYY");
   const int32_t d = values::ymdday(2026, 3, 15);
   const std::string shown = out(d, 11);

@@ -13,7 +13,7 @@
 #include "core/pool.h"
 #include "core/text.h"
 #include "support/clock.h"
-#include "ui/message.h"
+#include "ui/messages/message.h"
 #include "values/dates.h"
 #include "values/settings.h"
 
@@ -24,8 +24,8 @@ inline constexpr host::DosClock (*fixed_clock)() = clock_at<2026, 3, 14, 13, 5, 
 
 // Weights that fold a-z onto A-Z and leave everything else as it is.
 inline void load_weights() {
-  std::memset(ui::CHRTAB, 0, sizeof ui::CHRTAB);
-  uint8_t* w = ui::CHRTAB + 2;
+  std::memset(core::CHRTAB, 0, sizeof core::CHRTAB);
+  uint8_t* w = core::CHRTAB + 2;
   for (int c = 0; c < 256; ++c) w[c] = static_cast<uint8_t>((c >= 'a' && c <= 'z') ? c - 32 : c);
 }
 
@@ -49,14 +49,14 @@ inline void datvoc_image(uint8_t img[240]) {
 inline void datfmt_image(uint8_t img[38], int day_order, int month_order, int year_order,
                          int pic_len) {
   static const int ml[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  for (int i = 0; i < 12; ++i) values::put16(img + 2 * i, ml[i]);
-  values::put16(img + 24, day_order);
-  values::put16(img + 26, month_order);
-  values::put16(img + 28, year_order);
-  values::put16(img + 30, pic_len);
-  values::put16(img + 32, 9);  // "September"
-  values::put16(img + 34, 9);  // "Wednesday"
-  values::put16(img + 36, 0);
+  for (int i = 0; i < 12; ++i) core::put16(img + 2 * i, ml[i]);
+  core::put16(img + 24, day_order);
+  core::put16(img + 26, month_order);
+  core::put16(img + 28, year_order);
+  core::put16(img + 30, pic_len);
+  core::put16(img + 32, 9);  // "September"
+  core::put16(img + 34, 9);  // "Wednesday"
+  core::put16(img + 36, 0);
 }
 
 // Section 14: the time vocabulary.
@@ -67,21 +67,21 @@ inline void timvoc_image(uint8_t img[32], const char* picture) {
 
 // Section 15: the time format record.
 inline void timfmt_image(uint8_t img[8], int h, int m, int s, int len) {
-  values::put16(img, h);
-  values::put16(img + 2, m);
-  values::put16(img + 4, s);
-  values::put16(img + 6, len);
+  core::put16(img, h);
+  core::put16(img + 2, m);
+  core::put16(img + 4, s);
+  core::put16(img + 6, len);
 }
 
 // Section 16: the currency format record.
 inline void curfmt_image(uint8_t img[14], int convention, const char* symbol, int symlen,
                          int placement, int decimals) {
-  values::put16(img, convention);
+  core::put16(img, convention);
   put_field(img + 2, 4, symbol);
-  values::put16(img + 6, symlen);
-  values::put16(img + 8, placement);
-  values::put16(img + 10, decimals);
-  values::put16(img + 12, 0);
+  core::put16(img + 6, symlen);
+  core::put16(img + 8, placement);
+  core::put16(img + 10, decimals);
+  core::put16(img + 12, 0);
 }
 
 inline void use_date_picture(const char* pic) {
@@ -115,7 +115,7 @@ class ValuesTest : public ::testing::Test {
     values::decode_timfmt(tf);
     use_currency(2, "$", 1, 0, 2);
     use_date_picture("DD/MM/YYYY");
-    storage::DBSTAT = 0;
+    core::DBSTAT = 0;
     values::set_clock(fixed_clock);
   }
   void TearDown() override { values::set_clock(nullptr); }

@@ -10,15 +10,15 @@
 #include "core/le.h"
 #include "core/pool.h"
 #include "core/pool_memory.h"
-#include "expr/gvar.h"
+#include "expr/gvars/gvar.h"
 #include "host/testing.h"
-#include "host/dos.h"
+#include "host/dos/dos.h"
 #include "host/session.h"
 #include "shell/globals.h"
 #include "shell/reset.h"
 #include "support/clock.h"
 #include "support/qdrun.h"
-#include "ui/message.h"
+#include "ui/messages/message.h"
 #include "ui/msg_fixture.h"
 #include "values/convert.h"
 #include "values/currency.h"
@@ -40,7 +40,7 @@ class TypedSlots : public ::testing::Test {
     msgtest::write_file(dir_.file("QDDEFINE.MSG"), msgtest::build_msgfile(prg));
     host::start_for_tests(dir_.path());
     shell::reset_all();
-    storage::bfinit_from(storage::kPoolMaxBytes);
+    core::bfinit_from(core::kPoolMaxBytes);
     host::dos_setenv("PATH", "");
     int st = 1;
     ui::dfault(st);
@@ -65,9 +65,9 @@ class TypedSlots : public ::testing::Test {
 struct Val {
   uint8_t b[16] = {};
 };
-Val integer(int32_t v) { Val x; values::put32(x.b, v); return x; }
-Val real(float v) { Val x; values::putf32(x.b, v); return x; }
-Val dbl(double v) { Val x; values::putf64(x.b, v); return x; }
+Val integer(int32_t v) { Val x; core::put32(x.b, v); return x; }
+Val real(float v) { Val x; core::putf32(x.b, v); return x; }
+Val dbl(double v) { Val x; core::putf64(x.b, v); return x; }
 Val cur(int64_t units) { Val x; values::curput(x.b, values::curfrom(units)); return x; }
 Val chars(const char* s) { Val x; std::memcpy(x.b, s, std::strlen(s) + 1); return x; }
 Val null() { Val x; values::setnul(x.b); return x; }
@@ -137,7 +137,7 @@ TEST_F(TypedSlots, ThePredefinedVariablesShownThroughTheirSlots) {
   std::memset(name, ' ', 8);
   int three = 3;
   ASSERT_EQ(expr::gvname(name, three), 0);
-  EXPECT_EQ(std::string(name, 8), std::string(shell::keyword(139), 8));
+  EXPECT_EQ(std::string(name, 8), std::string(core::keyword(139), 8));
 }
 
 TEST_F(TypedSlots, TheBuiltSettingsReadBackWhatTheyShow) {

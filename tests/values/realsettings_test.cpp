@@ -21,10 +21,10 @@ class RealSettings : public ::testing::Test {
   void SetUp() override {
     std::vector<uint8_t> chr = slurp(std::string(QD_SYSDIR_BUILD) + "/DEFAULT.MSG");
     std::vector<uint8_t> set = slurp(std::string(QD_SYSDIR_BUILD) + "/QUARO1.MSG");
-    ASSERT_TRUE(chr.size() == sizeof ui::CHRTAB && set.size() >= 28) << "system files not built";
-    std::memcpy(ui::CHRTAB, chr.data(), chr.size());
+    ASSERT_TRUE(chr.size() == sizeof core::CHRTAB && set.size() >= 28) << "system files not built";
+    std::memcpy(core::CHRTAB, chr.data(), chr.size());
     int16_t h[14];
-    for (int i = 0; i < 14; ++i) h[i] = values::get16(set.data() + 2 * i);
+    for (int i = 0; i < 14; ++i) h[i] = core::get16(set.data() + 2 * i);
     size_t at = 28 + 8u * (h[0] + h[1] + h[2] + h[3] + h[4] + h[13] + h[5] + h[6]) + 2u * (h[7] + h[8]) +
                 static_cast<size_t>(h[11]) + 4u * (h[10] + h[9]);
     ASSERT_EQ(at + 332, set.size());

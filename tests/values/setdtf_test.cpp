@@ -46,7 +46,7 @@ TEST_F(ValuesTest, DatePictureLimit) {
   EXPECT_EQ(values::DATFMT.pic_len, 30);
   ASSERT_EQ(set(2, "DD/MM/YYYY"), 0);
   EXPECT_EQ(set(2, "MMM+ WWW+ DD/MM/YY..."), 23);
-  EXPECT_EQ(storage::DBSTAT, 23);
+  EXPECT_EQ(core::DBSTAT, 23);
   EXPECT_EQ(values::DATFMT.pic_len, 10);
   EXPECT_EQ(qdtest::field(values::DATVOC + values::kVocPicture, 10), "DD/MM/YYYY");
   std::string exact(30, '-');

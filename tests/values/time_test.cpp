@@ -78,7 +78,7 @@ TEST_F(ValuesTest, TiminRefusedTexts) {
     int st = 0;
     EXPECT_EQ(in(t, &st), 0) << t;
     EXPECT_EQ(st, 23) << t;
-    EXPECT_EQ(storage::DBSTAT, 23) << t;
+    EXPECT_EQ(core::DBSTAT, 23) << t;
   }
 }
 

@@ -1,0 +1,185 @@
+// The B-tree key index: 4-byte keys derived from column values, their order,
+// the 512-byte index and list nodes of the index file, the six-slot node
+// cache in BTWORK and the operations on an index (create, search, add,
+// replace or remove a row address, write back).
+//
+// An index is named by its root node number (kept per column in the column
+// catalog); 0 means no index and a negative root (an index asked for and not
+// built yet) is treated as no index too.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/dbstat.h"
+#include "core/recfield.h"
+#include "storage/files/fctl.h"
+
+namespace storage {
+
+inline constexpr int32_t kBtSentinel = 2147483647;  // end-of-node key FF FF FF 7F
+inline constexpr int kBtNodeBytes = 512;
+inline constexpr int kBtEntries = 42;       // entries of an index node
+inline constexpr int kBtEntryBytes = 12;
+inline constexpr int kBtItems = 64;         // items of a list node
+inline constexpr int kBtItemBytes = 8;
+inline constexpr int kBtSlots = kNodeSlots;  // cached nodes
+inline constexpr int kBtWorkBytes = 3104;
+inline constexpr int kBtLevels = 5;         // deepest path a search keeps
+inline constexpr int32_t kBtMaxNode = 65535;  // record numbers of the DOS layer are 16-bit
+inline constexpr int kBtSplitLeft = 28;     // entries the new left node gets in a split
+
+static_assert(kBtEntries * kBtEntryBytes + 8 == kBtNodeBytes, "index node layout");
+static_assert(kBtItems * kBtItemBytes == kBtNodeBytes, "list node layout");
+
+// An entry of an index node.  In a leaf `ptr` is the row address (list 0)
+// or the packed position of the newest item of the key's row list (list =
+// the position of the oldest item); list -1 is a vacant entry.  In an inner
+// node `ptr` is minus the child node number.
+struct BtEntry {
+  int32_t key = 0;
+  int32_t ptr = 0;
+  int32_t list = 0;
+};
+// An item of a list node: the next (newer) item's packed position, 0 at the
+// end, and the row address, 0 for a removed row.
+struct BtItem {
+  int32_t next = 0;
+  int32_t addr = 0;
+};
+using BtEntryImage = std::span<uint8_t, kBtEntryBytes>;
+using BtEntryView = std::span<const uint8_t, kBtEntryBytes>;
+using BtItemImage = std::span<uint8_t, kBtItemBytes>;
+using BtItemView = std::span<const uint8_t, kBtItemBytes>;
+
+// The fields of an entry and of an item, each listed once, at `at` within
+// a larger image (0 for the record alone).  storage/btree/btnode.cpp checks the
+// layouts of both and of the nodes made of them.
+template <class Io>
+constexpr void bt_entry_fields(Io& io, BtEntry& e, int at = 0) {
+  io.i32(at, e.key);
+  io.i32(at + 4, e.ptr);
+  io.i32(at + 8, e.list);
+}
+template <class Io>
+constexpr void bt_item_fields(Io& io, BtItem& it, int at = 0) {
+  io.i32(at, it.next);
+  io.i32(at + 4, it.addr);
+}
+
+// Byte offset of entry i (0-based) within an index node, of item j
+// (0-based) within a list node.
+constexpr int bt_entry_offset(int i) { return i * kBtEntryBytes; }
+constexpr int bt_item_offset(int j) { return j * kBtItemBytes; }
+
+// Inline: the searches read entries in their inner loops.
+inline void encode_bt_entry(const BtEntry& e, BtEntryImage image) {
+  core::RecordWriter<kBtEntryBytes> w(image);
+  BtEntry fields = e;
+  bt_entry_fields(w, fields);
+}
+inline BtEntry decode_bt_entry(BtEntryView image) {
+  BtEntry e{};
+  core::RecordReader<kBtEntryBytes> r(image);
+  bt_entry_fields(r, e);
+  return e;
+}
+inline void encode_bt_item(const BtItem& it, BtItemImage image) {
+  core::RecordWriter<kBtItemBytes> w(image);
+  BtItem fields = it;
+  bt_item_fields(w, fields);
+}
+inline BtItem decode_bt_item(BtItemView image) {
+  BtItem it{};
+  core::RecordReader<kBtItemBytes> r(image);
+  bt_item_fields(r, it);
+  return it;
+}
+
+// Kinds of cached node (btget).
+inline constexpr int kBtIndexNode = 0;
+inline constexpr int kBtListNode = 1;
+
+// The index file's handle, size, list-allocation position and cache slot
+// table are in F3CTL (storage/files/fctl.h).  BTKIND keeps, per slot 1..6, the
+// kind of node it holds (kBtIndexNode or kBtListNode).
+extern int16_t BTKIND[kBtSlots + 1];
+
+// Search state.
+struct BtKey {
+  int32_t root = 0;
+  int32_t node = 0;                  // current node
+  int32_t path[kBtLevels + 1] = {};  // path[1..5], 1 = root
+  int16_t level = 0;
+  int16_t pos = 0;                   // entry index within BTWORK (0 = none)
+  int32_t key = 0;                   // search key (its 4 bytes, little-endian)
+  int16_t first = 0;                 // index of the current node's first entry
+};
+extern BtKey BTKEY;
+
+extern uint8_t BTWORK[kBtWorkBytes];
+
+// Entries (running index i >= 1, byte 12 x (i - 1) of BTWORK) and list items
+// (running index j >= 1, byte 8 x (j - 1)).
+[[nodiscard]] int32_t bt_key(int i);
+[[nodiscard]] int32_t bt_ptr(int i);
+[[nodiscard]] int32_t bt_list(int i);
+void bt_set(int i, int32_t key, int32_t ptr, int32_t list);
+[[nodiscard]] int32_t bt_item_next(int j);
+[[nodiscard]] int32_t bt_item_addr(int j);
+void bt_item_set(int j, int32_t next, int32_t addr);
+
+// Keys.  The key of a value of a column type (absolute code) with the
+// column's declared length; `length` is the length of the value passed.
+[[nodiscard]] int32_t btkey(const uint8_t* value, int type, int declared, int length);
+// The key of a value of column `column` of the column catalog.
+[[nodiscard]] int32_t bthash(const uint8_t* value, int column, int length);
+// Key order: -1, 0, +1; a type outside 1..8 gives -1.
+[[nodiscard]] int btcomp(int32_t a, int32_t b, int type);
+
+// Packed list positions: node x 256 + item.
+[[nodiscard]] int32_t btpack(int32_t node, int item);
+void btunpk(int32_t pos, int32_t& node, int& item);
+
+// Node cache.
+[[nodiscard]] int btget(int32_t node, int& first, int kind);
+// btget for a node named by the file (a child or a list position): only
+// nodes inside the file; anything else is corruption (2036, DBSTAT 2000).
+[[nodiscard]] int btread(int32_t node, int& first, int kind);
+void btput(int32_t node);
+void btflsh(int& failed);
+void btmove(int dest, int src, int count);
+
+// Operations on an index given by its root and the column type.  btaddr
+// refuses a row address below 1 (2036, DBSTAT 2000): it cannot be a row.
+void btinit(int32_t& root);
+[[nodiscard]] int32_t btscnr(int32_t key, int32_t root, int type);
+void btaddr(int32_t key, int32_t address, int32_t& root, int type);
+void btrepr(int32_t key, int32_t newaddr, int32_t oldaddr, int32_t root, int type);
+void btsert(int32_t& key, int32_t& pointer);
+
+// A new index over `count` rows given in the table's chain order, built in
+// one pass with full nodes past the end of the index file; the same keys,
+// entries and lists as btaddr row by row.  Root 0 and DBSTAT 2000 (after
+// 2036) on failure, with nothing the file's size covers changed; a tree
+// that would pass node 65,535 or five levels is refused before anything is
+// written.
+struct BtRow {
+  int32_t key = 0;
+  int32_t address = 0;
+};
+void btbuld(const BtRow* rows, int32_t count, int type, int32_t& root);
+
+// The same on the index of catalog column `column`.
+[[nodiscard]] int32_t btscn(int32_t key, int column);
+void btadd(int32_t key, int32_t address, int column);
+void btrep(int32_t key, int32_t newaddr, int32_t oldaddr, int column);
+
+// Index-file corruption found by a walk: message 2036 and DBSTAT 2000.
+void btbad();
+
+// The search state, BTWORK and the slot kinds back to their initial state
+// (F3CTL is reset with the other control records, reset_fctl).
+void reset_btree();
+
+}  // namespace storage

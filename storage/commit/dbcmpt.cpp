@@ -1,0 +1,268 @@
+// dbcmpt: compaction of the open database.  The new row file gets every
+// table's live rows, table after table, through the row store's own append;
+// every index is built anew over them in one pass (btbuld); the catalog is
+// written whole to its new file with the new addresses and roots.  All three
+// are made durable before the marker commits the compaction, and only then
+// do they take the old files' places (cmpswp).
+#include "storage/commit/dbcmpt.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/dbstat.h"
+#include "core/doslayer.h"
+#include "core/le.h"
+#include "storage/btree/btree.h"
+#include "storage/catalog/catalog.h"
+#include "storage/commit/cmpswp.h"
+#include "storage/commit/dbcomt.h"
+#include "storage/files/dbfile.h"
+#include "storage/files/dbfiles.h"
+#include "storage/files/dbstate.h"
+#include "storage/files/fctl.h"
+#include "storage/rows/rowstore.h"
+#include "values/types.h"
+
+namespace storage {
+
+namespace {
+
+constexpr int kWindow = 1;
+constexpr int64_t kProgressRows = 4096;
+
+CompactHook g_hook = nullptr;
+
+void step(int n) {
+  if (g_hook != nullptr) g_hook(n);
+}
+
+// A row buffer: the data words of one live row, zero past them.  Only the
+// words the row before left behind are cleared.
+struct RowBuf {
+  int16_t w[kMaxRowDataWords] = {};
+  int dirty = 0;  // words from the start that may be non-zero
+};
+
+// A live row's data words out of the image into `row`; how many there are.
+int load_row(const DbImage& img, const LiveRow& lr, RowBuf& row) {
+  const int words = std::clamp<int>(lr.words, 0, kMaxRowDataWords);
+  const uint8_t* d = img.file[2].data() + lr.data;
+  for (int w = 0; w < words; ++w) row.w[w] = core::get16(d + 2 * w);
+  if (row.dirty > words) std::memset(row.w + words, 0, sizeof(int16_t) * static_cast<size_t>(row.dirty - words));
+  row.dirty = words;
+  return words;
+}
+
+// The indexed columns of table t (their roots name a tree).
+std::vector<int> indexed(int t) {
+  std::vector<int> cols;
+  for (int c = RELTAB.first_col[t]; c < RELTAB.first_col[t] + RELTAB.col_count[t]; ++c)
+    if (c >= 1 && c <= ATTTAB.count && ATTTAB.root[c] > 0) cols.push_back(c);
+  return cols;
+}
+
+// Index nodes a tree over `rows` rows takes at most: its leaves, the inner
+// levels above them and the list nodes of repeated keys.
+int64_t index_nodes(int64_t rows) {
+  int64_t nodes = 0;
+  for (int64_t level = (rows + 1 + kBtEntries - 1) / kBtEntries;; level = (level + kBtEntries - 1) / kBtEntries) {
+    nodes += level;
+    if (level <= 1) break;
+  }
+  return nodes + rows / kBtItems + 1;
+}
+
+// A file of no rows or no nodes holds one zero byte, as a new database's.
+bool at_least_one_byte(int16_t handle, int32_t used) {
+  if (used > 0) return true;
+  static const uint8_t zero = 0;
+  return core::dseek(handle, 0, 0) == 0 && core::dwrite(handle, &zero, 1) == 1;
+}
+
+// The new files and the old hold while a compaction runs.
+struct Run {
+  int16_t old_rows = -1, old_index = -1;
+  int16_t rows = -1, index = -1;  // the new files, while they are written
+};
+
+// Not committed: the new files go, the old ones are let go unwritten and
+// the database is closed.
+int give_up(Run& run, std::string& why, const std::string& what) {
+  why = what;
+  (void)close_handle(run.rows);
+  (void)close_handle(run.index);
+  F2CTL = F2Ctl{};
+  F3CTL = F3Ctl{};
+  cmpclr();
+  (void)close_handle(run.old_rows);
+  (void)close_handle(run.old_index);
+  (void)close_handle(F1CTL.handle);
+  DBSTATE.open_flag = 0;
+  core::DBSTAT = core::kDbFileFailed;
+  return -1;
+}
+
+// Copies table t's live rows into the new row file and builds its indexes.
+// "" when done, else what failed.
+std::string copy_table(const DbImage& img, const ChkRpt& r, int t, CmpProgress progress) {
+  static RowBuf buf;
+  static uint8_t value[2 * kMaxRowDataWords];
+  int16_t* const row = buf.w;
+  const std::vector<LiveRow>& live = r.live[static_cast<size_t>(t)];
+  const std::vector<int> cols = indexed(t);
+  std::vector<std::vector<BtRow>> keys(cols.size());
+  for (auto& k : keys) k.reserve(live.size());
+  int32_t first = 0, last = 0;
+  const int64_t total = static_cast<int64_t>(live.size());
+  for (int64_t i = 0; i < total; ++i) {
+    const LiveRow& lr = live[static_cast<size_t>(i)];
+    const int words = load_row(img, lr, buf);
+    const int n = cmpwords(t, row, words);
+    addrow(kWindow, last, row, n);
+    if (core::DBSTAT != 0) return "the new row file " + cmpnew(2) + " cannot be written";
+    if (first == 0) first = last;
+    for (size_t k = 0; k < cols.size(); ++k) {
+      int len = rowval(row, n, cols[k], value);
+      keys[k].push_back(BtRow{bthash(value, cols[k], len), last});
+    }
+    if (progress != nullptr && ((i + 1) % kProgressRows == 0 || i + 1 == total)) progress(t, i + 1, total);
+  }
+  RELTAB.first_row[t] = first;
+  RELTAB.last_row[t] = last;
+  RELTAB.row_count[t] = static_cast<int32_t>(total);
+  for (size_t k = 0; k < cols.size(); ++k) {
+    const int c = cols[k];
+    int32_t root = 0;
+    btbuld(keys[k].data(), static_cast<int32_t>(keys[k].size()), std::abs(ATTTAB.type[c]), root);
+    if (core::DBSTAT != 0 || root <= 0)
+      return "the index of column " + chkname(ATTTAB.name[c]) + " of table " + chkname(RELTAB.name[t]) +
+             " cannot be written to the new index file " + cmpnew(3);
+    ATTTAB.root[c] = root;
+    std::vector<BtRow>().swap(keys[k]);
+  }
+  return "";
+}
+
+}  // namespace
+
+void set_compact_hook(CompactHook hook) { g_hook = hook; }
+
+bool dbimage(DbImage& img) {
+  img = DbImage{};
+  const int16_t handles[4] = {-1, F1CTL.handle, F2CTL.handle, F3CTL.handle};
+  for (int d = 1; d <= 3; ++d) {
+    img.path[d] = dbfile(static_cast<char>('0' + d));
+    // An index file not there reads as empty.
+    if (handles[d] >= 0 && !chkred(handles[d], img.file[d])) return false;
+    img.present[d] = handles[d] >= 0;
+  }
+  return true;
+}
+
+int cmpwords(int t, const int16_t* row, int words) {
+  // The words the values use: the fixed part, and each VARTEXT text where
+  // the row places it.
+  int used = 0;
+  for (int c = RELTAB.first_col[t]; c < RELTAB.first_col[t] + RELTAB.col_count[t]; ++c) {
+    if (c < 1 || c > kMaxColumns) continue;
+    const int wp = ATTTAB.word_pos[c];
+    if (wp < 1) continue;
+    used = std::max(used, wp + lenatt(c) - 1);
+    if (std::abs(static_cast<int>(ATTTAB.type[c])) != values::kVarText || wp + 1 > kMaxRowDataWords) continue;
+    const int at = row[wp - 1], chars = row[wp];
+    if (at >= 1 && chars > 0) used = std::max(used, at + (chars + 1) / 2 - 1);
+  }
+  used = std::min(used, words);
+  int n = std::max(lenrow(t, row, 0), used);
+  return std::clamp(n, 1, kMaxRowDataWords);
+}
+
+int64_t cmpneed(const DbImage& img, const ChkRpt& r) {
+  static RowBuf buf;
+  int64_t bytes = static_cast<int64_t>(img.file[1].size()) + 2;
+  for (int t = 1; t <= RELTAB.count && static_cast<size_t>(t) < r.live.size(); ++t) {
+    const auto& live = r.live[static_cast<size_t>(t)];
+    for (const LiveRow& lr : live) {
+      const int words = load_row(img, lr, buf);
+      bytes += kRowHeaderBytes + 2 * cmpwords(t, buf.w, words);
+    }
+    bytes += static_cast<int64_t>(indexed(t).size()) * index_nodes(static_cast<int64_t>(live.size())) * kBtNodeBytes;
+  }
+  return bytes;
+}
+
+int dbcmpt(const DbImage& img, const ChkRpt& r, CmpProgress progress, CmpMarker& made, std::string& why) {
+  why.clear();
+  core::DBSTAT = 0;
+  Run run;
+  run.old_rows = F2CTL.handle;
+  run.old_index = F3CTL.handle;
+  if (!(DBSTATE.open_flag & 1) || r.live.size() < static_cast<size_t>(RELTAB.count) + 1)
+    return give_up(run, why, "the database is not open");
+  // From here on nothing may flush the engine's records into the old
+  // files: they soon describe the new ones.
+  DBSTATE.open_flag = 0;
+  // What an earlier compaction that never committed left behind.
+  cmpclr();
+
+  // 1. The new row and index files, written through the engine's own
+  // appends and builder.
+  int h = core::dcreat(cmpnew(2).c_str(), 0);
+  if (h < 0) return give_up(run, why, "the new row file " + cmpnew(2) + " cannot be created");
+  run.rows = static_cast<int16_t>(h);
+  h = core::dcreat(cmpnew(3).c_str(), 0);
+  if (h < 0) return give_up(run, why, "the new index file " + cmpnew(3) + " cannot be created");
+  run.index = static_cast<int16_t>(h);
+  F2CTL = F2Ctl{};
+  F2CTL.handle = run.rows;
+  F3CTL = F3Ctl{};
+  F3CTL.handle = run.index;
+  reset_btree();
+  for (int t = 1; t <= RELTAB.count; ++t) {
+    if (RELTAB.row_count[t] < 0) continue;  // a view has no rows
+    std::string failed = copy_table(img, r, t, progress);
+    if (!failed.empty()) return give_up(run, why, failed);
+  }
+  step(1);
+  if (f2flsf(0, 1) != 1 || !at_least_one_byte(run.rows, F2CTL.end))
+    return give_up(run, why, "the new row file " + cmpnew(2) + " cannot be written");
+  // An index of no rows is made in the node cache (btinit).
+  int unwritten = 0;
+  btflsh(unwritten);
+  if (unwritten != 0 || !at_least_one_byte(run.index, F3CTL.size))
+    return give_up(run, why, "the new index file " + cmpnew(3) + " cannot be written");
+  step(2);
+  if (core::dcommt(run.rows) != 0 || core::dcommt(run.index) != 0)
+    return give_up(run, why, "the new files cannot be made durable");
+  bool closed = close_handle(run.rows);
+  closed = close_handle(run.index) && closed;
+  if (!closed) return give_up(run, why, "the new files cannot be closed");
+  // The new catalog: every byte of the old one, the new header and catalogs.
+  if (catnew(cmpnew(1).c_str()) != 0)
+    return give_up(run, why, "the new catalog file " + cmpnew(1) + " cannot be written");
+  step(3);
+
+  // 2. The commit: the marker with what was written, as read back.
+  CmpMarker& m = made;
+  m = CmpMarker{};
+  for (int d = 1; d <= 3; ++d)
+    if (cmpsum(cmpnew(d), m.size[d], m.crc[d]) != 0)
+      return give_up(run, why, "the new " + std::string(kDbFileWhat[d]) + " " + cmpnew(d) + " cannot be read back");
+  if (cmpmrk(m) != 0) return give_up(run, why, "the marker " + cmpmark() + " cannot be written");
+  step(4);
+
+  // 3. The swap, under the hold on the old catalog until its own turn.
+  (void)close_handle(run.old_rows);
+  (void)close_handle(run.old_index);
+  F2CTL = F2Ctl{};
+  F3CTL = F3Ctl{};
+  int rc = cmpfin(m, F1CTL.handle, false, why) == 0 ? 0 : 1;
+  (void)close_handle(F1CTL.handle);
+  DBSTATE.open_flag = 0;
+  if (rc == 0) step(5);
+  return rc;
+}
+
+}  // namespace storage
