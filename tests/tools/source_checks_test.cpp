@@ -1,0 +1,134 @@
+// The source-tree checks run by `make test`, on small fixture trees: the
+// map check (every .cpp and .h listed in its folder's README.md map, no map
+// line naming a file that is not there) and the layer check (no include of
+// a layer above the file's own, from a subfolder as from the layer folder).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/qdrun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+};
+
+// Runs tools/NAME over the tree at `root`; its exit status and output.
+ToolRun run_tool(const std::string& name, const std::string& root) {
+  std::string cmd = "bash '" + std::string(QD_SOURCE_DIR) + "/tools/" + name + "' '" + root + "' 2>&1";
+  ToolRun r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return r;
+  char buf[512];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+using Tree = std::vector<std::pair<std::string, std::string>>;  // path, text
+
+void write_tree(const std::string& root, const Tree& tree) {
+  for (const auto& [path, text] : tree) {
+    fs::path p = fs::path(root) / path;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+  }
+}
+
+const char kMapBoth[] = "# btree\n\nThe index.\n\n## Map\n\n- `btadd.cpp` — adds a key.\n- `btree.h` — the index.\n";
+
+struct MapCase {
+  const char* what;
+  Tree tree;
+  int status;
+  std::string named;  // a text the output must hold
+};
+
+TEST(MapCheck, ListsEveryMissingOrStaleEntryByName) {
+  const std::vector<MapCase> cases = {
+      {"every file listed", {{"storage/btree/btadd.cpp", ""}, {"storage/btree/btree.h", ""},
+                             {"storage/btree/README.md", kMapBoth}}, 0, "map check passed"},
+      {"a source file left out",
+       {{"storage/btree/btadd.cpp", ""}, {"storage/btree/btree.h", ""}, {"storage/btree/btscn.cpp", ""},
+        {"storage/btree/README.md", kMapBoth}},
+       1, "storage/btree/btscn.cpp: not listed in storage/btree/README.md"},
+      {"a header left out",
+       {{"ui/x.cpp", ""}, {"ui/x.h", ""}, {"ui/README.md", "# ui\n\n- `x.cpp` — x.\n"}},
+       1, "ui/x.h: not listed in ui/README.md"},
+      {"named in prose only, not on a map line",
+       {{"core/pool.cpp", ""}, {"core/README.md", "# core\n\nThe pool lives in `pool.cpp`.\n"}},
+       1, "core/pool.cpp: not listed"},
+      {"listed only in the parent folder's map",
+       {{"expr/README.md", "# expr\n\n- `gvar.cpp` — variables.\n"}, {"expr/gvars/gvar.cpp", ""},
+        {"expr/gvars/README.md", "# gvars\n\nVariables.\n"}},
+       1, "expr/gvars/gvar.cpp: not listed in expr/gvars/README.md"},
+      {"a folder of sources without a map", {{"values/conval.cpp", ""}}, 1,
+       "values: no README.md map"},
+      {"a map line naming a file that is gone",
+       {{"storage/btree/btadd.cpp", ""}, {"storage/btree/README.md", kMapBoth}},
+       1, "storage/btree/README.md: lists btree.h, which is not in storage/btree/"},
+      {"a name that only starts like a listed one",
+       {{"core/le.h", ""}, {"core/le.hh.h", ""}, {"core/README.md", "# core\n\n- `le.h` — bytes.\n"}},
+       1, "core/le.hh.h: not listed"},
+      {"build folders are not checked",
+       {{"core/le.h", ""}, {"core/README.md", "# core\n\n- `le.h` — bytes.\n"}, {"build-test/gen.cpp", ""}},
+       0, "map check passed"},
+  };
+  for (const MapCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    qdtest::TempDir dir;
+    write_tree(dir.path(), c.tree);
+    ToolRun r = run_tool("check_maps.sh", dir.path());
+    EXPECT_EQ(r.status, c.status) << r.out;
+    EXPECT_NE(r.out.find(c.named), std::string::npos) << r.out;
+  }
+}
+
+struct LayerCase {
+  const char* what;
+  Tree tree;
+  int status;
+  std::string named;
+};
+
+TEST(LayerCheck, AnUpwardIncludeFailsFromAnyDepthOfItsLayer) {
+  const std::vector<LayerCase> cases = {
+      {"a subfolder includes a lower layer's subfolder",
+       {{"storage/btree/btadd.cpp", "#include \"core/pool.h\"\n#include \"storage/rows/rowstore.h\"\n"}}, 0,
+       "layer check passed"},
+      {"a subfolder includes a higher layer",
+       {{"storage/btree/btadd.cpp", "#include \"define/tables/tablework.h\"\n"}}, 1,
+       "storage/btree/btadd.cpp:1: includes define/ from the storage layer"},
+      {"a layer folder includes a higher layer's subfolder",
+       {{"core/pool.cpp", "#include <cstdint>\n#include \"ui/screen/screen.h\"\n"}}, 1,
+       "core/pool.cpp:2: includes ui/ from the core layer"},
+      {"a header two folders down includes a higher layer",
+       {{"expr/store/deep/x.h", "  #  include \"shell/globals.h\"\n"}}, 1,
+       "expr/store/deep/x.h:1: includes shell/ from the expr layer"},
+      {"the fault double is for tests only",
+       {{"storage/files/dbopen.cpp", "#include \"host/dos/faultdos.h\"\n"}}, 1,
+       "a test-only host header in the program"},
+  };
+  for (const LayerCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    qdtest::TempDir dir;
+    write_tree(dir.path(), c.tree);
+    ToolRun r = run_tool("check_layers.sh", dir.path());
+    EXPECT_EQ(r.status, c.status) << r.out;
+    EXPECT_NE(r.out.find(c.named), std::string::npos) << r.out;
+  }
+}
+
+}  // namespace
