@@ -49,15 +49,28 @@ void write_tree(const std::string& root, const Tree& tree) {
 
 const char kMapBoth[] = "# btree\n\nThe index.\n\n## Map\n\n- `btadd.cpp` — adds a key.\n- `btree.h` — the index.\n";
 
-struct MapCase {
+// A fixture tree, the exit status the check must give on it and a text
+// its output must hold.
+struct CheckCase {
   const char* what;
   Tree tree;
   int status;
-  std::string named;  // a text the output must hold
+  std::string named;
 };
 
+void expect_cases(const std::string& tool, const std::vector<CheckCase>& cases) {
+  for (const CheckCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    qdtest::TempDir dir;
+    write_tree(dir.path(), c.tree);
+    ToolRun r = run_tool(tool, dir.path());
+    EXPECT_EQ(r.status, c.status) << r.out;
+    EXPECT_NE(r.out.find(c.named), std::string::npos) << r.out;
+  }
+}
+
 TEST(MapCheck, ListsEveryMissingOrStaleEntryByName) {
-  const std::vector<MapCase> cases = {
+  const std::vector<CheckCase> cases = {
       {"every file listed", {{"storage/btree/btadd.cpp", ""}, {"storage/btree/btree.h", ""},
                              {"storage/btree/README.md", kMapBoth}}, 0, "map check passed"},
       {"a source file left out",
@@ -86,25 +99,11 @@ TEST(MapCheck, ListsEveryMissingOrStaleEntryByName) {
        {{"core/le.h", ""}, {"core/README.md", "# core\n\n- `le.h` — bytes.\n"}, {"build-test/gen.cpp", ""}},
        0, "map check passed"},
   };
-  for (const MapCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    qdtest::TempDir dir;
-    write_tree(dir.path(), c.tree);
-    ToolRun r = run_tool("check_maps.sh", dir.path());
-    EXPECT_EQ(r.status, c.status) << r.out;
-    EXPECT_NE(r.out.find(c.named), std::string::npos) << r.out;
-  }
+  expect_cases("check_maps.sh", cases);
 }
 
-struct LayerCase {
-  const char* what;
-  Tree tree;
-  int status;
-  std::string named;
-};
-
 TEST(LayerCheck, AnUpwardIncludeFailsFromAnyDepthOfItsLayer) {
-  const std::vector<LayerCase> cases = {
+  const std::vector<CheckCase> cases = {
       {"a subfolder includes a lower layer's subfolder",
        {{"storage/btree/btadd.cpp", "#include \"core/pool.h\"\n#include \"storage/rows/rowstore.h\"\n"}}, 0,
        "layer check passed"},
@@ -121,14 +120,7 @@ TEST(LayerCheck, AnUpwardIncludeFailsFromAnyDepthOfItsLayer) {
        {{"storage/files/dbopen.cpp", "#include \"host/dos/faultdos.h\"\n"}}, 1,
        "a test-only host header in the program"},
   };
-  for (const LayerCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    qdtest::TempDir dir;
-    write_tree(dir.path(), c.tree);
-    ToolRun r = run_tool("check_layers.sh", dir.path());
-    EXPECT_EQ(r.status, c.status) << r.out;
-    EXPECT_NE(r.out.find(c.named), std::string::npos) << r.out;
-  }
+  expect_cases("check_layers.sh", cases);
 }
 
 }  // namespace
