@@ -52,6 +52,36 @@ TEST_F(ValuesTest, FullNamesShiftTheRestOfThePicture) {
   EXPECT_EQ(out(values::ymdday(2003, 9, 17), 29), "Wednesday, September 17, 2003");
 }
 
+// The token positions found for one picture are kept; a change of the
+// picture (at the same length), of a token or of the weights that find the
+// tokens must show at the next call.
+TEST_F(ValuesTest, DatoutFollowsAChangedPictureTokenOrWeight) {
+  const int32_t day = values::ymdday(1987, 7, 4);
+  use_date_picture("DD/MM/YYYY");
+  EXPECT_EQ(out(day, 10), "04/07/1987");
+  use_date_picture("MM/DD/YYYY");
+  EXPECT_EQ(out(day, 10), "07/04/1987");
+  std::memcpy(values::DATVOC + values::kVocDayTok, "XX", 2);
+  EXPECT_EQ(out(day, 10), "07/DD/1987");
+  std::memcpy(values::DATVOC + values::kVocDayTok, "DD", 2);
+  EXPECT_EQ(out(day, 10), "07/04/1987");
+  use_date_picture("mm/dd/yyyy");
+  EXPECT_EQ(out(day, 10), "07/04/1987");  // tokens found by weight
+  uint8_t* w = core::CHRTAB + core::kChrTabTables;
+  w['d'] = 'd';  // 'd' no longer weighs as 'D'
+  EXPECT_EQ(out(day, 10), "07/dd/1987");
+  w['d'] = 'D';
+  EXPECT_EQ(out(day, 10), "07/04/1987");
+  // The era texts and the names are read at every call.
+  use_date_picture("DD MMM YYYY EE");
+  EXPECT_EQ(out(day, 14), "04 Jul 1987 AD");
+  std::memcpy(values::DATVOC + values::kVocEraAfter, "CE", 2);
+  std::memcpy(values::DATVOC + 10 * 6, "Juli", 4);
+  EXPECT_EQ(out(day, 14), "04 Jul 1987 CE");
+  use_date_picture("DD MMM+ YYYY");
+  EXPECT_EQ(out(day, 14), "04 Juli 1987  ");
+}
+
 TEST_F(ValuesTest, DatoutClipsToItsField) {
   use_date_picture("DD/MM/YYYY");
   char buf[12];
