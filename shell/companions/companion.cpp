@@ -27,11 +27,17 @@
 namespace shell {
 
 std::string utf8(const std::string& cp437) {
+  // Printable ASCII, as most texts are throughout, is the same in both.
+  size_t plain = 0;
+  while (plain < cp437.size() && static_cast<uint8_t>(cp437[plain]) >= 32 && static_cast<uint8_t>(cp437[plain]) < 127)
+    ++plain;
+  if (plain == cp437.size()) return cp437;
   std::string s;
-  s.reserve(cp437.size());
-  for (char ch : cp437) {
-    uint8_t c = static_cast<uint8_t>(ch);
-    if (c >= 32 && c < 127) s += ch;
+  s.reserve(cp437.size() + 8);
+  s.append(cp437, 0, plain);
+  for (size_t i = plain; i < cp437.size(); ++i) {
+    uint8_t c = static_cast<uint8_t>(cp437[i]);
+    if (c >= 32 && c < 127) s += cp437[i];
     else s += host::cp437_utf8(c);
   }
   return s;

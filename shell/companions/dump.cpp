@@ -19,7 +19,10 @@ namespace shell {
 namespace {
 
 std::string csv(const std::string& field) {
-  if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+  bool plain = true;
+  for (char ch : field)
+    if (ch == ',' || ch == '"' || ch == '\r' || ch == '\n') plain = false;
+  if (plain) return field;
   std::string q = "\"";
   for (char ch : field) {
     if (ch == '"') q += '"';
