@@ -120,14 +120,37 @@ extern BtKey BTKEY;
 extern uint8_t BTWORK[kBtWorkBytes];
 
 // Entries (running index i >= 1, byte 12 x (i - 1) of BTWORK) and list items
-// (running index j >= 1, byte 8 x (j - 1)).
-[[nodiscard]] int32_t bt_key(int i);
-[[nodiscard]] int32_t bt_ptr(int i);
-[[nodiscard]] int32_t bt_list(int i);
-void bt_set(int i, int32_t key, int32_t ptr, int32_t list);
-[[nodiscard]] int32_t bt_item_next(int j);
-[[nodiscard]] int32_t bt_item_addr(int j);
-void bt_item_set(int j, int32_t next, int32_t addr);
+// (running index j >= 1, byte 8 x (j - 1)).  Callers pass indexes from
+// btget, which keep the record inside BTWORK; an index outside it reads as
+// zero and is never written.  Inline: the searches read entries in their
+// inner loops.
+inline uint8_t* bt_entry_bytes(int i) {
+  if (i < 1 || i > kBtWorkBytes / kBtEntryBytes) return nullptr;
+  return BTWORK + bt_entry_offset(i - 1);
+}
+inline uint8_t* bt_item_bytes(int j) {
+  if (j < 1 || j > kBtWorkBytes / kBtItemBytes) return nullptr;
+  return BTWORK + bt_item_offset(j - 1);
+}
+[[nodiscard]] inline BtEntry bt_entry(int i) {
+  const uint8_t* p = bt_entry_bytes(i);
+  return p ? decode_bt_entry(BtEntryView(p, kBtEntryBytes)) : BtEntry{};
+}
+[[nodiscard]] inline BtItem bt_item(int j) {
+  const uint8_t* p = bt_item_bytes(j);
+  return p ? decode_bt_item(BtItemView(p, kBtItemBytes)) : BtItem{};
+}
+[[nodiscard]] inline int32_t bt_key(int i) { return bt_entry(i).key; }
+[[nodiscard]] inline int32_t bt_ptr(int i) { return bt_entry(i).ptr; }
+[[nodiscard]] inline int32_t bt_list(int i) { return bt_entry(i).list; }
+inline void bt_set(int i, int32_t key, int32_t ptr, int32_t list) {
+  if (uint8_t* p = bt_entry_bytes(i)) encode_bt_entry(BtEntry{key, ptr, list}, BtEntryImage(p, kBtEntryBytes));
+}
+[[nodiscard]] inline int32_t bt_item_next(int j) { return bt_item(j).next; }
+[[nodiscard]] inline int32_t bt_item_addr(int j) { return bt_item(j).addr; }
+inline void bt_item_set(int j, int32_t next, int32_t addr) {
+  if (uint8_t* p = bt_item_bytes(j)) encode_bt_item(BtItem{next, addr}, BtItemImage(p, kBtItemBytes));
+}
 
 // Keys.  The key of a value of a column type (absolute code) with the
 // column's declared length; `length` is the length of the value passed.

@@ -8,10 +8,57 @@
 #include "storage/btree/btree.h"
 
 #include "core/dbstat.h"
+#include "core/le.h"
 #include "core/pool.h"
 #include "storage/catalog/catalog.h"
+#include "values/types.h"
 
 namespace storage {
+namespace {
+
+// The first entry of the node whose entries start at `first` that is the
+// sentinel or whose key is not below the search key (`below` tells), in
+// entry order; 0 when an unused entry comes first or none takes the key.
+template <class Below>
+int first_not_below(int first, Below below) {
+  for (int i = first; i < first + kBtEntries; ++i) {
+    const BtEntry e = bt_entry(i);
+    if (e.key == kBtSentinel) return i;
+    if (e.ptr == 0 && e.list == 0) return 0;  // unused: past the node's end
+    if (!below(e.key)) return i;
+  }
+  return 0;
+}
+
+// A text key as one unsigned number in the order of btcomp: its bytes from
+// the first, each taken as a signed byte.
+inline uint32_t text_order(int32_t key) {
+  uint8_t b[4];
+  core::put32(b, key);
+  return (static_cast<uint32_t>(b[0] ^ 0x80) << 24) | (static_cast<uint32_t>(b[1] ^ 0x80) << 16) |
+         (static_cast<uint32_t>(b[2] ^ 0x80) << 8) | static_cast<uint32_t>(b[3] ^ 0x80);
+}
+
+// first_not_below with the key order of the column type (btcomp's), the
+// comparison chosen once for the whole node.
+int scan_node(int first, int32_t key, int type) {
+  switch (type < 0 ? -type : type) {
+    case values::kInteger:
+    case values::kDate:
+    case values::kTime:
+    case values::kDouble:
+      return first_not_below(first, [key](int32_t k) { return k < key; });
+    case values::kText:
+    case values::kVarText: {
+      const uint32_t order = text_order(key);
+      return first_not_below(first, [order](int32_t k) { return text_order(k) < order; });
+    }
+    default:
+      return first_not_below(first, [key, type](int32_t k) { return btcomp(k, key, type) < 0; });
+  }
+}
+
+}  // namespace
 
 int32_t btscnr(int32_t key, int32_t root, int type) {
   core::DBSTAT = 0;
@@ -51,19 +98,7 @@ int32_t btscnr(int32_t key, int32_t root, int type) {
       F3CTL.list_node = ln;
       F3CTL.list_item = static_cast<int16_t>(li);
     }
-    int found = 0;
-    for (int i = first; i < first + kBtEntries; ++i) {
-      int32_t k = bt_key(i);
-      if (k == kBtSentinel) {
-        found = i;
-        break;
-      }
-      if (bt_ptr(i) == 0 && bt_list(i) == 0) break;  // unused: past the node's end
-      if (btcomp(k, key, type) >= 0) {
-        found = i;
-        break;
-      }
-    }
+    const int found = scan_node(first, key, type);
     if (found == 0) {
       btbad();  // no entry takes the key: the node has no proper end
       return 0;
