@@ -435,7 +435,7 @@ bool run_check(Step& out, int64_t& entries) {
   storage::DbImage img;
   storage::ChkRpt r;
   std::string why;
-  bool ok = storage::dbchk_open("BENCH", 5, img, why) && storage::dbchk(img, r, why);
+  bool ok = storage::dbchk_open("BENCH", 5, img, why, true) && storage::dbchk(img, r, why);
   storage::dbchk_close();
   out = {now() - t0, 0, peak_kb(), since(s0)};
   entries = r.entries;
@@ -856,7 +856,7 @@ bool check_restructured(int64_t& entries, int indexes) {
   storage::DbImage img;
   storage::ChkRpt r;
   std::string why;
-  bool ok = storage::dbchk_open("BENCH", 5, img, why) && storage::dbchk(img, r, why);
+  bool ok = storage::dbchk_open("BENCH", 5, img, why, true) && storage::dbchk(img, r, why);
   storage::dbchk_close();
   entries = r.entries;
   if (!ok || r.problem_count != 0 || r.entries != static_cast<int64_t>(indexes) * g_rows) {

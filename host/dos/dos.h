@@ -10,6 +10,7 @@
 // (host/dos/faultdos.h) that fails chosen calls with chosen error codes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -187,6 +188,11 @@ void reset_drives(const std::string& host_dir);
 // sharing reach their files now (disk_reset does the same).  A failure
 // keeps them, and the close of the file reports it.
 void flush_files();
+// Bounds the memory the host keeps of the pages of files no other opener
+// can change (0: the usual bound, 64 MiB).  A command that reads each file
+// once from end to end gains nothing from more; the pages past the bound
+// are given back at once.
+void limit_file_cache(size_t bytes);
 // Narrows the host file open under a handle to its owner (read and write
 // for the owner, nothing for others), for files that hold secrets.  0, or
 // minus a DOS error (devices, and handles that are not host files).

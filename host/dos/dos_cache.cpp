@@ -550,6 +550,8 @@ void fail_next_writebacks(int count, int err) {
 
 }  // namespace dosimpl
 
+void limit_file_cache(size_t bytes) { dosimpl::set_cache_limit(bytes); }
+
 // Held writes reach their files now.  A failure keeps the pages dirty (and
 // writes go through from then on); the file's close reports it.
 void flush_files() {

@@ -29,6 +29,7 @@ int chkdb(const std::string& name, std::FILE* out, std::FILE* err) {
     std::fprintf(err, "qddefine: cannot open the database %s: %s\n", name.c_str(), utf8(why).c_str());
     return 2;
   }
+  if (!cmpread(name, img, err)) return 2;
   chkprt(name, r, out);
   return r.problem_count == 0 ? 0 : 1;
 }

@@ -26,6 +26,13 @@
 
 namespace shell {
 
+namespace {
+
+// The host's page cache while a command only reads.
+constexpr size_t kReadCacheBytes = size_t{8} << 20;
+
+}  // namespace
+
 std::string utf8(const std::string& cp437) {
   // Printable ASCII, as most texts are throughout, is the same in both.
   size_t plain = 0;
@@ -93,6 +100,11 @@ int companion(const std::string& command, bool all, const std::vector<std::strin
     std::fprintf(err, "qddefine: %s\n", why.c_str());
     return 2;
   }
+  // The commands that only read walk each file once from end to end:
+  // a small cache serves them as well as a large one, whatever the size of
+  // the database.
+  const bool reads_only = command == "check" || command == "schema" || command == "dump";
+  if (reads_only) host::limit_file_cache(kReadCacheBytes);
   int code = 2;
   try {
     if (command == "check") code = chkdb(words[0], out, err);
@@ -108,6 +120,7 @@ int companion(const std::string& command, bool all, const std::vector<std::strin
     if (command == "load") storage::dbclos();
   }
   storage::dbchk_close();
+  if (reads_only) host::limit_file_cache(0);
   std::fflush(out);
   return code;
 }

@@ -53,9 +53,13 @@ void chkprt(const std::string& name, const storage::ChkRpt& r, std::FILE* out);
 // indexes (shell/companions/wrcomp.h gives the statuses).
 [[nodiscard]] int compact(const std::string& name, std::FILE* out, std::FILE* err);
 
-// Opens database `name` for reading (see dbchk_open); false, with the
-// reason printed to `err`, when it cannot be opened.
-[[nodiscard]] bool cmpopen(const std::string& name, storage::DbImage& img, std::FILE* err);
+// Opens database `name` for reading (see dbchk_open: `streamed` reads the
+// row and index files through their handles while they stay open); false,
+// with the reason printed to `err`, when it cannot be opened.
+[[nodiscard]] bool cmpopen(const std::string& name, storage::DbImage& img, std::FILE* err, bool streamed = true);
+// After a streamed read: false, with the reason printed to `err`, when a
+// read of a file failed on the way.
+[[nodiscard]] bool cmpread(const std::string& name, const storage::DbImage& img, std::FILE* err);
 // Reads the catalog of the opened database into `r`; false, with the files
 // closed and the reason printed to `err`, when it cannot be read whole.
 [[nodiscard]] bool cmpcat(const std::string& name, const storage::DbImage& img, storage::ChkRpt& r, std::FILE* err);

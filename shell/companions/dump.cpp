@@ -101,7 +101,8 @@ int dump(const std::string& name, const std::string& table, std::FILE* out, std:
   storage::ChkRpt r;
   if (!cmpcat(name, img, r, err)) return 2;
   storage::chkrow(img, r);
-  storage::dbchk_close();
+  // The rows are read through the open files as they are written out.
+  if (!cmpread(name, img, err)) return 2;
   const storage::RelTab& R = storage::RELTAB;
   int t = 0;
   if (!table.empty() && table.size() <= 8) {
@@ -139,6 +140,8 @@ int dump(const std::string& name, const std::string& table, std::FILE* out, std:
     }
     std::fprintf(out, "%s\r\n", line.c_str());
   }
+  storage::dbchk_close();
+  if (!cmpread(name, img, err)) return 2;
   if (r.problem_count > 0)
     std::fprintf(err, "qddefine: the database %s has problems; qddefine --check %s lists them\n", name.c_str(),
                  name.c_str());

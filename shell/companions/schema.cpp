@@ -218,6 +218,7 @@ int schema(const std::string& name, bool all, std::FILE* out, std::FILE* err) {
   rules(img, out);
   views(img, out);
   storage::dbchk_close();
+  if (!cmpread(name, img, err)) return 2;
   if (r.problem_count > 0)
     std::fprintf(err, "qddefine: the catalog of %s has problems; qddefine --check %s lists them\n", name.c_str(),
                  name.c_str());

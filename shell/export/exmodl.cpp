@@ -191,7 +191,8 @@ std::string pgvalue(int type, const XVal& v) {
 
 int exmodl(const std::string& name, XModel& m, std::FILE* err) {
   m.db = name;
-  if (!cmpopen(name, m.img, err)) return kCmpUnusable;
+  // The rows are written after the files are let go: they are held whole.
+  if (!cmpopen(name, m.img, err, false)) return kCmpUnusable;
   std::string why;
   if (!storage::dbchk(m.img, m.chk, why)) {
     storage::dbchk_close();

@@ -223,8 +223,7 @@ void ChkRpt::add(const std::string& line) {
 }
 
 bool chkcat(const DbImage& img, ChkRpt& r, std::string& why) {
-  return chkcat(img.file[1], static_cast<int64_t>(img.file[2].size()), static_cast<int64_t>(img.file[3].size()),
-                r, why);
+  return chkcat(img.file[1], img.size(2), img.size(3), r, why);
 }
 
 bool chkcat(const std::vector<uint8_t>& f, int64_t rowbytes, int64_t idxbytes, ChkRpt& r, std::string& why) {

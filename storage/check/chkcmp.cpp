@@ -80,7 +80,7 @@ void chkcmp(const DbImage& img, ChkRpt& r) {
     for (const LiveRow& lr : r.live[static_cast<size_t>(tc)]) {
       std::string at = "COMPCOLS: row " + num(lr.address);
       if (lr.words < kCompColsFixedWords) continue;  // reported by the chain walk
-      const CompColsHead head = ccget(img.file[2].data() + lr.data, 2 * lr.words);
+      const CompColsHead head = ccget(img.bytes(2, lr.data, 2 * lr.words), 2 * lr.words);
       const char* rel = head.table;
       const char* att = head.column;
       int32_t type = head.type;
@@ -134,7 +134,7 @@ void chkcmp(const DbImage& img, ChkRpt& r) {
       if (k == 0) r.add(who + ": a computed column without its row in COMPCOLS");
       else if (k > 1) r.add(who + ": " + num(k) + " rows in COMPCOLS (one expected)");
       else if (g_chkexp != nullptr && row != nullptr) {
-        std::string why = g_chkexp(t, c, img.file[2].data() + row->data, 2 * row->words);
+        std::string why = g_chkexp(t, c, img.bytes(2, row->data, 2 * row->words), 2 * row->words);
         if (!why.empty()) r.add(who + ": " + why);
       }
     }

@@ -7,12 +7,18 @@
 // the last item.  The root's end entry holds the list-allocation position,
 // past which nothing is handed out.  Every row address listed must be a live
 // row of the table whose value gives the entry's key (btcomp), and every
-// live row must be listed exactly once.
+// live row must be listed exactly once.  That match costs one pass over the
+// rows and no memory per entry while it holds: the listed pairs and the
+// live rows with their keys are summed alike and the sums compared; only an
+// index whose sums differ has its pairs sorted and matched one by one for
+// the problem lines.
 #include <algorithm>
 #include <climits>
 #include <optional>
 #include <cstdlib>
+#include <random>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,8 +39,31 @@ std::string num(int64_t n) { return std::to_string(n); }
 
 enum NodeKind : uint8_t { kUnseen = 0, kIndex = 1, kList = 2 };
 
+// A sum over a multiset of (row address, key) pairs that two equal
+// multisets share and two different ones almost surely do not: two sums of
+// a strong mix of each pair under seeds drawn afresh for every run.
+struct PairSum {
+  uint64_t a = 0, b = 0;
+  int64_t n = 0;
+
+  static uint64_t mix(uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+  }
+  void add(int32_t address, int32_t key, const uint64_t seed[2]) {
+    const uint64_t x = (static_cast<uint64_t>(static_cast<uint32_t>(address)) << 32) | static_cast<uint32_t>(key);
+    a += mix(x ^ seed[0]);
+    b += mix(x + seed[1]);
+    ++n;
+  }
+  bool operator==(const PairSum&) const = default;
+};
+
 struct Tree {
-  const std::vector<uint8_t>& f;
+  const DbImage& img;
   int32_t nodes;
   std::vector<uint8_t>& kind;   // per node
   std::vector<int16_t>& user;   // per node: the column whose index uses it
@@ -46,10 +75,22 @@ struct Tree {
   bool depth_told = false;
   int32_t alloc_node = 0;
   int alloc_item = 0;
-  std::vector<std::pair<int32_t, int32_t>> refs{};  // (key, row address)
+  // The listed (key, row address) pairs: kept in `refs` when `keep`, else
+  // only summed.
+  bool keep = false;
+  const uint64_t* seed = nullptr;
+  std::vector<std::pair<int32_t, int32_t>> refs{};
+  PairSum sum{};
   std::vector<uint64_t> items{};                 // list items seen: bit (node, item)
 
-  const uint8_t* node(int32_t n) const { return f.data() + static_cast<size_t>(n - 1) * kBtNodeBytes; }
+  const uint8_t* node(int32_t n) const {
+    return img.bytes(3, static_cast<int64_t>(n - 1) * kBtNodeBytes, kBtNodeBytes);
+  }
+
+  void listed(int32_t key, int32_t address) {
+    if (keep) refs.emplace_back(key, address);
+    else sum.add(address, key, seed);
+  }
 
   BtEntry entry(int32_t n, int i) const {
     return decode_bt_entry(BtEntryView(node(n) + bt_entry_offset(i), kBtEntryBytes));
@@ -164,7 +205,7 @@ struct Tree {
     for (int i = 0; i < used; ++i) {
       BtEntry e = entry(n, i);
       if (e.list == 0) {
-        refs.emplace_back(e.key, e.ptr);
+        listed(e.key, e.ptr);
       } else if (e.list == -1) {
         // A vacant entry: its only row was removed.
       } else if (e.list < -1) {
@@ -205,7 +246,7 @@ struct Tree {
       }
       const BtItem it = decode_bt_item(BtItemView(node(ln) + bt_item_offset(item - 1), kBtItemBytes));
       int32_t next = it.next, addr = it.addr;
-      if (addr != 0) refs.emplace_back(e.key, addr);
+      if (addr != 0) listed(e.key, addr);
       last = pos;
       pos = next;
     }
@@ -263,18 +304,34 @@ int colval(const DbImage& img, const LiveRow& row, int c, uint8_t* out) {
   if (wp < 1) return n;
   int avail = 2 * (row.words - (wp - 1));
   if (avail > n) avail = n;
-  if (avail > 0) std::memcpy(out, img.file[2].data() + row.data + 2 * (wp - 1), static_cast<size_t>(avail));
+  if (avail > 0) std::memcpy(out, img.bytes(2, row.data + 2 * (wp - 1), avail), static_cast<size_t>(avail));
   return n;
 }
 
 std::string row_state(const DbImage& img, int32_t a) {
-  const std::vector<uint8_t>& f = img.file[2];
   if (a < 1 || (a & 1) == 0 || static_cast<int64_t>(a) + kRowHeaderBytes - 1 > F2CTL.end)
     return "not a row of the row file";
-  int len = row_header_at(f.data() + (a - 1)).length;
+  int len = row_header_at(img.bytes(2, a - 1, kRowHeaderBytes)).length;
   if (len < 0) return "a deleted row";
   if (len == 0) return "a moved row";
   return "not a live row of the table";
+}
+
+// The key a live row's value gives in the index of column c.
+int32_t row_key(const DbImage& img, const LiveRow& row, int c) {
+  uint8_t value[2 * kMaxRowDataWords];
+  int vlen = colval(img, row, c, value);
+  return bthash(value, c, vlen);
+}
+
+// The indexes the check walks: column c's, when its root names a node of
+// the file and its table has rows of its own; the table, else 0.
+int walked_table(int c, int32_t nodes) {
+  int32_t rootn = ATTTAB.root[c];
+  if (rootn <= 0 || rootn > nodes) return 0;
+  int t = table_of(c);
+  if (t == 0 || RELTAB.row_count[t] == -1) return 0;
+  return t;
 }
 
 }  // namespace
@@ -284,18 +341,56 @@ void chkidx(const DbImage& img, ChkRpt& r) {
   int32_t nodes = F3CTL.size / kBtNodeBytes;
   std::vector<uint8_t> kind(static_cast<size_t>(nodes) + 1, kUnseen);
   std::vector<int16_t> user(static_cast<size_t>(nodes) + 1, 0);
+  uint64_t seed[2] = {0x9e3779b97f4a7c15ULL, 0x2545f4914f6cdd1dULL};
+  try {
+    std::random_device rd;
+    seed[0] ^= (uint64_t{rd()} << 32) | rd();
+    seed[1] ^= (uint64_t{rd()} << 32) | rd();
+  } catch (const std::exception&) {
+    // Fixed seeds still tell damage apart; fresh ones only make it unforeseeable.
+  }
+  // What each walked index should list: per column, the sum of its table's
+  // live rows with the keys their values give, all of a table's indexed
+  // columns in one pass over its rows.
+  std::vector<PairSum> expect(static_cast<size_t>(ATTTAB.count) + 1);
+  std::vector<bool> summed(static_cast<size_t>(RELTAB.count) + 1, false);
   for (int c = 1; c <= ATTTAB.count; ++c) {
+    int t = walked_table(c, nodes);
+    if (t == 0 || summed[static_cast<size_t>(t)]) continue;
+    summed[static_cast<size_t>(t)] = true;
+    std::vector<int> cols;
+    for (int k = c; k <= ATTTAB.count; ++k)
+      if (walked_table(k, nodes) == t) cols.push_back(k);
+    for (const LiveRow& row : r.live[static_cast<size_t>(t)])
+      for (int k : cols) expect[static_cast<size_t>(k)].add(row.address, row_key(img, row, k), seed);
+  }
+  for (int c = 1; c <= ATTTAB.count; ++c) {
+    int t = walked_table(c, nodes);
+    if (t == 0) continue;
     int32_t rootn = ATTTAB.root[c];
-    if (rootn <= 0 || rootn > nodes) continue;
-    int t = table_of(c);
-    if (t == 0 || RELTAB.row_count[t] == -1) continue;
-    Tree tr{img.file[3], nodes, kind, user, r, c, std::abs(static_cast<int>(ATTTAB.type[c])),
-            "index " + chkname(RELTAB.name[t]) + "." + chkname(ATTTAB.name[c])};
-    tr.root(rootn);
+    const std::string who = "index " + chkname(RELTAB.name[t]) + "." + chkname(ATTTAB.name[c]);
+    const int type = std::abs(static_cast<int>(ATTTAB.type[c]));
+    Tree walk{img, nodes, kind, user, r, c, type, who};
+    walk.seed = seed;
+    walk.root(rootn);
+    r.entries += walk.sum.n;
+    if (walk.sum == expect[static_cast<size_t>(c)]) continue;
 
-    // Match the listed rows against the live rows: both in address order
-    // (the chain runs forward), so one merge pass reads the rows in file
-    // order.
+    // The index does not list the live rows under their keys: walk it again
+    // (its problems are told already) keeping the pairs, and match them
+    // against the live rows, both in address order (the chain runs
+    // forward), so one merge pass reads the rows in file order.
+    // The nodes it claimed are given back first, so that the second walk
+    // goes as the first did: only this index's walk names column c.
+    for (int32_t n = 1; n <= nodes; ++n)
+      if (user[static_cast<size_t>(n)] == c) {
+        kind[static_cast<size_t>(n)] = kUnseen;
+        user[static_cast<size_t>(n)] = 0;
+      }
+    ChkRpt again;
+    Tree tr{img, nodes, kind, user, again, c, type, who};
+    tr.keep = true;
+    tr.root(rootn);
     const std::vector<LiveRow>& live = r.live[static_cast<size_t>(t)];
     std::vector<int> seen(live.size(), 0);
     std::vector<std::pair<int32_t, int32_t>> by_row(tr.refs.size());
@@ -308,9 +403,7 @@ void chkidx(const DbImage& img, ChkRpt& r) {
         r.add(tr.who + ": the index lists row " + num(addr) + ", which is " + row_state(img, addr));
         continue;
       }
-      uint8_t value[2 * kMaxRowDataWords];
-      int vlen = colval(img, live[at], c, value);
-      if (btcomp(bthash(value, c, vlen), key, tr.type) != 0)
+      if (btcomp(row_key(img, live[at], c), key, tr.type) != 0)
         r.add(tr.who + ": row " + num(addr) + " is listed under a key its value does not give");
       ++seen[at];
     }
@@ -319,7 +412,6 @@ void chkidx(const DbImage& img, ChkRpt& r) {
       else if (seen[i] > 1)
         r.add(tr.who + ": row " + num(live[i].address) + " is listed " + num(seen[i]) + " times");
     }
-    r.entries += static_cast<int64_t>(tr.refs.size());
   }
 }
 

@@ -7,6 +7,8 @@
 // counts; it keeps the live rows for the index check.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <queue>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,19 +51,36 @@ bool vtfits(const uint8_t* d, int words, int pos) {
   return n >= 0 && (n == 0 || (at >= 1 && at + (n + 1) / 2 - 1 <= words));
 }
 
-void chkrow(const DbImage& img, ChkRpt& r) {
-  r.live.assign(static_cast<size_t>(RELTAB.count) + 1, {});
-  if (!r.catalog_read) return;
-  const std::vector<uint8_t>& f = img.file[2];
+namespace {
+
+// Which rows the chains walked so far hold, per odd address: one bit each
+// (`owner` empty), or the table whose chain holds it (`owner` sized), which
+// a row met twice needs for its problem line.
+struct Owners {
+  std::vector<uint64_t> bits;
+  std::vector<uint8_t> owner;
+};
+
+// Walks every chain; false, having stopped, when `own` keeps bits only and
+// a row turns out to be in two chains.
+bool walk_chains(const DbImage& img, ChkRpt& r, Owners& own) {
   const int32_t end = F2CTL.end;  // within the file (chkcat)
-  // The table whose chain holds the row starting at each odd address.
-  std::vector<uint8_t> owner(static_cast<size_t>(end) / 2 + 1, 0);
+  const bool named = !own.owner.empty();
+  if (!named) own.bits.assign(static_cast<size_t>(end) / 128 + 1, 0);
 
   for (int t = 1; t <= RELTAB.count; ++t) {
     if (RELTAB.row_count[t] == -1) continue;  // a view has no rows
     std::string who = "table " + chkname(RELTAB.name[t]);
     RowLay lay = rowlay(t);
-    std::vector<std::pair<int32_t, int32_t>> moved;  // row, its copy
+    // The moved rows met, with their copies, and those copies not yet
+    // reached by the walk, lowest first.
+    struct Moved {
+      int32_t row, copy;
+      bool found;
+    };
+    std::vector<Moved> moved;
+    using Pending = std::pair<int32_t, size_t>;  // copy, its entry in `moved`
+    std::priority_queue<Pending, std::vector<Pending>, std::greater<>> copies;
     int64_t live = 0;
     int32_t a = RELTAB.first_row[t], prev = 0;
     bool whole = true;  // the walk reached a next link of 0
@@ -72,15 +91,29 @@ void chkrow(const DbImage& img, ChkRpt& r) {
         whole = false;
         break;
       }
-      uint8_t& o = owner[static_cast<size_t>(a - 1) / 2];
-      if (o != 0) {
-        r.add(who + ": row " + num(a) + " is also in the chain of table " + chkname(RELTAB.name[o]));
-        whole = false;
-        break;
+      const size_t slot = static_cast<size_t>(a - 1) / 2;
+      if (named) {
+        uint8_t& o = own.owner[slot];
+        if (o != 0) {
+          r.add(who + ": row " + num(a) + " is also in the chain of table " + chkname(RELTAB.name[o]));
+          whole = false;
+          break;
+        }
+        o = static_cast<uint8_t>(t);
+      } else {
+        uint64_t& word = own.bits[slot / 64];
+        const uint64_t bit = uint64_t{1} << (slot % 64);
+        if ((word & bit) != 0) return false;
+        word |= bit;
       }
-      o = static_cast<uint8_t>(t);
-      const uint8_t* p = f.data() + (a - 1);
-      const RowHeader head = row_header_at(p);
+      // The copies of moved rows met so far that lie before this row are
+      // not in the chain; one that is this row is.
+      while (!copies.empty() && copies.top().first <= a) {
+        auto [copy, i] = copies.top();
+        copies.pop();
+        if (copy == a) moved[i].found = true;
+      }
+      const RowHeader head = row_header_at(img.bytes(2, a - 1, kRowHeaderBytes));
       int32_t next = head.next, back = head.prev;
       int len = head.length;
       if (back != prev)
@@ -98,9 +131,11 @@ void chkrow(const DbImage& img, ChkRpt& r) {
         break;
       }
       if (len % 2 != 0) r.add(who + ": row " + num(a) + " has an odd length " + num(len));
+      const uint8_t* p = img.bytes(2, a - 1, kRowHeaderBytes + body);
       if (len == 0) {
         int32_t copy = decode_moved_copy(MovedRowView(p, kMovedRowBytes));
-        moved.emplace_back(a, copy);
+        moved.push_back(Moved{a, copy, false});
+        copies.emplace(copy, moved.size() - 1);
       } else if (len > 0) {
         // An odd length (reported above) leaves its last byte out, so the
         // words taken never reach past the row's bytes.
@@ -134,20 +169,40 @@ void chkrow(const DbImage& img, ChkRpt& r) {
     // (chkcat tells it).
     if (live != RELTAB.row_count[t] && RELTAB.first_row[t] != 0)
       r.add(who + ": " + num(live) + " live rows found, the catalog counts " + num(RELTAB.row_count[t]));
-    for (auto [row, copy] : moved) {
-      bool later = copy > row && (copy & 1) == 1 && copy <= end &&
-                   owner[static_cast<size_t>(copy - 1) / 2] == static_cast<uint8_t>(t);
-      if (!later)
-        r.add(who + ": moved row " + num(row) + " names its copy at " + num(copy) +
+    // A copy is a later row of the table when the walk reached it after
+    // the moved row.
+    for (const Moved& m : moved)
+      if (!m.found)
+        r.add(who + ": moved row " + num(m.row) + " names its copy at " + num(m.copy) +
               ", which is not a later row of the table");
-    }
     r.rows += live;
   }
+  return true;
+}
+
+}  // namespace
+
+void chkrow(const DbImage& img, ChkRpt& r) {
+  r.live.assign(static_cast<size_t>(RELTAB.count) + 1, {});
+  if (!r.catalog_read) return;
+  // A bit per row is enough until a row turns up in two chains; then the
+  // walk starts again knowing each row's table, to name it.
+  const size_t listed = r.problems.size();
+  const int64_t count = r.problem_count, rows = r.rows;
+  Owners own;
+  if (walk_chains(img, r, own)) return;
+  r.problems.resize(listed);
+  r.problem_count = count;
+  r.rows = rows;
+  r.live.assign(static_cast<size_t>(RELTAB.count) + 1, {});
+  own.bits = {};
+  own.owner.assign(static_cast<size_t>(F2CTL.end) / 2 + 1, 0);
+  (void)walk_chains(img, r, own);
 }
 
 std::vector<int16_t> rowdat(const DbImage& img, const LiveRow& row) {
   std::vector<int16_t> w(static_cast<size_t>(row.words));
-  const uint8_t* d = img.file[2].data() + row.data;
+  const uint8_t* d = img.bytes(2, row.data, 2 * row.words);
   for (int i = 0; i < row.words; ++i) w[static_cast<size_t>(i)] = get16(d + 2 * i);
   return w;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,54 @@
 namespace storage {
 
 // The three files as read: [1] catalog, [2] rows, [3] index ([0] unused).
+// A file is either held whole in `file` (a test's image, or a file read
+// whole) or, when `streamed`, read on demand through its open handle: the
+// reads go through the host's page cache and only a few small windows of
+// the file are held here, so the memory stays the same however large the
+// file is.  The catalog is always held whole.
 struct DbImage {
   std::vector<uint8_t> file[4];
   bool present[4] = {false, false, false, false};
   std::string path[4];  // DOS names of the files
+  bool streamed[4] = {false, false, false, false};
+  int handle[4] = {-1, -1, -1, -1};  // of a streamed file
+  int64_t length[4] = {0, 0, 0, 0};  // of a streamed file
+  // Set when a read of a streamed file failed (its bytes then read as zero).
+  mutable bool failed[4] = {false, false, false, false};
+
+  // The file's length in bytes.
+  [[nodiscard]] int64_t size(int d) const {
+    return streamed[d] ? length[d] : static_cast<int64_t>(file[d].size());
+  }
+  // The `n` bytes at offset `at` of file d, which the caller has found to
+  // lie inside the file; valid until the next call for the same file.
+  [[nodiscard]] const uint8_t* bytes(int d, int64_t at, int n) const {
+    if (!streamed[d]) return file[d].data() + at;
+    const Window& w = window(d, at, n);
+    if (w.at <= at && at + n <= w.at + w.len) return w.data.get() + (at - w.at);
+    return fill(d, at, n);
+  }
+  // Whether any streamed read failed.
+  [[nodiscard]] bool read_failed() const { return failed[1] || failed[2] || failed[3]; }
+
+  DbImage() = default;
+  DbImage(const DbImage& o);
+  DbImage& operator=(const DbImage& o);
+  DbImage(DbImage&&) = default;
+  DbImage& operator=(DbImage&&) = default;
+
+ private:
+  struct Window {
+    int64_t at = 0;
+    int64_t len = 0;
+    std::unique_ptr<uint8_t[]> data;
+  };
+  // Per streamed file: direct-mapped windows of aligned blocks, and one
+  // more for a span that crosses a block's end.
+  static constexpr int kSlots = 16;
+  mutable Window win_[4][kSlots + 1];
+  const Window& window(int d, int64_t at, int n) const;
+  const uint8_t* fill(int d, int64_t at, int n) const;
 };
 
 // A live row found by the chain walk: its address and its data.
@@ -49,7 +94,12 @@ inline constexpr int kMaxListed = 10000;
 // failure returns false with the reason in `why`; nothing stays open.  A
 // missing index file is read as empty.  The handles stay open (F1CTL, F2CTL,
 // F3CTL) until dbchk_close, so nobody changes the files meanwhile.
-[[nodiscard]] bool dbchk_open(const char* name, int length, DbImage& img, std::string& why);
+// With `streamed` the row and index files are not read whole but through
+// their handles as the check needs them (DbImage::bytes): `img` can then be
+// read only until dbchk_close, and a read that fails meanwhile sets its
+// `failed` flag.
+[[nodiscard]] bool dbchk_open(const char* name, int length, DbImage& img, std::string& why,
+                              bool streamed = false);
 void dbchk_close();
 // What the files of a database are called in reasons, by digit.
 inline constexpr const char* kDbFileWhat[4] = {"", "catalog file", "row file", "index file"};

@@ -1,6 +1,8 @@
 // dbchk_open and dbchk_close: the three files of a database opened for
 // reading only, denying others write access, and read whole into memory.
 // Nothing is created and nothing is written.
+#include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <string>
 
@@ -29,7 +31,62 @@ bool is_directory(const std::string& path) {
          (fd.attr & host::kAttrDirectory) != 0;
 }
 
+// The block of a streamed file a window holds: large for the row file,
+// which the walks read from start to end, small for the index file, whose
+// nodes a tree walk visits in key order.
+int64_t block_of(int d) { return d == 3 ? 4096 : 65536; }
+
 }  // namespace
+
+DbImage::DbImage(const DbImage& o) { *this = o; }
+
+DbImage& DbImage::operator=(const DbImage& o) {
+  if (this == &o) return *this;
+  for (int d = 0; d < 4; ++d) {
+    file[d] = o.file[d];
+    present[d] = o.present[d];
+    path[d] = o.path[d];
+    streamed[d] = o.streamed[d];
+    handle[d] = o.handle[d];
+    length[d] = o.length[d];
+    failed[d] = o.failed[d];
+    for (Window& w : win_[d]) w = Window{};
+  }
+  return *this;
+}
+
+const DbImage::Window& DbImage::window(int d, int64_t at, int n) const {
+  const int64_t b = block_of(d);
+  if (at / b != (at + n - 1) / b) return win_[d][kSlots];
+  return win_[d][(at / b) % kSlots];
+}
+
+const uint8_t* DbImage::fill(int d, int64_t at, int n) const {
+  assert(n >= 0 && at >= 0 && at + n <= length[d]);
+  const int64_t b = block_of(d);
+  const bool span = at / b != (at + n - 1) / b;
+  Window& w = win_[d][span ? kSlots : (at / b) % kSlots];
+  // A span starts where it is asked for and holds at least a block.
+  const int64_t start = span ? at : at / b * b;
+  const int64_t want = std::min(std::max<int64_t>(b, n), length[d] - start);
+  if (w.data == nullptr || w.len < want) w.data = std::make_unique<uint8_t[]>(static_cast<size_t>(std::max(b, want)));
+  w.at = start;
+  w.len = want;
+  int64_t done = 0;
+  if (dseek(handle[d], static_cast<int32_t>(start), 0) != start) done = -1;
+  while (done >= 0 && done < want) {
+    int ask = static_cast<int>(std::min<int64_t>(want - done, kChunk));
+    int got = dread(handle[d], w.data.get() + done, ask);
+    if (got <= 0) break;
+    done += got;
+  }
+  if (done < want) {
+    // What could not be read reads as zeros; the caller reports the failure.
+    failed[d] = true;
+    std::memset(w.data.get(), 0, static_cast<size_t>(want));
+  }
+  return w.data.get() + (at - start);
+}
 
 bool chkred(int handle, std::vector<uint8_t>& out) {
   int32_t size = core::dseek(handle, 0, 2);
@@ -67,7 +124,7 @@ std::string dbwhy(int code, const std::string& what, bool change, const std::str
   }
 }
 
-bool dbchk_open(const char* name, int length, DbImage& img, std::string& why) {
+bool dbchk_open(const char* name, int length, DbImage& img, std::string& why, bool streamed) {
   dbchk_close();
   img = DbImage{};
   if (dbfnam(name, length) != 0) {
@@ -99,7 +156,17 @@ bool dbchk_open(const char* name, int length, DbImage& img, std::string& why) {
       dbchk_close();
       return false;
     }
-    if (!chkred(h, img.file[d])) {
+    if (streamed && d > 1) {
+      int32_t size = dseek(h, 0, 2);
+      if (size < 0) {
+        why = what + " cannot be read";
+        dbchk_close();
+        return false;
+      }
+      img.streamed[d] = true;
+      img.handle[d] = h;
+      img.length[d] = size;
+    } else if (!chkred(h, img.file[d])) {
       why = what + " cannot be read";
       dbchk_close();
       return false;

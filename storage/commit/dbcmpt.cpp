@@ -48,7 +48,7 @@ struct RowBuf {
 // A live row's data words out of the image into `row`; how many there are.
 int load_row(const DbImage& img, const LiveRow& lr, RowBuf& row) {
   const int words = std::clamp<int>(lr.words, 0, kMaxRowDataWords);
-  const uint8_t* d = img.file[2].data() + lr.data;
+  const uint8_t* d = img.bytes(2, lr.data, 2 * words);
   for (int w = 0; w < words; ++w) row.w[w] = core::get16(d + 2 * w);
   if (row.dirty > words) std::memset(row.w + words, 0, sizeof(int16_t) * static_cast<size_t>(row.dirty - words));
   row.dirty = words;
