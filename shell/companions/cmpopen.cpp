@@ -14,7 +14,7 @@ bool cmpopen(const std::string& name, storage::DbImage& img, std::FILE* err, boo
 bool cmpread(const std::string& name, const storage::DbImage& img, std::FILE* err) {
   for (int d = 1; d <= 3; ++d)
     if (img.failed[d]) {
-      std::fprintf(err, "qddefine: cannot read the database %s: the %s %s cannot be read\n", name.c_str(),
+      std::fprintf(err, "qddefine: cannot open the database %s: the %s %s cannot be read\n", name.c_str(),
                    storage::kDbFileWhat[d], utf8(img.path[d]).c_str());
       return false;
     }
