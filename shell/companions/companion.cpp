@@ -29,7 +29,7 @@ namespace shell {
 namespace {
 
 // The host's page cache while a command only reads.
-constexpr size_t kReadCacheBytes = size_t{8} << 20;
+constexpr size_t kReadCacheBytes = size_t{32} << 20;
 
 }  // namespace
 
