@@ -73,10 +73,10 @@ const uint8_t* DbImage::fill(int d, int64_t at, int n) const {
   w.at = start;
   w.len = want;
   int64_t done = 0;
-  if (dseek(handle[d], static_cast<int32_t>(start), 0) != start) done = -1;
+  if (core::dseek(handle[d], static_cast<int32_t>(start), 0) != start) done = -1;
   while (done >= 0 && done < want) {
     int ask = static_cast<int>(std::min<int64_t>(want - done, kChunk));
-    int got = dread(handle[d], w.data.get() + done, ask);
+    int got = core::dread(handle[d], w.data.get() + done, ask);
     if (got <= 0) break;
     done += got;
   }
@@ -157,7 +157,7 @@ bool dbchk_open(const char* name, int length, DbImage& img, std::string& why, bo
       return false;
     }
     if (streamed && d > 1) {
-      int32_t size = dseek(h, 0, 2);
+      int32_t size = core::dseek(h, 0, 2);
       if (size < 0) {
         why = what + " cannot be read";
         dbchk_close();

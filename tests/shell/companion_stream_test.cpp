@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "core/le.h"
-#include "host/dos.h"
-#include "host/faultdos.h"
-#include "storage/catalog.h"
-#include "storage/dbchk.h"
+#include "host/dos/dos.h"
+#include "host/dos/faultdos.h"
+#include "storage/catalog/catalog.h"
+#include "storage/check/dbchk.h"
 #include "support/companion_run.h"
 #include "support/qdrun.h"
-#include "support/session.h"
+#include "support/test_session.h"
 
 namespace {
 
@@ -49,9 +49,9 @@ class CompanionStreamTest : public ::testing::Test {
 };
 
 using Bytes = std::string;
-int32_t get32(const Bytes& b, size_t at) { return values::get32(reinterpret_cast<const uint8_t*>(b.data() + at)); }
-int get16(const Bytes& b, size_t at) { return values::get16(reinterpret_cast<const uint8_t*>(b.data() + at)); }
-void set32(Bytes& b, size_t at, int32_t v) { values::put32(reinterpret_cast<uint8_t*>(b.data() + at), v); }
+int32_t get32(const Bytes& b, size_t at) { return core::get32(reinterpret_cast<const uint8_t*>(b.data() + at)); }
+int get16(const Bytes& b, size_t at) { return core::get16(reinterpret_cast<const uint8_t*>(b.data() + at)); }
+void set32(Bytes& b, size_t at, int32_t v) { core::put32(reinterpret_cast<uint8_t*>(b.data() + at), v); }
 
 TEST_F(CompanionStreamTest, DamagedFilesGiveTheReportOfTheFilesReadWhole) {
   dir_.damaged_on_purpose();  // damaged on purpose
