@@ -1,4 +1,6 @@
 // blkloc and nxtblk: where a block is now, and the next free work block.
+#include <cassert>
+
 #include "core/dbstat.h"
 #include "core/pool.h"
 
@@ -10,7 +12,10 @@ int blkloc(int block) {
     DBSTAT = kDbNoBlock;
     return 0;
   }
-  return BUFTAB.entry[block].first;
+  // A defined block always lies wholly inside the pool.
+  const BufEntry& e = BUFTAB.entry[block];
+  assert(e.first >= 1 && e.first + e.items * e.size - 1 <= BUFTAB.capacity);
+  return e.first;
 }
 
 // Work blocks are 7 to 40; 1 to 6 are the row-file windows.

@@ -32,6 +32,7 @@ int blkbytes(int block) {
   if (block < 1 || block > kPoolBlocks) return 0;
   const BufEntry& e = BUFTAB.entry[block];
   if (e.first == 0) return 0;
+  assert(e.first >= 1 && e.first + e.items * e.size - 1 <= BUFTAB.capacity);
   return static_cast<int>(e.items) * e.size * 2;
 }
 

@@ -1,6 +1,7 @@
 // exprbd and exprow: a compiled expression as a COMPCOLS row, and back.
 // The row comes from a file other programs write, so every count, place
 // and index in it is checked before anything is taken from it.
+#include <cassert>
 #include <cstring>
 
 #include "core/le.h"
@@ -106,6 +107,9 @@ bool pool_ok(const ExpWrk& w) {
 int exprbd(const char column[8], const char table[8], int16_t* out) {
   const ExpWrk& w = EXPWRK;
   const int t = w.ntok, s = w.nslot, r = w.nref, p = w.npool;
+  // Callers hand over a checked expression: the row fits kCompColsMaxWords.
+  assert(t >= 1 && t <= kMaxTokens && s >= 0 && s <= kMaxSlots && r >= 0 && r <= kMaxRefs && p >= 0 &&
+         p <= kMaxPool);
   // The three texts follow the fixed words, each its count, then its records.
   const int lpol = 6 * t + 8 * s + 4, ltbl = 14 * r + 2, lalg = 2 * p + 2;
   storage::CompColsHead h;

@@ -94,7 +94,10 @@ int btget(int32_t node, int& first, int kind) {
       return 0;
     }
   }
+  assert(s >= 1 && s <= f.slots_used && f.slots_used <= kNodeSlots);
   NodeSlot& n = f.slot[s];
+  // The slot's node image lies inside BTWORK.
+  assert(n.offset >= 0 && n.offset + kBtNodeBytes <= kBtWorkBytes);
   if (n.use < kUseLimit) ++n.use;
   f.mru = static_cast<int16_t>(s);
   first = kind == kBtListNode ? n.offset / kBtItemBytes + 1 : n.offset / kBtEntryBytes + 1;

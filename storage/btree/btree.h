@@ -8,6 +8,7 @@
 // built yet) is treated as no index too.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <span>
 
@@ -125,10 +126,12 @@ extern uint8_t BTWORK[kBtWorkBytes];
 // zero and is never written.  Inline: the searches read entries in their
 // inner loops.
 inline uint8_t* bt_entry_bytes(int i) {
+  assert(i >= 1 && i <= kBtWorkBytes / kBtEntryBytes);
   if (i < 1 || i > kBtWorkBytes / kBtEntryBytes) return nullptr;
   return BTWORK + bt_entry_offset(i - 1);
 }
 inline uint8_t* bt_item_bytes(int j) {
+  assert(j >= 1 && j <= kBtWorkBytes / kBtItemBytes);
   if (j < 1 || j > kBtWorkBytes / kBtItemBytes) return nullptr;
   return BTWORK + bt_item_offset(j - 1);
 }

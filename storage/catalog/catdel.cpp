@@ -1,5 +1,6 @@
 // catdel: removes a catalog entry and its column entries; the entries after
 // it move up, and the tables after it find their columns at their new place.
+#include <cassert>
 #include <cstring>
 
 #include "storage/catalog/catalog.h"
@@ -33,6 +34,7 @@ void catdel(int t) {
   r.row_len[last] = r.col_count[last] = r.first_col[last] = 0;
   r.row_count[last] = r.first_row[last] = r.last_row[last] = 0;
   r.count = static_cast<int16_t>(r.count - 1);
+  assert(r.count >= 0 && a.count >= 0);
   DBSTATE.changed = 1;
 }
 

@@ -1,5 +1,6 @@
 // catupt and catupc: close the gap a removed table entry or a removed run
 // of column entries leaves in the catalog in memory.
+#include <cassert>
 #include <cstring>
 
 #include "storage/catalog/catalog.h"
@@ -8,6 +9,8 @@ namespace storage {
 
 void catupt(int t) {
   RelTab& r = RELTAB;
+  // Catalog counts are checked as a catalog is read and kept by every change.
+  assert(t >= 1 && r.count <= kMaxTables);
   for (int k = t; k < r.count; ++k) {
     std::memcpy(r.name[k], r.name[k + 1], 8);
     std::memcpy(r.read_pw[k], r.read_pw[k + 1], 8);
@@ -23,6 +26,7 @@ void catupt(int t) {
 
 void catupc(int c, int n) {
   AttTab& a = ATTTAB;
+  assert(c >= 1 && n >= 0 && a.count <= kMaxColumns);
   for (int k = c + n; k <= a.count; ++k) {
     std::memcpy(a.name[k - n], a.name[k], 8);
     a.word_pos[k - n] = a.word_pos[k];

@@ -1,6 +1,7 @@
 // addrow: appends a row at the end of the row file and links it after the
 // chain's last row.  The data is copied first, so a buffer inside the pool
 // may move while the window is made ready.
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -31,6 +32,8 @@ void addrow(int window, int32_t& last, const int16_t* data, int words) {
   uint8_t copy[2 * kMaxRowDataWords];
   std::memcpy(copy, data, static_cast<size_t>(bytes));
   int32_t fresh = F2CTL.end + 1;
+  // Every walk's loop guard relies on this: a chain runs forward.
+  assert(last >= 0 && fresh > last);
 
   if (last != 0) {
     int off = locrow(window, last, 0);

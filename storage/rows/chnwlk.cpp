@@ -3,6 +3,7 @@
 // holding each row against the catalog.  A sound chain runs forward
 // through the file, so both walks always end.
 #include <algorithm>
+#include <cassert>
 
 #include "core/dbstat.h"
 #include "core/doslayer.h"
@@ -66,6 +67,7 @@ int rwnext(RowWalk& w, int& position, int& words) {
     return -1;
   }
   w.address = ROWWRK.current;
+  assert(w.address >= 1 && w.address <= F2CTL.end);
   w.bytes = row_header_at(reinterpret_cast<const uint8_t*>(core::POOL + position) - kRowHeaderBytes).length;
   return 1;
 }

@@ -2,6 +2,7 @@
 // other windows holding the same bytes get the change, and the window's one
 // dirty range grows or is written back and restarted.
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 
@@ -77,6 +78,9 @@ void f2mods(int w, int word, int count) {
     f.dirty_start[w] = lo;
     f.dirty_length[w] = static_cast<int16_t>(hi - lo);
   }
+  // write_back writes the dirty range out of this window's buffer.
+  assert(f.dirty_start[w] >= f.start[w] && f.dirty_length[w] >= 0 &&
+         f.dirty_start[w] - f.start[w] + f.dirty_length[w] <= kWindowBytes);
   DBSTATE.changed = 1;
 }
 

@@ -1,6 +1,7 @@
 // locrow: makes the bytes of a row available in one of the six row-file
 // windows, by a hit, an append that grows the window, a copy from another
 // window, or a read from the file.
+#include <cassert>
 #include <cstring>
 
 #include "core/dbstat.h"
@@ -27,6 +28,16 @@ int fail(int number) {
   return 0;
 }
 
+// The word offset of address `a` in window w, which now holds it: the
+// window's bytes start at or before `a`, hold at least its header and lie
+// inside the window's buffer.
+int held(int w, int32_t a) {
+  const F2Ctl& f = F2CTL;
+  assert(f.start[w] >= 1 && a >= f.start[w] && f.length[w] <= kWindowBytes);
+  assert(a - f.start[w] + kRowHeader <= f.length[w]);
+  return static_cast<int>((a - f.start[w]) / 2);
+}
+
 // Stored length word of the row at byte `off` of a window.
 int stored_length(const uint8_t* p, int32_t off) { return row_header_at(p + off).length; }
 
@@ -45,7 +56,7 @@ int locrow(int w, int32_t a, int n) {
     if (p != nullptr) {
       int32_t off = a - f.start[w];
       int need = n > 0 ? n : stored_length(p, off) + kRowHeader;
-      if (a + need <= f.start[w] + f.length[w]) return static_cast<int>(off / 2);
+      if (a + need <= f.start[w] + f.length[w]) return held(w, a);
     }
   }
 
@@ -57,11 +68,11 @@ int locrow(int w, int32_t a, int n) {
     if (f.start[w] == 0) {
       f.start[w] = a;
       f.length[w] = static_cast<int16_t>(n);
-      return 0;
+      return held(w, a);
     }
     if (a == f.start[w] + f.length[w] && f.length[w] + n <= kWindowBytes) {
       f.length[w] = static_cast<int16_t>(f.length[w] + n);
-      return static_cast<int>((a - f.start[w]) / 2);
+      return held(w, a);
     }
   }
 
@@ -90,7 +101,7 @@ int locrow(int w, int32_t a, int n) {
     std::memcpy(dst, src + off, static_cast<size_t>(need));
     f.start[w] = a;
     f.length[w] = static_cast<int16_t>(need);
-    return 0;
+    return held(w, a);
   }
 
   // 5. Read from the file.
@@ -104,7 +115,7 @@ int locrow(int w, int32_t a, int n) {
     if (a != f.end + 1 || n < kRowHeader) return fail(2036);
     f.start[w] = a;
     f.length[w] = static_cast<int16_t>(n);
-    return 0;
+    return held(w, a);
   }
   uint8_t* p = window_bytes(w);
   int got = readf2(f.handle, a, p, count);
@@ -120,7 +131,7 @@ int locrow(int w, int32_t a, int n) {
   if (got < need) return fail(2036);
   f.start[w] = a;
   f.length[w] = static_cast<int16_t>(got);
-  return 0;
+  return held(w, a);
 }
 
 }  // namespace storage

@@ -3,6 +3,7 @@
 // longer data moves the row: a copy is appended at the end of the table's
 // chain, the old row becomes "moved" (length 0, data naming the copy), and
 // the table's indexes are pointed at the copy.
+#include <cassert>
 #include <cstring>
 
 #include "core/dbstat.h"
@@ -56,6 +57,7 @@ int putrow(int table, int position, const int16_t* data, int words) {
   addrow(w, RELTAB.last_row[table], copy, n);
   if (core::DBSTAT != 0) return 1;
   int32_t fresh = RELTAB.last_row[table];
+  assert(fresh > old);  // appended past every stored row
 
   int off = locrow(w, old, 0);
   if (core::DBSTAT != 0) return 1;

@@ -13,6 +13,8 @@
 namespace storage {
 
 uint8_t* window_bytes(int w) {
+  // Window numbers are the engine's own (1..6), never read from a file.
+  assert(w >= 1 && w <= kWindows);
   if (w < 1 || w > kWindows) return nullptr;
   if (core::BUFTAB.entry[w].first == 0 || core::blkbytes(w) < kWindowBytes) return nullptr;
   return core::blkptr(w);

@@ -3,6 +3,7 @@
 // refused and left exactly as it is.
 #include "storage/systables/systab.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "core/chrtab.h"
@@ -105,6 +106,7 @@ int systab(const SysTable& def, int create) {
   }
   ATTTAB.count = static_cast<int16_t>(ATTTAB.count + def.column_count);
   RELTAB.count = static_cast<int16_t>(t);
+  assert(RELTAB.count <= kMaxTables && ATTTAB.count <= kMaxColumns);
   DBSTATE.changed = 1;
   return t;
 }
