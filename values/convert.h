@@ -58,6 +58,7 @@ void rtot(float value, int decimals, int width, char* out);
 
 // Small integers right-aligned in a field filled with `fill` (blank or
 // "0"); a value that does not fit sets the first character to "*".
+// Kept for completeness: the program itself does not call it.
 void intcod(int16_t value, char* out, int width, char fill);
 void lngcod(int32_t value, char* out, int width, char fill);
 

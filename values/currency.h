@@ -18,9 +18,12 @@ namespace values {
 void dolout(const Currency& value, int width, char* out);
 
 // Sum and difference; a null operand or a result beyond 16 digits is null.
+// Kept for completeness: the program itself does not call it.
 Currency numadd(const Currency& a, const Currency& b);
+// Kept for completeness: the program itself does not call it.
 Currency numsub(const Currency& a, const Currency& b);
 // Restores the signs of the words so that all agree with the highest.
+// Kept for completeness: the program itself does not call it.
 void numfix(Currency& value);
 // The value as a DOUBLE number of smallest units.
 double dubfrn(const Currency& value);

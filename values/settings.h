@@ -56,8 +56,11 @@ extern NulVal NULVAL;
 void decode_datfmt(const uint8_t* p);   // 38 bytes
 void decode_timfmt(const uint8_t* p);   // 8 bytes
 void decode_curfmt(const uint8_t* p);   // 14 bytes
+// Kept for completeness: the program itself does not call it.
 void load_datvoc(const uint8_t* p);     // 240 bytes
+// Kept for completeness: the program itself does not call it.
 void load_timvoc(const uint8_t* p);     // 32 bytes
+// Kept for completeness: the program itself does not call it.
 void encode_curfmt(uint8_t* p);
 
 // Derives NUMFMT from CURFMT's convention word.

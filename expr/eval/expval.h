@@ -21,6 +21,7 @@ void expprt(char* buf, int& len, int& status);
 // that does not fit; the target is then blanks).
 void expval(const uint8_t* row, int rowbytes, int ttype, uint8_t* target, int& tlen, int& status);
 // The text evaluation alone (EXPWRK's result type is TEXT).
+// Kept for completeness: the program itself does not call it.
 void txtval(const uint8_t* row, int rowbytes, char* target, int& tlen, int& status);
 
 }  // namespace expr

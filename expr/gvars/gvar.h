@@ -52,6 +52,7 @@ void gvget(int number, void* dest);
 // Clears the value: blanks for text, zero bytes otherwise.
 void gvers(int number);
 // 0, or 1 for a number outside 1..count or a predefined variable 1 or 2.
+// Kept for completeness: the program itself does not call it.
 [[nodiscard]] int gvdel(int number);
 // Compacts the value block.
 void gvpack();

@@ -25,6 +25,7 @@ inline constexpr int kCompColsMaxWords = 645;
 // The read and modify password of COMPCOLS, a setting shared with the other
 // programs that read the table: four characters, blank padded to eight.
 extern char EXPPWD[8];
+// Kept for completeness: the program itself does not call it.
 void set_exppwd(const char pw[8]);
 void reset_exppwd();
 

@@ -19,6 +19,7 @@ std::string snapshot_body(const Cell* cells, int cursor_row, int cursor_col);
 // Opens `path` for appending; snapshots are counted from 1 again.
 [[nodiscard]] bool open_screen_log(const std::string& path);
 void close_screen_log();
+// Kept for completeness: the program itself does not call it.
 [[nodiscard]] bool screen_log_open();
 // Appends a snapshot of the screen buffer when it differs from the last one.
 // Written and flushed at once, so a killed program still leaves its log.

@@ -16,6 +16,7 @@ namespace host {
 [[nodiscard]] bool terminal_take_over(std::string* why);
 // Gives the terminal back (idempotent).
 void terminal_give_back();
+// Kept for completeness: the program itself does not call it.
 [[nodiscard]] bool terminal_active();
 // True while the terminal is smaller than 80x25 (the notice is on show):
 // keys typed meanwhile are held until the screen can be seen again.

@@ -57,6 +57,7 @@ void reset_video();
 // A row of the buffer as UTF-8 text, trailing blanks removed (for tests).
 std::string screen_row_utf8(int row);
 // True unless bit 5 of the cursor's start line hides it.
+// Kept for completeness: the program itself does not call it.
 [[nodiscard]] bool cursor_visible();
 
 }  // namespace host

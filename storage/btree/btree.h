@@ -197,7 +197,9 @@ struct BtRow {
 void btbuld(const BtRow* rows, int32_t count, int type, int32_t& root);
 
 // The same on the index of catalog column `column`.
+// Kept for completeness: the program itself does not call it.
 [[nodiscard]] int32_t btscn(int32_t key, int column);
+// Kept for completeness: the program itself does not call it.
 void btadd(int32_t key, int32_t address, int column);
 void btrep(int32_t key, int32_t newaddr, int32_t oldaddr, int column);
 

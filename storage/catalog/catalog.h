@@ -43,6 +43,7 @@ int ifind(const char (*list)[8], int count, const char* name, int namelen, int& 
 
 // Column `name` among the `count` columns from `first`, or "#n" for the
 // n-th of them; 0 when neither.
+// Kept for completeness: the program itself does not call it.
 [[nodiscard]] int locatt(int first, int count, const char name[8]);
 // Where column `col`'s value lies in a row: word position and byte length;
 // for VARTEXT the text's word position and character length from the row.
@@ -57,6 +58,7 @@ void typxck(int a, int b, int& status);
 [[nodiscard]] int okremt(const char name[8]);
 [[nodiscard]] int okremc(const char column[8], const char table[8]);
 // Renames a table in the view definitions.
+// Kept for completeness: the program itself does not call it.
 void rvtab(const char old_name[8], const char new_name[8]);
 
 // Removes catalog entry t and its column entries (a view, or a table

@@ -34,6 +34,7 @@ void inmenu(const char* title, int title_len, int top_row, int ignored, int keys
             int kind, int window);
 void ldmenu(const char* text, int len, int item_number);
 void ldmmsg(int number);
+// Kept for completeness: the program itself does not call it.
 void l8ndup(const char* name, int& counter);
 // key out: 0 for Enter, 27 for Esc, or the KEYCOD code of the function key.
 void picks(int& choice, int& key, char* text_out);

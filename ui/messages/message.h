@@ -26,7 +26,9 @@ void msgprg_load(int& status, int forced_row);
 const char* lmsyn(int number);
 // Expands a raw text; returns the length.  Result in msgexp_chars/attrs.
 int msgexp(const char* raw);
+// Kept for completeness: the program itself does not call it.
 const char* msgexp_chars();
+// Kept for completeness: the program itself does not call it.
 const uint8_t* msgexp_attrs();
 void msgshw(int number);
 int msgtxt(char* buf, int number, int maxlen);

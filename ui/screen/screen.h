@@ -20,6 +20,7 @@ extern ScrTxt SCRTXT;
 void setcur(int row, int col);
 void getcur(int& row, int& col);
 void curhide();
+// Kept for completeness: the program itself does not call it.
 void curshow();
 
 // Writes at the cursor, advancing it; stop at column 80.
