@@ -10,6 +10,15 @@ namespace shell {
 // The exit code when a message or character-table file is missing or
 // unreadable (the program ends after its message and a key).
 inline constexpr int kExitSystemFile = 5;
+// The exit code when an exception escapes the program (not enough memory,
+// an internal fault): never 0, nor a companion's 1 or 2, nor a hand-back's
+// 3 or 4, so that no caller takes it for success or for an answer.
+inline constexpr int kExitInternal = 70;
+// The program's entry (main calls it): host start-up, a companion command
+// or the program proper, host shut-down.  The terminal is given back on
+// every way out; when an exception escapes, one line on standard error
+// then says what went wrong and the result is kExitInternal.
+[[nodiscard]] int qdmain(int argc, char** argv);
 // What abrtitd does before unwinding to the main menu: closes the open
 // database and the expression work files and releases every pool block.
 void abort_cleanup();
