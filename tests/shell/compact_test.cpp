@@ -1,5 +1,6 @@
 // --compact on the sample database (deleted and moved rows, VARTEXT, lists
-// of repeated keys, a computed column) and on small edge databases: what is
+// of repeated keys, a computed column), on a database with computed columns
+// of every result type, rules and views, and on small edge databases: what is
 // kept (every table's rows and the definitions), what is given back, a
 // second compaction changing no byte, and the refusals.
 #include <gtest/gtest.h>
@@ -27,6 +28,8 @@
 #include "storage/files/dbfile.h"
 #include "host/dos/faultdos.h"
 #include "storage/files/dbstate.h"
+#include "shell/export_env.h"
+#include "storage/rows/rowstore.h"
 #include "support/companion_run.h"
 #include "support/qdrun.h"
 #include "support/sampledb.h"
@@ -35,6 +38,31 @@
 namespace {
 
 const char* const kFiles[3] = {"SAMPLE1.QDF", "SAMPLE2.QDF", "SAMPLE3.QDF"};
+
+// What must not change: every table's rows and the definitions.
+struct Content {
+  std::string schema;
+  std::vector<std::string> dumps;
+};
+Content content(const std::string& db) {
+  Content c;
+  qdtest::CompanionRun s = qdtest::run_companion("schema", {db}, true);
+  EXPECT_EQ(s.status, 0) << s.err;
+  c.schema = s.out;
+  // Every table the listing names, the system tables too.
+  for (size_t at = 0; (at = s.out.find("Table ", at)) != std::string::npos; ++at) {
+    if (at != 0 && s.out[at - 1] != '\n') continue;
+    std::string name = s.out.substr(at + 6, s.out.find(',', at) - at - 6);
+    qdtest::CompanionRun d = qdtest::run_companion("dump", {db, name});
+    EXPECT_EQ(d.status, 0) << name << d.err;
+    c.dumps.push_back(name + "\n" + d.out);
+  }
+  return c;
+}
+void expect_clean(const std::string& db) {
+  qdtest::CompanionRun r = qdtest::run_companion("check", {db});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
 
 class CompactTest : public ::testing::Test {
  protected:
@@ -46,31 +74,6 @@ class CompactTest : public ::testing::Test {
   void TearDown() override { ::unsetenv(shell::kPasswordVariable); }
 
   std::string bytes(int i) const { return qdtest::read_file(dir_.file(kFiles[i])); }
-
-  // What must not change: every table's rows and the definitions.
-  struct Content {
-    std::string schema;
-    std::vector<std::string> dumps;
-  };
-  static Content content(const std::string& db) {
-    Content c;
-    qdtest::CompanionRun s = qdtest::run_companion("schema", {db}, true);
-    EXPECT_EQ(s.status, 0) << s.err;
-    c.schema = s.out;
-    // Every table the listing names, the system tables too.
-    for (size_t at = 0; (at = s.out.find("Table ", at)) != std::string::npos; ++at) {
-      if (at != 0 && s.out[at - 1] != '\n') continue;
-      std::string name = s.out.substr(at + 6, s.out.find(',', at) - at - 6);
-      qdtest::CompanionRun d = qdtest::run_companion("dump", {db, name});
-      EXPECT_EQ(d.status, 0) << name << d.err;
-      c.dumps.push_back(name + "\n" + d.out);
-    }
-    return c;
-  }
-  static void expect_clean(const std::string& db) {
-    qdtest::CompanionRun r = qdtest::run_companion("check", {db});
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
-  }
 
   qdtest::TempDir dir_;
 };
@@ -104,6 +107,50 @@ TEST_F(CompactTest, KeepsEveryRowAndDefinitionAndGivesBackTheDeadSpace) {
   EXPECT_TRUE(bytes(2) == index1);
 }
 
+
+// Computed columns of every result type, rules and views (the export
+// tests' database), with rows of ITEMS deleted so that every table after
+// it, the rules, the view tables and the expressions among them, moves:
+// every row and definition is kept, the database checks clean, and a
+// second compaction writes the same bytes.
+class CompactRulesViewsTest : public exptest::ExportTest {};
+
+TEST_F(CompactRulesViewsTest, KeepsTheRulesViewsAndComputedColumns) {
+  ASSERT_TRUE(open_sales());
+  const int items = table_no("ITEMS");
+  ASSERT_GT(storage::RELTAB.row_count[items], 2);
+  int32_t a = storage::RELTAB.first_row[items];
+  for (int k = 0; k < 3; ++k) {
+    storage::ROWWRK.current = a;
+    int pos = 0, words = 0;
+    storage::getrow(1, a, pos, words);
+    ASSERT_EQ(core::DBSTAT, 0);
+    if (k != 1) storage::delrow(items, pos);
+    ASSERT_EQ(core::DBSTAT, 0);
+  }
+  storage::DBSTATE.changed = 1;
+  close_sales();
+  expect_clean("SALES");
+  const Content before = content("SALES");
+  for (const char* listed : {"Rule ", "View V2", "View V3", "View V4", "TOTAL", "SYSRULES", "SYSVIEWS", "SYSVCOND",
+                             "COMPCOLS"})
+    EXPECT_NE(before.schema.find(listed), std::string::npos) << listed << " not in\n" << before.schema;
+  auto file = [](int d) { return qdtest::read_file(host::host_path(("SALES" + std::to_string(d) + ".QDF").c_str())); };
+  const std::string rows0 = file(2);
+
+  qdtest::CompanionRun r = qdtest::run_companion("compact", {"SALES"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_LT(file(2).size(), rows0.size());
+  expect_clean("SALES");
+  const Content after = content("SALES");
+  EXPECT_EQ(after.schema, before.schema);
+  EXPECT_EQ(after.dumps, before.dumps);
+
+  std::string once[3];
+  for (int d = 1; d <= 3; ++d) once[d - 1] = file(d);
+  ASSERT_EQ(qdtest::run_companion("compact", {"SALES"}).status, 0);
+  for (int d = 1; d <= 3; ++d) EXPECT_TRUE(file(d) == once[d - 1]) << "SALES" << d << ".QDF changed";
+}
 
 // A database of no tables, and one whose tables have no rows (one of them
 // indexed): both compact, check clean, and compact again to the same bytes.
