@@ -25,8 +25,9 @@ test:
 	cmake --build build-test -j $(JOBS)
 	ctest --test-dir build-test --output-on-failure -j $(JOBS)
 
-# Interrupts a table change, a load and a compaction at every write, commit
-# and replace call (a failing disk, a killed process and a power loss that
+# Interrupts a table change, a table change written anew past the index
+# file's ceiling, a load and a compaction at every write, commit and replace
+# call (a failing disk, a killed process and a power loss that
 # drops or half keeps what was not yet committed), and damages a database one
 # byte at a time before a table change, where `make test` tries a sample of each;
 # CRASH_SHARDS test processes (default 4) share the points and run side by side.
@@ -40,8 +41,10 @@ crash-sweep:
 	  'LoadInterruptTest.*'; b=$$?; \
 	bash tools/crash_sweep.sh build-test/tests/qdtests_shell $(CRASH_SHARDS) build-test/crash-sweep-compact \
 	  'CompactInterruptTest.*'; c=$$?; \
+	bash tools/crash_sweep.sh build-test/tests/qdtests_define $(CRASH_SHARDS) build-test/crash-sweep-change-compact \
+	  'ChangeCompactInterruptTest.*'; e=$$?; \
 	bash tools/crash_sweep.sh build-test/tests/qdtests_e2e $(CRASH_SHARDS) build-test/crash-sweep-damage \
-	  'DamagedE2E.Random*'; d=$$?; exit $$((a | b | c | d))
+	  'DamagedE2E.Random*'; d=$$?; exit $$((a | b | c | d | e))
 
 bench:
 	@bash tools/deps.sh bench

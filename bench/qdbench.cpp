@@ -830,8 +830,8 @@ bool run_restructure_ours(const std::filesystem::path& dir, Restructure& out) {
   t.colIndex[3] = -1;            // SINCE indexed
   if (!add_computed("TRIPLE")) return false;
   if (define::edrel_commit() != 0) {
-    // Refused (a change too large for the index files until compacted, for
-    // one): reported, and the steps that need it are left out.
+    // Refused (live data too large for the files): reported, and the steps
+    // that need it are left out.
     out.done = false;
     out.refused = core::DBSTAT;
     dbclos();
@@ -1259,6 +1259,12 @@ int bench_in(const std::filesystem::path& dir) {
               static_cast<long long>(rs_ours.rows), static_cast<double>(rs_ours.calls) / g_rows, rs_ours.before[0],
               rs_ours.before[1], rs_ours.before[2], rs_ours.after[0], rs_ours.after[1], rs_ours.after[2],
               static_cast<long long>(rs_entries));
+  // A change whose new indexes would pass node 65,535 of the index file
+  // writes the database anew: its index file then shrinks.
+  if (rs_ours.done && rs_ours.after[2] < rs_ours.before[2])
+    std::printf("restructure of %d rows: written anew past the index file's 65,535-node ceiling (index file %ju -> "
+                "%ju bytes)\n",
+                g_rows, rs_ours.before[2], rs_ours.after[2]);
 
   if (!write_csv(dir / kCsvFile, rows)) return 1;
   double load_ours = 0, load_lite = 0, load_plain = 0;

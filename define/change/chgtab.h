@@ -75,8 +75,10 @@ void CHTABL(int c, int n, int t);
 
 // Builds every index of catalog table t whose root is -1; one that cannot
 // be built becomes 0 (no index) after message 268 or 269.  True when every
-// such index was built.
-[[nodiscard]] bool dokeys(int t);
+// such index was built.  With `full`, a tree that would pass the index
+// file's node ceiling stops the build without a message: *full is set and
+// the indexes not built stay pending (-1).
+[[nodiscard]] bool dokeys(int t, bool* full = nullptr);
 
 // Commits the change held in TableWork to table TableWork.tableNo, as
 // EDREL does when the column screen is left: 0 committed (the table is now

@@ -1,7 +1,9 @@
 // dokeys: builds the indexes a table still has pending (root -1), each as a
 // new tree over the table's row chain: the keys of every pending index are
 // collected in one walk of the chain, then each tree is built from its keys
-// in one pass (btbuld).
+// in one pass (btbuld).  A tree that would pass the index file's node
+// ceiling is told to a caller that asks (a table change then writes the
+// database anew).
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -69,7 +71,8 @@ void show_building(const char name[8]) {
 
 }  // namespace
 
-bool dokeys(int t) {
+bool dokeys(int t, bool* full) {
+  if (full != nullptr) *full = false;
   const storage::RelTab& r = storage::RELTAB;
   storage::AttTab& a = storage::ATTTAB;
   int first = r.first_col[t], count = r.col_count[t];
@@ -97,6 +100,12 @@ bool dokeys(int t) {
       int32_t root = 0;
       storage::btbuld(rows[k].data(), static_cast<int32_t>(rows[k].size()), std::abs(a.type[c]), root);
       if (core::DBSTAT != 0 || root <= 0) {
+        // The index file's ceiling, for a caller that can write the
+        // database anew instead: the pending indexes stay pending.
+        if (full != nullptr && storage::btfull()) {
+          *full = true;
+          return false;
+        }
         ui::errmsg(269);
         failed = true;
         break;

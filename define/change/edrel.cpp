@@ -22,7 +22,10 @@
 #include "define/tables/tablework.h"
 #include "expr/store/compcols.h"
 #include "expr/store/expwrk.h"
+#include "host/terminal/video.h"
+#include "storage/btree/btree.h"
 #include "storage/catalog/catalog.h"
+#include "storage/commit/dbcmpt.h"
 #include "storage/commit/dbcomt.h"
 #include "storage/check/dbdamg.h"
 #include "storage/files/dbstate.h"
@@ -338,6 +341,52 @@ int commit_change() {
   return 0;
 }
 
+namespace {
+
+// The change would pass the index file's node ceiling: it is committed by
+// writing the database anew without the space only dead data holds (442
+// while that runs).  Refused (269, then 341) only when the live data itself
+// does not fit.  0 committed, 1 abandoned with the database as it was.
+int commit_compacted() {
+  ui::apxclr(1, 23);
+  ui::setcur(2, 1);
+  ui::msgshw(442);
+  host::present();  // no key is read while the files are written
+  int64_t need = 0;
+  std::string why;
+  const int rc = storage::dbcmch(nullptr, need, why);
+  if (rc == 0) return 0;
+  if (rc > 0) {
+    // Committed, but the database could not be held again: it is closed.
+    ui::errmsg(2054);
+    return 0;
+  }
+  if (rc == -2) {
+    // A chain found damaged: the database is read only from now on.
+    storage::dbdset();
+    restore_catalog();
+    return 1;
+  }
+  const bool reopened = (storage::DBSTATE.open_flag & 1) != 0;
+  if (storage::btfull()) {
+    restore_catalog();
+    ui::errmsg(269);
+    ui::errmsg(341);
+  } else if (core::noroom()) {
+    restore_catalog();
+    const std::string room = std::to_string(need);
+    ui::msgvar_text(0, room.data(), static_cast<int>(room.size()), 361);
+    ui::errmsg(361);
+  } else {
+    restore_catalog();
+    ui::errmsg(341);
+  }
+  if (!reopened) ui::errmsg(2054);
+  return 1;
+}
+
+}  // namespace
+
 int edrel_commit() {
   TableWorkArea& t = TableWork;
   const storage::RelTab& r = storage::RELTAB;
@@ -425,7 +474,9 @@ int edrel_commit() {
     append_entry(rows, rebuilt, read_pw, modify_pw);
     // The indexes are built before the catalog that names them is written;
     // a change whose index cannot be built (268, 269) is abandoned whole.
-    if (!dokeys(t.tableNo)) {
+    bool full = false;
+    if (!dokeys(t.tableNo, &full)) {
+      if (full) return commit_compacted();
       if (storage::DBDAMG.damaged != 0)
         restore_catalog();
       else

@@ -107,11 +107,19 @@ struct Image {
 
 int32_t div_up(int64_t a, int64_t b) { return static_cast<int32_t>((a + b - 1) / b); }
 
+bool g_full = false;
+int32_t g_ceiling = kBtMaxNode;
+
 }  // namespace
+
+bool btfull() { return g_full; }
+
+void set_btbuld_ceiling(int32_t nodes) { g_ceiling = nodes > 0 && nodes < kBtMaxNode ? nodes : kBtMaxNode; }
 
 void btbuld(const BtRow* rows, int32_t count, int type, int32_t& root) {
   core::DBSTAT = 0;
   root = 0;
+  g_full = false;
   if (type < 0) type = -type;
   if (count < 0) {
     btbad();
@@ -169,8 +177,12 @@ void btbuld(const BtRow* rows, int32_t count, int type, int32_t& root) {
   int64_t total = list_nodes;
   for (int32_t n : level_nodes) total += n;
   const int32_t base = F3CTL.size / kBtNodeBytes + 1;
-  if (level_nodes.size() > static_cast<size_t>(kBtLevels) || base - 1 + total > kBtMaxNode) {
-    btbad();  // past five levels or the 16-bit node numbers: nothing written
+  if (level_nodes.size() > static_cast<size_t>(kBtLevels) || base - 1 + total > g_ceiling) {
+    // Past five levels or the 16-bit node numbers: nothing written.  The
+    // caller decides what to say (a table change writes the database
+    // anew without its unused nodes).
+    g_full = true;
+    core::DBSTAT = core::kDbFileFailed;
     return;
   }
 

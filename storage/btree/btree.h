@@ -189,12 +189,18 @@ void btsert(int32_t& key, int32_t& pointer);
 // entries and lists as btaddr row by row.  Root 0 and DBSTAT 2000 (after
 // 2036) on failure, with nothing the file's size covers changed; a tree
 // that would pass node 65,535 or five levels is refused before anything is
-// written.
+// written, without a message (btfull then tells it).
 struct BtRow {
   int32_t key = 0;
   int32_t address = 0;
 };
 void btbuld(const BtRow* rows, int32_t count, int type, int32_t& root);
+// Whether the last btbuld was refused because its tree would pass node
+// 65,535 or five levels: a failure of room, not of a file.
+[[nodiscard]] bool btfull();
+// For tests: the highest node number btbuld builds up to (kBtMaxNode, the
+// default, when `nodes` is 0), so that a small database can meet it.
+void set_btbuld_ceiling(int32_t nodes);
 
 // The same on the index of catalog column `column`.
 // Kept for completeness: the program itself does not call it.

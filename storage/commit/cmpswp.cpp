@@ -217,6 +217,9 @@ int cmpopn() {
   CmpMarker m;
   switch (cmpseen(m)) {
     case CmpSeen::kNone:
+      // What a compaction (or a table change written anew) that never
+      // committed left beside the files goes.
+      cmpclr();
       return 0;
     case CmpSeen::kBroken:
       (void)close_handle(F1CTL.handle);

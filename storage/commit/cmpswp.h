@@ -71,9 +71,10 @@ enum class CmpSeen {
 [[nodiscard]] int cmpfin(const CmpMarker& m, int16_t& catalog, bool verify, std::string& why);
 
 // What the open of a database does with a marker, under its hold on the
-// catalog (F1CTL.handle): nothing without one (0); with one, the swap
-// finished and the catalog held again (1); -1 when it cannot be finished
-// (the catalog let go, cmpwhy says what).
+// catalog (F1CTL.handle): without one, the new files of a compaction that
+// never committed are removed (0); with one, the swap finished and the
+// catalog held again (1); -1 when it cannot be finished (the catalog let
+// go, cmpwhy says what).
 [[nodiscard]] int cmpopn();
 // Why the last cmpopn could not finish a swap ("" when it could).
 const std::string& cmpwhy();

@@ -18,6 +18,7 @@
 #include "storage/catalog/catalog.h"
 #include "storage/commit/cmpswp.h"
 #include "storage/commit/dbcomt.h"
+#include "storage/check/dbdamg.h"
 #include "storage/files/dbfile.h"
 #include "storage/files/dbfiles.h"
 #include "storage/files/dbstate.h"
@@ -55,11 +56,12 @@ int load_row(const DbImage& img, const LiveRow& lr, RowBuf& row) {
   return words;
 }
 
-// The indexed columns of table t (their roots name a tree).
-std::vector<int> indexed(int t) {
+// The indexed columns of table t (their roots name a tree; with `pending`
+// also those whose index is still to be built).
+std::vector<int> indexed(int t, bool pending) {
   std::vector<int> cols;
   for (int c = RELTAB.first_col[t]; c < RELTAB.first_col[t] + RELTAB.col_count[t]; ++c)
-    if (c >= 1 && c <= ATTTAB.count && ATTTAB.root[c] > 0) cols.push_back(c);
+    if (c >= 1 && c <= ATTTAB.count && (ATTTAB.root[c] > 0 || (pending && ATTTAB.root[c] == -1))) cols.push_back(c);
   return cols;
 }
 
@@ -106,12 +108,12 @@ int give_up(Run& run, std::string& why, const std::string& what) {
 
 // Copies table t's live rows into the new row file and builds its indexes.
 // "" when done, else what failed.
-std::string copy_table(const DbImage& img, const ChkRpt& r, int t, CmpProgress progress) {
+std::string copy_table(const DbImage& img, const ChkRpt& r, int t, CmpProgress progress, bool pending) {
   static RowBuf buf;
   static uint8_t value[2 * kMaxRowDataWords];
   int16_t* const row = buf.w;
   const std::vector<LiveRow>& live = r.live[static_cast<size_t>(t)];
-  const std::vector<int> cols = indexed(t);
+  const std::vector<int> cols = indexed(t, pending);
   std::vector<std::vector<BtRow>> keys(cols.size());
   for (auto& k : keys) k.reserve(live.size());
   int32_t first = 0, last = 0;
@@ -138,7 +140,7 @@ std::string copy_table(const DbImage& img, const ChkRpt& r, int t, CmpProgress p
     btbuld(keys[k].data(), static_cast<int32_t>(keys[k].size()), std::abs(ATTTAB.type[c]), root);
     if (core::DBSTAT != 0 || root <= 0)
       return "the index of column " + chkname(ATTTAB.name[c]) + " of table " + chkname(RELTAB.name[t]) +
-             " cannot be written to the new index file " + cmpnew(3);
+             (btfull() ? " does not fit in" : " cannot be written to") + " the new index file " + cmpnew(3);
     ATTTAB.root[c] = root;
     std::vector<BtRow>().swap(keys[k]);
   }
@@ -149,9 +151,9 @@ std::string copy_table(const DbImage& img, const ChkRpt& r, int t, CmpProgress p
 
 void set_compact_hook(CompactHook hook) { g_hook = hook; }
 
-bool dbimage(DbImage& img) {
+bool dbimage(DbImage& img, bool index) {
   img = DbImage{};
-  const int16_t handles[4] = {-1, F1CTL.handle, F2CTL.handle, F3CTL.handle};
+  const int16_t handles[4] = {-1, F1CTL.handle, F2CTL.handle, index ? F3CTL.handle : int16_t{-1}};
   for (int d = 1; d <= 3; ++d) {
     img.path[d] = dbfile(static_cast<char>('0' + d));
     // An index file not there reads as empty.
@@ -179,7 +181,7 @@ int cmpwords(int t, const int16_t* row, int words) {
   return std::clamp(n, 1, kMaxRowDataWords);
 }
 
-int64_t cmpneed(const DbImage& img, const ChkRpt& r) {
+int64_t cmpneed(const DbImage& img, const ChkRpt& r, bool pending) {
   static RowBuf buf;
   int64_t bytes = static_cast<int64_t>(img.file[1].size()) + 2;
   for (int t = 1; t <= RELTAB.count && static_cast<size_t>(t) < r.live.size(); ++t) {
@@ -188,12 +190,13 @@ int64_t cmpneed(const DbImage& img, const ChkRpt& r) {
       const int words = load_row(img, lr, buf);
       bytes += kRowHeaderBytes + 2 * cmpwords(t, buf.w, words);
     }
-    bytes += static_cast<int64_t>(indexed(t).size()) * index_nodes(static_cast<int64_t>(live.size())) * kBtNodeBytes;
+    bytes += static_cast<int64_t>(indexed(t, pending).size()) * index_nodes(static_cast<int64_t>(live.size())) * kBtNodeBytes;
   }
   return bytes;
 }
 
-int dbcmpt(const DbImage& img, const ChkRpt& r, CmpProgress progress, CmpMarker& made, std::string& why) {
+int dbcmpt(const DbImage& img, const ChkRpt& r, CmpProgress progress, CmpMarker& made, std::string& why,
+           bool pending) {
   why.clear();
   core::DBSTAT = 0;
   Run run;
@@ -222,7 +225,7 @@ int dbcmpt(const DbImage& img, const ChkRpt& r, CmpProgress progress, CmpMarker&
   reset_btree();
   for (int t = 1; t <= RELTAB.count; ++t) {
     if (RELTAB.row_count[t] < 0) continue;  // a view has no rows
-    std::string failed = copy_table(img, r, t, progress);
+    std::string failed = copy_table(img, r, t, progress, pending);
     if (!failed.empty()) return give_up(run, why, failed);
   }
   step(1);
@@ -263,6 +266,75 @@ int dbcmpt(const DbImage& img, const ChkRpt& r, CmpProgress progress, CmpMarker&
   DBSTATE.open_flag = 0;
   if (rc == 0) step(5);
   return rc;
+}
+
+namespace {
+
+// The open database's name as it was opened: its path up to the file digit.
+std::string open_name() {
+  int n = DBPATH.digit_pos - 1;
+  if (n < 1 || n > 79) return "";
+  return std::string(DBPATH.path, static_cast<size_t>(n));
+}
+
+// Opens the database `name` again after dbcmpt closed it, keeping what the
+// session set beyond the files (the password proven, the switches).
+bool reopen(const std::string& name) {
+  const DbState kept = DBSTATE;
+  if (name.empty() || dbopen(name.data(), static_cast<int>(name.size())) != 0) return false;
+  std::memcpy(DBSTATE.proven_pw, kept.proven_pw, sizeof kept.proven_pw);
+  DBSTATE.setting_a = kept.setting_a;
+  DBSTATE.word44 = kept.word44;
+  DBSTATE.setting_b = kept.setting_b;
+  DBSTATE.setting_c = kept.setting_c;
+  DBSTATE.setting_d = kept.setting_d;
+  DBSTATE.word52 = kept.word52;
+  DBSTATE.msg_switch = kept.msg_switch;
+  DBSTATE.bell_switch = kept.bell_switch;
+  DBSTATE.setting_e = kept.setting_e;
+  return true;
+}
+
+}  // namespace
+
+int dbcmch(CmpProgress progress, int64_t& need, std::string& why) {
+  why.clear();
+  need = 0;
+  if (!(DBSTATE.open_flag & 1) || DBDAMG.damaged != 0) {
+    why = "the database is not open for change";
+    return -2;
+  }
+  // The change's rows past the stored ends, where the copy reads them.
+  DbImage img;
+  if (f2flsf(0, 1) != 1 || !dbimage(img, false)) {
+    why = "the row file " + dbfile('2') + " cannot be written or read";
+    core::DBSTAT = core::kDbFileFailed;
+    return -1;
+  }
+  // The chains as the catalog in memory has them, walked as the check
+  // walks them: damage is never carried into the new files.
+  ChkRpt r;
+  r.catalog_read = true;
+  chkrow(img, r);
+  if (r.problem_count > 0) {
+    why = r.problems.empty() ? "a row chain is damaged" : r.problems.front();
+    return -2;
+  }
+  need = cmpneed(img, r, true);
+  const std::string name = open_name();
+  CmpMarker made;
+  const int rc = dbcmpt(img, r, progress, made, why, true);
+  img = DbImage{};
+  r = ChkRpt{};
+  // Committed (even with the swap unfinished): nothing is to be abandoned.
+  if (rc >= 0) end_change();
+  if (!reopen(name)) {
+    if (why.empty()) why = "the database cannot be opened again";
+    return rc < 0 ? -1 : 1;
+  }
+  // An unfinished swap was finished by the open.
+  core::DBSTAT = rc < 0 ? core::kDbFileFailed : 0;
+  return rc < 0 ? -1 : 0;
 }
 
 }  // namespace storage

@@ -1,8 +1,11 @@
 // Compaction after table changes of the sample database: what several
-// changes (one of them abandoned at the node ceiling) left behind is given
-// back with every row and definition kept, and a change refused at the
-// index file's 65,535-node ceiling (269) goes through once the database is
-// compacted.
+// changes (one of them abandoned) left behind is given back with every row
+// and definition kept, and a change whose indexes would pass the index
+// file's 65,535-node ceiling writes the database anew instead.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +16,12 @@
 #include "storage/btree/btree.h"
 #include "storage/check/dbchk.h"
 #include "storage/files/fctl.h"
+#include "core/msgsink.h"
+#include "host/dos/faultdos.h"
+#include "host/terminal/keyboard.h"
+#include "storage/commit/cmpswp.h"
+#include "support/dirloss.h"
+#include "support/sweep.h"
 #include "support/companion_run.h"
 #include "support/sampledb.h"
 
@@ -39,14 +48,16 @@ class CompactChangeTest : public TableEnv {
   static void open() { ASSERT_EQ(storage::dbopen("SAMPLE", 6), 0); }
   // ITEMS's ID becomes TEXT 6 and PRICE gets an index: every row rewritten,
   // the indexes built anew beside the old ones.
-  static void retype() {
+  static void retype() { ASSERT_TRUE(retyped()); }
+  static bool retyped() {
     TableWork.tableNo = 1;
-    ASSERT_EQ(define::ldrel(), 0);
+    if (define::ldrel() != 0) return false;
     TableWork.colType[1] = 3;
     TableWork.colLength[1] = 6;
     define::coltxt(1);
     TableWork.colIndex[3] = -1;
     define::sctabl();
+    return true;
   }
   // Commits the work area as the table change does, answering messages.
   static int commit() {
@@ -84,17 +95,20 @@ TEST_F(CompactChangeTest, SeveralChangesOneAbandonedAreGivenBackWithEverythingKe
   retype();
   ASSERT_EQ(commit(), 0);
   storage::dbclos();
-  // Abandoned at the node ceiling (the index file's end set just below it).
-  open();
-  TableWork.tableNo = 2;
-  ASSERT_EQ(define::ldrel(), 0);
-  TableWork.colIndex[3] = -1;  // PEOPLE.NOTE
-  define::sctabl();
-  const int32_t kept = storage::F3CTL.size;
-  storage::F3CTL.size = (storage::kBtMaxNode - 1) * storage::kBtNodeBytes;
-  EXPECT_EQ(commit(), 1);
-  storage::F3CTL.size = kept;
-  storage::dbclos();
+  // Abandoned: the index file cannot be written.
+  {
+    host::FaultDos faults(host::real_dos());
+    faults.fail(host::DosCall::Write, host::kErrWriteFault, 0, -1, "SAMPLE3.QDF");
+    host::set_dos(&faults);
+    open();
+    TableWork.tableNo = 2;
+    ASSERT_EQ(define::ldrel(), 0);
+    TableWork.colIndex[3] = -1;  // PEOPLE.NOTE
+    define::sctabl();
+    EXPECT_EQ(commit(), 1);
+    storage::dbclos();
+    host::set_dos(nullptr);
+  }
   // A rename: the expression rows of the computed column follow it.
   open();
   TableWork.tableNo = 1;
@@ -114,36 +128,314 @@ TEST_F(CompactChangeTest, SeveralChangesOneAbandonedAreGivenBackWithEverythingKe
   EXPECT_LT(size("SAMPLE3.QDF"), index * 6 / 10);
 }
 
-TEST_F(CompactChangeTest, AChangeRefusedAtTheNodeCeilingGoesThroughAfterACompaction) {
-  // The index file holds dead nodes up to 20 below the ceiling (as many
-  // table changes leave it), all within the size the catalog gives.
-  open();
-  const uintmax_t live_index = size("SAMPLE3.QDF");
-  storage::F3CTL.size = (storage::kBtMaxNode - 20) * storage::kBtNodeBytes;
+// The index file padded with dead nodes (zeros, as many table changes leave
+// it) up to `nodes` nodes, all within the size the catalog gives.
+void pad_index(int32_t nodes) {
+  ASSERT_EQ(storage::dbopen("SAMPLE", 6), 0);
+  storage::F3CTL.size = nodes * storage::kBtNodeBytes;
   storage::DBSTATE.changed = 1;
   storage::dbclos();
-  std::filesystem::resize_file(host::host_path("SAMPLE3.QDF"),
-                               static_cast<uintmax_t>((storage::kBtMaxNode - 20) * storage::kBtNodeBytes));
-  ASSERT_EQ(companion("check", {"SAMPLE"}).status, 0);
+  std::filesystem::resize_file(host::host_path("SAMPLE3.QDF"), static_cast<uintmax_t>(nodes) * storage::kBtNodeBytes);
+}
 
+// Sets the node ceiling of the index build for one scope.
+struct Ceiling {
+  explicit Ceiling(int32_t nodes) { storage::set_btbuld_ceiling(nodes); }
+  ~Ceiling() { storage::set_btbuld_ceiling(0); }
+  Ceiling(const Ceiling&) = delete;
+  Ceiling& operator=(const Ceiling&) = delete;
+};
+
+// A change whose new indexes would pass node 65,535 when appended: with
+// room for exactly what the append takes it appends; with one node less it
+// writes the database anew without the dead nodes and commits, giving the
+// same tables and definitions as the append.  With a ceiling below what
+// the live data takes (a small database meeting a lowered one), the change
+// is refused with 269 and 341 and the database stays as it was.
+TEST_F(CompactChangeTest, AChangePastTheNodeCeilingWritesTheDatabaseAnew) {
+  std::string built[3];
+  const char* const files[3] = {"SAMPLE1.QDF", "SAMPLE2.QDF", "SAMPLE3.QDF"};
+  auto read = [&](int i) { return qdtest::read_file(host::host_path(files[i])); };
+  auto put_back = [&] {
+    for (int i = 0; i < 3; ++i) qdtest::write_file(host::host_path(files[i]), built[i]);
+  };
+  for (int i = 0; i < 3; ++i) built[i] = read(i);
+  // What the plain change appends to the index file, in nodes.
   open();
   retype();
-  new_screens();
-  EXPECT_EQ(commit(), 1);
-  bool refused = false;
-  for (const qdtest::Snapshot& shot : new_screens()) refused = refused || shot.contains(msg_head(269));
-  EXPECT_TRUE(refused) << "269 was not shown";
+  const int32_t before = storage::F3CTL.size;
+  ASSERT_EQ(commit(), 0);
+  const int32_t appended = (storage::F3CTL.size - before) / storage::kBtNodeBytes;
   storage::dbclos();
+  ASSERT_GT(appended, 0);
+  put_back();
 
-  qdtest::CompanionRun r = companion("compact", {"SAMPLE"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_LE(size("SAMPLE3.QDF"), live_index);
+  std::string appended_content;
+  uintmax_t anew_index = 0, appended_rows = 0;
+  for (int32_t room : {appended, appended - 1}) {
+    SCOPED_TRACE("room for " + std::to_string(room) + " nodes, the change appends " + std::to_string(appended));
+    put_back();
+    pad_index(storage::kBtMaxNode - room);
+    ASSERT_EQ(companion("check", {"SAMPLE"}).status, 0);
+    const uintmax_t rows_before = size("SAMPLE2.QDF");
+    open();
+    retype();
+    new_screens();
+    EXPECT_EQ(commit(), 0);
+    EXPECT_EQ(storage::DBSTATE.open_flag & 1, 1) << "the session goes on with the database open";
+    for (const qdtest::Snapshot& shot : new_screens())
+      for (int m : {269, 341}) EXPECT_FALSE(shot.contains(msg_head(m))) << m << "\n" << shot.rows[0];
+    storage::dbclos();
+    EXPECT_EQ(companion("check", {"SAMPLE"}).status, 0);
+    for (const char* f : {"SAMPLE0.QDN", "SAMPLE1.QDN", "SAMPLE2.QDN", "SAMPLE3.QDN", "SAMPLE0.QD$"})
+      EXPECT_FALSE(std::filesystem::exists(host::host_path(f))) << f << " left behind";
+    if (room == appended) {
+      // Appended: the index file reaches the ceiling exactly.
+      EXPECT_EQ(size("SAMPLE3.QDF"), uintmax_t{storage::kBtMaxNode} * storage::kBtNodeBytes);
+      EXPECT_GT(size("SAMPLE2.QDF"), rows_before);
+      appended_rows = size("SAMPLE2.QDF");
+      appended_content = content();
+    } else {
+      // Written anew: the dead nodes and the old rows of ITEMS are gone.
+      anew_index = size("SAMPLE3.QDF");
+      EXPECT_LT(anew_index, built[2].size());
+      EXPECT_LT(size("SAMPLE2.QDF"), appended_rows);
+      EXPECT_EQ(content(), appended_content);
+    }
+  }
 
-  open();
-  retype();
-  EXPECT_EQ(commit(), 0);
-  storage::dbclos();
-  EXPECT_EQ(companion("check", {"SAMPLE"}).status, 0);
+  // The live data meets a lowered ceiling: exactly at it the change goes
+  // through; one node below it, it is refused and nothing changes.
+  const int32_t live = static_cast<int32_t>(anew_index / storage::kBtNodeBytes);
+  for (int32_t ceiling : {live, live - 1}) {
+    SCOPED_TRACE("ceiling " + std::to_string(ceiling) + ", the live indexes take " + std::to_string(live));
+    put_back();
+    Ceiling lowered(ceiling);
+    open();
+    retype();
+    new_screens();
+    const int rc = commit();
+    bool refused = false, kept = false;
+    for (const qdtest::Snapshot& shot : new_screens()) {
+      refused = refused || shot.contains(msg_head(269));
+      kept = kept || shot.contains(msg_head(341));
+    }
+    storage::dbclos();
+    if (ceiling == live) {
+      EXPECT_EQ(rc, 0);
+      EXPECT_FALSE(refused);
+      EXPECT_EQ(size("SAMPLE3.QDF"), anew_index);
+    } else {
+      EXPECT_EQ(rc, 1);
+      EXPECT_TRUE(refused) << "269 was not shown";
+      EXPECT_TRUE(kept) << "341 was not shown";
+      for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(read(i).substr(0, built[i].size()) == built[i]) << files[i] << " changed";
+      EXPECT_TRUE(read(0) == built[0]);
+      for (const char* f : {"SAMPLE0.QDN", "SAMPLE1.QDN", "SAMPLE2.QDN", "SAMPLE3.QDN", "SAMPLE0.QD$"})
+        EXPECT_FALSE(std::filesystem::exists(host::host_path(f))) << f << " left behind";
+    }
+    EXPECT_EQ(companion("check", {"SAMPLE"}).status, 0);
+  }
+}
+
+// ---- a change written anew, interrupted ------------------------------------
+
+// The change past the node ceiling interrupted at every call that changes a
+// file: each kind of failing call from its k-th call on, a real SIGKILL
+// before the k-th changing call, a kill inside a write (torn), and a power
+// loss at the k-th (what was not durable dropped, or half kept; also with
+// the directory entries not yet durable undone).  Opened as the program
+// opens it (which finishes a swap left unfinished), the database holds the
+// old table or the changed one, whole, and checks clean.  `make test` tries
+// a sample of the points; `make crash-sweep` every one.
+class ChangeCompactInterruptTest : public CompactChangeTest {
+ protected:
+  void SetUp() override {
+    CompactChangeTest::SetUp();
+    if (HasFatalFailure()) return;
+    index_live_ = read(2);
+    pad_index(kPadded);
+    for (int i = 0; i < 2; ++i) old_[i] = read(i);
+  }
+  static std::string read(int i) { return qdtest::read_file(host::host_path(kFiles[i])); }
+  // The database as padded (the dead nodes a sparse tail), nothing beside it.
+  void restore() {
+    storage::dbclos();
+    for (int i = 0; i < 2; ++i) qdtest::write_file(host::host_path(kFiles[i]), old_[i]);
+    qdtest::write_file(host::host_path(kFiles[2]), index_live_);
+    std::filesystem::resize_file(host::host_path(kFiles[2]), uintmax_t{kPadded} * storage::kBtNodeBytes);
+    for (const char* f : kLeft) std::remove(host::host_path(f).c_str());
+  }
+  // The change, from the database as stored.
+  static void change() {
+    // Every message the open, the change and the close show is answered.
+    run(std::string(16, ' '), [] {
+      if (storage::dbopen("SAMPLE", 6) == 0 && retyped()) (void)define::edrel_commit();
+      storage::dbclos();
+    });
+  }
+  // "old" or "new" (the change written anew), or what is wrong.
+  std::string state() {
+    host::set_dos(nullptr);
+    while (host::kb_peek() >= 0) host::kb_read();
+    storage::dbclos();
+    // The open's messages (440 for a swap it finished) are noted, not shown.
+    core::MessageSink sink;
+    sink.errmsg = [](int) {};
+    core::set_message_sink(sink);
+    const int opened = storage::dbopen("SAMPLE", 6);
+    core::set_message_sink(core::MessageSink{});
+    if (opened != 0) return "cannot open: " + storage::cmpwhy();
+    std::string s = "neither old nor new";
+    int idx = 0;
+    const int t = storage::ifind(RELTAB.name + 1, RELTAB.count, "ITEMS   ", 8, idx);
+    if (t != 0 && RELTAB.row_count[t] == 3000 && RELTAB.count == 4) {
+      const int first = RELTAB.first_col[t];
+      if (t == 1 && storage::ATTTAB.type[first] == 1 && storage::ATTTAB.root[first + 2] == 0) s = "old";
+      if (t == 4 && storage::ATTTAB.type[first] == 3 && storage::ATTTAB.root[first + 2] > 0) s = "new";
+    }
+    storage::dbclos();
+    if (s == "new" && size("SAMPLE3.QDF") >= uintmax_t{kPadded} * storage::kBtNodeBytes)
+      s = "new, but appended to the padded index file";
+    for (const char* f : kLeft)
+      if (std::filesystem::exists(host::host_path(f))) return s + ", and " + f + " left behind";
+    qdtest::CompanionRun check = companion("check", {"SAMPLE"});
+    if (check.status != 0) return s + ", check: " + check.out + check.err;
+    return s;
+  }
+  // The calls that change a file in a clean run, as the power-loss double
+  // counts them.
+  int changing_calls() {
+    restore();
+    host::FaultDos counter(host::real_dos());
+    counter.watch_power();
+    host::set_dos(&counter);
+    change();
+    host::set_dos(nullptr);
+    EXPECT_EQ(state(), "new");
+    return counter.changing_calls();
+  }
+
+  static constexpr int32_t kPadded = storage::kBtMaxNode - 20;
+  static constexpr const char* kFiles[3] = {"SAMPLE1.QDF", "SAMPLE2.QDF", "SAMPLE3.QDF"};
+  static constexpr const char* kLeft[5] = {"SAMPLE0.QDN", "SAMPLE1.QDN", "SAMPLE2.QDN", "SAMPLE3.QDN", "SAMPLE0.QD$"};
+  std::string old_[2], index_live_;
+};
+
+// What the interruptions left: wholly old or new.  Both show up over the
+// points.
+struct Seen {
+  bool old_state = false, new_state = false;
+  void add(const std::string& st) {
+    EXPECT_TRUE(st == "old" || st == "new") << st;
+    old_state = old_state || st == "old";
+    new_state = new_state || st == "new";
+  }
+};
+
+TEST_F(ChangeCompactInterruptTest, FailingCallsLeaveOldOrNewWhole) {
+  restore();
+  const qdtest::CallCounts n = qdtest::count_dos_calls([] { change(); });
+  ASSERT_EQ(state(), "new");
+  std::vector<qdtest::FailKind> kinds = qdtest::fail_kinds();
+  kinds.push_back({"delete error", host::DosCall::Unlink, host::kErrAccessDenied});
+  for (const qdtest::FailKind& kind : kinds) {
+    for (int k : qdtest::sweep_points(n[kind.call], std::string("change written anew, ") + kind.what)) {
+      SCOPED_TRACE(std::string(kind.what) + " from call " + std::to_string(k));
+      restore();
+      host::FaultDos faults(host::real_dos());
+      qdtest::arm(faults, kind, k);
+      host::set_dos(&faults);
+      change();
+      host::set_dos(nullptr);
+      const std::string st = state();
+      EXPECT_TRUE(st == "old" || st == "new") << st;
+    }
+  }
+}
+
+TEST_F(ChangeCompactInterruptTest, KilledOrTornLeavesOldOrNewWhole) {
+  const int n = changing_calls();
+  ASSERT_GT(n, 20);
+  for (bool torn : {false, true}) {
+    Seen seen;
+    for (int k : qdtest::sweep_points(n, torn ? "change written anew, killed inside a write"
+                                              : "change written anew, killed before a call")) {
+      SCOPED_TRACE(std::string(torn ? "killed inside call " : "killed at call ") + std::to_string(k) + " of " +
+                   std::to_string(n));
+      restore();
+      const int status = qdtest::in_child([&] {
+        qdtest::KillDos killer(host::real_dos(), k, torn);
+        host::set_dos(&killer);
+        change();
+        ::_exit(k < n ? 3 : 0);  // reaching here before the k-th call is a miscount
+      });
+      if (k < n) {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+      }
+      seen.add(state());
+    }
+    EXPECT_TRUE(seen.old_state && seen.new_state);
+  }
+}
+
+TEST_F(ChangeCompactInterruptTest, PowerLossLeavesOldOrNewWhole) {
+  const int n = changing_calls();
+  struct Mode {
+    host::PowerLoss loss;
+    const char* what;
+  } modes[] = {
+      {host::PowerLoss::Lost, "change written anew, power loss, uncommitted writes lost"},
+      {host::PowerLoss::HalfKept, "change written anew, power loss, uncommitted writes half kept"},
+  };
+  for (const Mode& mode : modes) {
+    Seen seen;
+    for (int k : qdtest::sweep_points(n, mode.what)) {
+      SCOPED_TRACE(std::string(mode.what) + " at call " + std::to_string(k));
+      restore();
+      const int status = qdtest::in_child([&] {
+        host::FaultDos power(host::real_dos());
+        power.power_loss_at(k, mode.loss);
+        host::set_dos(&power);
+        change();
+        if (k < n) ::_exit(3);  // reaching here before the k-th call is a miscount
+        power.lose_power(mode.loss);
+        ::kill(::getpid(), SIGKILL);
+      });
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+      seen.add(state());
+    }
+    EXPECT_TRUE(seen.old_state && seen.new_state);
+  }
+}
+
+// The power loss that also undoes the directory entries not yet made
+// durable (new files gone, deleted ones back).
+TEST_F(ChangeCompactInterruptTest, PowerLossWithTheDirectoryLeavesOldOrNewWhole) {
+  restore();
+  qdtest::DirLossDos counter(host::real_dos(), -1);
+  host::set_dos(&counter);
+  change();
+  host::set_dos(nullptr);
+  ASSERT_EQ(state(), "new");
+  const int n = counter.watched_calls();
+  Seen seen;
+  for (int k : qdtest::sweep_points(n, "change written anew, power loss with the directory")) {
+    SCOPED_TRACE("power loss at call " + std::to_string(k));
+    restore();
+    const int status = qdtest::in_child([&] {
+      qdtest::DirLossDos power(host::real_dos(), k);
+      host::set_dos(&power);
+      change();
+      ::_exit(k < n ? 3 : 0);
+    });
+    if (k < n) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    }
+    seen.add(state());
+  }
+  EXPECT_TRUE(seen.old_state && seen.new_state);
 }
 
 }  // namespace

@@ -1163,11 +1163,12 @@ TEST_F(InterruptTest, PowerLossLeavesOldOrNewWhole) {
 
 // ---- the file ceilings ------------------------------------------------------
 
-// A change that meets the row file's address ceiling (266) or the index
-// file's node ceiling (269) is abandoned whole: the catalog file is as it
-// was, so is every byte of the row and index files it names, and the
-// database checks clean.  The files' ends are set in memory just below the
-// ceilings.
+// A change that meets the row file's address ceiling (266), or the index
+// file's node ceiling with indexes that do not fit even in an index file
+// written anew (269), is abandoned whole: the catalog file is as it was,
+// so is every byte of the row and index files it names, and the database
+// checks clean.  The files' ends are set in memory just below the
+// ceilings; for 269 the index build's ceiling is lowered to one node.
 TEST_F(ChangeTest, AChangeThatMeetsAFileCeilingLeavesTheDatabaseOld) {
   constexpr int32_t kRowTop = INT32_MAX - 1;  // the highest even end of the row file
   struct Case {
@@ -1179,7 +1180,7 @@ TEST_F(ChangeTest, AChangeThatMeetsAFileCeilingLeavesTheDatabaseOld) {
   } cases[] = {
       {"rows rewritten up to the row ceiling", false, 20000, -1, 266},
       {"expression rows at the row ceiling", true, 0, -1, 266},
-      {"indexes built up to the node ceiling", false, -1, 20, 269},
+      {"indexes that do not fit even written anew", false, -1, 20, 269},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1196,7 +1197,9 @@ TEST_F(ChangeTest, AChangeThatMeetsAFileCeilingLeavesTheDatabaseOld) {
     if (c.node_room >= 0) storage::F3CTL.size = (storage::kBtMaxNode - c.node_room) * storage::kBtNodeBytes;
     const int32_t row_end = storage::F2CTL.end, index_size = storage::F3CTL.size;
     new_screens();
+    if (c.message == 269) storage::set_btbuld_ceiling(1);
     EXPECT_EQ(commit(), 1);
+    storage::set_btbuld_ceiling(0);
     // The ends the change started from, for the next change to append at.
     EXPECT_EQ(storage::F2CTL.end, row_end);
     EXPECT_EQ(storage::F3CTL.size, index_size);
@@ -1294,17 +1297,21 @@ TEST_F(InterruptTest, TheNextChangeReusesTheSpaceOfAnAbandonedOne) {
 }
 
 // An abort while a message of the index build waits for its key (here the
-// keys run out at 2036, the index file's ceiling met) comes when the catalog in memory is already the
-// new one with its indexes pending: closing the database on the way to the
-// main menu abandons the change instead of writing that catalog.
+// keys run out at 2036, the index file cannot be written) comes when the
+// catalog in memory is already the new one with its indexes pending:
+// closing the database on the way to the main menu abandons the change
+// instead of writing that catalog.
 TEST_F(InterruptTest, AnAbortAtAMessageOfTheIndexBuildWritesNoHalfChange) {
   shell::install_hooks();
+  host::FaultDos faults(host::real_dos());
+  faults.fail(host::DosCall::Write, host::kErrWriteFault, 0, -1, "SAMPLE3.QDF");
+  host::set_dos(&faults);
   reopen_as_built();
   std::string before[3];
   for (int i = 0; i < 3; ++i) before[i] = bytes(kFiles[i]);
   prepare_change();
-  storage::F3CTL.size = (storage::kBtMaxNode - 20) * storage::kBtNodeBytes;
   EXPECT_EQ(commit(""), -9);  // the keys ran out: aborted to the main menu
+  host::set_dos(nullptr);
   EXPECT_NE(row(1).find(msg_head(2036)), std::string::npos) << row(1);
   EXPECT_EQ(storage::DBSTATE.open_flag & 1, 0);
   EXPECT_TRUE(bytes(kFiles[0]) == before[0]) << "the catalog was written";

@@ -3,7 +3,9 @@
 
 #include <cstdio>
 
+#include "host/dos/dos.h"
 #include "shell/companions/companion.h"
+#include "ui/messages/msgctl.h"
 
 namespace qdtest {
 namespace {
@@ -31,6 +33,13 @@ CompanionRun run_companion(const std::string& command, const std::vector<std::st
     if (err != nullptr) std::fclose(err);
     r.err = "no temporary file for the output";
     return r;
+  }
+  // A companion's start forgets the paged message files without closing
+  // them (a process runs one companion; its end closes them).  Here many
+  // run in one process, so they are closed first.
+  for (ui::MsgFile* f : {&ui::MSGCTL.prg, &ui::MSGCTL.lib}) {
+    if (f->handle >= 0) (void)host::dos().close(f->handle);
+    f->handle = -1;
   }
   r.status = shell::companion(command, all, words, out, err, load_flags);
   r.out = take(out);
