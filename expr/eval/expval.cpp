@@ -86,9 +86,11 @@ uint8_t work_area[2 * kTxMaxWords];
 struct Evaluator {
   const uint8_t* row;
   int rowbytes;
-  Token tok[kMaxTokens];
+  // The copies of the token list and the slots: one pair serves every
+  // evaluation (they never nest), so none is built afresh each time.
+  inline static Token tok[kMaxTokens];
   int ntok = 0;
-  uint8_t slot[kMaxSlots][8];
+  inline static uint8_t slot[kMaxSlots][8];
   int nslot = 0;
   bool zero = false;  // null-as-zero
   int status = 0;
@@ -414,7 +416,7 @@ struct Evaluator {
       } else if (k.code == kTokFunction) {
         const int n = k.aux;
         if (k.value < 1 || k.value > kFunctions || n < 1 || n > nitems) return false;
-        Val args[kMaxFuncArgs];
+        static Val args[kMaxFuncArgs];  // reused like the items
         for (int j = 0; j < n; ++j) {
           const Item& it = items[nitems - n + j];
           if (it.op) return false;
