@@ -108,7 +108,22 @@ void reveal_banner(uint8_t buf[kBannerRows][kBannerCols], int rows, uint8_t attr
     }
   }
   const int cells = rows * kBannerCols;
-  bool drawn[kBannerRows * kBannerCols] = {};
+  // The next cell not yet drawn, at or after each cell (cyclically): a cell
+  // drawn points past itself, and a lookup shortens the paths it walks, so
+  // the first free cell after a random one costs no walk over a long run of
+  // drawn ones.
+  int next[kBannerRows * kBannerCols];
+  for (int i = 0; i < cells; ++i) next[i] = i;
+  auto free_from = [&](int i) {
+    int f = i;
+    while (next[f] != f) f = next[f];
+    while (next[i] != f) {
+      int up = next[i];
+      next[i] = f;
+      i = up;
+    }
+    return f;
+  };
   uint32_t reg = seed;
   for (int taken = 0; taken < cells; ++taken) {
     int r = banner_random(reg);
@@ -122,8 +137,8 @@ void reveal_banner(uint8_t buf[kBannerRows][kBannerCols], int rows, uint8_t attr
       }
       r = banner_random(reg);
     }
-    while (drawn[r]) r = (r + 1) % cells;
-    drawn[r] = true;
+    r = free_from(r);
+    next[r] = (r + 1) % cells;
     uint8_t ch = buf[r / kBannerCols][r % kBannerCols];
     if (ch != ' ') host::write_cell(r / kBannerCols, r % kBannerCols, ch, attr);
     if (after_cell != nullptr) after_cell(taken + 1);

@@ -1,8 +1,10 @@
 // The banner: run expansion, the shift register, centring and the reveal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/testing.h"
 #include "host/session.h"
@@ -150,6 +152,64 @@ TEST_F(Banner, RevealDrawsEveryCellWhateverTheSeed) {
     host::get_cursor(&cr, &cc);
     EXPECT_EQ(cr, rows);
     EXPECT_EQ(cc, 0);
+  }
+}
+
+// The cells appear in the order the register gives: each number below the
+// cell count names a cell, or the first cell after it not yet drawn
+// (cyclically).  The inside of a full frame is drawn cell by cell, so the
+// screen shows which cell each step took.
+int g_order[kBannerRows * kBannerCols];
+bool g_seen[kBannerRows * kBannerCols];
+int g_rows = 0;
+void record_cell(int taken) {
+  for (int r = 1; r < g_rows - 1; ++r)
+    for (int c = 1; c < kBannerCols - 1; ++c) {
+      const int i = r * kBannerCols + c;
+      if (!g_seen[i] && host::read_cell(r, c).ch == 'X') {
+        g_seen[i] = true;
+        g_order[taken - 1] = i;
+      }
+    }
+}
+
+TEST_F(Banner, RevealTakesTheCellsInTheRegistersOrder) {
+  for (int rows : {3, 25}) {
+    for (uint32_t seed : {1u, 0x12345678u}) {
+      host::reset_video();
+      uint8_t buf[kBannerRows][kBannerCols];
+      std::memset(buf, 'X', sizeof buf);
+      const int cells = rows * kBannerCols;
+      // The order by the rule above, walked cell by cell.
+      std::vector<int> want;
+      std::vector<bool> drawn(static_cast<size_t>(cells));
+      uint32_t reg = seed;
+      for (int taken = 0; taken < cells; ++taken) {
+        int r = banner_random(reg);
+        for (int rejected = 0; r >= cells;) {
+          if (++rejected > 64) {
+            r %= cells;
+            break;
+          }
+          r = banner_random(reg);
+        }
+        while (drawn[static_cast<size_t>(r)]) r = (r + 1) % cells;
+        drawn[static_cast<size_t>(r)] = true;
+        want.push_back(r);
+      }
+      std::fill(std::begin(g_order), std::end(g_order), -1);
+      std::fill(std::begin(g_seen), std::end(g_seen), false);
+      g_rows = rows;
+      reveal_banner(buf, rows, 0x1E, seed, record_cell);
+      int inside = 0;
+      for (int k = 0; k < cells; ++k) {
+        const int r = want[static_cast<size_t>(k)] / kBannerCols, c = want[static_cast<size_t>(k)] % kBannerCols;
+        if (r == 0 || r == rows - 1 || c == 0 || c == kBannerCols - 1) continue;  // the frame came first
+        ++inside;
+        ASSERT_EQ(g_order[k], want[static_cast<size_t>(k)]) << rows << " rows, seed " << seed << ", step " << k;
+      }
+      EXPECT_EQ(inside, (rows - 2) * (kBannerCols - 2));
+    }
   }
 }
 
