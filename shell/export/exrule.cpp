@@ -290,7 +290,10 @@ void exrule(XModel& m) {
       if (r.cond[kS].why.empty() && !applies) r.cond[kS].why = r.cond[kP].why = "none of its lines can be applied";
       if (!left_out.empty()) {
         std::string lines;
-        for (size_t k = 0; k < left_out.size(); ++k) lines += (k ? ", " : "") + std::to_string(left_out[k]);
+        for (size_t k = 0; k < left_out.size(); ++k) {
+          lines += k ? ", " : "";
+          lines += std::to_string(left_out[k]);
+        }
         r.left_out = "line" + std::string(left_out.size() > 1 ? "s " : " ") + lines +
                      " (an operator, connector, column or value that cannot be used)";
       }

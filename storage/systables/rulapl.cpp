@@ -324,7 +324,10 @@ bool rulprp(int table, const std::vector<RuleDef>& rules, const TableRows& rows,
     if (!left_out.empty()) {
       std::string note = "rule " + std::to_string(def.number) + ": line";
       if (left_out.size() > 1) note += 's';
-      for (size_t k = 0; k < left_out.size(); ++k) note += (k == 0 ? " " : ", ") + std::to_string(left_out[k]);
+      for (size_t k = 0; k < left_out.size(); ++k) {
+        note += k == 0 ? " " : ", ";
+        note += std::to_string(left_out[k]);
+      }
       note += left_out.size() > 1 ? " are" : " is";
       note += " not applied (an operator, connector, column or value that cannot be used)";
       out.notes.push_back(note);
