@@ -21,6 +21,7 @@ test:
 	@bash tools/deps.sh test
 	bash tools/check_layers.sh
 	bash tools/check_maps.sh
+	bash tools/check_private.sh
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DQD_SANITIZE=ON -DQD_TESTS=ON
 	cmake --build build-test -j $(JOBS)
 	ctest --test-dir build-test --output-on-failure -j $(JOBS)

@@ -14,12 +14,12 @@
 #include "core/text.h"
 #include "define/change/chgtab.h"
 #include "host/terminal/video.h"
-#include "storage/btree/btree.h"
 #include "storage/catalog/catalog.h"
 #include "storage/rows/rowstore.h"
 #include "ui/messages/message.h"
 #include "ui/screen/screen.h"
 #include "values/types.h"
+#include "storage/btree/btindex.h"
 
 namespace define {
 

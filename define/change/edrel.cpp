@@ -23,7 +23,6 @@
 #include "expr/store/compcols.h"
 #include "expr/store/expwrk.h"
 #include "host/terminal/video.h"
-#include "storage/btree/btree.h"
 #include "storage/catalog/catalog.h"
 #include "storage/commit/dbcmpt.h"
 #include "storage/commit/dbcomt.h"
@@ -34,6 +33,7 @@
 #include "storage/systables/systab.h"
 #include "ui/messages/message.h"
 #include "ui/screen/screen.h"
+#include "storage/btree/btindex.h"
 
 namespace define {
 

@@ -19,7 +19,6 @@
 #include "host/terminal/keyboard.h"
 #include "host/terminal/video.h"
 #include "storage/catalog/catalog.h"
-#include "storage/files/dbfile.h"
 #include "storage/rows/rowstore.h"
 #include "storage/files/dbstate.h"
 #include "ui/menus/dialog.h"

@@ -7,7 +7,6 @@
 
 #include "define/rules/rules.h"
 #include "storage/catalog/catalog.h"
-#include "storage/files/dbfile.h"
 #include "core/dbstat.h"
 #include "core/pool.h"
 #include "storage/rows/rowstore.h"

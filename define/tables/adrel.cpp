@@ -8,7 +8,6 @@
 #include "define/tables/exprlink.h"
 #include "define/tables/tablework.h"
 #include "core/shared.h"
-#include "storage/btree/btree.h"
 #include "storage/catalog/catalog.h"
 #include "storage/files/dbstate.h"
 #include "core/dbstat.h"
@@ -16,6 +15,7 @@
 #include "ui/messages/message.h"
 #include "ui/screen/screen.h"
 #include "core/text.h"
+#include "storage/btree/btindex.h"
 
 namespace define {
 

@@ -1,10 +1,10 @@
 // btcomp: the order of index keys by column type: REAL and CURRENCY keys as
 // single reals, TEXT and VARTEXT byte by byte as signed bytes, the others as
 // signed 32-bit integers.
-#include "storage/btree/btree.h"
 
 #include "core/le.h"
 #include "values/types.h"
+#include "storage/btree/btindex.h"
 
 namespace storage {
 

@@ -10,8 +10,8 @@
 #include "core/doslayer.h"
 #include "core/pool.h"
 #include "storage/btree/btree.h"
-#include "storage/files/dbfile.h"
 #include "storage/files/dbstate.h"
+#include "storage/files/fctl.h"
 
 namespace storage {
 namespace {

@@ -1,11 +1,7 @@
-// The B-tree key index: 4-byte keys derived from column values, their order,
-// the 512-byte index and list nodes of the index file, the six-slot node
-// cache in BTWORK and the operations on an index (create, search, add,
-// replace or remove a row address, write back).
-//
-// An index is named by its root node number (kept per column in the column
-// catalog); 0 means no index and a negative root (an index asked for and not
-// built yet) is treated as no index too.
+// The B-tree key index inside: the 512-byte index and list nodes of the
+// index file, the six-slot node cache in BTWORK, the search state and the
+// node-level steps of the operations in storage/btree/btindex.h.
+// Private to storage/.
 #pragma once
 
 #include <cassert>
@@ -14,6 +10,7 @@
 
 #include "core/dbstat.h"
 #include "core/recfield.h"
+#include "storage/btree/btindex.h"
 #include "storage/files/fctl.h"
 
 namespace storage {
@@ -22,12 +19,10 @@ inline constexpr int32_t kBtSentinel = 2147483647;  // end-of-node key FF FF FF 
 inline constexpr int kBtNodeBytes = 512;
 inline constexpr int kBtEntries = 42;       // entries of an index node
 inline constexpr int kBtEntryBytes = 12;
-inline constexpr int kBtItems = 64;         // items of a list node
 inline constexpr int kBtItemBytes = 8;
 inline constexpr int kBtSlots = kNodeSlots;  // cached nodes
 inline constexpr int kBtWorkBytes = 3104;
 inline constexpr int kBtLevels = 5;         // deepest path a search keeps
-inline constexpr int32_t kBtMaxNode = 65535;  // record numbers of the DOS layer are 16-bit
 inline constexpr int kBtSplitLeft = 28;     // entries the new left node gets in a split
 
 static_assert(kBtEntries * kBtEntryBytes + 8 == kBtNodeBytes, "index node layout");
@@ -155,14 +150,6 @@ inline void bt_item_set(int j, int32_t next, int32_t addr) {
   if (uint8_t* p = bt_item_bytes(j)) encode_bt_item(BtItem{next, addr}, BtItemImage(p, kBtItemBytes));
 }
 
-// Keys.  The key of a value of a column type (absolute code) with the
-// column's declared length; `length` is the length of the value passed.
-[[nodiscard]] int32_t btkey(const uint8_t* value, int type, int declared, int length);
-// The key of a value of column `column` of the column catalog.
-[[nodiscard]] int32_t bthash(const uint8_t* value, int column, int length);
-// Key order: -1, 0, +1; a type outside 1..8 gives -1.
-[[nodiscard]] int btcomp(int32_t a, int32_t b, int type);
-
 // Packed list positions: node x 256 + item.
 [[nodiscard]] int32_t btpack(int32_t node, int item);
 void btunpk(int32_t pos, int32_t& node, int& item);
@@ -176,44 +163,11 @@ void btput(int32_t node);
 void btflsh(int& failed);
 void btmove(int dest, int src, int count);
 
-// Operations on an index given by its root and the column type.  btaddr
-// refuses a row address below 1 (2036, DBSTAT 2000): it cannot be a row.
-void btinit(int32_t& root);
-[[nodiscard]] int32_t btscnr(int32_t key, int32_t root, int type);
-void btaddr(int32_t key, int32_t address, int32_t& root, int type);
-void btrepr(int32_t key, int32_t newaddr, int32_t oldaddr, int32_t root, int type);
+// Inserts an entry at the search position of the current node, splitting
+// a full node (btaddr's step).
 void btsert(int32_t& key, int32_t& pointer);
-
-// A new index over `count` rows given in the table's chain order, built in
-// one pass with full nodes past the end of the index file; the same keys,
-// entries and lists as btaddr row by row.  Root 0 and DBSTAT 2000 (after
-// 2036) on failure, with nothing the file's size covers changed; a tree
-// that would pass node 65,535 or five levels is refused before anything is
-// written, without a message (btfull then tells it).
-struct BtRow {
-  int32_t key = 0;
-  int32_t address = 0;
-};
-void btbuld(const BtRow* rows, int32_t count, int type, int32_t& root);
-// Whether the last btbuld was refused because its tree would pass node
-// 65,535 or five levels: a failure of room, not of a file.
-[[nodiscard]] bool btfull();
-// For tests: the highest node number btbuld builds up to (kBtMaxNode, the
-// default, when `nodes` is 0), so that a small database can meet it.
-void set_btbuld_ceiling(int32_t nodes);
-
-// The same on the index of catalog column `column`.
-// Kept for completeness: the program itself does not call it.
-[[nodiscard]] int32_t btscn(int32_t key, int column);
-// Kept for completeness: the program itself does not call it.
-void btadd(int32_t key, int32_t address, int column);
-void btrep(int32_t key, int32_t newaddr, int32_t oldaddr, int column);
 
 // Index-file corruption found by a walk: message 2036 and DBSTAT 2000.
 void btbad();
-
-// The search state, BTWORK and the slot kinds back to their initial state
-// (F3CTL is reset with the other control records, reset_fctl).
-void reset_btree();
 
 }  // namespace storage

@@ -9,10 +9,12 @@
 #include "core/shared.h"
 #include "core/recfield.h"
 #include "storage/catalog/catalog.h"
-#include "storage/files/dbfile.h"
 #include "storage/files/dbstate.h"
 #include "values/dates.h"
 #include "values/settings.h"
+#include "storage/catalog/catfile.h"
+#include "storage/files/fctl.h"
+#include "storage/files/scramble.h"
 
 namespace storage {
 

@@ -4,8 +4,8 @@
 
 #include "core/dbstat.h"
 #include "core/pool.h"
-#include "storage/files/dbfile.h"
 #include "storage/files/fctl.h"
+#include "storage/catalog/catfile.h"
 
 namespace storage {
 

@@ -8,6 +8,7 @@
 #include "storage/files/dbfile.h"
 #include "storage/files/dbstate.h"
 #include "storage/files/fctl.h"
+#include "storage/catalog/catfile.h"
 
 namespace storage {
 

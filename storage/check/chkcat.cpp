@@ -17,6 +17,7 @@
 #include "storage/files/dbstate.h"
 #include "storage/files/fctl.h"
 #include "values/types.h"
+#include "storage/catalog/catfile.h"
 
 namespace storage {
 

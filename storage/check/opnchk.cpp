@@ -10,10 +10,10 @@
 #include "storage/catalog/catalog.h"
 #include "storage/check/dbchk.h"
 #include "storage/check/dbdamg.h"
-#include "storage/files/dbfile.h"
 #include "storage/files/dbstate.h"
 #include "storage/files/fctl.h"
 #include "storage/rows/rowstore.h"
+#include "storage/rows/rowfile.h"
 
 namespace storage {
 

@@ -13,9 +13,9 @@
 #include "storage/catalog/catalog.h"
 #include "storage/commit/dbcomt.h"
 #include "storage/check/dbdamg.h"
-#include "storage/files/dbfile.h"
 #include "storage/files/dbstate.h"
 #include "storage/files/fctl.h"
+#include "storage/catalog/catfile.h"
 
 namespace storage {
 

@@ -25,6 +25,7 @@
 #include "storage/files/fctl.h"
 #include "storage/rows/rowstore.h"
 #include "values/types.h"
+#include "storage/rows/rowfile.h"
 
 namespace storage {
 

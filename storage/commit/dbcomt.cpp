@@ -15,10 +15,11 @@
 #include "storage/btree/btree.h"
 #include "storage/commit/dbcomt.h"
 #include "storage/check/dbdamg.h"
-#include "storage/files/dbfile.h"
 #include "storage/files/dbfiles.h"
 #include "storage/files/dbstate.h"
 #include "storage/files/fctl.h"
+#include "storage/catalog/catfile.h"
+#include "storage/rows/rowfile.h"
 
 namespace storage {
 

@@ -16,6 +16,8 @@
 #include "storage/files/dbfiles.h"
 #include "storage/files/dbstate.h"
 #include "storage/files/fctl.h"
+#include "storage/catalog/catfile.h"
+#include "storage/rows/rowfile.h"
 
 namespace storage {
 

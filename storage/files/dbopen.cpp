@@ -20,6 +20,7 @@
 #include "storage/files/dbfiles.h"
 #include "storage/files/dbstate.h"
 #include "storage/files/fctl.h"
+#include "storage/catalog/catfile.h"
 
 namespace storage {
 

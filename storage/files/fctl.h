@@ -1,6 +1,7 @@
 // Control records of the three database files (memory only): the catalog
 // file's section layout, the row file's six windows with their dirty ranges,
 // and the index file's size, list-allocation position and node cache.
+// Private to storage/.
 #pragma once
 
 #include <cstdint>

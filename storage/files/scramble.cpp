@@ -1,8 +1,8 @@
+#include "storage/files/scramble.h"
 // Password scrambling: the stored form of a password is the password XOR an
 // 8-byte key, so the same operation turns it back.  The key is a setting of
 // the program with a built-in value; files are readable only by programs
 // using the same key.
-#include "storage/files/dbfile.h"
 
 #include <cstring>
 

@@ -9,9 +9,9 @@
 #include "core/le.h"
 #include "core/msgsink.h"
 #include "core/pool.h"
-#include "storage/files/dbfile.h"
 #include "storage/files/fctl.h"
 #include "storage/rows/rowstore.h"
+#include "storage/rows/rowfile.h"
 
 namespace storage {
 

@@ -4,11 +4,11 @@
 #include "core/le.h"
 #include "core/msgsink.h"
 #include "core/pool.h"
-#include "storage/btree/btree.h"
 #include "storage/catalog/catalog.h"
-#include "storage/files/dbfile.h"
 #include "storage/files/fctl.h"
 #include "storage/rows/rowstore.h"
+#include "storage/btree/btindex.h"
+#include "storage/rows/rowfile.h"
 
 namespace storage {
 

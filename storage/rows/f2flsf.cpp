@@ -1,7 +1,7 @@
 // f2flsf: writes back the dirty ranges of one or all row-file windows.
-#include "storage/files/dbfile.h"
 #include "storage/files/fctl.h"
 #include "storage/rows/rowwin.h"
+#include "storage/rows/rowfile.h"
 
 namespace storage {
 

@@ -10,11 +10,11 @@
 #include "core/le.h"
 #include "core/msgsink.h"
 #include "core/pool.h"
-#include "storage/files/dbfile.h"
 #include "storage/files/dbstate.h"
 #include "storage/files/fctl.h"
 #include "storage/rows/rowstore.h"
 #include "storage/rows/rowwin.h"
+#include "storage/rows/rowfile.h"
 
 namespace storage {
 

@@ -10,10 +10,10 @@
 #include "core/msgsink.h"
 #include "core/pool.h"
 #include "storage/commit/dbcomt.h"
-#include "storage/files/dbfile.h"
 #include "storage/files/fctl.h"
 #include "storage/rows/rowstore.h"
 #include "storage/rows/rowwin.h"
+#include "storage/rows/rowfile.h"
 
 namespace storage {
 

@@ -1,6 +1,6 @@
 // readf2 and writf2: transfers at a 1-based row-file address.
 #include "core/doslayer.h"
-#include "storage/files/dbfile.h"
+#include "storage/rows/rowfile.h"
 
 namespace storage {
 

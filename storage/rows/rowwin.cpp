@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "core/pool.h"
-#include "storage/files/dbfile.h"
 #include "storage/files/fctl.h"
+#include "storage/rows/rowfile.h"
 
 namespace storage {
 

@@ -1,4 +1,5 @@
 // Helpers shared by the row-file window routines (locrow, f2mods, f2flsf).
+// Private to storage/rows/.
 #pragma once
 
 #include <cstdint>

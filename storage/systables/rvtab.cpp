@@ -5,9 +5,9 @@
 #include "core/chrtab.h"
 #include "core/pool.h"
 #include "storage/catalog/catalog.h"
-#include "storage/files/dbfile.h"
 #include "storage/systables/sysrows.h"
 #include "storage/systables/viewdef.h"
+#include "storage/rows/rowfile.h"
 
 namespace storage {
 

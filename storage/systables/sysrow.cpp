@@ -6,11 +6,11 @@
 #include "core/le.h"
 #include "core/pool.h"
 #include "storage/catalog/catalog.h"
-#include "storage/files/dbfile.h"
 #include "storage/files/dbstate.h"
 #include "storage/files/fctl.h"
 #include "storage/rows/rowstore.h"
 #include "storage/systables/systab.h"
+#include "storage/rows/rowfile.h"
 
 namespace storage {
 

@@ -1,5 +1,6 @@
 // Walking the rows of the view-definition table (keyword 119) through row
 // window 1, for the view checks okremt, okremc and rvtab.
+// Private to storage/systables/.
 #pragma once
 
 #include <cstdint>

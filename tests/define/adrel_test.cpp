@@ -4,7 +4,6 @@
 #include "table_env.h"
 #include "host/testing.h"
 
-#include "storage/btree/btree.h"
 
 namespace {
 

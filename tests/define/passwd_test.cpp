@@ -4,6 +4,7 @@
 #include "define_env.h"
 #include "host/testing.h"
 #include "support/keytext.h"
+#include "storage/files/scramble.h"
 
 namespace {
 

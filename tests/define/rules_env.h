@@ -37,6 +37,7 @@
 #include "core/text.h"
 #include "values/types.h"
 #include "support/keytext.h"
+#include "storage/rows/rowfile.h"
 
 namespace ruletest {
 

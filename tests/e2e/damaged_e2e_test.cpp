@@ -23,7 +23,6 @@
 #include "core/le.h"
 #include "e2e_util.h"
 #include "storage/catalog/catalog.h"
-#include "storage/files/dbfile.h"
 #include "storage/files/dbstate.h"
 #include "storage/rows/rowstore.h"
 #include "support/keytext.h"

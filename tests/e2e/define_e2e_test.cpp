@@ -25,6 +25,7 @@
 #include "support/bytes.h"
 #include "support/keytext.h"
 #include "support/qdrun.h"
+#include "storage/files/scramble.h"
 
 namespace {
 

@@ -22,6 +22,8 @@
 #include "storage/rows/rowstore.h"
 #include "storage/systables/systab.h"
 #include "values/types.h"
+#include "storage/catalog/catfile.h"
+#include "storage/files/scramble.h"
 
 namespace {
 

@@ -23,7 +23,6 @@
 #include "shell/companions/wrcomp.h"
 #include "storage/catalog/catalog.h"
 #include "storage/commit/cmpswp.h"
-#include "storage/btree/btree.h"
 #include "storage/commit/dbcmpt.h"
 #include "storage/files/dbfile.h"
 #include "host/dos/faultdos.h"
@@ -34,6 +33,7 @@
 #include "support/qdrun.h"
 #include "support/sampledb.h"
 #include "support/test_session.h"
+#include "storage/btree/btindex.h"
 
 namespace {
 

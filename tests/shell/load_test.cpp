@@ -14,7 +14,6 @@
 #include "core/text.h"
 #include "define/rules/rules.h"
 #include "storage/systables/systab.h"
-#include "storage/btree/btree.h"
 #include "storage/catalog/catalog.h"
 #include "storage/commit/dbcomt.h"
 #include "storage/files/dbfile.h"
@@ -28,6 +27,7 @@
 #include "support/sampledb.h"
 #include "support/test_session.h"
 #include "values/types.h"
+#include "storage/btree/btindex.h"
 
 namespace {
 

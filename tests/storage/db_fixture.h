@@ -27,6 +27,9 @@
 #include "support/qdrun.h"
 #include "ui/messages/message.h"
 #include "support/test_session.h"
+#include "storage/files/scramble.h"
+#include "storage/rows/rowfile.h"
+#include "storage/catalog/catfile.h"
 
 namespace dbtest {
 

@@ -14,6 +14,7 @@
 #include "support/sampledb.h"
 #include "storage/db_fixture.h"
 #include "core/le.h"
+#include "storage/files/scramble.h"
 
 namespace {
 

@@ -13,8 +13,9 @@
 #include "core/dbstat.h"
 #include "core/le.h"
 #include "row_fixture.h"
-#include "storage/btree/btree.h"
 #include "storage/rows/rowstore.h"
+#include "storage/btree/btindex.h"
+#include "storage/files/fctl.h"
 
 namespace {
 

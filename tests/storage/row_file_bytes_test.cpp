@@ -10,10 +10,10 @@
 #include "core/pool.h"
 #include "host/dos/dos.h"
 #include "row_fixture.h"
-#include "storage/files/dbfile.h"
 #include "storage/files/fctl.h"
 #include "storage/rows/rowstore.h"
 #include "support/bytes.h"
+#include "storage/rows/rowfile.h"
 
 namespace {
 

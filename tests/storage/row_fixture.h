@@ -16,10 +16,10 @@
 #include "core/le.h"
 #include "core/pool.h"
 #include "storage/catalog/catalog.h"
-#include "storage/files/dbfile.h"
 #include "storage/files/fctl.h"
 #include "storage/rows/rowstore.h"
 #include "values/types.h"
+#include "storage/rows/rowfile.h"
 
 namespace rowtest {
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "storage/btree/btree.h"
 #include "storage/catalog/catalog.h"
 #include "storage/files/dbfile.h"
 #include "storage/files/dbstate.h"
@@ -18,6 +17,7 @@
 #include "core/le.h"
 #include "values/settings.h"
 #include "values/types.h"
+#include "storage/btree/btindex.h"
 
 namespace qdtest {
 

@@ -1,7 +1,9 @@
 // The source-tree checks run by `make test`, on small fixture trees: the
 // map check (every .cpp and .h listed in its folder's README.md map, no map
 // line naming a file that is not there) and the layer check (no include of
-// a layer above the file's own, from a subfolder as from the layer folder).
+// a layer above the file's own, from a subfolder as from the layer folder)
+// and the private-header check (a storage header private to storage or to
+// one of its areas included only from inside it).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -124,6 +126,51 @@ TEST(LayerCheck, AnUpwardIncludeFailsFromAnyDepthOfItsLayer) {
        "a test-only host header in the program"},
   };
   expect_cases("check_layers.sh", cases);
+}
+
+const char kPrivateStorage[] = "// The file control records.\n// Private to storage/.\n#pragma once\n";
+const char kPrivateRows[] = "// Window helpers.\n// Private to storage/rows/.\n#pragma once\n";
+const char kPublic[] = "// The row store.\n#pragma once\n";
+
+TEST(PrivateCheck, APrivateHeaderIsIncludedOnlyFromInsideItsOwner) {
+  const Tree base = {{"storage/files/fctl.h", kPrivateStorage}, {"storage/files/dbfile.h", kPublic},
+                     {"storage/rows/rowwin.h", kPrivateRows}, {"storage/rows/rowstore.h", kPublic}};
+  auto with = [&](Tree more) {
+    Tree t = base;
+    t.insert(t.end(), more.begin(), more.end());
+    return t;
+  };
+  const std::vector<CheckCase> cases = {
+      {"every include from inside",
+       with({{"storage/btree/btget.cpp", "#include \"storage/files/fctl.h\"\n"},
+             {"storage/rows/locrow.cpp", "#include \"storage/rows/rowwin.h\"\n"},
+             {"define/rules/rulrow.cpp", "#include \"storage/rows/rowstore.h\"\n"}}),
+       0, "private-header check passed"},
+      {"a storage-private header from the layer above",
+       with({{"define/rules/rulrow.cpp", "#include <cstdint>\n#include \"storage/files/fctl.h\"\n"}}), 1,
+       "define/rules/rulrow.cpp:2: includes storage/files/fctl.h, which is private to storage/"},
+      {"an area-private header from another area",
+       with({{"storage/btree/btget.cpp", "  #  include \"storage/rows/rowwin.h\"\n"}}), 1,
+       "storage/btree/btget.cpp:1: includes storage/rows/rowwin.h, which is private to storage/rows/"},
+      {"an area-private header from a folder whose name starts like the area's",
+       with({{"storage/rowsx/a.h", kPublic}, {"storage/rowsx/a.cpp", "#include \"storage/rows/rowwin.h\"\n"}}),
+       1, "storage/rowsx/a.cpp:1: includes storage/rows/rowwin.h"},
+      {"a header private to an area not its own",
+       with({{"storage/btree/btree.h", "// Nodes.\n// Private to storage/rows/.\n"},
+             {"storage/btree/btindex.h", kPublic}}),
+       1, "storage/btree/btree.h: private to storage/rows/, which is not its own area"},
+      {"an area of private headers only",
+       with({{"storage/check/dbdamg.h", "// Damage.\n// Private to storage/check/.\n"}}), 1,
+       "storage/check: no public header"},
+      {"the marker in prose is no marker",
+       with({{"storage/check/dbchk.h", "// Not private to storage/.\n"},
+             {"shell/x.cpp", "#include \"storage/check/dbchk.h\"\n"}}),
+       0, "private-header check passed"},
+      {"tests may include any header",
+       with({{"tests/storage/row_test.cpp", "#include \"storage/rows/rowwin.h\"\n"}}), 0,
+       "private-header check passed"},
+  };
+  expect_cases("check_private.sh", cases);
 }
 
 }  // namespace
