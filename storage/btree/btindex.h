@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace storage {
 
@@ -48,6 +50,53 @@ void btbuld(const BtRow* rows, int32_t count, int type, int32_t& root);
 // For tests: the highest node number btbuld builds up to (kBtMaxNode, the
 // default, when `nodes` is 0), so that a small database can meet it.
 void set_btbuld_ceiling(int32_t nodes);
+
+// Rows a builder holds at most (below): kBtBatchRows unless a test set
+// fewer (set_bt_batch; 0 puts the usual number back).
+inline constexpr int32_t kBtBatchRows = int32_t{1} << 18;
+[[nodiscard]] int32_t bt_batch();
+void set_bt_batch(int32_t rows);
+
+// The same index built from rows handed one at a time in chain order, in
+// memory that does not grow with their number: at most `batch` rows are
+// held; each full batch is sorted and written as a run to a file beside the
+// database (the database's name with the digit 9 and the extension R and
+// two base-36 digits of `serial`, on its drive), and the runs are merged as the
+// tree is laid out.  With no more rows than a batch nothing is written
+// there and the build is btbuld's.  The file is removed when the builder
+// finishes or is destroyed, whatever happened.
+class BtBuilder {
+ public:
+  BtBuilder(int type, int serial, int32_t batch = kBtBatchRows);
+  ~BtBuilder();
+  BtBuilder(const BtBuilder&) = delete;
+  BtBuilder& operator=(const BtBuilder&) = delete;
+  // False when a run could not be written (a full disk, a failing write):
+  // the build is refused then, and finish gives no tree.
+  [[nodiscard]] bool add(int32_t key, int32_t address);
+  // The tree, as btbuld gives it: root 0 and DBSTAT 2000 (after 2036) on
+  // failure, a run that cannot be read back included, with nothing the
+  // index file's size covers changed.
+  void finish(int32_t& root);
+  // The run file's DOS name.
+  [[nodiscard]] const std::string& run_file() const { return path_; }
+
+ private:
+  [[nodiscard]] bool spill();
+  void by_rows(int32_t& root);
+  void remove_runs();
+
+  int type_;
+  int32_t batch_;
+  std::string path_;
+  std::vector<BtRow> rows_;           // the batch being gathered
+  std::vector<int64_t> run_start_;    // per run: its first record in the file
+  int64_t spilled_ = 0;               // records in the file
+  int handle_ = -1;
+  bool failed_ = false;               // a run could not be written
+  bool bad_row_ = false;              // a row address below 1
+  bool unordered_ = false;            // a key with no place in the key order
+};
 
 // The same on the index of catalog column `column`.
 // Kept for completeness: the program itself does not call it.
