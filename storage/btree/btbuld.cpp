@@ -508,9 +508,20 @@ class SortedRuns : public Sorted {
 
 }  // namespace
 
+namespace {
+int32_t g_batch = kBtBatchRows;
+}  // namespace
+
+int32_t bt_batch() { return g_batch; }
+void set_bt_batch(int32_t rows) { g_batch = rows > 0 ? rows : kBtBatchRows; }
+
 BtBuilder::BtBuilder(int type, int serial, int32_t batch)
     : type_(type < 0 ? -type : type), batch_(std::max<int32_t>(1, batch)) {
-  char ext[4] = {'R', static_cast<char>('0' + (serial / 10) % 10), static_cast<char>('0' + serial % 10), '\0'};
+  // Two base-36 digits: the builders of one table's indexes at once never
+  // share a file.
+  constexpr const char* kDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const int n = serial < 0 ? 0 : serial % (36 * 36);
+  char ext[4] = {'R', kDigits[n / 36], kDigits[n % 36], '\0'};
   path_ = dbfile('9', ext);
 }
 
@@ -595,6 +606,7 @@ void BtBuilder::by_rows(int32_t& root) {
 void BtBuilder::finish(int32_t& root) {
   core::DBSTAT = 0;
   root = 0;
+  g_full = false;
   if (failed_ || bad_row_) {
     remove_runs();
     btbad();

@@ -23,6 +23,7 @@ void reset_btree() {
   for (int16_t& k : BTKIND) k = 0;
   BTKEY = BtKey{};
   for (uint8_t& b : BTWORK) b = 0;
+  set_bt_batch(0);
 }
 
 namespace {
