@@ -537,10 +537,13 @@ void BtBuilder::remove_runs() {
 bool BtBuilder::add(int32_t key, int32_t address) {
   if (failed_) return false;
   if (address < 1) bad_row_ = true;
+  // A full batch goes to a run when one more row comes.
+  if (static_cast<int32_t>(rows_.size()) == batch_ && !spill()) {
+    failed_ = true;
+    return false;
+  }
   rows_.push_back(BtRow{key, address});
-  if (static_cast<int32_t>(rows_.size()) < batch_) return true;
-  if (!spill()) failed_ = true;
-  return !failed_;
+  return true;
 }
 
 // Sorts the batch and writes it as the next run at the end of the file.
