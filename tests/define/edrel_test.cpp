@@ -577,6 +577,65 @@ TEST_F(ChangeTest, ARowThatCannotBeReadGivesUpTheChangeWithoutCallingTheDatabase
   EXPECT_TRUE(bytes("SAMPLE2.QDF") == rows_before);
 }
 
+// The indexes of a table change built through run files (batches of 500
+// rows, so ITEMS' 3,000 make six runs each) are the bytes of those built in
+// memory, and no run file stays.
+TEST_F(ChangeTest, IndexesBuiltThroughRunFilesAreTheBytesOfThoseBuiltInMemory) {
+  std::string files[2][3];
+  int creates[2] = {0, 0};  // the files the change makes
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    reopen_as_built();
+    host::FaultDos counter(host::real_dos());
+    host::set_dos(&counter);
+    storage::set_bt_batch(pass == 0 ? 0 : 500);
+    load("ITEMS");
+    TableWork.colType[1] = 3;  // ID INTEGER -> TEXT 6: every index built anew
+    TableWork.colLength[1] = 6;
+    define::coltxt(1);
+    define::sctabl();
+    EXPECT_EQ(commit(), 0);
+    host::set_dos(nullptr);
+    creates[pass] = counter.calls(host::DosCall::Create);
+    storage::set_bt_batch(0);
+    storage::dbclos();
+    for (int i = 0; i < 3; ++i) files[pass][i] = bytes(kFiles[i]);
+    for (const auto& e : std::filesystem::directory_iterator(host::host_path("C:\\")))
+      EXPECT_NE(e.path().filename().string().rfind("SAMPLE9.", 0), 0u) << e.path();
+  }
+  // One run file more for each of the four indexes.
+  EXPECT_EQ(creates[1], creates[0] + 4);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(files[0][i] == files[1][i]) << kFiles[i];
+  EXPECT_EQ(check(), "");
+}
+
+// A run file that cannot be written (a full disk) gives up the change:
+// 269, and every file as it was.
+TEST_F(ChangeTest, ARunFileThatCannotBeWrittenGivesUpTheChangeAndKeepsEveryFile) {
+  const std::string catalog = bytes("SAMPLE1.QDF"), rows_before = bytes("SAMPLE2.QDF"),
+                    index = bytes("SAMPLE3.QDF");
+  storage::set_bt_batch(500);
+  load("ITEMS");
+  TableWork.colType[1] = 3;
+  TableWork.colLength[1] = 6;
+  define::coltxt(1);
+  define::sctabl();
+  host::FaultDos fd(host::real_dos());
+  host::set_dos(&fd);
+  fd.short_transfer(host::DosCall::Write, 0, 2, 1, "SAMPLE9.R");
+  EXPECT_NE(commit(), 0);
+  host::set_dos(nullptr);
+  storage::set_bt_batch(0);
+  EXPECT_TRUE(shown(269));
+  storage::dbclos();
+  EXPECT_TRUE(bytes("SAMPLE1.QDF") == catalog);
+  EXPECT_EQ(bytes("SAMPLE2.QDF").substr(0, rows_before.size()), rows_before);
+  EXPECT_EQ(bytes("SAMPLE3.QDF").substr(0, index.size()), index);
+  for (const auto& e : std::filesystem::directory_iterator(host::host_path("C:\\")))
+    EXPECT_NE(e.path().filename().string().rfind("SAMPLE9.", 0), 0u) << e.path();
+  EXPECT_EQ(check(), "");
+}
+
 // Reads of the row file, each noting whether the index message was on the
 // screen (row 6) while it was made.
 class RowReadWatch : public host::ForwardDos {
