@@ -22,6 +22,7 @@
 #include "define/tables/tablework.h"
 #include "expr/store/compcols.h"
 #include "expr/store/expwrk.h"
+#include "host/dos/dos.h"
 #include "host/terminal/video.h"
 #include "storage/catalog/catalog.h"
 #include "storage/commit/dbcmpt.h"
@@ -394,6 +395,9 @@ int edrel_commit() {
   if (no < 1 || no > r.count) return 1;
   close_gaps();
   ChangeScope scope;
+  // The change reads the old rows and the new ones once each: a fixed part
+  // of them is kept, however many there are.
+  host::FileCacheLimit bound(host::kWalkCacheBytes);
 
   const int old_first = r.first_col[no], old_count = r.col_count[no];
   char read_pw[8], modify_pw[8];

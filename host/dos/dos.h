@@ -193,6 +193,17 @@ void flush_files();
 // once from end to end gains nothing from more; the pages past the bound
 // are given back at once.
 void limit_file_cache(size_t bytes);
+// The bound above for as long as it lives; the usual one after.
+class FileCacheLimit {
+ public:
+  explicit FileCacheLimit(size_t bytes) { limit_file_cache(bytes); }
+  ~FileCacheLimit() { limit_file_cache(0); }
+  FileCacheLimit(const FileCacheLimit&) = delete;
+  FileCacheLimit& operator=(const FileCacheLimit&) = delete;
+};
+// What the commands that walk a whole database from end to end keep of
+// its pages: a fixed amount, however large the database.
+inline constexpr size_t kWalkCacheBytes = size_t{32} << 20;
 // Narrows the host file open under a handle to its owner (read and write
 // for the owner, nothing for others), for files that hold secrets.  0, or
 // minus a DOS error (devices, and handles that are not host files).

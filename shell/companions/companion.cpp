@@ -5,6 +5,7 @@
 #include "shell/companions/companion.h"
 
 #include <cstring>
+#include <optional>
 
 #include "define/session/definition.h"
 #include "expr/store/chkexp.h"
@@ -25,13 +26,6 @@
 #include "ui/messages/message.h"
 
 namespace shell {
-
-namespace {
-
-// The host's page cache while a command only reads.
-constexpr size_t kReadCacheBytes = size_t{32} << 20;
-
-}  // namespace
 
 std::string utf8(const std::string& cp437) {
   // Printable ASCII, as most texts are throughout, is the same in both.
@@ -104,7 +98,8 @@ int companion(const std::string& command, bool all, const std::vector<std::strin
   // a small cache serves them as well as a large one, whatever the size of
   // the database.
   const bool reads_only = command == "check" || command == "schema" || command == "dump";
-  if (reads_only) host::limit_file_cache(kReadCacheBytes);
+  std::optional<host::FileCacheLimit> bound;
+  if (reads_only) bound.emplace(host::kWalkCacheBytes);
   int code = 2;
   try {
     if (command == "check") code = chkdb(words[0], out, err);
@@ -120,7 +115,6 @@ int companion(const std::string& command, bool all, const std::vector<std::strin
     if (command == "load") storage::dbclos();
   }
   storage::dbchk_close();
-  if (reads_only) host::limit_file_cache(0);
   std::fflush(out);
   return code;
 }
