@@ -3,6 +3,9 @@
 // one leaf entry (several rows of a key become a list, oldest first, as
 // btadd files them), and the nodes are laid out bottom-up, full, and
 // written once each past the end of the index file in a few large writes.
+// BtBuilder does the same for rows handed one at a time, holding a batch at
+// most: full batches are sorted into runs in a file beside the database
+// and merged as the tree is laid out.
 // The tree is the one a reader or a later btadd expects: leaves all at one
 // depth, every level ending with the sentinel in its rightmost node, inner
 // entries naming the largest key of their child, the root's sentinel
