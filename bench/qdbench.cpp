@@ -1114,6 +1114,13 @@ bool run_compact(const std::filesystem::path& dir, CompactResult& out) {
   storage::dbclos();
   const char* names[3] = {"BENCH1.QDF", "BENCH2.QDF", "BENCH3.QDF"};
   for (int i = 0; i < 3; ++i) out.before[i] = size_of(dir / names[i]);
+  // With the files kept, the database as it is before the compaction is
+  // kept too (in precompact/), for profiling the compaction alone.
+  if (std::getenv("QDBENCH_KEEP_DIR") != nullptr) {
+    std::filesystem::create_directories(dir / "precompact");
+    for (const char* n : names)
+      std::filesystem::copy_file(dir / n, dir / "precompact" / n, std::filesystem::copy_options::overwrite_existing);
+  }
   std::FILE* sink = std::fopen((dir / "compact.out").string().c_str(), "w");
   double t0 = now();
   int st = shell::companion("compact", false, {"BENCH"}, sink, stderr);

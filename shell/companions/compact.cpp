@@ -53,14 +53,21 @@ int compact(const std::string& name, std::FILE* out, std::FILE* err) {
     return st;
   }
   storage::DbImage img;
-  if (!storage::dbimage(img)) {
+  if (!storage::dbimage(img, true, true)) {
     wrclose();
     std::fprintf(err, "qddefine: cannot read the database %s\n", name.c_str());
     return kCmpUnusable;
   }
   storage::ChkRpt r;
+  r.keep_keys = true;  // the indexes are built again from the same keys
   std::string why;
-  if (!storage::dbchk(img, r, why) || r.problem_count > 0) {
+  const bool checked = storage::dbchk(img, r, why);
+  // A read that failed on the way is no check.
+  if (!cmpread(name, img, err)) {
+    wrclose();
+    return kCmpUnusable;
+  }
+  if (!checked || r.problem_count > 0) {
     wrclose();
     std::fprintf(err,
                  "qddefine: the database %s has problems and is not compacted (qddefine --check %s lists "
@@ -97,8 +104,8 @@ int compact(const std::string& name, std::FILE* out, std::FILE* err) {
     return kCmpRefused;
   }
   std::fprintf(out, "%s: %d tables, %lld rows; row file %zu \u2192 %d bytes, index file %zu \u2192 %d bytes\n",
-               name.c_str(), r.tables, static_cast<long long>(r.rows), img.file[2].size(), made.size[2],
-               img.file[3].size(), made.size[3]);
+               name.c_str(), r.tables, static_cast<long long>(r.rows), static_cast<size_t>(img.size(2)), made.size[2],
+               static_cast<size_t>(img.size(3)), made.size[3]);
   return kCmpDone;
 }
 

@@ -361,8 +361,16 @@ void chkidx(const DbImage& img, ChkRpt& r) {
     std::vector<int> cols;
     for (int k = c; k <= ATTTAB.count; ++k)
       if (walked_table(k, nodes) == t) cols.push_back(k);
+    if (r.keep_keys) {
+      r.keys.resize(static_cast<size_t>(ATTTAB.count) + 1);
+      for (int k : cols) r.keys[static_cast<size_t>(k)].reserve(r.live[static_cast<size_t>(t)].size());
+    }
     for (const LiveRow& row : r.live[static_cast<size_t>(t)])
-      for (int k : cols) expect[static_cast<size_t>(k)].add(row.address, row_key(img, row, k), seed);
+      for (int k : cols) {
+        const int32_t key = row_key(img, row, k);
+        expect[static_cast<size_t>(k)].add(row.address, key, seed);
+        if (r.keep_keys) r.keys[static_cast<size_t>(k)].push_back(key);
+      }
   }
   for (int c = 1; c <= ATTTAB.count; ++c) {
     int t = walked_table(c, nodes);

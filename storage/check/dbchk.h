@@ -84,6 +84,11 @@ struct ChkRpt {
   std::vector<std::vector<LiveRow>> live;
   // True when the catalog was read well enough to walk the rows.
   bool catalog_read = false;
+  // Set before the check to keep, per indexed column (1..count), the key
+  // each live row of its table gives, in chain order: what a compaction
+  // builds the index from, so that it does not work the keys out again.
+  bool keep_keys = false;
+  std::vector<std::vector<int32_t>> keys;
 
   void add(const std::string& line);
 };

@@ -1,5 +1,6 @@
 // dbcmpt: compaction of the open database.  The new row file gets every
-// table's live rows, table after table, through the row store's own append;
+// table's live rows, table after table, written front to back as the row
+// store's own appends lay them out;
 // every index is built anew over them in one pass (btbuld); the catalog is
 // written whole to its new file with the new addresses and roots.  All three
 // are made durable before the marker commits the compaction, and only then
@@ -31,7 +32,6 @@ namespace storage {
 
 namespace {
 
-constexpr int kWindow = 1;
 constexpr int64_t kProgressRows = 4096;
 
 CompactHook g_hook = nullptr;
@@ -46,6 +46,37 @@ struct RowBuf {
   int16_t w[kMaxRowDataWords] = {};
   int dirty = 0;  // words from the start that may be non-zero
 };
+
+}  // namespace
+
+RowSize cmpsize(int t) {
+  RowSize s;
+  s.fixed_length = RELTAB.row_len[t] <= kMaxRowDataWords;
+  for (int c = RELTAB.first_col[t]; c < RELTAB.first_col[t] + RELTAB.col_count[t]; ++c) {
+    if (c < 1 || c > kMaxColumns) continue;
+    const int wp = ATTTAB.word_pos[c];
+    if (wp < 1) continue;
+    s.extent = std::max(s.extent, wp + lenatt(c) - 1);
+    if (std::abs(static_cast<int>(ATTTAB.type[c])) == values::kVarText && wp + 1 <= kMaxRowDataWords)
+      s.vartext.push_back(wp);
+  }
+  return s;
+}
+
+int cmpwords(const RowSize& s, int t, const int16_t* row, int words) {
+  // The words the values use: the fixed part, and each VARTEXT text where
+  // the row places it.
+  int used = s.extent;
+  for (int wp : s.vartext) {
+    const int at = row[wp - 1], chars = row[wp];
+    if (at >= 1 && chars > 0) used = std::max(used, at + (chars + 1) / 2 - 1);
+  }
+  used = std::min(used, words);
+  const int n = std::max(s.fixed_length ? static_cast<int>(RELTAB.row_len[t]) : lenrow(t, row, 0), used);
+  return std::clamp(n, 1, kMaxRowDataWords);
+}
+
+namespace {
 
 // A live row's data words out of the image into `row`; how many there are.
 int load_row(const DbImage& img, const LiveRow& lr, RowBuf& row) {
@@ -107,26 +138,91 @@ int give_up(Run& run, std::string& why, const std::string& what) {
   return -1;
 }
 
+// The new row file, written front to back: each row's header and data go
+// into a buffer that is written out when full.  A table's rows lie one after
+// the other, so a row's next link is known when it is written (the address
+// right after it, 0 for the table's last row): the bytes are those the row
+// store's own appends give.  The checksum of the file is kept as it goes.
+class RowOut {
+ public:
+  explicit RowOut(int16_t handle) : handle_(handle) { buf_.reserve(kBufBytes); }
+  // Appends a row of `words` data words after `prev` (0 for the first of a
+  // table); its address, or 0 when the file would pass 2^31 - 1 bytes or a
+  // write failed.
+  int32_t add(const int16_t* row, int words, int32_t prev, bool last) {
+    const int bytes = 2 * words;
+    if (end_ > INT32_MAX - (bytes + kRowHeaderBytes)) return 0;
+    const int32_t at = end_ + 1;
+    const size_t from = buf_.size();
+    buf_.resize(from + kRowHeaderBytes + static_cast<size_t>(bytes));
+    uint8_t* p = buf_.data() + from;
+    put_row_header(RowHeader{last ? 0 : at + kRowHeaderBytes + bytes, prev, static_cast<int16_t>(bytes)}, p);
+    for (int w = 0; w < words; ++w) core::put16(p + kRowHeaderBytes + 2 * w, row[w]);
+    end_ += kRowHeaderBytes + bytes;
+    if (buf_.size() >= kBufBytes && !flush()) return 0;
+    return at;
+  }
+  // Writes what the buffer holds; a file of no rows gets the one zero byte
+  // of a new database.  False when a write failed.
+  [[nodiscard]] bool flush() {
+    if (end_ == 0 && buf_.empty() && !wrote_any_) buf_.push_back(0);
+    size_t done = 0;
+    while (done < buf_.size()) {
+      const int n = static_cast<int>(std::min<size_t>(buf_.size() - done, kWriteBytes));
+      if (core::dwrite(handle_, buf_.data() + done, n) != n) return false;
+      done += static_cast<size_t>(n);
+    }
+    crc_ = crc32(buf_.data(), buf_.size(), crc_);
+    size_ += static_cast<int32_t>(buf_.size());
+    wrote_any_ = wrote_any_ || !buf_.empty();
+    buf_.clear();
+    return true;
+  }
+  int32_t end() const { return end_; }
+  int32_t size() const { return size_; }
+  uint32_t crc() const { return crc_; }
+
+ private:
+  static constexpr size_t kBufBytes = size_t{1} << 20;
+  static constexpr int kWriteBytes = 65024;  // a DOS transfer
+  int16_t handle_;
+  std::vector<uint8_t> buf_;
+  int32_t end_ = 0, size_ = 0;
+  uint32_t crc_ = 0;
+  bool wrote_any_ = false;
+};
+
 // Copies table t's live rows into the new row file and builds its indexes.
 // "" when done, else what failed.
-std::string copy_table(const DbImage& img, const ChkRpt& r, int t, CmpProgress progress, bool pending) {
+std::string copy_table(const DbImage& img, const ChkRpt& r, int t, CmpProgress progress, bool pending, RowOut& out) {
   static RowBuf buf;
   static uint8_t value[2 * kMaxRowDataWords];
   int16_t* const row = buf.w;
   const std::vector<LiveRow>& live = r.live[static_cast<size_t>(t)];
   const std::vector<int> cols = indexed(t, pending);
+  const RowSize size = cmpsize(t);
   std::vector<std::vector<BtRow>> keys(cols.size());
   for (auto& k : keys) k.reserve(live.size());
+  // The keys the check worked out from the same rows, where it kept them.
+  std::vector<const int32_t*> known(cols.size(), nullptr);
+  for (size_t k = 0; k < cols.size(); ++k) {
+    const size_t c = static_cast<size_t>(cols[k]);
+    if (c < r.keys.size() && r.keys[c].size() == live.size()) known[k] = r.keys[c].data();
+  }
   int32_t first = 0, last = 0;
   const int64_t total = static_cast<int64_t>(live.size());
   for (int64_t i = 0; i < total; ++i) {
     const LiveRow& lr = live[static_cast<size_t>(i)];
     const int words = load_row(img, lr, buf);
-    const int n = cmpwords(t, row, words);
-    addrow(kWindow, last, row, n);
-    if (core::DBSTAT != 0) return "the new row file " + cmpnew(2) + " cannot be written";
+    const int n = cmpwords(size, t, row, words);
+    last = out.add(row, n, last, i + 1 == total);
+    if (last == 0) return "the new row file " + cmpnew(2) + " cannot be written";
     if (first == 0) first = last;
     for (size_t k = 0; k < cols.size(); ++k) {
+      if (known[k] != nullptr) {
+        keys[k].push_back(BtRow{known[k][i], last});
+        continue;
+      }
       int len = rowval(row, n, cols[k], value);
       keys[k].push_back(BtRow{bthash(value, cols[k], len), last});
     }
@@ -152,44 +248,39 @@ std::string copy_table(const DbImage& img, const ChkRpt& r, int t, CmpProgress p
 
 void set_compact_hook(CompactHook hook) { g_hook = hook; }
 
-bool dbimage(DbImage& img, bool index) {
+bool dbimage(DbImage& img, bool index, bool streamed) {
   img = DbImage{};
   const int16_t handles[4] = {-1, F1CTL.handle, F2CTL.handle, index ? F3CTL.handle : int16_t{-1}};
   for (int d = 1; d <= 3; ++d) {
     img.path[d] = dbfile(static_cast<char>('0' + d));
     // An index file not there reads as empty.
-    if (handles[d] >= 0 && !chkred(handles[d], img.file[d])) return false;
     img.present[d] = handles[d] >= 0;
+    if (handles[d] < 0) continue;
+    if (streamed && d > 1) {
+      const int32_t size = core::dseek(handles[d], 0, 2);
+      if (size < 0) return false;
+      img.streamed[d] = true;
+      img.handle[d] = handles[d];
+      img.length[d] = size;
+    } else if (!chkred(handles[d], img.file[d])) {
+      return false;
+    }
   }
   return true;
 }
 
-int cmpwords(int t, const int16_t* row, int words) {
-  // The words the values use: the fixed part, and each VARTEXT text where
-  // the row places it.
-  int used = 0;
-  for (int c = RELTAB.first_col[t]; c < RELTAB.first_col[t] + RELTAB.col_count[t]; ++c) {
-    if (c < 1 || c > kMaxColumns) continue;
-    const int wp = ATTTAB.word_pos[c];
-    if (wp < 1) continue;
-    used = std::max(used, wp + lenatt(c) - 1);
-    if (std::abs(static_cast<int>(ATTTAB.type[c])) != values::kVarText || wp + 1 > kMaxRowDataWords) continue;
-    const int at = row[wp - 1], chars = row[wp];
-    if (at >= 1 && chars > 0) used = std::max(used, at + (chars + 1) / 2 - 1);
-  }
-  used = std::min(used, words);
-  int n = std::max(lenrow(t, row, 0), used);
-  return std::clamp(n, 1, kMaxRowDataWords);
-}
+int cmpwords(int t, const int16_t* row, int words) { return cmpwords(cmpsize(t), t, row, words); }
 
 int64_t cmpneed(const DbImage& img, const ChkRpt& r, bool pending) {
   static RowBuf buf;
-  int64_t bytes = static_cast<int64_t>(img.file[1].size()) + 2;
+  int64_t bytes = img.size(1) + 2;
   for (int t = 1; t <= RELTAB.count && static_cast<size_t>(t) < r.live.size(); ++t) {
     const auto& live = r.live[static_cast<size_t>(t)];
+    const RowSize size = cmpsize(t);
     for (const LiveRow& lr : live) {
-      const int words = load_row(img, lr, buf);
-      bytes += kRowHeaderBytes + 2 * cmpwords(t, buf.w, words);
+      // A row without VARTEXT places gets its size from its length alone.
+      const int words = size.vartext.empty() ? std::clamp<int>(lr.words, 0, kMaxRowDataWords) : load_row(img, lr, buf);
+      bytes += kRowHeaderBytes + 2 * cmpwords(size, t, buf.w, words);
     }
     bytes += static_cast<int64_t>(indexed(t, pending).size()) * index_nodes(static_cast<int64_t>(live.size())) * kBtNodeBytes;
   }
@@ -211,8 +302,8 @@ int dbcmpt(const DbImage& img, const ChkRpt& r, CmpProgress progress, CmpMarker&
   // What an earlier compaction that never committed left behind.
   cmpclr();
 
-  // 1. The new row and index files, written through the engine's own
-  // appends and builder.
+  // 1. The new row and index files: the rows front to back, the indexes
+  // through the engine's one-pass builder.
   int h = core::dcreat(cmpnew(2).c_str(), 0);
   if (h < 0) return give_up(run, why, "the new row file " + cmpnew(2) + " cannot be created");
   run.rows = static_cast<int16_t>(h);
@@ -224,14 +315,18 @@ int dbcmpt(const DbImage& img, const ChkRpt& r, CmpProgress progress, CmpMarker&
   F3CTL = F3Ctl{};
   F3CTL.handle = run.index;
   reset_btree();
+  RowOut rows(run.rows);
   for (int t = 1; t <= RELTAB.count; ++t) {
     if (RELTAB.row_count[t] < 0) continue;  // a view has no rows
-    std::string failed = copy_table(img, r, t, progress, pending);
+    std::string failed = copy_table(img, r, t, progress, pending, rows);
     if (!failed.empty()) return give_up(run, why, failed);
   }
+  // The old files read through their handles: a read that failed gave
+  // zeros, never copied.
+  if (img.read_failed()) return give_up(run, why, "the database's files cannot be read");
   step(1);
-  if (f2flsf(0, 1) != 1 || !at_least_one_byte(run.rows, F2CTL.end))
-    return give_up(run, why, "the new row file " + cmpnew(2) + " cannot be written");
+  if (!rows.flush()) return give_up(run, why, "the new row file " + cmpnew(2) + " cannot be written");
+  F2CTL.end = rows.end();
   // An index of no rows is made in the node cache (btinit).
   int unwritten = 0;
   btflsh(unwritten);
@@ -248,10 +343,13 @@ int dbcmpt(const DbImage& img, const ChkRpt& r, CmpProgress progress, CmpMarker&
     return give_up(run, why, "the new catalog file " + cmpnew(1) + " cannot be written");
   step(3);
 
-  // 2. The commit: the marker with what was written, as read back.
+  // 2. The commit: the marker with what was written: the row file's as it
+  // was written out (and made durable), the others as read back.
   CmpMarker& m = made;
   m = CmpMarker{};
-  for (int d = 1; d <= 3; ++d)
+  m.size[2] = rows.size();
+  m.crc[2] = rows.crc();
+  for (int d : {1, 3})
     if (cmpsum(cmpnew(d), m.size[d], m.crc[d]) != 0)
       return give_up(run, why, "the new " + std::string(kDbFileWhat[d]) + " " + cmpnew(d) + " cannot be read back");
   if (cmpmrk(m) != 0) return give_up(run, why, "the marker " + cmpmark() + " cannot be written");

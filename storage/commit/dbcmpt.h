@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "storage/commit/cmpswp.h"
 #include "storage/check/dbchk.h"
@@ -12,8 +13,11 @@ namespace storage {
 
 // Reads the three files of the open database whole through its own hold
 // (F1CTL, F2CTL and F3CTL), for the check; without `index` the index file
-// is left out.  False when a file cannot be read.
-[[nodiscard]] bool dbimage(DbImage& img, bool index = true);
+// is left out.  With `streamed` the row and index files are read through
+// their handles as the check and the copy need them (DbImage::bytes), so
+// `img` serves only while the database is open.  False when a file cannot
+// be read.
+[[nodiscard]] bool dbimage(DbImage& img, bool index = true, bool streamed = false);
 
 // Called as rows are copied: the table, the rows copied of it so far and
 // the rows it has.
@@ -24,6 +28,16 @@ using CmpProgress = void (*)(int table, int64_t done, int64_t rows);
 // or for VARTEXT its fixed part and its texts, lenrow without growth room),
 // never less than the words the row's values use where it places them.
 int cmpwords(int t, const int16_t* row, int words);
+// What cmpwords needs of table t's layout, worked out once for its rows:
+// the words its fixed places reach, its VARTEXT places, and whether its
+// row length is that of every row.
+struct RowSize {
+  int extent = 0;
+  std::vector<int> vartext;
+  bool fixed_length = true;
+};
+RowSize cmpsize(int t);
+int cmpwords(const RowSize& s, int t, const int16_t* row, int words);
 
 // Bytes the new files need at most: the live rows at their new sizes, the
 // rebuilt indexes (with `pending` those asked for and not built yet too)

@@ -21,6 +21,7 @@
 #include "host/dos/forwarddos.h"
 #include "shell/companions/companion.h"
 #include "shell/companions/wrcomp.h"
+#include "core/le.h"
 #include "storage/catalog/catalog.h"
 #include "storage/commit/cmpswp.h"
 #include "storage/commit/dbcmpt.h"
@@ -152,6 +153,61 @@ TEST_F(CompactRulesViewsTest, KeepsTheRulesViewsAndComputedColumns) {
   for (int d = 1; d <= 3; ++d) EXPECT_TRUE(file(d) == once[d - 1]) << "SALES" << d << ".QDF changed";
 }
 
+// The compacted row file byte for byte, against a hand-built image: each
+// live row (a deleted one left out) at the size a fresh append gives it,
+// its header linking it to the rows before and after it in its table, the
+// tables one after the other.
+TEST_F(CompactTest, TheCompactedRowFileHoldsEachLiveRowWithItsLinks) {
+  ASSERT_EQ(storage::dbmake("BYTES", 5), 0);
+  qdtest::add_catalog_table("T", {{"A", 1}, {"B", 1}});
+  qdtest::add_catalog_table("U", {{"C", 1}});
+  storage::RelTab& rel = storage::RELTAB;
+  auto append = [&](int t, std::vector<int32_t> values) {
+    std::vector<int16_t> w(2 * values.size());
+    for (size_t i = 0; i < values.size(); ++i) core::put32(reinterpret_cast<uint8_t*>(w.data() + 2 * i), values[i]);
+    storage::addrow(1, rel.last_row[t], w.data(), static_cast<int>(w.size()));
+    ASSERT_EQ(core::DBSTAT, 0);
+    if (rel.first_row[t] == 0) rel.first_row[t] = rel.last_row[t];
+    ++rel.row_count[t];
+  };
+  append(1, {1, 10});
+  append(2, {5});
+  append(1, {2, 20});
+  append(1, {3, 30});
+  // The middle row of T deleted.
+  int32_t a = rel.first_row[1];
+  int pos = 0, words = 0;
+  storage::getrow(1, a, pos, words);
+  storage::ROWWRK.current = a;
+  storage::getrow(1, a, pos, words);
+  storage::delrow(1, pos);
+  ASSERT_EQ(core::DBSTAT, 0);
+  storage::DBSTATE.changed = 1;
+  storage::dbclos();
+  expect_clean("BYTES");
+
+  ASSERT_EQ(qdtest::run_companion("compact", {"BYTES"}).status, 0);
+  expect_clean("BYTES");
+  std::string want;
+  auto row = [&](int32_t next, int32_t prev, std::vector<int32_t> values) {
+    uint8_t b[4];
+    for (int32_t v : {next, prev}) {
+      core::put32(b, v);
+      want.append(reinterpret_cast<char*>(b), 4);
+    }
+    core::put16(b, static_cast<int16_t>(4 * values.size()));
+    want.append(reinterpret_cast<char*>(b), 2);
+    for (int32_t v : values) {
+      core::put32(b, v);
+      want.append(reinterpret_cast<char*>(b), 4);
+    }
+  };
+  row(19, 0, {1, 10});  // T's first row at 1, the next at 1 + 10 + 8
+  row(0, 1, {3, 30});   // at 19
+  row(0, 0, {5});       // U's row at 37
+  EXPECT_EQ(qdtest::read_file(dir_.file("BYTES2.QDF")), want);
+}
+
 // A database of no tables, and one whose tables have no rows (one of them
 // indexed): both compact, check clean, and compact again to the same bytes.
 TEST_F(CompactTest, EmptyDatabasesAndTablesWithoutRows) {
@@ -216,6 +272,7 @@ TEST_F(CompactTest, RefusalsSayWhyAndChangeNothing) {
       {"damaged", 1, "qddefine: the database SAMPLE has problems and is not compacted (qddefine --check SAMPLE lists them); nothing changed\n"},
       {"wrong password", 1, "qddefine: wrong password (the owner password of SAMPLE); nothing changed\n"},
       {"no room", 1, "qddefine: not enough free disk space to compact SAMPLE: the new files need up to "},
+      {"read fails", 2, "qddefine: cannot open the database SAMPLE: the row file C:\\SAMPLE2.QDF cannot be read\n"},
       {"write fails", 1, "qddefine: cannot compact SAMPLE: the new row file C:\\SAMPLE2.QDN cannot be written; nothing changed\n"},
       {"index write fails", 1, "qddefine: cannot compact SAMPLE: the index of column ID of table ITEMS cannot be written to the new index file C:\\SAMPLE3.QDN; nothing changed\n"},
       {"commit fails", 1, "qddefine: cannot compact SAMPLE: the new files cannot be made durable; nothing changed\n"},
@@ -240,6 +297,16 @@ TEST_F(CompactTest, RefusalsSayWhyAndChangeNothing) {
       ::setenv(shell::kPasswordVariable, "OTHER", 1);
     }
     if (what == "no room") host::set_dos(&small);
+    if (what == "read fails") {
+      // Past the reads of the open (which would find the database damaged):
+      // those of the check before the copy fail.
+      host::FaultDos counter(host::real_dos());
+      host::set_dos(&counter);
+      EXPECT_EQ(storage::dbopen("SAMPLE", 6), 0);
+      storage::dbclos();
+      host::set_dos(nullptr);
+      faults.fail(host::DosCall::Read, host::kErrReadFault, counter.calls(host::DosCall::Read), -1, "SAMPLE2.QDF");
+    }
     if (what == "write fails") faults.fail(host::DosCall::Write, host::kErrWriteFault, 0, -1, "SAMPLE2.QDN");
     if (what == "index write fails") faults.fail(host::DosCall::Write, host::kErrWriteFault, 0, -1, "SAMPLE3.QDN");
     if (what == "commit fails") faults.fail(host::DosCall::Commit, host::kErrWriteFault, 0, -1, ".QDN");
