@@ -135,6 +135,9 @@ std::string file_why(char digit, bool change);
                           ChkRpt& r, std::string& why);
 // Reads the whole open file `handle` into `out`; false when it cannot be read.
 [[nodiscard]] bool chkred(int handle, std::vector<uint8_t>& out);
+// Makes file d of `img` one read through the open `handle` as it is asked
+// for (DbImage::bytes); false when its length cannot be had.
+[[nodiscard]] bool dbstrm(DbImage& img, int d, int handle);
 // Walks every table's row chain (after chkcat).
 void chkrow(const DbImage& img, ChkRpt& r);
 // Walks every index tree and matches it against the live rows (after chkrow).

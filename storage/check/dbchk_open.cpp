@@ -88,6 +88,16 @@ const uint8_t* DbImage::fill(int d, int64_t at, int n) const {
   return w.data.get() + (at - start);
 }
 
+bool dbstrm(DbImage& img, int d, int handle) {
+  int32_t size = core::dseek(handle, 0, 2);
+  if (size < 0) return false;
+  img.file[d].clear();
+  img.streamed[d] = true;
+  img.handle[d] = handle;
+  img.length[d] = size;
+  return true;
+}
+
 bool chkred(int handle, std::vector<uint8_t>& out) {
   int32_t size = core::dseek(handle, 0, 2);
   if (size < 0 || core::dseek(handle, 0, 0) != 0) return false;
@@ -156,17 +166,7 @@ bool dbchk_open(const char* name, int length, DbImage& img, std::string& why, bo
       dbchk_close();
       return false;
     }
-    if (streamed && d > 1) {
-      int32_t size = core::dseek(h, 0, 2);
-      if (size < 0) {
-        why = what + " cannot be read";
-        dbchk_close();
-        return false;
-      }
-      img.streamed[d] = true;
-      img.handle[d] = h;
-      img.length[d] = size;
-    } else if (!chkred(h, img.file[d])) {
+    if (streamed && d > 1 ? !dbstrm(img, d, h) : !chkred(h, img.file[d])) {
       why = what + " cannot be read";
       dbchk_close();
       return false;

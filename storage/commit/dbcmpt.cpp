@@ -1,7 +1,7 @@
 // dbcmpt: compaction of the open database.  The new row file gets every
 // table's live rows, table after table, written front to back as the row
 // store's own appends lay them out;
-// every index is built anew over them in one pass (btbuld); the catalog is
+// every index is built anew over them in one pass (BtBuilder); the catalog is
 // written whole to its new file with the new addresses and roots.  All three
 // are made durable before the marker commits the compaction, and only then
 // do they take the old files' places (cmpswp).
@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/dbstat.h"
@@ -201,8 +202,9 @@ std::string copy_table(const DbImage& img, const ChkRpt& r, int t, CmpProgress p
   const std::vector<LiveRow>& live = r.live[static_cast<size_t>(t)];
   const std::vector<int> cols = indexed(t, pending);
   const RowSize size = cmpsize(t);
-  std::vector<std::vector<BtRow>> keys(cols.size());
-  for (auto& k : keys) k.reserve(live.size());
+  std::vector<std::unique_ptr<BtBuilder>> keys;
+  for (size_t k = 0; k < cols.size(); ++k)
+    keys.push_back(std::make_unique<BtBuilder>(std::abs(ATTTAB.type[cols[k]]), static_cast<int>(k), bt_batch()));
   // The keys the check worked out from the same rows, where it kept them.
   std::vector<const int32_t*> known(cols.size(), nullptr);
   for (size_t k = 0; k < cols.size(); ++k) {
@@ -219,12 +221,14 @@ std::string copy_table(const DbImage& img, const ChkRpt& r, int t, CmpProgress p
     if (last == 0) return "the new row file " + cmpnew(2) + " cannot be written";
     if (first == 0) first = last;
     for (size_t k = 0; k < cols.size(); ++k) {
+      int32_t key = 0;
       if (known[k] != nullptr) {
-        keys[k].push_back(BtRow{known[k][i], last});
-        continue;
+        key = known[k][i];
+      } else {
+        int len = rowval(row, n, cols[k], value);
+        key = bthash(value, cols[k], len);
       }
-      int len = rowval(row, n, cols[k], value);
-      keys[k].push_back(BtRow{bthash(value, cols[k], len), last});
+      if (!keys[k]->add(key, last)) return "the sort file " + keys[k]->run_file() + " cannot be written";
     }
     if (progress != nullptr && ((i + 1) % kProgressRows == 0 || i + 1 == total)) progress(t, i + 1, total);
   }
@@ -234,12 +238,12 @@ std::string copy_table(const DbImage& img, const ChkRpt& r, int t, CmpProgress p
   for (size_t k = 0; k < cols.size(); ++k) {
     const int c = cols[k];
     int32_t root = 0;
-    btbuld(keys[k].data(), static_cast<int32_t>(keys[k].size()), std::abs(ATTTAB.type[c]), root);
+    keys[k]->finish(root);
+    keys[k].reset();
     if (core::DBSTAT != 0 || root <= 0)
       return "the index of column " + chkname(ATTTAB.name[c]) + " of table " + chkname(RELTAB.name[t]) +
              (btfull() ? " does not fit in" : " cannot be written to") + " the new index file " + cmpnew(3);
     ATTTAB.root[c] = root;
-    std::vector<BtRow>().swap(keys[k]);
   }
   return "";
 }
@@ -256,15 +260,7 @@ bool dbimage(DbImage& img, bool index, bool streamed) {
     // An index file not there reads as empty.
     img.present[d] = handles[d] >= 0;
     if (handles[d] < 0) continue;
-    if (streamed && d > 1) {
-      const int32_t size = core::dseek(handles[d], 0, 2);
-      if (size < 0) return false;
-      img.streamed[d] = true;
-      img.handle[d] = handles[d];
-      img.length[d] = size;
-    } else if (!chkred(handles[d], img.file[d])) {
-      return false;
-    }
+    if (streamed && d > 1 ? !dbstrm(img, d, handles[d]) : !chkred(handles[d], img.file[d])) return false;
   }
   return true;
 }
@@ -405,7 +401,7 @@ int dbcmch(CmpProgress progress, int64_t& need, std::string& why) {
   }
   // The change's rows past the stored ends, where the copy reads them.
   DbImage img;
-  if (f2flsf(0, 1) != 1 || !dbimage(img, false)) {
+  if (f2flsf(0, 1) != 1 || !dbimage(img, false, true)) {
     why = "the row file " + dbfile('2') + " cannot be written or read";
     core::DBSTAT = core::kDbFileFailed;
     return -1;
@@ -415,6 +411,11 @@ int dbcmch(CmpProgress progress, int64_t& need, std::string& why) {
   ChkRpt r;
   r.catalog_read = true;
   chkrow(img, r);
+  if (img.read_failed()) {
+    why = "the row file " + dbfile('2') + " cannot be read";
+    core::DBSTAT = core::kDbFileFailed;
+    return -1;
+  }
   if (r.problem_count > 0) {
     why = r.problems.empty() ? "a row chain is damaged" : r.problems.front();
     return -2;
