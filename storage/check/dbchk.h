@@ -59,10 +59,9 @@ struct DbImage {
     std::unique_ptr<uint8_t[]> data;
   };
   // Per streamed file: direct-mapped windows of aligned blocks, and one
-  // more for a span that crosses a block's end.
-  static constexpr int kSlots = 16;
-  mutable Window win_[4][kSlots + 1];
-  const Window& window(int d, int64_t at, int n) const;
+  // more (the last) for a span that crosses a block's end.
+  mutable std::vector<Window> win_[4];
+  Window& window(int d, int64_t at, int n) const;
   const uint8_t* fill(int d, int64_t at, int n) const;
 };
 

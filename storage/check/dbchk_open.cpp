@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/dos/dos.h"
+#include "storage/btree/btree.h"
 #include "storage/commit/cmpswp.h"
 #include "storage/check/dbchk.h"
 #include "storage/files/dbfile.h"
@@ -31,10 +32,12 @@ bool is_directory(const std::string& path) {
          (fd.attr & host::kAttrDirectory) != 0;
 }
 
-// The block of a streamed file a window holds: large for the row file,
-// which the walks read from start to end, small for the index file, whose
-// nodes a tree walk visits in key order.
-int64_t block_of(int d) { return d == 3 ? 4096 : 65536; }
+// The block of a streamed file a window holds, and the windows: a few
+// large ones for the row file, which the walks read from start to end; for
+// the index file many of one node each, since a tree walk and its lists
+// visit nodes all over the file.
+int64_t block_of(int d) { return d == 3 ? kBtNodeBytes : 65536; }
+size_t slots_of(int d) { return d == 3 ? 1024 : 16; }
 
 }  // namespace
 
@@ -50,22 +53,24 @@ DbImage& DbImage::operator=(const DbImage& o) {
     handle[d] = o.handle[d];
     length[d] = o.length[d];
     failed[d] = o.failed[d];
-    for (Window& w : win_[d]) w = Window{};
+    win_[d].clear();
   }
   return *this;
 }
 
-const DbImage::Window& DbImage::window(int d, int64_t at, int n) const {
+DbImage::Window& DbImage::window(int d, int64_t at, int n) const {
   const int64_t b = block_of(d);
-  if (at / b != (at + n - 1) / b) return win_[d][kSlots];
-  return win_[d][(at / b) % kSlots];
+  std::vector<Window>& w = win_[d];
+  if (w.empty()) w.resize(slots_of(d) + 1);
+  if (at / b != (at + n - 1) / b) return w.back();
+  return w[static_cast<size_t>(at / b) % slots_of(d)];
 }
 
 const uint8_t* DbImage::fill(int d, int64_t at, int n) const {
   assert(n >= 0 && at >= 0 && at + n <= length[d]);
   const int64_t b = block_of(d);
-  const bool span = at / b != (at + n - 1) / b;
-  Window& w = win_[d][span ? kSlots : (at / b) % kSlots];
+  Window& w = window(d, at, n);
+  const bool span = &w == &win_[d].back();
   // A span starts where it is asked for and holds at least a block.
   const int64_t start = span ? at : at / b * b;
   const int64_t want = std::min(std::max<int64_t>(b, n), length[d] - start);
