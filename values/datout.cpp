@@ -116,38 +116,28 @@ void datout(int32_t day, int width, char* out) {
   char* t = text;
   const char* pic = DATVOC + kVocPicture;
   const long ay = std::labs(static_cast<long>(year));
+  auto put = [&t](const char* p, int n) {
+    std::memcpy(t, p, static_cast<size_t>(n));
+    t += n;
+  };
   int at = 0;
   for (int k = 0; k < g_plan.count; ++k) {
     const Plan::Tok& tok = g_plan.tok[k];
-    std::memcpy(t, pic + at, static_cast<size_t>(tok.pos - at));
-    t += tok.pos - at;
+    put(pic + at, tok.pos - at);
     at = tok.pos + tok.len;
     switch (tok.part) {
       case Part::kYear4: t = digits(t, ay % 10000, 4); break;
       case Part::kYear2: t = digits(t, ay % 100, 2); break;
-      case Part::kMonthFull: {
-        const int n = core::lenb(mname, 10);
-        std::memcpy(t, mname, static_cast<size_t>(n));
-        t += n;
-        break;
-      }
-      case Part::kMonthShort: t = static_cast<char*>(std::memcpy(t, mname, 3)) + 3; break;
+      case Part::kMonthFull: put(mname, core::lenb(mname, 10)); break;
+      case Part::kMonthShort: put(mname, 3); break;
       case Part::kMonthNum: t = digits(t, month, 2); break;
-      case Part::kWdayFull: {
-        const int n = core::lenb(wname, 10);
-        std::memcpy(t, wname, static_cast<size_t>(n));
-        t += n;
-        break;
-      }
-      case Part::kWdayShort: t = static_cast<char*>(std::memcpy(t, wname, 3)) + 3; break;
+      case Part::kWdayFull: put(wname, core::lenb(wname, 10)); break;
+      case Part::kWdayShort: put(wname, 3); break;
       case Part::kDay: t = digits(t, mday, 2); break;
-      case Part::kEra:
-        t = static_cast<char*>(std::memcpy(t, DATVOC + (year >= 1 ? kVocEraAfter : kVocEraUpTo), 2)) + 2;
-        break;
+      case Part::kEra: put(DATVOC + (year >= 1 ? kVocEraAfter : kVocEraUpTo), 2); break;
     }
   }
-  std::memcpy(t, pic + at, static_cast<size_t>(plen - at));
-  t += plen - at;
+  put(pic + at, plen - at);
   const int n = static_cast<int>(t - text);
   core::setfield(out, width, text, n < width ? n : width);
 }
