@@ -82,6 +82,24 @@ TEST_F(ValuesTest, DatoutFollowsAChangedPictureTokenOrWeight) {
   EXPECT_EQ(out(day, 14), "04 Juli 1987  ");
 }
 
+// A full name token takes precedence over the short one: with both in the
+// picture, the short one stays as it is written.
+TEST_F(ValuesTest, DatoutAFullNameTokenLeavesTheShortOne) {
+  const int32_t day = values::ymdday(2000, 5, 1);  // a Monday
+  struct Case {
+    const char* pic;
+    const char* text;
+  } cases[] = {
+      {"WWW+ WWW", "Monday WWW"},
+      {"MMM+ MMM", "May MMM"},
+      {"WWW MMM", "Mon May"},
+  };
+  for (const Case& c : cases) {
+    use_date_picture(c.pic);
+    EXPECT_EQ(qdtest::field(out(day, 20).c_str(), static_cast<int>(std::strlen(c.text))), c.text) << c.pic;
+  }
+}
+
 TEST_F(ValuesTest, DatoutClipsToItsField) {
   use_date_picture("DD/MM/YYYY");
   char buf[12];
