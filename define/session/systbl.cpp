@@ -9,7 +9,7 @@ namespace define {
 
 bool systbl(const char name[8]) {
   static const int kKeywords[] = {55, 65, 68, 119, 120};
-  if (core::lenb(name, 8) == 0) return false;
+  // A blank name matches none of them: a blank keyword is passed over.
   for (int k : kKeywords) {
     const char* word = core::keyword(k);
     if (core::lenb(word, 8) > 0 && core::streq(word, name, 8)) return true;

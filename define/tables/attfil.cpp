@@ -199,7 +199,7 @@ void ATTFIL(bool resume) {
   if (!resume) clrds();
   bool to_name = false;
   if (t.colCount > 0) {
-    show_at(3, 234);
+    // Rows 2 and 3 come with the table-name field, which is entered first.
     show_at(12, 320);
     sctabl();
     to_name = true;

@@ -123,6 +123,9 @@ int chkexp(int pos) {
     if (r.type < 0 && r.position >= 1 && r.position <= 3) continue;
     int j = screen_column(r.name);
     if (j == 0 || j >= pos) {
+      // 288 guards a store this screen did not fill: the expression was
+      // just parsed against the screen's columns, and no variable past the
+      // three predefined ones exists in this program.
       int message = j == 0 ? 288 : 261;
       ui::msgvar_text(0, r.name, core::lenb(r.name, 8), message);
       ui::errmsg(message);

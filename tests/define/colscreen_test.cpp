@@ -6,6 +6,7 @@
 #include "host/testing.h"
 
 #include "define/tables/attfil.h"
+#include "ui/screen/screen.h"
 #include "ui/input/input.h"
 #include "ui/menus/menu.h"
 
@@ -324,6 +325,32 @@ TEST_F(ColScreenTest, ScreenShowsTheFrameNamesTypesAndIndexMarker) {
   EXPECT_EQ(s.row, 8);
   EXPECT_EQ(s.col, 25);
   EXPECT_NE(s.rows[24].find("CUSTOMER"), std::string::npos);  // the prompt line names table and column
+}
+
+// The column screen of a stored table tells the keys of the columns on row
+// 3 and the list and help keys on row 12, as for a new table.
+TEST_F(ColScreenTest, AStoredTablesColumnsTellTheirKeysOnRowsThreeAndTwelve) {
+  ASSERT_TRUE(adrel("CUSTOMER" + kEnter + integer("A") + kEsc));
+  TableWork.tableNo = 1;
+  ASSERT_EQ(define::ldrel(), 0);
+  new_screens();
+  // As a table change shows it: a clear work area, the frame, the table;
+  // then the table name (Enter keeps it) and Esc at the first column.
+  ASSERT_TRUE(run(kEnter + kEsc, [] {
+    ui::apxclr(1, 23);
+    define::DRREL();
+    define::dsrel();
+    define::ATTFIL();
+  }));
+  EXPECT_FALSE(keys_left());
+  bool at_column = false;
+  for (const auto& s : new_screens()) {
+    if (s.row != 8) continue;
+    at_column = true;
+    EXPECT_EQ(s.rows[2], msg(234));
+    EXPECT_EQ(s.rows[11], msg(320));
+  }
+  EXPECT_TRUE(at_column);
 }
 
 }  // namespace

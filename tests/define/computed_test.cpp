@@ -218,6 +218,32 @@ TEST_F(ComputedTest, ARemovedComputedColumnComesBackOnlyBelowTwenty) {
   }
 }
 
+// An expression the store cannot take (2138: the store holds the most it
+// can) makes no computed column: the column is not kept, and the others
+// keep their expressions.
+TEST_F(ComputedTest, AnExpressionTheStoreRefusesMakesNoColumn) {
+  ASSERT_TRUE(attfil(integer("A") + computed("B", "'A'+1") + kEsc));
+  ASSERT_EQ(expr::EXPCTL.count, 1);
+  // The store filled up with expressions of its own.
+  while (expr::EXPCTL.count < expr::kMaxStored) {
+    int type = 0, handle = 0;
+    ASSERT_EQ(define::build_expr("1", 1, type), 0);
+    ASSERT_EQ(define::store_expr(handle), 0);
+  }
+  new_screens();
+  // C, computed 'A'+2: refused when it is stored; Esc at the expression,
+  // Esc at the name.
+  ASSERT_TRUE(attfil(kEnter + kRight + kRight + "C" + kEnter + kEnd + kEnter + "'A'+2" + kEnter + kEnter + kAck +
+                     kEsc + kEsc));
+  EXPECT_FALSE(keys_left());
+  EXPECT_TRUE(shown(2138));
+  EXPECT_EQ(TableWork.colCount, 2);
+  EXPECT_EQ(TableWork.computedCount, 1);
+  EXPECT_EQ(expr::EXPCTL.count, expr::kMaxStored);
+  EXPECT_EQ(TableWork.exprHandle[2], 1);
+  EXPECT_EQ(text_of(2), "'A'+1");
+}
+
 }  // namespace
 
 namespace {

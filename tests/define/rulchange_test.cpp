@@ -235,6 +235,10 @@ TEST_F(RuleChange, EveryTableLinesStayEveryTableWhenRewritten) {
   ASSERT_EQ(define::ldrule(), 0);
   EXPECT_EQ(RULST.allTables, 1);
   EXPECT_EQ(RULST.every[0], 1);
+  // Its line shows the every-table word where a table's name stands.
+  char word[8];
+  define::every_word(word);
+  EXPECT_EQ(std::string(define::RULWRK.line[0].table, 8), std::string(word, 8));
   define::rlsave();
   auto r = rule_rows(1);
   ASSERT_EQ(r.size(), 3u);

@@ -112,4 +112,21 @@ TEST_F(RuleRename, NothingRenamedLeavesTheRulesWhereTheyAre) {
   }
 }
 
+// A table of one column: the new name of that column reaches the rule as
+// any column's does.
+TEST_F(RuleRename, TheOnlyColumnOfATableRenamedIsCarriedIntoTheRule) {
+  const int t = add_table("NOTE", {{"TEXT", values::kText, 20}});
+  const Line lines[] = {{0, "TEXT", "NOTE", 5, "", ""}, {-1, "", "NOTE", -1, "", ""}};
+  for (const Line& l : lines) ASSERT_NO_FATAL_FAILURE(put(l));
+  TableWork.tableNo = static_cast<int16_t>(t);
+  ASSERT_EQ(define::ldrel(), 0);
+  ASSERT_EQ(TableWork.colCount, 1);
+  core::setfield(TableWork.colName[1], 8, "BODY");
+  ASSERT_EQ(define::edrel_commit(), 0);
+  RULST.rulesTableNo = static_cast<int16_t>(rules_table());
+  std::vector<std::string> got;
+  for (const Stored& s : rows()) got.push_back(fields(s));
+  EXPECT_EQ(got, (std::vector<std::string>{"BODY/NOTE//", "/NOTE//"}));
+}
+
 }  // namespace

@@ -160,4 +160,32 @@ TEST_F(MacroE2E, ThePlayKeyWhileRecordingIsRecordedButDoesNothing) {
   EXPECT_EQ(qdtest::read_file(path("REC.KEY")), kPlay + "3\r" + kEsc + kRecord + "\x1a");
 }
 
+// Recording started and stopped at a menu: the status line ends with the
+// recording sign as soon as the name is taken, before any other key, and
+// loses it as soon as the recording ends.
+TEST_F(MacroE2E, TheStatusLineShowsARecordingTheMomentItStartsAndEnds) {
+  RunResult r = run(kRecord + "D:\\REC.KEY\r" + kRecord + kQuit);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(qdtest::read_file(path("REC.KEY")), kRecord + "\x1a");
+  const std::string sign = e2e::msg(401);
+  ASSERT_FALSE(sign.empty());
+  const std::string prompt = e2e::msg(2001).substr(0, 20);
+  const int asked = find_from(r, 0, prompt);
+  ASSERT_GE(asked, 0);
+  size_t started = static_cast<size_t>(asked);
+  while (started < r.screens.size() && r.screens[started].contains(prompt)) ++started;
+  // The menu again, recording; then the same menu, not recording.
+  ASSERT_LT(started + 1, r.screens.size());
+  const qdtest::Snapshot& on = r.screens[started];
+  const qdtest::Snapshot& off = r.screens[started + 1];
+  EXPECT_TRUE(e2e::is_main_menu(on));
+  ASSERT_EQ(on.rows.size(), 25u);
+  ASSERT_EQ(off.rows.size(), 25u);
+  ASSERT_GE(on.rows[24].size(), sign.size());
+  EXPECT_EQ(on.rows[24].substr(on.rows[24].size() - sign.size()), sign);
+  EXPECT_EQ(off.rows[24].find(sign), std::string::npos);
+  EXPECT_EQ(std::vector<std::string>(on.rows.begin(), on.rows.begin() + 24),
+            std::vector<std::string>(off.rows.begin(), off.rows.begin() + 24));
+}
+
 }  // namespace

@@ -477,6 +477,28 @@ TEST_F(ExportSqliteTest, TheProgramExportsFromTheCommandLine) {
   EXPECT_NE(access(dir_.file("Y.DB").c_str(), F_OK), 0);
 }
 
+// One table whose computed column takes the unary minus of another.
+class ExportMinusTest : public qdtest::SalesE2E {};
+
+// The unary minus has its SQL form, so the column is one SQLite computes:
+// generated, and a new row gets its value.
+TEST_F(ExportMinusTest, AUnaryMinusIsTranslatedAndTheColumnGenerated) {
+  make_sales({{"T", {{"A", values::kInteger}, {"NEG", values::kInteger, 0, false, "-'A'"}},
+               {{"3", "-3"}, {"-4", "4"}, {std::nullopt, std::nullopt}}}});
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string out = dir_.file("out.db");
+  qdtest::CompanionRun r = qdtest::run_companion("export", {"sqlite", "SALES", out});
+  ASSERT_EQ(r.status, 0) << r.err;
+  Db db(out);
+  ASSERT_TRUE(db.ok());
+  // hidden 3: a stored generated column.
+  EXPECT_EQ(db.rows("SELECT name, hidden FROM pragma_table_xinfo('T')"),
+            (std::vector<std::vector<std::string>>{{"A", "0"}, {"NEG", "3"}}));
+  EXPECT_EQ(db.exec("INSERT INTO \"T\" (\"A\") VALUES (12)"), "");
+  EXPECT_EQ(db.rows("SELECT \"NEG\" FROM \"T\" ORDER BY rowid"),
+            (std::vector<std::vector<std::string>>{{"-3"}, {"4"}, {"NULL"}, {"-12"}}));
+}
+
 }  // namespace
 
 }  // namespace exptest

@@ -24,6 +24,7 @@
 #include "support/companion_run.h"
 #include "support/qdrun.h"
 #include "support/rulerow.h"
+#include "support/salese2e.h"
 #include "support/sampledb.h"
 #include "support/test_session.h"
 #include "values/types.h"
@@ -448,6 +449,26 @@ TEST_F(LoadTest, ALoadNeedsTheOwnerOrTheModifyPassword) {
   EXPECT_EQ(load("COPY", "PEOPLE", file).status, 1);
   ::setenv("QDDEFINE_PASSWORD", "owner", 1);
   EXPECT_EQ(load("COPY", "PEOPLE", file).status, 0);
+}
+
+// A database of one table with a computed text column.
+class LoadComputedTest : public qdtest::SalesE2E {
+ protected:
+  void SetUp() override { ::unsetenv("QDDEFINE_PASSWORD"); }
+};
+
+// A loaded row's computed column is worked out with the program's own case
+// rules: LCASE lowers every letter, as on the screens.
+TEST_F(LoadComputedTest, AComputedTextIsLoweredAsTheProgramLowersIt) {
+  make_sales({{"T", {{"NAME", values::kText, 8}, {"LOW", values::kText, 8, false, "LCASE('NAME')"}}}});
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string file = dir_.file("T.CSV");
+  qdtest::write_file(file, "NAME\r\nMiXeD\r\nABC\r\n");
+  CompanionRun r = run_companion("load", {"SALES", "T", file});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "SALES T: 2 rows added, 0 refused\n");
+  CompanionRun d = run_companion("dump", {"SALES", "T"});
+  EXPECT_EQ(d.out, "NAME,LOW\r\nMiXeD,mixed\r\nABC,abc\r\n");
 }
 
 }  // namespace

@@ -382,4 +382,36 @@ TEST_F(DbChkTest, OpenReasons) {
   EXPECT_TRUE(has(r, "catalog: the index file should hold")) << all(r);
 }
 
+// A COMPCOLS row whose table name is blank (blanks or zero bytes) is kept
+// for the next table that saves a column of its name, and serves the
+// computed column of that name that has no row of its own; a row whose
+// column name is blank names no column.
+TEST_F(DbChkTest, BlankNamesInACompcolsRow) {
+  ChkRpt base = check(healthy_);
+  ASSERT_EQ(base.live[4].size(), 1u);
+  const int32_t row = base.live[4][0].address;
+  const size_t rel = row_at(row) + 10, att = rel + 8;
+  const std::vector<std::string> no_column = {
+      "COMPCOLS: row " + std::to_string(row) + " names no column",
+      "table ITEMS, column TOTAL: a computed column without its row in COMPCOLS"};
+  struct Case {
+    const char* what;
+    size_t field;
+    char fill;
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"table name of blanks", rel, ' ', {}},
+      {"table name of zero bytes", rel, '\0', {}},
+      {"column name of blanks", att, ' ', no_column},
+      {"column name of zero bytes", att, '\0', no_column},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DbImage d = healthy_;
+    std::memset(d.file[2].data() + c.field, c.fill, 8);
+    ChkRpt r = check(d);
+    EXPECT_EQ(r.problems, c.problems) << all(r);
+  }
+}
+
 }  // namespace
