@@ -80,9 +80,14 @@ TEST_F(CompanionStreamTest, DamagedFilesGiveTheReportOfTheFilesReadWhole) {
   struct Case {
     const char* what;
     std::function<void(Bytes& rows, Bytes& idx)> damage;
+    std::string line = "";  // a problem line the report holds ("": any)
   };
   const Case cases[] = {
       {"the chain cut", [&](Bytes& r, Bytes&) { set32(r, static_cast<size_t>(items[10].address - 1), 0); }},
+      {"a link to an even address",
+       [&](Bytes& r, Bytes&) { set32(r, static_cast<size_t>(items[10].address - 1), items[11].address + 1); },
+       "table ITEMS: the chain leads from row " + std::to_string(items[10].address) + " to address " +
+           std::to_string(items[11].address + 1) + ", which is not a row of the row file"},
       // The walk keeps a bit per row until a row is met twice, then starts
       // again to name the other table.
       {"a row in two chains",
@@ -108,6 +113,9 @@ TEST_F(CompanionStreamTest, DamagedFilesGiveTheReportOfTheFilesReadWhole) {
     qdtest::write_file(idxp, idx);
     const ChkRpt whole = check(false), streamed = check(true);
     EXPECT_GT(whole.problem_count, 0);
+    if (!c.line.empty()) {
+      EXPECT_NE(all(whole).find(c.line + "\n"), std::string::npos) << all(whole);
+    }
     EXPECT_EQ(all(streamed), all(whole));
     EXPECT_EQ(streamed.problem_count, whole.problem_count);
     EXPECT_EQ(streamed.rows, whole.rows);
@@ -119,6 +127,25 @@ TEST_F(CompanionStreamTest, DamagedFilesGiveTheReportOfTheFilesReadWhole) {
   EXPECT_EQ(healthy.problem_count, 0) << all(healthy);
   EXPECT_EQ(healthy.rows, base.rows);
   EXPECT_EQ(healthy.entries, base.entries);
+}
+
+// A catalog that cannot be walked (a header giving 81 tables): the dump and
+// the schema refuse it rather than read rows by it.
+TEST_F(CompanionStreamTest, ACatalogThatCannotBeWalkedIsNotListed) {
+  dir_.damaged_on_purpose();  // damaged on purpose
+  const std::string catp = dir_.file("SAMPLE1.QDF");
+  Bytes cat = qdtest::read_file(catp);
+  core::put16(reinterpret_cast<uint8_t*>(cat.data() + 50), 81);
+  qdtest::write_file(catp, cat);
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"dump", "SAMPLE", "ITEMS"}, std::vector<std::string>{"schema", "SAMPLE"}}) {
+    SCOPED_TRACE(words[0]);
+    qdtest::CompanionRun r = qdtest::run_companion(words[0], {words.begin() + 1, words.end()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "qddefine: cannot read the database SAMPLE: its catalog is damaged (qddefine --check lists "
+                     "the problems)\n");
+  }
 }
 
 // A read that fails after the files were opened: the row file at its first
