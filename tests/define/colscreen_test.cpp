@@ -353,6 +353,22 @@ TEST_F(ColScreenTest, AStoredTablesColumnsTellTheirKeysOnRowsThreeAndTwelve) {
   EXPECT_TRUE(at_column);
 }
 
+// Positions past the last column show blank cells in the grid: the name
+// row and the type row hold only the frame and the columns there are.
+TEST_F(ColScreenTest, PositionsPastTheLastColumnAreBlankInTheGrid) {
+  ASSERT_TRUE(adrel("T" + kEnter + integer("AB") + integer("CD") + kEsc));
+  EXPECT_FALSE(keys_left());
+  const auto screens = all_screens();
+  ASSERT_FALSE(screens.empty());
+  const qdtest::Snapshot& last = screens.back();
+  // Four blank cells, then the part of a cell the frame leaves.
+  std::string blanks;
+  for (int k = 0; k < 4; ++k) blanks += "          \u2502";
+  blanks += std::string(11, ' ') + "\u2551";
+  EXPECT_EQ(last.rows[7], "\u2551 AB       \u2502 CD       \u2502" + blanks);
+  EXPECT_EQ(last.rows[9], "\u2551 INTEGER  \u2502 INTEGER  \u2502" + blanks);
+}
+
 }  // namespace
 
 namespace {

@@ -171,6 +171,22 @@ TEST_F(Views, ALayoutThatDiffersGives339AndMakesNothing) {
   }
 }
 
+// A user table's column named like a column of the condition table but of
+// another type: the condition table cannot be made (339), and the
+// definition table made just before it is taken out again.
+TEST_F(Views, AConditionTableThatCannotBeMadeLeavesNoDefinitionTable) {
+  add_table("CLASH", {{core::trimmed(core::keyword(125), 8), values::kText, 8}});
+  const int count = RELTAB.count, cols = ATTTAB.count;
+  messages();
+  ASSERT_TRUE(run(kEnter, define::viewtb));
+  EXPECT_TRUE(shown(339));
+  EXPECT_EQ(VIEWST.defTableNo, 0);
+  EXPECT_EQ(VIEWST.condTableNo, 0);
+  EXPECT_EQ(RELTAB.count, count);
+  EXPECT_EQ(ATTTAB.count, cols);
+  EXPECT_EQ(table(core::trimmed(core::keyword(119), 8).c_str()), 0);
+}
+
 TEST_F(Views, ABlankKeywordGives339AndMakesNothing) {
   for (int k : {119, 120, 121, 125, 128}) {
     SCOPED_TRACE(k);

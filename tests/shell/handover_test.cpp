@@ -273,6 +273,23 @@ TEST_F(HandOver, ShortColoursRecordGivesOnlyItsWholeWords) {
   }
 }
 
+// A record stored with no bytes holds nothing: what it would restore keeps
+// its value (here the path of the database and the macro table).
+TEST_F(HandOver, ARecordOfNoBytesLeavesWhatItWouldRestore) {
+  HandFile f = full();
+  f.length_override[2] = 0;
+  f.length_override[19] = 0;
+  write(f);
+  macros::MACTAB.list_key = 77;
+  const storage::DbPath before = storage::DBPATH;
+  shell::read_handover();
+  EXPECT_EQ(HANDOV.flags, 1);
+  EXPECT_EQ(std::memcmp(&storage::DBPATH, &before, sizeof before), 0);
+  EXPECT_EQ(macros::MACTAB.list_key, 77);
+  EXPECT_EQ(COLORS.fg, 14);  // the records around them are read
+  EXPECT_EQ(std::string(storage::DBSTATE.name, 8), "SALES   ");
+}
+
 TEST_F(HandOver, MissingFileClearsTheFlags) {
   HANDOV.flags = 3;
   shell::read_handover();
