@@ -175,8 +175,9 @@ TEST_F(BtBuilderTest, ARunFileIsMadeOnlyPastOneBatch) {
   }
 }
 
-// The run file cannot be made, a write of a run fails or comes back short
-// (a full disk), a read of a run fails in each pass of the layout: the build
+// The run file cannot be made, a write of a run (or the seek to its place)
+// fails or comes back short (a full disk), a read of a run fails in each
+// pass of the layout: the build
 // is refused, the index file's size and every byte it covers stay, and the
 // run file is gone.
 TEST_F(BtBuilderTest, ARunFileThatCannotBeWrittenOrReadRefusesTheBuild) {
@@ -210,6 +211,7 @@ TEST_F(BtBuilderTest, ARunFileThatCannotBeWrittenOrReadRefusesTheBuild) {
   } cases[] = {
       {"the run file cannot be made", host::DosCall::Create, 0, false, true},
       {"the first run's write fails", host::DosCall::Write, 0, false, true},
+      {"the seek to the first run's place fails", host::DosCall::Seek, 0, false, true},
       {"a later run's write fails", host::DosCall::Write, 3, false, true},
       {"a write comes back short", host::DosCall::Write, 2, true, true},
       {"the last run, written at the finish, fails", host::DosCall::Write, 6, false, false},
@@ -224,7 +226,7 @@ TEST_F(BtBuilderTest, ARunFileThatCannotBeWrittenOrReadRefusesTheBuild) {
     const std::string before = file();
     host::FaultDos faults(host::real_dos());
     if (c.short_write) faults.short_transfer(c.call, 5, c.skip, 1, "T9.R");
-    else faults.fail(c.call, host::kErrWriteFault, c.skip, 1, "T9.R");
+    else faults.fail(c.call, c.call == host::DosCall::Seek ? host::kErrSeek : host::kErrWriteFault, c.skip, 1, "T9.R");
     host::set_dos(&faults);
     int32_t root = -5;
     {
