@@ -110,6 +110,7 @@
 #include "storage/catalog/catalog.h"
 #include "storage/check/dbchk.h"
 #include "storage/check/dbdamg.h"
+#include "storage/commit/dbcmpt.h"
 #include "storage/files/dbfile.h"
 #include "storage/files/dbstate.h"
 #include "storage/files/fctl.h"
@@ -783,6 +784,7 @@ struct Restructure {
   long peak = 0;                          // kB added
   bool done = true;                       // false: the change was refused
   int refused = 0;                        // its status then
+  bool anew = false;                      // written anew past the index file's ceiling
 };
 
 uintmax_t size_of(const std::filesystem::path& p) {
@@ -829,7 +831,13 @@ bool run_restructure_ours(const std::filesystem::path& dir, Restructure& out) {
   define::coltxt(5);
   t.colIndex[3] = -1;            // SINCE indexed
   if (!add_computed("TRIPLE")) return false;
-  if (define::edrel_commit() != 0) {
+  static bool anew = false;
+  anew = false;
+  storage::set_compact_hook([](int step) { anew = anew || step == 4; });
+  const int committed = define::edrel_commit();
+  storage::set_compact_hook(nullptr);
+  out.anew = anew;
+  if (committed != 0) {
     // Refused (live data too large for the files): reported, and the steps
     // that need it are left out.
     out.done = false;
@@ -1267,8 +1275,8 @@ int bench_in(const std::filesystem::path& dir) {
               rs_ours.before[1], rs_ours.before[2], rs_ours.after[0], rs_ours.after[1], rs_ours.after[2],
               static_cast<long long>(rs_entries));
   // A change whose new indexes would pass node 65,535 of the index file
-  // writes the database anew: its index file then shrinks.
-  if (rs_ours.done && rs_ours.after[2] < rs_ours.before[2])
+  // writes the database anew (the compaction's commit is reached).
+  if (rs_ours.done && rs_ours.anew)
     std::printf("restructure of %d rows: written anew past the index file's 65,535-node ceiling (index file %ju -> "
                 "%ju bytes)\n",
                 g_rows, rs_ours.before[2], rs_ours.after[2]);

@@ -16,9 +16,11 @@
 #include "storage/btree/btree.h"
 #include "storage/check/dbchk.h"
 #include "storage/files/fctl.h"
+#include "core/le.h"
 #include "core/msgsink.h"
 #include "host/dos/faultdos.h"
 #include "host/terminal/keyboard.h"
+#include "storage/check/dbdamg.h"
 #include "storage/commit/cmpswp.h"
 #include "support/dirloss.h"
 #include "support/sweep.h"
@@ -236,6 +238,78 @@ TEST_F(CompactChangeTest, AChangePastTheNodeCeilingWritesTheDatabaseAnew) {
         EXPECT_FALSE(std::filesystem::exists(host::host_path(f))) << f << " left behind";
     }
     EXPECT_EQ(companion("check", {"SAMPLE"}).status, 0);
+  }
+}
+
+// A change written anew that fails before its commit leaves every file as
+// it was and says why: a full disk with the room the new files take (361),
+// a failing write (341), and a row chain of another table found damaged on
+// the way (350: the database is read only from then on).  The session goes
+// on with the old catalog.
+TEST_F(CompactChangeTest, AChangeWrittenAnewThatFailsLeavesTheDatabaseOld) {
+  const char* const files[3] = {"SAMPLE1.QDF", "SAMPLE2.QDF", "SAMPLE3.QDF"};
+  auto read = [&](int i) { return qdtest::read_file(host::host_path(files[i])); };
+  pad_index(storage::kBtMaxNode - 20);
+  std::string padded[3];
+  for (int i = 0; i < 3; ++i) padded[i] = read(i);
+  struct Case {
+    const char* what;
+    int message;
+  } cases[] = {{"full disk", 361}, {"write fault", 341}, {"damaged chain", 350}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int i = 0; i < 3; ++i) qdtest::write_file(host::host_path(files[i]), padded[i]);
+    std::string want[3] = {padded[0], padded[1], padded[2]};
+    if (c.message == 350) {
+      // PEOPLE's second row links back to a row that is not its first: the
+      // open (which reads each table's last row) does not see it.
+      dir_.damaged_on_purpose();
+      open();
+      const int32_t first = RELTAB.first_row[2];
+      storage::dbclos();
+      std::string& rows = want[1];
+      const int32_t second = static_cast<int32_t>(core::get32(reinterpret_cast<const uint8_t*>(rows.data()) + first - 1));
+      core::put32(reinterpret_cast<uint8_t*>(rows.data()) + second - 1 + 4, first + 2);
+      qdtest::write_file(host::host_path(files[1]), rows);
+    }
+    host::FaultDos faults(host::real_dos());
+    if (c.message == 361) faults.short_transfer(host::DosCall::Write, 0, 0, -1, "SAMPLE2.QDN");
+    if (c.message == 341) faults.fail(host::DosCall::Write, host::kErrWriteFault, 0, -1, "SAMPLE3.QDN");
+    host::set_dos(&faults);
+    open();
+    ASSERT_EQ(storage::DBDAMG.damaged, 0);
+    retype();
+    new_screens();
+    EXPECT_EQ(commit(), 1);
+    host::set_dos(nullptr);
+    std::string said;
+    for (const qdtest::Snapshot& shot : new_screens()) said += shot.rows[0] + "\n";
+    EXPECT_NE(said.find(msg_head(c.message)), std::string::npos) << said;
+    if (c.message == 361) {
+      // The room: a number of bytes, at least the live rows'.
+      const size_t at = said.find(msg_head(361)) + msg_head(361).size();
+      EXPECT_GT(std::stoll(said.substr(at)), 180000) << said;
+    }
+    for (int m : {269, 361, 341, 350}) {
+      if (m != c.message) {
+        EXPECT_EQ(said.find(msg_head(m)), std::string::npos) << m << "\n" << said;
+      }
+    }
+    // The catalog in memory is the old one; the database is open (read only
+    // after damage).
+    EXPECT_EQ(storage::DBSTATE.open_flag & 1, 1);
+    EXPECT_EQ(std::string(RELTAB.name[1], 8), "ITEMS   ");
+    EXPECT_EQ(RELTAB.count, 4);
+    EXPECT_EQ(storage::DBDAMG.damaged, c.message == 350 ? 1 : 0);
+    storage::dbclos();
+    for (int i = 0; i < 3; ++i)
+      EXPECT_TRUE(read(i).substr(0, want[i].size()) == want[i]) << files[i] << " changed";
+    EXPECT_TRUE(read(0) == want[0]);
+    for (const char* f : {"SAMPLE0.QDN", "SAMPLE1.QDN", "SAMPLE2.QDN", "SAMPLE3.QDN", "SAMPLE0.QD$"})
+      EXPECT_FALSE(std::filesystem::exists(host::host_path(f))) << f << " left behind";
+    if (c.message != 350) {
+      EXPECT_EQ(companion("check", {"SAMPLE"}).status, 0);
+    }
   }
 }
 

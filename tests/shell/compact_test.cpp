@@ -323,6 +323,12 @@ TEST_F(CompactTest, RefusalsSayWhyAndChangeNothing) {
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(bytes(i) == want[i]) << kFiles[i] << " changed";
     for (const char* f : {"SAMPLE0.QDN", "SAMPLE1.QDN", "SAMPLE2.QDN", "SAMPLE3.QDN", "SAMPLE0.QD$"})
       EXPECT_FALSE(qdtest::file_exists(dir_.file(f))) << f << " left behind";
+    // Nothing of the database is held any longer.
+    for (const char* f : {"C:\\SAMPLE1.QDF", "C:\\SAMPLE2.QDF", "C:\\SAMPLE3.QDF"}) {
+      const int h = host::dos().open(f, host::kAccessReadWrite | host::kShareDenyAll);
+      EXPECT_GE(h, 0) << f << " is still held";
+      if (h >= 0) (void)host::dos().close(h);
+    }
   }
 }
 
