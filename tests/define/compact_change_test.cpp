@@ -2,9 +2,6 @@
 // changes (one of them abandoned) left behind is given back with every row
 // and definition kept, and a change whose indexes would pass the index
 // file's 65,535-node ceiling writes the database anew instead.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -22,7 +19,6 @@
 #include "host/terminal/keyboard.h"
 #include "storage/check/dbdamg.h"
 #include "storage/commit/cmpswp.h"
-#include "support/dirloss.h"
 #include "support/sweep.h"
 #include "support/companion_run.h"
 #include "support/sampledb.h"
@@ -324,7 +320,7 @@ TEST_F(CompactChangeTest, AChangeWrittenAnewThatFailsLeavesTheDatabaseOld) {
 // old table or the changed one, whole, and checks clean.  `make test` tries
 // a sample of the points; `make crash-sweep` every one.
 class ChangeCompactInterruptTest : public CompactChangeTest {
- protected:
+ public:
   void SetUp() override {
     CompactChangeTest::SetUp();
     if (HasFatalFailure()) return;
@@ -397,17 +393,6 @@ class ChangeCompactInterruptTest : public CompactChangeTest {
   std::string old_[2], index_live_;
 };
 
-// What the interruptions left: wholly old or new.  Both show up over the
-// points.
-struct Seen {
-  bool old_state = false, new_state = false;
-  void add(const std::string& st) {
-    EXPECT_TRUE(st == "old" || st == "new") << st;
-    old_state = old_state || st == "old";
-    new_state = new_state || st == "new";
-  }
-};
-
 TEST_F(ChangeCompactInterruptTest, FailingCallsLeaveOldOrNewWhole) {
   restore();
   const qdtest::CallCounts n = qdtest::count_dos_calls([] { change(); });
@@ -429,87 +414,26 @@ TEST_F(ChangeCompactInterruptTest, FailingCallsLeaveOldOrNewWhole) {
   }
 }
 
+// The change as the sweeps run it, with the files set up before each point
+// and judged after it.
+qdtest::SweepWork change_anew(ChangeCompactInterruptTest& t) {
+  return {[&t] { t.restore(); }, [] { ChangeCompactInterruptTest::change(); }, [&t] { return t.state(); }};
+}
+
 TEST_F(ChangeCompactInterruptTest, KilledOrTornLeavesOldOrNewWhole) {
   const int n = changing_calls();
   ASSERT_GT(n, 20);
-  for (bool torn : {false, true}) {
-    Seen seen;
-    for (int k : qdtest::sweep_points(n, torn ? "change written anew, killed inside a write"
-                                              : "change written anew, killed before a call")) {
-      SCOPED_TRACE(std::string(torn ? "killed inside call " : "killed at call ") + std::to_string(k) + " of " +
-                   std::to_string(n));
-      restore();
-      const int status = qdtest::in_child([&] {
-        qdtest::KillDos killer(host::real_dos(), k, torn);
-        host::set_dos(&killer);
-        change();
-        ::_exit(k < n ? 3 : 0);  // reaching here before the k-th call is a miscount
-      });
-      if (k < n) {
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-      }
-      seen.add(state());
-    }
-    EXPECT_TRUE(seen.old_state && seen.new_state);
-  }
+  qdtest::sweep_kills(n, "change written anew", change_anew(*this));
 }
 
 TEST_F(ChangeCompactInterruptTest, PowerLossLeavesOldOrNewWhole) {
-  const int n = changing_calls();
-  struct Mode {
-    host::PowerLoss loss;
-    const char* what;
-  } modes[] = {
-      {host::PowerLoss::Lost, "change written anew, power loss, uncommitted writes lost"},
-      {host::PowerLoss::HalfKept, "change written anew, power loss, uncommitted writes half kept"},
-  };
-  for (const Mode& mode : modes) {
-    Seen seen;
-    for (int k : qdtest::sweep_points(n, mode.what)) {
-      SCOPED_TRACE(std::string(mode.what) + " at call " + std::to_string(k));
-      restore();
-      const int status = qdtest::in_child([&] {
-        host::FaultDos power(host::real_dos());
-        power.power_loss_at(k, mode.loss);
-        host::set_dos(&power);
-        change();
-        if (k < n) ::_exit(3);  // reaching here before the k-th call is a miscount
-        power.lose_power(mode.loss);
-        ::kill(::getpid(), SIGKILL);
-      });
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-      seen.add(state());
-    }
-    EXPECT_TRUE(seen.old_state && seen.new_state);
-  }
+  qdtest::sweep_power_losses(changing_calls(), "change written anew", change_anew(*this));
 }
 
 // The power loss that also undoes the directory entries not yet made
 // durable (new files gone, deleted ones back).
 TEST_F(ChangeCompactInterruptTest, PowerLossWithTheDirectoryLeavesOldOrNewWhole) {
-  restore();
-  qdtest::DirLossDos counter(host::real_dos(), -1);
-  host::set_dos(&counter);
-  change();
-  host::set_dos(nullptr);
-  ASSERT_EQ(state(), "new");
-  const int n = counter.watched_calls();
-  Seen seen;
-  for (int k : qdtest::sweep_points(n, "change written anew, power loss with the directory")) {
-    SCOPED_TRACE("power loss at call " + std::to_string(k));
-    restore();
-    const int status = qdtest::in_child([&] {
-      qdtest::DirLossDos power(host::real_dos(), k);
-      host::set_dos(&power);
-      change();
-      ::_exit(k < n ? 3 : 0);
-    });
-    if (k < n) {
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-    }
-    seen.add(state());
-  }
-  EXPECT_TRUE(seen.old_state && seen.new_state);
+  qdtest::sweep_directory_losses("change written anew", change_anew(*this));
 }
 
 }  // namespace

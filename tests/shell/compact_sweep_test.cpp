@@ -7,9 +7,6 @@
 // every one.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -22,7 +19,6 @@
 #include "storage/commit/cmpswp.h"
 #include "storage/files/dbfile.h"
 #include "support/companion_run.h"
-#include "support/dirloss.h"
 #include "support/qdrun.h"
 #include "support/sampledb.h"
 #include "support/test_session.h"
@@ -36,7 +32,7 @@ const char* const kLeft[5] = {"SAMPLE0.QDN", "SAMPLE1.QDN", "SAMPLE2.QDN", "SAMP
 constexpr int kCalls = static_cast<int>(host::DosCall::Replace) + 1;
 
 class CompactInterruptTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     ASSERT_TRUE(qdtest::start_with_sample(dir_.path()));
     host::flush_files();
@@ -133,95 +129,27 @@ TEST_F(CompactInterruptTest, FailingCallsLeaveOldOrNewWhole) {
   }
 }
 
-// What a crash left: wholly old or new.  Both show up over the points.
-struct Seen {
-  bool old_state = false, new_state = false;
-  void add(const std::string& st) {
-    EXPECT_TRUE(st == "old" || st == "new") << st;
-    old_state = old_state || st == "old";
-    new_state = new_state || st == "new";
-  }
-};
+// The compaction as the sweeps run it, with the files set up before each
+// point and judged after it.
+qdtest::SweepWork compaction(CompactInterruptTest& t) {
+  return {[&t] { t.restore(); }, [] { qdtest::run_companion("compact", {"SAMPLE"}); }, [&t] { return t.state(); }};
+}
 
 TEST_F(CompactInterruptTest, KilledOrTornLeavesOldOrNewWhole) {
   const int n = changing_calls();
   ASSERT_GT(n, 20);
-  for (bool torn : {false, true}) {
-    Seen seen;
-    for (int k : qdtest::sweep_points(n, torn ? "compaction killed inside a write" : "compaction killed before a call")) {
-      SCOPED_TRACE(std::string(torn ? "killed inside call " : "killed at call ") + std::to_string(k));
-      restore();
-      const int status = qdtest::in_child([&] {
-        qdtest::KillDos killer(host::real_dos(), k, torn);
-        host::set_dos(&killer);
-        qdtest::run_companion("compact", {"SAMPLE"});
-        ::_exit(k < n ? 3 : 0);  // reaching here before the k-th call is a miscount
-      });
-      if (k < n) {
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-      }
-      seen.add(state());
-    }
-    EXPECT_TRUE(seen.old_state && seen.new_state);
-  }
+  qdtest::sweep_kills(n, "compaction", compaction(*this));
 }
 
 TEST_F(CompactInterruptTest, PowerLossLeavesOldOrNewWhole) {
-  const int n = changing_calls();
-  struct Mode {
-    host::PowerLoss loss;
-    const char* what;
-  } modes[] = {
-      {host::PowerLoss::Lost, "compaction, power loss, uncommitted writes lost"},
-      {host::PowerLoss::HalfKept, "compaction, power loss, uncommitted writes half kept"},
-  };
-  for (const Mode& mode : modes) {
-    Seen seen;
-    for (int k : qdtest::sweep_points(n, mode.what)) {
-      SCOPED_TRACE(std::string(mode.what) + " at call " + std::to_string(k));
-      restore();
-      const int status = qdtest::in_child([&] {
-        host::FaultDos power(host::real_dos());
-        power.power_loss_at(k, mode.loss);
-        host::set_dos(&power);
-        qdtest::run_companion("compact", {"SAMPLE"});
-        if (k < n) ::_exit(3);  // reaching here before the k-th call is a miscount
-        power.lose_power(mode.loss);
-        ::kill(::getpid(), SIGKILL);
-      });
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-      seen.add(state());
-    }
-    EXPECT_TRUE(seen.old_state && seen.new_state);
-  }
+  qdtest::sweep_power_losses(changing_calls(), "compaction", compaction(*this));
 }
 
 // The power loss that also undoes the directory entries not yet made
 // durable (new files gone, deleted ones back): the marker's own replace
 // must carry the new files' names, and each swap its own.
 TEST_F(CompactInterruptTest, PowerLossWithTheDirectoryLeavesOldOrNewWhole) {
-  restore();
-  qdtest::DirLossDos counter(host::real_dos(), -1);
-  host::set_dos(&counter);
-  ASSERT_EQ(qdtest::run_companion("compact", {"SAMPLE"}).status, 0);
-  host::set_dos(nullptr);
-  const int n = counter.watched_calls();
-  Seen seen;
-  for (int k : qdtest::sweep_points(n, "compaction, power loss with the directory")) {
-    SCOPED_TRACE("power loss at call " + std::to_string(k));
-    restore();
-    const int status = qdtest::in_child([&] {
-      qdtest::DirLossDos power(host::real_dos(), k);
-      host::set_dos(&power);
-      qdtest::run_companion("compact", {"SAMPLE"});
-      ::_exit(k < n ? 3 : 0);
-    });
-    if (k < n) {
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-    }
-    seen.add(state());
-  }
-  EXPECT_TRUE(seen.old_state && seen.new_state);
+  qdtest::sweep_directory_losses("compaction", compaction(*this));
 }
 
 }  // namespace

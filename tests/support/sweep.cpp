@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "host/dos/dos.h"
+#include "support/dirloss.h"
 #include "storage/files/dbfile.h"
 #include "storage/files/dbfiles.h"
 #include "storage/files/fctl.h"
@@ -126,6 +127,98 @@ int KillDos::replace(const char* a, const char* b) {
 
 void KillDos::tick() {
   if (left_-- == 0) ::kill(::getpid(), SIGKILL);
+}
+
+namespace {
+
+// What the interrupted runs left: each wholly old or new, both seen over
+// the points.
+struct Seen {
+  bool old_state = false, new_state = false;
+  void add(const std::string& st) {
+    EXPECT_TRUE(st == "old" || st == "new") << st;
+    old_state = old_state || st == "old";
+    new_state = new_state || st == "new";
+  }
+};
+
+}  // namespace
+
+void sweep_kills(int n, const std::string& what, const SweepWork& w) {
+  for (bool torn : {false, true}) {
+    Seen seen;
+    for (int k : sweep_points(n, what + (torn ? ", killed inside a write" : ", killed before a call"))) {
+      SCOPED_TRACE(std::string(torn ? "killed inside call " : "killed at call ") + std::to_string(k) + " of " +
+                   std::to_string(n));
+      w.restore();
+      const int status = in_child([&] {
+        KillDos killer(host::real_dos(), k, torn);
+        host::set_dos(&killer);
+        w.work();
+        ::_exit(k < n ? 3 : 0);  // reaching here before the k-th call is a miscount
+      });
+      if (k < n) {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+      }
+      seen.add(w.state());
+    }
+    EXPECT_TRUE(seen.old_state && seen.new_state);
+  }
+}
+
+void sweep_power_losses(int n, const std::string& what, const SweepWork& w) {
+  const struct {
+    host::PowerLoss loss;
+    const char* what;
+  } modes[] = {
+      {host::PowerLoss::Lost, ", power loss, uncommitted writes lost"},
+      {host::PowerLoss::HalfKept, ", power loss, uncommitted writes half kept"},
+  };
+  for (const auto& mode : modes) {
+    Seen seen;
+    for (int k : sweep_points(n, what + mode.what)) {
+      SCOPED_TRACE(what + mode.what + " at call " + std::to_string(k));
+      w.restore();
+      const int status = in_child([&] {
+        host::FaultDos power(host::real_dos());
+        power.power_loss_at(k, mode.loss);
+        host::set_dos(&power);
+        w.work();
+        if (k < n) ::_exit(3);  // reaching here before the k-th call is a miscount
+        power.lose_power(mode.loss);
+        ::kill(::getpid(), SIGKILL);
+      });
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+      seen.add(w.state());
+    }
+    EXPECT_TRUE(seen.old_state && seen.new_state);
+  }
+}
+
+void sweep_directory_losses(const std::string& what, const SweepWork& w) {
+  w.restore();
+  DirLossDos counter(host::real_dos(), -1);
+  host::set_dos(&counter);
+  w.work();
+  host::set_dos(nullptr);
+  ASSERT_EQ(w.state(), "new") << "the clean run";
+  const int n = counter.watched_calls();
+  Seen seen;
+  for (int k : sweep_points(n, what + ", power loss with the directory")) {
+    SCOPED_TRACE("power loss at call " + std::to_string(k));
+    w.restore();
+    const int status = in_child([&] {
+      DirLossDos power(host::real_dos(), k);
+      host::set_dos(&power);
+      w.work();
+      ::_exit(k < n ? 3 : 0);
+    });
+    if (k < n) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    }
+    seen.add(w.state());
+  }
+  EXPECT_TRUE(seen.old_state && seen.new_state);
 }
 
 }  // namespace qdtest

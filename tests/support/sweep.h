@@ -58,6 +58,27 @@ void arm(host::FaultDos& faults, const FailKind& kind, int k);
 // database closed, its memory of it reset.
 int in_child(const std::function<void()>& work);
 
+// One piece of work swept over its interruption points: `restore` sets the
+// files up before each point, `work` runs in a child process, and `state`
+// says what the files hold afterwards: "old" or "new" (wholly), or what is
+// wrong with them.
+struct SweepWork {
+  std::function<void()> restore;
+  std::function<void()> work;
+  std::function<std::string()> state;
+};
+// A real SIGKILL at the k-th of the `n` calls that change a file, before
+// the call and inside a write (torn), for each point of the sweep: every
+// state is old or new, and both are seen.  `what` names the work.
+void sweep_kills(int n, const std::string& what, const SweepWork& w);
+// A power loss at the k-th of the `n` calls that change a file (what was
+// not committed dropped, or half kept), likewise.
+void sweep_power_losses(int n, const std::string& what, const SweepWork& w);
+// A power loss that also undoes the directory entries not yet durable
+// (DirLossDos), at each of the calls that double watches in a clean run of
+// the work, likewise.
+void sweep_directory_losses(const std::string& what, const SweepWork& w);
+
 // Kills the process at its k-th call that changes a file: before the call
 // (what the program's own file cache holds back is lost, as in a real
 // kill), or torn: the first half of that write and everything written
