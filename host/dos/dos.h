@@ -260,7 +260,8 @@ unsigned no_room_count();
 // an error code, for doubles that fail calls themselves.
 ExtError ext_error_for(int code);
 
-// Empties the DOS environment (start-up and tests).
+// Empties the DOS environment.
+// Kept for completeness: the program itself does not call it.
 void reset_dos_env();
 
 // The print spooler PRN output is handed to at close: a list of commands
