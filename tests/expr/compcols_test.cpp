@@ -278,6 +278,25 @@ TEST_F(CompCols, DeletingATablesRows) {
   EXPECT_EQ(get("A", "OTHER"), -2142);  // its row is there; the table is not
 }
 
+// A row that holds only the table's name, 8 bytes, is the table's row and
+// goes with it; a row cut inside the name is no table's and stays.
+TEST_F(CompCols, DeletingATablesRowsTakesARowOfJustItsName) {
+  dir_.damaged_on_purpose();  // a catalog built by hand, and rows cut short
+  ASSERT_TRUE(build("QTY + 1"));
+  ASSERT_EQ(put("A", "ITEMS"), 0);
+  const int t = compcols();
+  int16_t name[4];
+  std::memcpy(name, "ITEMS   ", 8);
+  ASSERT_EQ(storage::sysadd(3, t, name, 4), 0);  // exactly the name
+  ASSERT_EQ(storage::sysadd(3, t, name, 3), 0);  // "ITEMS ", cut short
+  ASSERT_EQ(RELTAB.row_count[t], 3);
+  cadrmr(3, n8("ITEMS").data());
+  const std::vector<Bytes> left = rows();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].size(), 6u);
+  EXPECT_EQ(RELTAB.row_count[t], 1);
+}
+
 TEST_F(CompCols, ReferencesAreFoundAgainByName) {
   dir_.damaged_on_purpose();  // a catalog built by hand, not sound as a whole
   ASSERT_TRUE(build("'PRICE' * 2 + .PI"));
