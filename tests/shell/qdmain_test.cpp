@@ -29,6 +29,11 @@ namespace {
 
 enum class Kind { kNoMemory, kStdException, kOther };
 
+// An exception's own text with control characters at the bounds (31 and
+// 127, a line break and an escape that would reach the terminal) and the
+// printable ones beside them (a blank, 32, and a tilde, 126).
+const char* const kFaultText = "a fault\nover\x1b" "two\x1f" "lines\x7f" "and ~";
+
 // Forwards every call, but the open of a file whose name holds `name`
 // throws an exception of the chosen kind.
 class ThrowingDos : public host::ForwardDos {
@@ -37,7 +42,7 @@ class ThrowingDos : public host::ForwardDos {
   int open(const char* path, int mode) override {
     if (strcasestr(path, name_) != nullptr) {
       if (kind_ == Kind::kNoMemory) throw std::bad_alloc();
-      if (kind_ == Kind::kStdException) throw std::runtime_error("a fault\nover two lines");
+      if (kind_ == Kind::kStdException) throw std::runtime_error(kFaultText);
       throw 7;
     }
     return ForwardDos::open(path, mode);
@@ -129,7 +134,7 @@ TEST(Escape, AnEscapingExceptionGivesTheTerminalBackThenOneLineAndStatus70) {
     const char* line;
   } cases[] = {
       {Kind::kNoMemory, "qddefine: not enough memory\r\n"},
-      {Kind::kStdException, "qddefine: internal error: a fault over two lines\r\n"},
+      {Kind::kStdException, "qddefine: internal error: a fault over two lines and ~\r\n"},
       {Kind::kOther, "qddefine: internal error (an exception of no known kind)\r\n"},
   };
   for (const Case& c : cases) {
