@@ -42,6 +42,18 @@ class Views : public ruletest::RulesTest {
     core::setfield(n, 8, c);
     return define::vwcolumn(table(t), n);
   }
+  // The view tables refused with 339 (a key after it): neither is made, and
+  // the catalog keeps its tables and columns.
+  void expect_view_tables_refused() {
+    const int count = RELTAB.count, cols = ATTTAB.count;
+    messages();
+    ASSERT_TRUE(run(kEnter, define::viewtb));
+    EXPECT_TRUE(shown(339));
+    EXPECT_EQ(VIEWST.defTableNo, 0);
+    EXPECT_EQ(VIEWST.condTableNo, 0);
+    EXPECT_EQ(RELTAB.count, count);
+    EXPECT_EQ(ATTTAB.count, cols);
+  }
   // A view in the work area: each (table, column) pair taken in order.
   static void build(const char* name, const std::vector<std::pair<const char*, const char*>>& cols) {
     define::zcview();
@@ -159,14 +171,7 @@ TEST_F(Views, ALayoutThatDiffersGives339AndMakesNothing) {
     storage::catdel(cs.keyword == 119 ? VIEWST.condTableNo : VIEWST.defTableNo);
     const int tt = table(core::trimmed(core::keyword(cs.keyword), 8).c_str());
     ATTTAB.length[RELTAB.first_col[tt] + cs.column - 1] += 1;
-    const int count = RELTAB.count, cols = ATTTAB.count;
-    messages();
-    ASSERT_TRUE(run(kEnter, define::viewtb));
-    EXPECT_TRUE(shown(339));
-    EXPECT_EQ(VIEWST.defTableNo, 0);
-    EXPECT_EQ(VIEWST.condTableNo, 0);
-    EXPECT_EQ(RELTAB.count, count);
-    EXPECT_EQ(ATTTAB.count, cols);
+    ASSERT_NO_FATAL_FAILURE(expect_view_tables_refused());
     storage::catdel(tt);
   }
 }
@@ -176,14 +181,7 @@ TEST_F(Views, ALayoutThatDiffersGives339AndMakesNothing) {
 // definition table made just before it is taken out again.
 TEST_F(Views, AConditionTableThatCannotBeMadeLeavesNoDefinitionTable) {
   add_table("CLASH", {{core::trimmed(core::keyword(125), 8), values::kText, 8}});
-  const int count = RELTAB.count, cols = ATTTAB.count;
-  messages();
-  ASSERT_TRUE(run(kEnter, define::viewtb));
-  EXPECT_TRUE(shown(339));
-  EXPECT_EQ(VIEWST.defTableNo, 0);
-  EXPECT_EQ(VIEWST.condTableNo, 0);
-  EXPECT_EQ(RELTAB.count, count);
-  EXPECT_EQ(ATTTAB.count, cols);
+  ASSERT_NO_FATAL_FAILURE(expect_view_tables_refused());
   EXPECT_EQ(table(core::trimmed(core::keyword(119), 8).c_str()), 0);
 }
 
