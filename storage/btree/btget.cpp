@@ -47,11 +47,17 @@ int btget(int32_t node, int& first, int kind) {
     btbad();
     return 0;
   }
+  // The node used last is asked for again most often (a search's leaf by
+  // the insert that follows it); a node is never in two slots.
   int s = 0;
-  for (int k = 1; k <= f.slots_used; ++k) {
-    if (f.slot[k].node == node) {
-      s = k;
-      break;
+  if (f.mru >= 1 && f.mru <= f.slots_used && f.slot[f.mru].node == node) {
+    s = f.mru;
+  } else {
+    for (int k = 1; k <= f.slots_used; ++k) {
+      if (f.slot[k].node == node) {
+        s = k;
+        break;
+      }
     }
   }
   if (s != 0 && BTKIND[s] != kind) {

@@ -3,7 +3,9 @@
 // position in BTKEY and loads the index's list-allocation position from the
 // root's sentinel.  A walk deeper than five levels, an entry list without an
 // end, or a child outside the file is corruption (2036, DBSTAT 2000).
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "storage/btree/btree.h"
 
@@ -19,24 +21,27 @@ namespace {
 // The first entry of the node whose entries start at `first` that is the
 // sentinel or whose key is not below the search key (`below` tells), in
 // entry order; 0 when an unused entry comes first or none takes the key.
+// The entries are read straight from their bytes in BTWORK; any past its
+// end read as unused.
 template <class Below>
 int first_not_below(int first, Below below) {
-  for (int i = first; i < first + kBtEntries; ++i) {
-    const BtEntry e = bt_entry(i);
-    if (e.key == kBtSentinel) return i;
-    if (e.ptr == 0 && e.list == 0) return 0;  // unused: past the node's end
-    if (!below(e.key)) return i;
+  if (first < 1) return 0;
+  const int count = std::min(kBtEntries, kBtWorkBytes / kBtEntryBytes - first + 1);
+  const uint8_t* p = count > 0 ? bt_entry_bytes(first) : nullptr;
+  for (int k = 0; k < count; ++k, p += kBtEntryBytes) {
+    const int32_t key = core::get32(p);
+    if (key == kBtSentinel) return first + k;
+    if (core::get32(p + 4) == 0 && core::get32(p + 8) == 0) return 0;  // unused: past the node's end
+    if (!below(key)) return first + k;
   }
   return 0;
 }
 
 // A text key as one unsigned number in the order of btcomp: its bytes from
-// the first, each taken as a signed byte.
+// the first, each taken as a signed byte (each byte's top bit flipped, the
+// first byte highest).
 inline uint32_t text_order(int32_t key) {
-  uint8_t b[4];
-  core::put32(b, key);
-  return (static_cast<uint32_t>(b[0] ^ 0x80) << 24) | (static_cast<uint32_t>(b[1] ^ 0x80) << 16) |
-         (static_cast<uint32_t>(b[2] ^ 0x80) << 8) | static_cast<uint32_t>(b[3] ^ 0x80);
+  return __builtin_bswap32(static_cast<uint32_t>(key)) ^ 0x80808080u;
 }
 
 // first_not_below with the key order of the column type (btcomp's), the
@@ -80,9 +85,12 @@ int32_t btscnr(int32_t key, int32_t root, int type) {
     int first = 0;
     if (btread(b.node, first, kBtIndexNode) == 0) return 0;
     b.first = static_cast<int16_t>(first);
+    const int found = scan_node(first, key, type);
     if (b.level == 1) {
+      // The root's sentinel: no entry before the one found is the sentinel
+      // (the search stops at it), so the look for it starts there.
       int s = 0;
-      for (int i = first; i < first + kBtEntries; ++i) {
+      for (int i = found != 0 ? found : first; i < first + kBtEntries; ++i) {
         if (bt_key(i) == kBtSentinel) {
           s = i;
           break;
@@ -98,7 +106,6 @@ int32_t btscnr(int32_t key, int32_t root, int type) {
       F3CTL.list_node = ln;
       F3CTL.list_item = static_cast<int16_t>(li);
     }
-    const int found = scan_node(first, key, type);
     if (found == 0) {
       btbad();  // no entry takes the key: the node has no proper end
       return 0;
