@@ -411,7 +411,10 @@ int cache_read(FileCache* f, int fd, int64_t pos, uint8_t* buf, int count) {
     p->used = true;
     int64_t off = at - index * kPage;
     int n = static_cast<int>(std::min<int64_t>(kPage - off, count - done));
-    std::memcpy(buf + done, p->bytes.get() + off, static_cast<size_t>(n));
+    // memmove, not memcpy: the compiler expands memcpy here into a string
+    // instruction whose start-up cost outweighs the copy at the node-sized
+    // runs most reads ask for; the library's copy does them faster.
+    std::memmove(buf + done, p->bytes.get() + off, static_cast<size_t>(n));
     done += n;
   }
   return done;
