@@ -76,6 +76,47 @@ double load(const uint8_t* p, int type) {
 // Class codes are the type codes of their first member.
 int class_type(int cls) { return cls; }
 
+// The operators arith knows.
+bool arithmetic(int op) {
+  return op == '+' || op == '-' || op == '*' || op == '/' || op == '%' || op == '^';
+}
+
+// Binary operator op on two present numbers: false when it has no value
+// (a division by zero, a power it cannot take).
+bool arith(int op, double x, double y, double& r) {
+  switch (op) {
+    case '+': r = x + y; return true;
+    case '-': r = x - y; return true;
+    case '*': r = x * y; return true;
+    case '/':
+      if (y == 0.0) return false;
+      r = x / y;
+      return true;
+    case '%': r = x / 100.0 * y; return true;
+    case '^':
+      if (x == 0.0) {
+        if (y <= 0.0) return false;
+        r = 0.0;
+      } else if (x < 1e-50) {
+        // A negative (or tiny) base: only a whole exponent.
+        if (y != std::trunc(y)) return false;
+        r = std::pow(x, y);
+      } else {
+        r = std::pow(x, y);
+      }
+      return true;
+    default: return false;
+  }
+}
+
+// Rounding and the overflow test of a result of class cls: false when it
+// is no number (an overflow); whole classes are rounded half away from zero.
+bool settle(double& x, int cls) {
+  if (!std::isfinite(x)) return false;
+  if (cls == kClsInt || cls == kClsDate || cls == kClsTime) x = std::round(x);
+  return true;
+}
+
 // Storage every evaluation reuses (evaluations never nest): the texts that
 // functions and variables give, which must stay put while one evaluation
 // runs, and the text-function work area of at most 2048 words.
@@ -220,9 +261,7 @@ struct Evaluator {
   // Rounding and the overflow test of every result.
   Val finish(Val v) const {
     if (v.null || v.is_text()) return v;
-    if (!std::isfinite(v.num)) return nothing(v.type);
-    const int c = type_class(v.type);
-    if (c == kClsInt || c == kClsDate || c == kClsTime) v.num = std::round(v.num);
+    if (!settle(v.num, type_class(v.type))) return nothing(v.type);
     return v;
   }
 
@@ -241,31 +280,9 @@ struct Evaluator {
     if (cls == 0 || a.is_text() || b.is_text()) return null_of(values::kReal);
     const int type = class_type(cls);
     if (a.null || b.null) return null_of(type);
-    const double x = a.num, y = b.num;
+    if (!arithmetic(op)) return null_of(type);
     double r = 0.0;
-    switch (op) {
-      case '+': r = x + y; break;
-      case '-': r = x - y; break;
-      case '*': r = x * y; break;
-      case '/':
-        if (y == 0.0) return nothing(type);
-        r = x / y;
-        break;
-      case '%': r = x / 100.0 * y; break;
-      case '^':
-        if (x == 0.0) {
-          if (y <= 0.0) return nothing(type);
-          r = 0.0;
-        } else if (x < 1e-50) {
-          // A negative (or tiny) base: only a whole exponent.
-          if (y != std::trunc(y)) return nothing(type);
-          r = std::pow(x, y);
-        } else {
-          r = std::pow(x, y);
-        }
-        break;
-      default: return null_of(type);
-    }
+    if (!arith(op, a.num, b.num, r)) return nothing(type);
     return finish(number(r, type));
   }
 
@@ -458,6 +475,196 @@ struct Evaluator {
   }
 };
 
+// ---- The compiled form ------------------------------------------------------
+//
+// An expression of numbers alone (numeric columns, numeric constants and the
+// arithmetic operators) is compiled once into steps whose types are known
+// beforehand, so each row is evaluated on plain numbers, without generic
+// values or operator tables.  Each step does what the general walk does for
+// its token, in the same order and with the same helpers, so the results
+// are the same to the bit; everything else goes the general way.
+
+struct Step {
+  enum Kind : uint8_t { kLoad, kConst, kNeg, kBinary };
+  Kind kind = kLoad;
+  int16_t op = 0;      // kBinary: the operator
+  int16_t cls = 0;     // kNeg, kBinary: class of the result
+  int16_t type = 0;    // kLoad: the column's type
+  int16_t off = 0;     // kLoad: byte offset in the row; kConst: slot index
+  double value = 0.0;  // kConst, when the slot is not null
+};
+
+struct Plan {
+  // What it was compiled from: the parts of EXPWRK the evaluation reads.
+  int16_t ntok = -1, nslot = 0, nref = 0;
+  Token tok[kMaxTokens];
+  uint8_t slot[kMaxSlots][8];
+  RefEntry ref[kMaxRefs];
+  bool ok = false;        // false: it goes the general way
+  int need = 0;           // row bytes the loads reach
+  bool currency = false;  // some load is of a CURRENCY column
+  int type = 0;           // type of the result
+  int nstep = 0;
+  Step step[kMaxTokens];
+};
+
+bool compiled_on = true;
+// A few plans, so expressions taken in turn row by row keep theirs.
+constexpr int kPlans = 4;
+Plan plans[kPlans];
+int next_plan = 0;
+
+bool compiled_from(const Plan& p, const ExpWrk& w) {
+  return p.ntok == w.ntok && p.nslot == w.nslot && p.nref == w.nref &&
+         std::memcmp(p.tok, w.tok, sizeof(Token) * static_cast<size_t>(w.ntok)) == 0 &&
+         std::memcmp(p.slot, w.slot, 8 * static_cast<size_t>(w.nslot)) == 0 &&
+         std::memcmp(p.ref, w.ref, sizeof(RefEntry) * static_cast<size_t>(w.nref)) == 0;
+}
+
+// Compiles EXPWRK into p; p.ok stays false for what it does not take.
+void compile(Plan& p, const ExpWrk& w) {
+  p.ntok = w.ntok;
+  p.nslot = w.nslot;
+  p.nref = w.nref;
+  std::memcpy(p.tok, w.tok, sizeof(Token) * static_cast<size_t>(w.ntok));
+  std::memcpy(p.slot, w.slot, 8 * static_cast<size_t>(w.nslot));
+  std::memcpy(p.ref, w.ref, sizeof(RefEntry) * static_cast<size_t>(w.nref));
+  p.ok = false;
+  p.need = 0;
+  p.currency = false;
+  p.nstep = 0;
+  int types[kMaxTokens];
+  int depth = 0;
+  for (int i = 0; i < w.ntok; ++i) {
+    const Token& k = w.tok[i];
+    Step s;
+    if (k.code == kTokOperator) {
+      const int n = k.aux == 1 ? 1 : 2;
+      if (depth < n) return;
+      const int a = types[depth - n];
+      if (n == 1) {
+        const int cls = opres(k.value, 1, type_class(a), 0);
+        if (cls == 0 || values::is_text_type(a)) return;
+        s.kind = Step::kNeg;
+        s.cls = static_cast<int16_t>(type_class(class_type(cls)));
+        types[depth - 1] = class_type(cls);
+      } else {
+        const int b = types[depth - 1];
+        const int cls = opres(k.value, 2, type_class(a), type_class(b));
+        if (cls == 0 || values::is_text_type(a) || values::is_text_type(b) || !arithmetic(k.value)) return;
+        s.kind = Step::kBinary;
+        s.op = k.value;
+        s.cls = static_cast<int16_t>(type_class(class_type(cls)));
+        --depth;
+        types[depth - 1] = class_type(cls);
+      }
+    } else if (k.code == kTokColumn) {
+      if (k.value < 1 || k.value > w.nref) return;
+      const RefEntry& e = w.ref[k.value - 1];
+      const int type = e.type;
+      if (type < 1 || type > 7 || values::is_text_type(type) || e.position < 1) return;
+      const int bytes = values::typbyt(type);
+      const int off = 2 * (e.position - 1);
+      if (bytes < 1) return;
+      if (off + bytes > p.need) p.need = off + bytes;
+      if (type == values::kCurrency) p.currency = true;
+      s.kind = Step::kLoad;
+      s.type = static_cast<int16_t>(type);
+      s.off = static_cast<int16_t>(off);
+      types[depth++] = type;
+    } else if (k.code == values::kInteger || k.code == values::kDate || k.code == values::kTime ||
+               k.code == values::kCurrency || k.code == values::kDouble || k.code == values::kReal) {
+      if (k.value < 1 || k.value > w.nslot) return;
+      s.kind = Step::kConst;
+      s.off = static_cast<int16_t>(k.value - 1);
+      s.value = core::getf64(w.slot[k.value - 1]);
+      types[depth++] = k.code;
+    } else {
+      return;  // functions, variables and texts go the general way
+    }
+    p.step[p.nstep++] = s;
+  }
+  if (depth != 1) return;
+  p.type = types[0];
+  p.ok = true;
+}
+
+// The plan for EXPWRK, compiled now when it has none; null when the
+// expression goes the general way.
+const Plan* plan_for(const ExpWrk& w) {
+  if (!compiled_on || w.ntok < 1 || w.ntok > kMaxTokens || w.nslot < 0 || w.nslot > kMaxSlots || w.nref < 0 ||
+      w.nref > kMaxRefs)
+    return nullptr;
+  for (const Plan& p : plans)
+    if (compiled_from(p, w)) return p.ok ? &p : nullptr;
+  Plan& p = plans[next_plan];
+  next_plan = (next_plan + 1) % kPlans;
+  compile(p, w);
+  return p.ok ? &p : nullptr;
+}
+
+// Evaluates a plan against a row; false when the row is too short for its
+// loads (the general walk then gives the null it gives for that).
+bool run(const Plan& p, const uint8_t* row, int rowbytes, Val& out) {
+  if ((row == nullptr ? 0 : rowbytes) < p.need) return false;
+  const bool zero = (core::EXPFLG.null_as_zero & 1) != 0;
+  const double scale = p.currency ? static_cast<double>(values::pow10i(values::curdec())) : 1.0;
+  double v[kMaxTokens];
+  bool nul[kMaxTokens];
+  int d = 0;
+  // What an operator cannot produce: null, or 0 with null-as-zero.
+  auto nothing = [&](int at) {
+    nul[at] = !zero;
+    v[at] = 0.0;
+  };
+  for (int i = 0; i < p.nstep; ++i) {
+    const Step& s = p.step[i];
+    switch (s.kind) {
+      case Step::kLoad: {
+        const uint8_t* q = row + s.off;
+        nul[d] = values::isnull(q);
+        if (nul[d]) v[d] = 0.0;
+        else if (s.type == values::kCurrency) v[d] = values::dubfrn(values::curget(q)) / scale;
+        else v[d] = load(q, s.type);
+        ++d;
+        break;
+      }
+      case Step::kConst:
+        // The null marker is a setting: looked at as the general walk does.
+        nul[d] = values::isnull(p.slot[s.off]);
+        v[d] = nul[d] ? 0.0 : s.value;
+        ++d;
+        break;
+      case Step::kNeg: {
+        const int a = d - 1;
+        if (zero && nul[a]) nul[a] = false, v[a] = 0.0;
+        if (nul[a]) break;
+        double x = -v[a];
+        if (settle(x, s.cls)) v[a] = x;
+        else nothing(a);
+        break;
+      }
+      case Step::kBinary: {
+        const int a = d - 2, b = d - 1;
+        --d;
+        if (zero && nul[a]) nul[a] = false, v[a] = 0.0;
+        if (zero && nul[b]) nul[b] = false, v[b] = 0.0;
+        if (nul[a] || nul[b]) {
+          nul[a] = true;
+          v[a] = 0.0;
+          break;
+        }
+        double r = 0.0;
+        if (arith(s.op, v[a], v[b], r) && settle(r, s.cls)) v[a] = r;
+        else nothing(a);
+        break;
+      }
+    }
+  }
+  out = nul[0] ? null_of(p.type) : number(v[0], p.type);
+  return true;
+}
+
 // Finds every variable again by name: it must still exist with its type.
 bool refresh_variables() {
   ExpWrk& w = EXPWRK;
@@ -556,6 +763,8 @@ void text_eval(const uint8_t* row, int rowbytes, char* target, int& tlen, int& s
 
 }  // namespace
 
+void set_compiled_eval(bool on) { compiled_on = on; }
+
 void txtval(const uint8_t* row, int rowbytes, char* target, int& tlen, int& status) {
   status = 0;
   if (!refresh_variables()) {
@@ -576,8 +785,9 @@ void expval(const uint8_t* row, int rowbytes, int ttype, uint8_t* target, int& t
   }
   if (!refresh_variables()) return store_null(ttype, target, tlen);
   if (text_result) return text_eval(row, rowbytes, reinterpret_cast<char*>(target), tlen, status);
-  Evaluator e(row, rowbytes);
   Val v;
+  if (const Plan* p = plan_for(EXPWRK); p != nullptr && run(*p, row, rowbytes, v)) return store(v, ttype, target, tlen);
+  Evaluator e(row, rowbytes);
   if (!e.numeric(v)) {
     status = e.status;
     return store_null(ttype, target, tlen);

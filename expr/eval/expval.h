@@ -24,4 +24,9 @@ void expval(const uint8_t* row, int rowbytes, int ttype, uint8_t* target, int& t
 // Kept for completeness: the program itself does not call it.
 void txtval(const uint8_t* row, int rowbytes, char* target, int& tlen, int& status);
 
+// An expression of numbers alone is compiled once into a form that
+// evaluates rows without the general walk, with the same results.  Tests
+// turn it off to compare the two (on by default).
+void set_compiled_eval(bool on);
+
 }  // namespace expr

@@ -339,6 +339,96 @@ TEST_F(ExpVal, TokenListsThatDoNotAddUpGiveNull) {
   EXPECT_EQ(std::memcmp(EXPWRK.tok, saved.tok, sizeof saved.tok), 0);
 }
 
+// Expressions of numbers alone are compiled into a faster form: every case
+// here, on rows with values, with nulls and with extreme values, with and
+// without null-as-zero, at two currency scales and into every target type,
+// gives the same bytes, length and status as the general walk.
+TEST_F(ExpVal, CompiledFormGivesTheGeneralWalksResults) {
+  const char* const texts[] = {
+      "QTY + 1", "QTY - PRICE", "QTY * TAX", "QTY / 2", "QTY / 0", "0 / QTY", "7 % QTY", "QTY ^ 2",
+      "PRICE ^ 0.5", "(-QTY) ^ 0.5", "(-QTY) ^ 3", "0 ^ QTY", "QTY ^ -1", "-QTY", "-PRICE", "-COST", "-BIG",
+      "COST * 3 / 7 + QTY", "COST * COST", "COST / COST", "50 % COST", "COST + 1", "COST * 1.5", "COST / 2",
+      "DAY + 1", "DAY - DAY", "DAY - 10", "1 + DAY", "HOUR + 60", "HOUR - HOUR", "HOUR + 86400",
+      "BIG * 1e300", "BIG / 3", "BIG + PRICE", "1e308 * 10", "2.5 + 0", "-2.5 + 0", "QTY * 2.5 / 3",
+      "PRICE + TAX * BIG", "1 + 2 * 3 - 4 / 5", "QTY", "COST", "DAY", "BIG", "-(-QTY)",
+      "DAY - \"01/01/2000\"", "\"12.5\" * QTY", "\"\" + 2", "ABS(QTY) + 1", "NAME & CODE",
+  };
+  const int targets[] = {values::kInteger, values::kReal, values::kText, values::kDate,
+                         values::kTime,    values::kCurrency, values::kDouble};
+  // The rows: as set up, every number null, and values at the edges.
+  uint8_t rows[3][sizeof row_];
+  std::memcpy(rows[0], row_, sizeof row_);
+  for (int w : {6, 8, 10, 12, 14, 16, 20}) null_at(w);
+  std::memcpy(rows[1], row_, sizeof row_);
+  core::putf32(at(6), -3.75f);
+  core::putf32(at(8), 1e30f);
+  core::put32(at(10), -999999999);
+  core::put32(at(12), values::kMaxDay);
+  core::put32(at(14), values::kSecondsPerDay - 1);
+  values::curput(at(16), values::curfrom(-(values::kCurrencyLimit - 1)));
+  core::putf64(at(20), -1e300);
+  std::memcpy(rows[2], row_, sizeof row_);
+  const int saved_decimals = values::CURFMT.decimals;
+  struct Out {
+    std::string bytes;
+    int len = 0, st = 0;
+  };
+  auto eval = [](const uint8_t* row, int rowbytes, int ttype, bool compiled) {
+    Out o;
+    o.bytes.assign(40, '#');
+    o.len = values::is_text_type(ttype) ? 12 : 8;
+    set_compiled_eval(compiled);
+    expval(row, rowbytes, ttype, reinterpret_cast<uint8_t*>(o.bytes.data()), o.len, o.st);
+    set_compiled_eval(true);
+    return o;
+  };
+  int compared = 0;
+  for (const char* t : texts) {
+    if (!build(t)) continue;
+    for (int decimals : {2, 4})
+      for (int zero : {0, 1})
+        for (int r = 0; r < 3; ++r)
+          for (int ttype : targets) {
+            if (values::is_text_type(EXPWRK.type) && !values::is_text_type(ttype)) continue;
+            SCOPED_TRACE(std::string(t) + " decimals " + std::to_string(decimals) + " null-as-zero " +
+                         std::to_string(zero) + " row " + std::to_string(r) + " target " + std::to_string(ttype));
+            values::CURFMT.decimals = decimals;
+            core::EXPFLG.null_as_zero = static_cast<uint8_t>(zero);
+            const Out general = eval(rows[r], sizeof row_, ttype, false);
+            const Out compiled = eval(rows[r], sizeof row_, ttype, true);
+            EXPECT_EQ(compiled.bytes, general.bytes);
+            EXPECT_EQ(compiled.len, general.len);
+            EXPECT_EQ(compiled.st, general.st);
+            ++compared;
+          }
+  }
+  values::CURFMT.decimals = saved_decimals;
+  core::EXPFLG.null_as_zero = 0;
+  EXPECT_GE(compared, 40 * 2 * 2 * 3 * 7);  // nearly every text is taken
+  // A row too short for a column (QTY ends at byte 22), and no row at all:
+  // null as the general walk gives it; constants alone need no row.
+  for (const char* t : {"QTY + 1", "PRICE * 2", "1 + 2"}) {
+    SCOPED_TRACE(t);
+    ASSERT_TRUE(build(t));
+    for (int n : {21, 22})
+      EXPECT_EQ(eval(rows[0], n, values::kDouble, true).bytes, eval(rows[0], n, values::kDouble, false).bytes);
+    EXPECT_EQ(eval(nullptr, 0, values::kDouble, true).bytes, eval(nullptr, 0, values::kDouble, false).bytes);
+  }
+  ASSERT_TRUE(build("QTY + 1"));
+  EXPECT_TRUE(values::isnull(reinterpret_cast<const uint8_t*>(eval(rows[0], 21, values::kDouble, true).bytes.data())));
+  EXPECT_EQ(core::getf64(reinterpret_cast<const uint8_t*>(eval(rows[0], 22, values::kDouble, true).bytes.data())), 4);
+  ASSERT_TRUE(build("1 + 2"));
+  EXPECT_EQ(core::getf64(reinterpret_cast<const uint8_t*>(eval(nullptr, 0, values::kDouble, true).bytes.data())), 3);
+  // The null marker is a setting: a constant holding it after the form was
+  // compiled is null then (the first four bytes of 1.0 are zeros).
+  const values::NulVal saved_null = values::NULVAL;
+  std::memset(values::NULVAL.numeric, 0, 4);
+  const Out general = eval(rows[0], sizeof row_, values::kDouble, false);
+  EXPECT_EQ(eval(rows[0], sizeof row_, values::kDouble, true).bytes, general.bytes);
+  values::NULVAL = saved_null;
+  EXPECT_EQ(general.bytes.substr(0, 4), std::string(4, '\0'));
+}
+
 TEST_F(ExpVal, TextTargetOfThreeGetsAShortNull) {
   ASSERT_TRUE(build("\"\" & \"\""));
   char out[3] = {'x', 'x', 'x'};
