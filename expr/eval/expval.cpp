@@ -117,6 +117,34 @@ bool settle(double& x, int cls) {
   return true;
 }
 
+// What an operator cannot produce: null, or 0 with null-as-zero.
+Val nothing_of(int type, bool zero) { return zero ? number(0.0, type) : null_of(type); }
+
+// Rounding and the overflow test of every result.
+Val finished(Val v, bool zero) {
+  if (v.null || v.is_text()) return v;
+  if (!settle(v.num, type_class(v.type))) return nothing_of(v.type, zero);
+  return v;
+}
+
+// The value of a numeric, date or financial function (rt its type, 0 when
+// it has none) for arguments of the given types.
+Val function_value(int fn, const int* types, int n, double r, int rt, bool zero) {
+  // A result the function cannot give for arguments of fitting types (an
+  // overflow, a value outside its domain) is what an operator cannot give:
+  // null, or 0 with null-as-zero.
+  if (rt == 0) {
+    if (const int ft = funres(fn, types, n); ft >= 1 && ft <= 7) return nothing_of(ft, zero);
+  }
+  return (rt >= 1 && rt <= 7) ? finished(number(r, rt), zero) : null_of(values::kReal);
+}
+
+void call_numeric(Family family, int fn, const double* v, const int* types, int n, double& r, int& rt) {
+  if (family == Family::kNumeric) funcma(fn, v, types, n, r, rt);
+  else if (family == Family::kDateTime) funcdt(fn, v, types, n, r, rt);
+  else funcfi(fn, v, types, n, r, rt);
+}
+
 // Storage every evaluation reuses (evaluations never nest): the texts that
 // functions and variables give, which must stay put while one evaluation
 // runs, and the text-function work area of at most 2048 words.
@@ -256,14 +284,10 @@ struct Evaluator {
   }
 
   // What an operator cannot produce: null, or 0 with null-as-zero.
-  Val nothing(int type) const { return zero ? number(0.0, type) : null_of(type); }
+  Val nothing(int type) const { return nothing_of(type, zero); }
 
   // Rounding and the overflow test of every result.
-  Val finish(Val v) const {
-    if (v.null || v.is_text()) return v;
-    if (!settle(v.num, type_class(v.type))) return nothing(v.type);
-    return v;
-  }
+  Val finish(Val v) const { return finished(v, zero); }
 
   Val unary(int op, Val a) const {
     as_zero(a);
@@ -358,19 +382,9 @@ struct Evaluator {
           }
           v[i] = args[i].num;
         }
-        if (f.family == Family::kNumeric) funcma(fn, v, types, n, r, rt);
-        else if (f.family == Family::kDateTime) funcdt(fn, v, types, n, r, rt);
-        else funcfi(fn, v, types, n, r, rt);
-        // A result the function cannot give for arguments of fitting types
-        // (an overflow, a value outside its domain) is what an operator
-        // cannot give: null, or 0 with null-as-zero.
-        if (rt == 0) {
-          if (const int ft = funres(fn, types, n); ft >= 1 && ft <= 7) {
-            out = nothing(ft);
-            return true;
-          }
-        }
-        break;
+        call_numeric(f.family, fn, v, types, n, r, rt);
+        out = function_value(fn, types, n, r, rt, zero);
+        return true;
       }
     }
     out = (rt >= 1 && rt <= 7) ? finish(number(r, rt)) : null_of(values::kReal);
@@ -478,18 +492,19 @@ struct Evaluator {
 // ---- The compiled form ------------------------------------------------------
 //
 // An expression of numbers alone (numeric columns, numeric constants and the
-// arithmetic operators) is compiled once into steps whose types are known
+// arithmetic operators, perhaps inside one numeric, date or financial
+// function that gives the result) is compiled once into steps whose types are known
 // beforehand, so each row is evaluated on plain numbers, without generic
 // values or operator tables.  Each step does what the general walk does for
 // its token, in the same order and with the same helpers, so the results
 // are the same to the bit; everything else goes the general way.
 
 struct Step {
-  enum Kind : uint8_t { kLoad, kConst, kNeg, kBinary };
+  enum Kind : uint8_t { kLoad, kConst, kNeg, kBinary, kCall };
   Kind kind = kLoad;
-  int16_t op = 0;      // kBinary: the operator
-  int16_t cls = 0;     // kNeg, kBinary: class of the result
-  int16_t type = 0;    // kLoad: the column's type
+  int16_t op = 0;      // kBinary: the operator; kCall: the function
+  int16_t cls = 0;     // kNeg, kBinary: class of the result; kCall: arguments
+  int16_t type = 0;    // kLoad: the column's type; kCall: the family
   int16_t off = 0;     // kLoad: byte offset in the row; kConst: slot index
   double value = 0.0;  // kConst, when the slot is not null
 };
@@ -503,7 +518,8 @@ struct Plan {
   bool ok = false;        // false: it goes the general way
   int need = 0;           // row bytes the loads reach
   bool currency = false;  // some load is of a CURRENCY column
-  int type = 0;           // type of the result
+  int type = 0;           // type of the result (but for a function's)
+  int argtype[kMaxFuncArgs];  // the types of the function's arguments
   int nstep = 0;
   Step step[kMaxTokens];
 };
@@ -579,8 +595,25 @@ void compile(Plan& p, const ExpWrk& w) {
       s.off = static_cast<int16_t>(k.value - 1);
       s.value = core::getf64(w.slot[k.value - 1]);
       types[depth++] = k.code;
+    } else if (k.code == kTokFunction) {
+      // The result's type is the function's own, known only at run time:
+      // taken as the last token alone.
+      const int n = k.aux;
+      if (i != w.ntok - 1 || k.value < 1 || k.value > kFunctions || n < 1 || n > depth || n > kMaxFuncArgs) return;
+      const Family family = FUNCTAB[k.value].family;
+      if (family == Family::kConditional || family == Family::kText || family == Family::kTextMeasure) return;
+      for (int j = 0; j < n; ++j) {
+        p.argtype[j] = types[depth - n + j];
+        if (values::is_text_type(p.argtype[j])) return;
+      }
+      s.kind = Step::kCall;
+      s.op = k.value;
+      s.cls = static_cast<int16_t>(n);
+      s.type = static_cast<int16_t>(family);
+      depth -= n;
+      types[depth++] = values::kReal;
     } else {
-      return;  // functions, variables and texts go the general way
+      return;  // variables and texts go the general way
     }
     p.step[p.nstep++] = s;
   }
@@ -658,6 +691,23 @@ bool run(const Plan& p, const uint8_t* row, int rowbytes, Val& out) {
         if (arith(s.op, v[a], v[b], r) && settle(r, s.cls)) v[a] = r;
         else nothing(a);
         break;
+      }
+      case Step::kCall: {  // the last step
+        const int n = s.cls, base = d - n;
+        bool any_null = false;
+        for (int j = base; j < d; ++j) {
+          if (zero && nul[j]) nul[j] = false, v[j] = 0.0;
+          any_null = any_null || nul[j];
+        }
+        if (any_null) {
+          out = null_of(values::kReal);
+          return true;
+        }
+        double r = 0.0;
+        int rt = 0;
+        call_numeric(static_cast<Family>(s.type), s.op, v + base, p.argtype, n, r, rt);
+        out = function_value(s.op, p.argtype, n, r, rt, zero);
+        return true;
       }
     }
   }

@@ -352,6 +352,11 @@ TEST_F(ExpVal, CompiledFormGivesTheGeneralWalksResults) {
       "BIG * 1e300", "BIG / 3", "BIG + PRICE", "1e308 * 10", "2.5 + 0", "-2.5 + 0", "QTY * 2.5 / 3",
       "PRICE + TAX * BIG", "1 + 2 * 3 - 4 / 5", "QTY", "COST", "DAY", "BIG", "-(-QTY)",
       "DAY - \"01/01/2000\"", "\"12.5\" * QTY", "\"\" + 2", "ABS(QTY) + 1", "NAME & CODE",
+      // A function that gives the result (F3 is EXP, F4 LN, F51 the year
+      // of a date, F47 its day of the week).
+      "ABS(-QTY)", "ABS(PRICE * 2)", "ROUND(PRICE * 3)", "INT(-BIG)", "REAL(QTY) / 2", "F3(QTY)", "F3(1000)",
+      "F4(PRICE)", "F4(-QTY)", "F51(DAY)", "F51(DAY + 400)", "F47(DAY)", "TIMEOF(QTY, 2, 3)", "MAX(QTY, PRICE, 3)",
+      "AVG(QTY, PRICE)", "FVAMT(COST, 0.05, QTY)", "IFEQ(QTY, 3, 10, 20)", "LEN(NAME)", "F51(DAY) + 1",
   };
   const int targets[] = {values::kInteger, values::kReal, values::kText, values::kDate,
                          values::kTime,    values::kCurrency, values::kDouble};
@@ -404,7 +409,7 @@ TEST_F(ExpVal, CompiledFormGivesTheGeneralWalksResults) {
   }
   values::CURFMT.decimals = saved_decimals;
   core::EXPFLG.null_as_zero = 0;
-  EXPECT_GE(compared, 40 * 2 * 2 * 3 * 7);  // nearly every text is taken
+  EXPECT_GE(compared, 65 * 2 * 2 * 3 * 7);  // nearly every text is taken
   // A row too short for a column (QTY ends at byte 22), and no row at all:
   // null as the general walk gives it; constants alone need no row.
   for (const char* t : {"QTY + 1", "PRICE * 2", "1 + 2"}) {
