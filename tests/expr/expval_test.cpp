@@ -318,6 +318,9 @@ TEST_F(ExpVal, TokenListsThatDoNotAddUpGiveNull) {
       {"column beyond the row", [](ExpWrk& w) { w.ref[0].position = 29; }},
       {"function of no arguments", [](ExpWrk& w) { w.tok[2] = {1, kTokFunction, 0}; }},
       {"function beyond 70", [](ExpWrk& w) { w.tok[2] = {71, kTokFunction, 1}; w.ntok = 3; }},
+      {"function number 0", [](ExpWrk& w) { w.tok[1] = {0, kTokFunction, 1}; w.ntok = 2; }},
+      {"reference 0", [](ExpWrk& w) { w.tok[0].value = 0; }},
+      {"slot 0", [](ExpWrk& w) { w.tok[1].value = 0; }},
   };
   for (const Edit& e : edits) {
     SCOPED_TRACE(e.what);
