@@ -2,7 +2,9 @@
 // (five levels) takes new keys while a split stays within it and refuses
 // the one that would need a sixth level; a walk six levels deep is refused;
 // a row address that cannot be a row is never filed; a root split leaves
-// every cache counter at 0; entries move within BTWORK either way.
+// every cache counter at 0; entries move within BTWORK either way; a node
+// the search finds no proper end in is refused, and the root gives its
+// allocation position from a sentinel right after the entry found.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -161,6 +163,42 @@ TEST_F(BtEdges, EntriesMoveForwardOrFromTheLastDown) {
   bt_set(last, 7, 7, 7);
   btmove(last, last - 1, 2);
   EXPECT_EQ(bt_key(last), 7);
+}
+
+TEST_F(BtEdges, ANodeWithoutAProperEndIsRefused) {
+  auto keys = [](int from, int count) {
+    std::vector<Ent> es;
+    for (int k = 0; k < count; ++k) es.push_back({from + k, 2 * k + 3, 0});
+    return es;
+  };
+  std::vector<Ent> gap_then_sentinel = {{1, 3, 0}, {0, 0, 0}, {kBtSentinel, 1, btpack(2, 1)}};
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      // The search meets an unused entry before the root's sentinel.
+      {"unused entry before the root's sentinel", node(gap_then_sentinel) + std::string(512, '\0')},
+      // A full root with every key below the search key and no sentinel.
+      {"full root without its sentinel", node(keys(1, kBtEntries)) + std::string(512, '\0')},
+      // The root leads to a full leaf whose keys are all below the search key.
+      {"full leaf without an end",
+       node({{kBtSentinel, -2, btpack(3, 1)}}) + node(keys(1, kBtEntries)) + std::string(512, '\0')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    load(c.bytes);
+    core::DBSTAT = 0;
+    EXPECT_EQ(btscnr(500, 1, values::kInteger), 0);
+    EXPECT_EQ(core::DBSTAT, 2000);
+  }
+  // A root whose sentinel comes right after the entry found still gives
+  // its allocation position.
+  load(node({{10, 3, 0}, {20, 5, 0}, {kBtSentinel, 1, btpack(2, 7)}}) + std::string(512, '\0'));
+  core::DBSTAT = 0;
+  EXPECT_EQ(btscnr(20, 1, values::kInteger), 5);
+  EXPECT_EQ(core::DBSTAT, 0);
+  EXPECT_EQ(F3CTL.list_node, 2);
+  EXPECT_EQ(F3CTL.list_item, 7);
 }
 
 }  // namespace
