@@ -244,6 +244,16 @@ TEST_F(ComputedTest, AnExpressionTheStoreRefusesMakesNoColumn) {
   EXPECT_EQ(text_of(2), "'A'+1");
 }
 
+// A rename reaches every later computed column that uses the column, each
+// in its own expression.
+TEST_F(ComputedTest, ARenameReachesEachLaterExpressionInItsOwnText) {
+  ASSERT_TRUE(attfil(integer("A") + computed("B", "'A'*2") + computed("C", "'A'+1") + kEsc));
+  ASSERT_TRUE(attfil(kEnter + "AMOUNT" + kEnter + kEnter + kEnter + kEsc));
+  EXPECT_FALSE(keys_left());
+  EXPECT_EQ(text_of(2), "'AMOUNT'*2");
+  EXPECT_EQ(text_of(3), "'AMOUNT'+1");
+}
+
 }  // namespace
 
 namespace {

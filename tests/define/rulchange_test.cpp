@@ -448,4 +448,23 @@ TEST_F(RuleChange, AFailingWriteAtEachPointKeepsTheRuleWhole) {
 // and the check finds nothing.
 TEST_F(RuleChange, TwoFailingWritesInARowLoseNothing) { failing_writes(2); }
 
+// The rule chooser lists each rule by number with its message beside it.
+TEST_F(RuleChange, TheRuleChooserShowsEachRulesMessage) {
+  put_rule(2, "Second rule", {{"NAME", "CUSTOMER", 1, ""}});
+  put_rule(1, "First rule", {{"CUSTNO", "CUSTOMER", 5, "0"}});
+  new_screens();
+  // The table, then Esc on the rule chooser and on the table menu.
+  ASSERT_TRUE(run(kEnter + kEsc + kEsc, define::edrule));
+  bool listed = false;
+  for (const auto& s : new_screens()) {
+    const int first = s.find_row("First rule"), second = s.find_row("Second rule");
+    if (first == 0 || second == 0) continue;
+    listed = true;
+    EXPECT_EQ(second, first + 1);
+    EXPECT_NE(s.rows[first - 1].find("1"), std::string::npos);
+    EXPECT_LT(s.rows[first - 1].find("1"), s.rows[first - 1].find("First rule"));
+  }
+  EXPECT_TRUE(listed);
+}
+
 }  // namespace
