@@ -369,6 +369,50 @@ TEST_F(ColScreenTest, PositionsPastTheLastColumnAreBlankInTheGrid) {
   EXPECT_EQ(last.rows[9], "\u2551 INTEGER  \u2502 INTEGER  \u2502" + blanks);
 }
 
+
+// The screen text of row `row` (1-based), all 80 columns.
+std::string full_row(int row) {
+  std::string s;
+  for (int c = 0; c < 80; ++c) s += static_cast<char>(host::read_cell(row - 1, c).ch);
+  return s;
+}
+
+// The box of removed columns lists exactly the columns removed: a name
+// left behind past the last entry (from an entry taken back) is not shown.
+TEST_F(ColScreenTest, TheBoxOfRemovedColumnsListsExactlyItsEntries) {
+  define::RemovedColumns& r = define::RemovedColumnList;
+  core::setfield(r.name[0], 8, "BETA");
+  core::setfield(r.name[1], 8, "GAMMA");
+  core::setfield(r.name[2], 8, "STALE");
+  for (int count = 1; count <= 2; ++count) {
+    r.count = count;
+    host::reset_video();
+    define::dsshow();
+    const std::string box = full_row(19) + full_row(20);
+    EXPECT_NE(box.find("BETA"), std::string::npos) << count;
+    EXPECT_EQ(box.find("GAMMA") != std::string::npos, count == 2) << box;
+    EXPECT_EQ(box.find("STALE"), std::string::npos) << box;
+  }
+}
+
+// Loading a table with fewer columns than the one loaded before leaves no
+// type text behind: a name typed at the next free position shows a blank
+// type until a type is chosen.
+TEST_F(ColScreenTest, ANewPositionShowsNoTypeLeftFromTheTableLoadedBefore) {
+  ASSERT_TRUE(adrel("FIRST" + kEnter + integer("AB") + integer("CD") + kEsc));
+  TableWork.tableNo = 1;
+  ASSERT_EQ(define::ldrel(), 0);
+  ASSERT_GT(core::lenb(TableWork.colTypeText[2], 8), 0);
+  stored_date_table(0);  // one column D
+  ASSERT_EQ(TableWork.colCount, 1);
+  char name[8];
+  core::setfield(name, 8, "NEW");
+  define::attfil::store_name(2, name);
+  define::dscol(2, 14);
+  EXPECT_EQ(full_row(8).substr(12, 9), " NEW     ");
+  EXPECT_EQ(full_row(10).substr(12, 9), std::string(9, ' '));
+}
+
 }  // namespace
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "define/views/views.h"
 #include "define/views/vwrows.h"
+#include "ui/screen/screen.h"
 #include "host/dos/faultdos.h"
 #include "rules_env.h"
 #include "shell/companions/companion.h"
@@ -829,6 +830,39 @@ TEST_F(Views, AFailingWriteAtEachPointKeepsTheViewWhole) {
   }
   EXPECT_GT(injected, 0);
   EXPECT_GT(kept_old, 0);
+}
+
+// The view screen shows in reverse only the entry under the cursor: one
+// view table on row 7 or one column of the grid, never the tables listed
+// beneath a column.
+TEST_F(Views, TheScreenHighlightsOnlyTheEntryUnderTheCursor) {
+  build("V", {{"CUSTOMER", "CUSTNO"}, {"CUSTOMER", "NAME"}, {"ORDERS", "ORDERNO"}});
+  const uint8_t plain = static_cast<uint8_t>(core::COLORS.attr);
+  const uint8_t rev = ui::revatt(plain);
+  ASSERT_NE(rev, plain);
+  struct Cell {
+    int row, col;  // 1-based, the first of the entry's eight columns
+    bool lit;
+  };
+  struct Case {
+    int area, column, table;
+    std::vector<Cell> cells;
+  };
+  const Case cases[] = {
+      {1, 1, 2, {{7, 3, false}, {7, 15, true}, {9, 3, false}, {9, 25, false}}},
+      {0, 3, 1, {{7, 3, false}, {7, 15, false}, {9, 3, false}, {9, 25, true}, {10, 25, false}}},
+      {0, 1, 1, {{7, 3, false}, {9, 3, true}, {10, 3, false}, {9, 14, false}}},
+  };
+  for (const Case& c : cases) {
+    define::VWCUR.area = static_cast<int16_t>(c.area);
+    define::VWCUR.column = static_cast<int16_t>(c.column);
+    define::VWCUR.table = static_cast<int16_t>(c.table);
+    define::drview();
+    for (const Cell& cell : c.cells)
+      for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(host::read_cell(cell.row - 1, cell.col - 1 + k).attr, cell.lit ? rev : plain)
+            << "area " << c.area << " at " << cell.row << "," << cell.col + k;
+  }
 }
 
 }  // namespace
