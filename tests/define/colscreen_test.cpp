@@ -493,3 +493,37 @@ TEST_F(NameField, AnEmptyTextLengthIsToldWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tabletest;
+using storage::RELTAB;
+
+// F7 and F8 on the table name are the dump keys from debug level 4: up to
+// level 3 they beep, from 4 they are passed over without a sound; every
+// other key, Enter among them, works at every level.
+TEST_F(NameField, F7AndF8AreQuietFromDebugLevelFourAndEnterStillWorks) {
+  const std::string kF7 = ext(65), kF8 = ext(66);
+  struct Case {
+    int level;
+    int beeps;
+  } cases[] = {{0, 2}, {3, 2}, {4, 0}, {9, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    RELTAB.count = 0;
+    storage::ATTTAB.count = 0;
+    define::reset_tablework();
+    core::DEBUGL.level = static_cast<int16_t>(c.level);
+    const int before = host::beep_count();
+    const bool done = adrel("T" + kF7 + kF8 + kEnter + integer("A") + kEsc);
+    const int beeps = host::beep_count() - before;
+    core::DEBUGL.level = 0;
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(keys_left());
+    EXPECT_EQ(beeps, c.beeps);
+    ASSERT_EQ(RELTAB.count, 1);
+    EXPECT_EQ(std::string(RELTAB.name[1], 8), n8("T"));
+  }
+}
+
+}  // namespace
