@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "dos_env.h"
+#include "doscmd/dfmenu.h"
 #include "host/dos/faultdos.h"
 #include "shell/globals.h"
 
@@ -361,6 +362,33 @@ TEST_F(TypeTest, ThePoolBlockAndFileAreGivenBackAtAnAbort) {
   int h = host::dos().open("C:\\T.TXT", host::kAccessReadWrite | host::kShareDenyAll);
   EXPECT_GE(h, 0);
   host::dos().close(h);
+}
+
+// An operand field asked for is shown as blanks in reverse over its whole
+// width, over whatever the row held, and ends where it ends.
+TEST_F(DirTest, AnOperandFieldShowsBlankInReverseOverItsWidth) {
+  const uint8_t plain = static_cast<uint8_t>(core::COLORS.attr);
+  const uint8_t rev = ui::revatt(plain);
+  ASSERT_NE(rev, plain);
+  for (int width : {2, 66, 80}) {
+    SCOPED_TRACE(width);
+    host::reset_video();
+    ui::setcur(11, 1);
+    ui::wrtext(std::string(80, 'X').c_str(), 80);  // stale text on the field's row
+    doscmd::dfstart();
+    bool ok = true;
+    text_keys(qdtest::keyname::kEsc);
+    ASSERT_TRUE(run([&] { ok = doscmd::dfask(2217, 10, width, "063", 0, doscmd::kOp1Unit); }));
+    EXPECT_FALSE(ok);
+    for (int c = 0; c < width; ++c) {
+      EXPECT_EQ(host::read_cell(10, c).ch, ' ') << c;
+      EXPECT_EQ(host::read_cell(10, c).attr, rev) << c;
+    }
+    if (width < 80) {
+      EXPECT_EQ(host::read_cell(10, width).ch, 'X');
+      EXPECT_EQ(host::read_cell(10, width).attr, plain);
+    }
+  }
 }
 
 }  // namespace
