@@ -142,6 +142,26 @@ TEST_F(Datbas, TheTablesMenuHoldsTheExpressionAreaOnlyWhileItIsUp) {
   EXPECT_EQ(host::kb_peek(), -1);
 }
 
+// The tables menu takes F8 as the dump key from debug level 4, as the
+// definition menu does: at level 3 it still beeps.
+TEST_F(Datbas, TheTablesMenuDumpKeyDoesNothingAboveLevel3AndBeepsOtherwise) {
+  make_sales();
+  ASSERT_EQ(storage::dbopen("SALES", 5), 0);
+  struct Case {
+    int level, beeps;
+  } cases[] = {{0, 1}, {3, 1}, {4, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    core::DEBUGL.level = static_cast<int16_t>(c.level);
+    keys(kF8 + "4\r");  // F8, then return
+    int beeps = host::beep_count();
+    define::dotble();
+    core::DEBUGL.level = 0;
+    EXPECT_EQ(host::beep_count() - beeps, c.beeps);
+    EXPECT_EQ(host::kb_peek(), -1);
+  }
+}
+
 TEST_F(Datbas, WithoutRoomForTheExpressionAreaTheTablesMenuSays333) {
   std::vector<int> held = qdtest::take_free_blocks();
   keys("\r\r");

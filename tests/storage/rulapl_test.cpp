@@ -330,3 +330,20 @@ TEST(RuleRows, ReadFromTheStoredBytesAndGroupedByNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+// A number carried to another number type keeps its value: a conversion
+// that succeeds is a value, not a null.
+TEST_F(RuleApply, ANumberConvertedToAnotherTypeKeepsItsValue) {
+  const storage::Cell twelve = storage::txtcel("12", 2, values::kInteger);
+  ASSERT_FALSE(twelve.null);
+  const storage::Cell d = storage::celcnv(twelve, values::kDouble);
+  ASSERT_FALSE(d.null);
+  EXPECT_EQ(d.type, values::kDouble);
+  const storage::Cell same = storage::txtcel("12", 2, values::kDouble);
+  ASSERT_FALSE(same.null);
+  EXPECT_EQ(storage::celcmp(d, same), 0);
+}
+
+}  // namespace
